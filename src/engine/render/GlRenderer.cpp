@@ -144,7 +144,8 @@ void main() {
     vec2 xz = vec2(c * d.x - s * d.z, s * d.x + c * d.z);
     vec2 p = xz / (h + 0.12) * 1.4;
     float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
-    float cov = smoothstep(1.0 - uCloud.x * 0.75, 1.15 - uCloud.x * 0.55, n);
+    float lo = 0.66 - uCloud.x * 0.3;
+    float cov = smoothstep(lo, lo + 0.22, n);
     cov *= smoothstep(0.0, 0.25, h);  // thin out toward the horizon haze
     vec3 cloud = mix(vec3(1.0), uHorizon, 0.25) + uSunColor * 0.05;
     col = mix(col, cloud, cov * 0.85);
