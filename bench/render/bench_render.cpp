@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   using clock = std::chrono::steady_clock;
-  std::vector<double> render, whole;
+  std::vector<double> render, whole, submit;
   render.reserve(frames);
   whole.reserve(frames);
   const int warmup = 60;
@@ -52,10 +52,12 @@ int main(int argc, char** argv) {
     scene.Frame(1.0f / 60.0f);
     auto t1 = clock::now();
     presenter.Render(scene);
+    auto tSubmit = clock::now();
     presenter.Present();
     presenter.Finish();
     auto t2 = clock::now();
     if (i >= warmup) {
+      submit.push_back(std::chrono::duration<double, std::milli>(tSubmit - t1).count());
       render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
       whole.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   std::printf("last frame: %d draw calls, %d objects drawn (%d triangles), %d culled, %d particles, %d 2D quads\n", st.drawCalls, st.objects, st.triangles,
               st.culled, st.particles, st.quads2d);
   report("render + glFinish", render);
+  report("render, CPU submission", submit);
   report("frame (sim + render)", whole);
   std::printf("goal: p99 render < 8 ms\n");
   return 0;

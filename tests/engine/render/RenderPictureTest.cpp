@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
@@ -126,6 +128,23 @@ TEST_F(RenderPicture, LitFacesFollowTheLight) {
   int facing = brightness("[0, 0, 1]"), away = brightness("[0, 0, -1]");
   EXPECT_GT(facing, away + 300) << "the face toward the light is much brighter";
   EXPECT_GT(away, 0) << "ambient still lights the face in shade";
+}
+
+TEST_F(RenderPicture, TexturesShowTheRightWayRound) {
+  // A picture red on its left half and green on its right, on the face toward the camera.
+  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_tex";
+  std::filesystem::create_directories(dir / "textures");
+  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+  std::string error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/lr.png").string(), 2, 2, px, false, error)) << error;
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  Load(R"({"name": "Sign", "position": [0, 0, 4], "components": [
+      {"type": "MeshRenderer", "size": [3, 3, 1], "texture": "textures/lr.png", "unlit": true}]})");
+  Assets::SetRoots(oldA, oldG);
+  Draw();
+  ExpectNear(At(0.1f, 0.5f), {255, 0, 0}, 8, "left: red");
+  ExpectNear(At(0.9f, 0.5f), {0, 255, 0}, 8, "right: green");
 }
 
 TEST_F(RenderPicture, FogPullsFarObjectsTowardTheFogColour) {
