@@ -1,5 +1,6 @@
 // What a player sees, checked on real frames from the offscreen GL path: colours within a small
 // tolerance (software rasterisers differ by a step or two), never pixel-exact.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
@@ -199,6 +201,56 @@ TEST_F(RenderPicture, LayerQuadsAndClipsOverTheScene) {
   ExpectNear(At(0.95f, 0.95f), {0, 255, 0}, 8, "inside the clip");
   ExpectNear(At(0.6f, 0.9f), {48, 96, 192}, 8, "outside the clip: sky");
   ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "the scene behind");
+}
+
+TEST_F(RenderPicture, WindowEventsBecomeTouchesAndKeys) {
+  auto mouse = [](Uint32 type, int x, int y, int clicks) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y, e.button.clicks = static_cast<Uint8>(clicks);
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+  };
+  auto key = [](SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  Input::Reset();
+  presenter_->PumpEvents();  // whatever the window said before
+  Input::BeginFrame();
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 20, 2);
+  mouse(SDL_MOUSEMOTION, 40, 20, 0);
+  key(SDLK_LEFT, true);
+  key(SDLK_d, true);
+  ASSERT_TRUE(presenter_->PumpEvents());
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(40, 180)) << "origin at the bottom left";
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::began);
+  EXPECT_EQ(Input::GetTouch(0).tapCount, 2) << "a double click is a double tap";
+  EXPECT_TRUE(Input::GetKeyDown(Key::left));
+  EXPECT_TRUE(Input::GetKeyDown(Key::d));
+  Input::BeginFrame();
+  mouse(SDL_MOUSEBUTTONUP, 40, 190, 1);
+  key(SDLK_LEFT, false);
+  key(SDLK_ESCAPE, true);
+  ASSERT_TRUE(presenter_->PumpEvents());
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::ended);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(40, 10));
+  EXPECT_TRUE(Input::GetKeyUp(Key::left));
+  EXPECT_TRUE(Input::backPressed());
+  Input::BeginFrame();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(presenter_->PumpEvents()) << "closing the window ends the game";
+  Input::Reset();
 }
 
 TEST_F(RenderPicture, ScreenshotWritesTheFrameAsPng) {
