@@ -4,6 +4,7 @@
 // otherwise. QUORVANE_MSAA=0|2|4 picks the multisampling (default: as the game would, 4 on a GPU,
 // none on a software rasteriser).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,16 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/render/SdlPresenter.h"
+
+// Every C++ allocation is counted, so the figures show whether the frame allocates.
+static std::atomic<long> gNews{0};
+void* operator new(std::size_t n) {
+  ++gNews;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 0);
@@ -46,7 +57,9 @@ int main(int argc, char** argv) {
   render.reserve(frames);
   whole.reserve(frames);
   const int warmup = 60;
+  long newsMeasured = 0;
   for (int i = 0; i < warmup + frames; ++i) {
+    long before = gNews.load();
     auto t0 = clock::now();
     presenter.PumpEvents();
     scene.Frame(1.0f / 60.0f);
@@ -57,6 +70,7 @@ int main(int argc, char** argv) {
     presenter.Finish();
     auto t2 = clock::now();
     if (i >= warmup) {
+      newsMeasured += gNews.load() - before;
       submit.push_back(std::chrono::duration<double, std::milli>(tSubmit - t1).count());
       render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
       whole.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
@@ -79,6 +93,8 @@ int main(int argc, char** argv) {
   report("render + glFinish", render);
   report("render, CPU submission", submit);
   report("frame (sim + render)", whole);
+  std::printf("C++ heap allocations per measured frame (simulation and render): %.2f\n",
+              static_cast<double>(newsMeasured) / frames);
   std::printf("goal: p99 render < 8 ms\n");
   return 0;
 }
