@@ -114,6 +114,7 @@ class Canvas2D {
   static uint32_t Pack(const Color& c);
 
   // Layers drawn after the 3D scene each frame, low order first (same order: registration order).
+  // A layer may add or remove layers while it draws; the change takes effect after this frame's.
   using LayerFn = std::function<void(Scene&, Canvas2D&)>;
   static int AddLayer(int order, LayerFn draw);  // returns an id for RemoveLayer
   static void RemoveLayer(int id);

@@ -888,7 +888,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip);
 
     Light* light = Light::main();
-
+    if (light && light->gameObject()->scene() != &scene) light = nullptr;
     light_.dir = light ? -light->worldDirection() : glm::normalize(Vec3(-0.3f, 1, -0.4f));
     light_.color = light ? Vec3(light->color) * light->intensity : Vec3(0.8f);
     light_.ambSky = light ? Vec3(light->ambient) : Vec3(0.5f);

@@ -90,6 +90,19 @@ TEST(Canvas2D, EmptyClipDrawsNothingAndLayersRunInOrder) {
   EXPECT_EQ(order, (std::vector<int>{10, 20, 30}));
   EXPECT_EQ(Log::ErrorCount(), 1);
   for (int id : {a, b, d}) Canvas2D::RemoveLayer(id);
+
+  // A one-shot layer that takes itself away and adds another while drawing.
+  int runs = 0, added = 0, self = 0;
+  self = Canvas2D::AddLayer(0, [&](Scene&, Canvas2D&) {
+    ++runs;
+    Canvas2D::RemoveLayer(self);
+    added = Canvas2D::AddLayer(1, [&](Scene&, Canvas2D&) { ++runs; });
+  });
+  c.RunLayers(scene, {100, 100});
+  EXPECT_EQ(runs, 1) << "the new layer starts next frame";
+  c.RunLayers(scene, {100, 100});
+  EXPECT_EQ(runs, 2) << "the removed one is gone, the added one drew";
+  Canvas2D::RemoveLayer(added);
 }
 
 TEST(Textures, UpdateBoundsAndReuse) {
@@ -136,8 +149,9 @@ TEST(Mesh, PrimitivesAreClosedOutwardAndUnit) {
       Vec3 mid = (a + b + c) / 3.0f;
       // Winding agrees with the stored normals, and faces point away from the middle.
       EXPECT_GT(glm::dot(n, m->vertices[m->indices[i]].normal), 0) << "triangle " << i / 3;
-      if (static_cast<Primitive>(p) != Primitive::quad && static_cast<Primitive>(p) != Primitive::plane)
+      if (static_cast<Primitive>(p) != Primitive::quad && static_cast<Primitive>(p) != Primitive::plane) {
         EXPECT_GE(glm::dot(n, mid - centre), -1e-6f) << "triangle " << i / 3;
+      }
     }
   }
   EXPECT_EQ(Mesh::Get(Primitive::box), Mesh::Get(Primitive::box)) << "built once";
