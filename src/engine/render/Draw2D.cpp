@@ -121,6 +121,8 @@ TextureHandle Textures::FromPng(const std::string& bytes, std::string* error) {
 }
 
 TextureHandle Textures::FromAsset(const std::string& assetName) {
+  if (assetName == "@white") return White();
+  if (assetName == "@softdisc") return SoftDisc();
   auto& t = T();
   auto it = t.byAsset.find(assetName);
   if (it != t.byAsset.end()) return it->second;

@@ -58,7 +58,8 @@ class Textures {
   static const uint8_t* Pixels(TextureHandle t);
   // A decoded PNG (file bytes, e.g. a downloaded avatar); none on a broken picture.
   static TextureHandle FromPng(const std::string& bytes, std::string* error = nullptr);
-  // A PNG file by asset name ("textures/grass.png"), loaded once and kept.
+  // A PNG file by asset name ("textures/grass.png"), loaded once and kept; "@white" and
+  // "@softdisc" name the built-in pictures below (a flat shadow blob in scene data).
   static TextureHandle FromAsset(const std::string& assetName);
   // 1x1 white: solid fills with the quad's colour.
   static TextureHandle White();

@@ -125,6 +125,7 @@ TEST(Textures, UpdateBoundsAndReuse) {
   EXPECT_FALSE(Textures::Create(0, 4, nullptr));
   EXPECT_FALSE(Textures::Create(100000, 4, nullptr));
   EXPECT_FALSE(Textures::FromPng("not a picture"));
+  EXPECT_EQ(Textures::FromAsset("@softdisc"), Textures::SoftDisc());
   TextureHandle w = Textures::White();
   Textures::Destroy(w);
   EXPECT_TRUE(Textures::Valid(w)) << "the built-in white stays";
