@@ -25,6 +25,7 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
   v.Field("material", sharedMaterial);
   own_.VisitFields(v);
   v.Field("castShadow", castShadow);
+  v.Field("cullDistance", cullDistance);
 }
 
 void MeshRenderer::OnCreated() {

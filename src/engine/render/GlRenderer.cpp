@@ -596,7 +596,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float lr = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
     float s = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
     float depth;
-    if (!visible(Vec3(m * Vec4(lc, 1)), lr * s, depth)) {
+    if (!visible(Vec3(m * Vec4(lc, 1)), lr * s, depth) || (r->cullDistance > 0 && depth - lr * s > r->cullDistance)) {
       ++stats_.culled;
       continue;
     }
