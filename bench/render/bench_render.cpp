@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -58,8 +60,17 @@ int main(int argc, char** argv) {
   whole.reserve(frames);
   const int warmup = 60;
   long newsMeasured = 0;
+  // CPU seconds of every thread (ours and the rasteriser's): comparable on a busy machine,
+  // where wall-clock figures also carry other programs' load.
+  auto cpu = [] {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  double cpuMeasured = 0;
   for (int i = 0; i < warmup + frames; ++i) {
     long before = gNews.load();
+    double cpu0 = cpu();
     auto t0 = clock::now();
     presenter.PumpEvents();
     scene.Frame(1.0f / 60.0f);
@@ -71,6 +82,7 @@ int main(int argc, char** argv) {
     auto t2 = clock::now();
     if (i >= warmup) {
       newsMeasured += gNews.load() - before;
+      cpuMeasured += cpu() - cpu0;
       submit.push_back(std::chrono::duration<double, std::milli>(tSubmit - t1).count());
       render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
       whole.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
@@ -93,6 +105,7 @@ int main(int argc, char** argv) {
   report("render + glFinish", render);
   report("render, CPU submission", submit);
   report("frame (sim + render)", whole);
+  std::printf("CPU time per frame, all threads: %.2f ms\n", cpuMeasured / frames);
   std::printf("C++ heap allocations per measured frame (simulation and render): %.2f\n",
               static_cast<double>(newsMeasured) / frames);
   std::printf("goal: p99 render < 8 ms\n");
