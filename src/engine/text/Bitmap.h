@@ -1,8 +1,8 @@
 #pragma once
 // A picture in memory, RGBA8, rows top to bottom. Textures on the GPU mirror these: the
 // renderer uploads a bitmap again only when its version changed.
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -21,9 +21,5 @@ struct Bitmap {
   void MarkDirty(int y0, int y1);
   void ClearDirty() { dirtyMin = 0, dirtyMax = -1; }
 };
-
-// PNG files through libpng; false with the reason on failure.
-bool LoadPng(const std::string& path, Bitmap& out, std::string& error);
-bool SavePng(const std::string& path, const Bitmap& bmp, std::string& error);
 
 }  // namespace engine

@@ -75,6 +75,7 @@ void GlyphAtlas::WriteCoverage(const AtlasRegion& r, const uint8_t* alpha, int p
 void GlyphAtlas::Clear() {
   pages_.clear();
   writes_ = 0;
+  ++generation_;
 }
 
 }  // namespace engine

@@ -34,6 +34,8 @@ class GlyphAtlas {
   const Bitmap& page(int i) const { return pages_[static_cast<size_t>(i)]->bitmap; }
   // Counts regions written, so tests can tell a cache hit from a new rasterisation.
   uint64_t writes() const { return writes_; }
+  // Bumped by Clear: textures made from the old pages are stale.
+  uint64_t generation() const { return generation_; }
   // Forgets every page (tests; fonts must drop their caches too: Font::ClearAllCaches).
   void Clear();
 
@@ -49,6 +51,7 @@ class GlyphAtlas {
   bool TryPage(int index, int w, int h, AtlasRegion& out);
   std::vector<std::unique_ptr<Page>> pages_;
   uint64_t writes_ = 0;
+  uint64_t generation_ = 1;
 };
 
 }  // namespace engine

@@ -22,7 +22,7 @@ struct Color32 {
 
 // One corner of a drawn quad. Positions are in the caller's space (text: the label's local
 // units, y up); uv in [0, 1] of the texture the quad is drawn with.
-struct Vertex2D {
+struct QuadVertex {
   Vec2 pos{0.0f};
   Vec2 uv{0.0f};
   Color32 color;
@@ -31,7 +31,7 @@ struct Vertex2D {
 // Four vertices in order bottom-left, bottom-right, top-right, top-left, and the atlas page
 // (or other texture) they sample. A triangle is a quad whose last two corners coincide.
 struct Quad2D {
-  Vertex2D v[4];
+  QuadVertex v[4];
   int page = 0;
 };
 
