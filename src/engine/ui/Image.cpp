@@ -11,7 +11,7 @@ QV_REGISTER_COMPONENT(Image)
 void Image::VisitFields(FieldVisitor& v) {
   Graphic::VisitFields(v);
   v.Field("sprite", sprite);
-  v.Field("type", type);
+  v.Field("imageType", type);  // "type" names the component in scene data
   v.Field("border", border);
   v.Field("fillMethod", fillMethod);
   v.Field("fillOrigin", fillOrigin);

@@ -150,7 +150,7 @@ TEST_F(TextLayoutTest, ColourRunsColourTheirCharacters) {
                           {10, 20, 30, 200}, {0, 255, 0, 200}, {255, 165, 0, 200}};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
-    for (const Vertex2D& v : quads[i].v) EXPECT_EQ(v.color, want[i]);
+    for (const QuadVertex& v : quads[i].v) EXPECT_EQ(v.color, want[i]);
   }
 }
 
