@@ -120,8 +120,12 @@ bool FontSize::Provides(char32_t cp) { return ltr_ && TTF_GlyphIsProvided32(ltr_
 
 int FontSize::Kerning(char32_t previous, char32_t cp) {
   if (!ltr_) return 0;
-  int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
-  return k > -size_ && k < size_ ? k : 0;
+  auto [it, fresh] = kerning_.try_emplace(static_cast<uint64_t>(previous) << 32 | cp, 0);
+  if (fresh) {
+    int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
+    it->second = k > -size_ && k < size_ ? k : 0;
+  }
+  return it->second;
 }
 
 const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
@@ -187,6 +191,7 @@ const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
 void FontSize::ClearCache() {
   glyphs_.clear();
   runs_.clear();
+  kerning_.clear();
   rasterisations_ = 0;
 }
 

@@ -4,6 +4,7 @@
 // shared GlyphAtlas. One font per language, no fallback chain: a character the font lacks draws
 // as the font's missing-glyph box, which is what Provides() lets a test catch.
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +66,8 @@ class FontSize {
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
   std::unordered_map<std::string, ShapedRun> runs_;
+  // SDL_ttf loads both glyphs for every kerning query: ask once per pair.
+  std::unordered_map<uint64_t, int> kerning_;
   int rasterisations_ = 0;
 };
 

@@ -325,3 +325,21 @@ TEST_F(WidgetsTest, NineSliceKeepsItsCorners) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(WidgetsTest, TheCanvasRoutesTouchesDuringTheSceneFrame) {
+  Counter* logic = MakeCounter();
+  MakeButton(root, "Play", {240, 400}, {200, 80}, logic);
+  Input::BeginFrame();
+  Input::PointerDown({240, 400});
+  scene->Frame(1 / 60.0f);
+  Input::BeginFrame();
+  Input::PointerUp({240, 400});
+  scene->Frame(1 / 60.0f);
+  EXPECT_EQ(logic->plays, 1);
+}
+
+}  // namespace
+}  // namespace uitest
