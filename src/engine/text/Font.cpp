@@ -10,6 +10,8 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/text/Markup.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -230,6 +232,19 @@ FontSize* Font::AtSize(int pixelSize) {
   auto& slot = sizes_[pixelSize];
   if (!slot) slot = std::make_unique<FontSize>(path_, face_, pixelSize);
   return slot.get();
+}
+
+bool Font::ProvidesAll(std::string_view text, char32_t* missing) {
+  std::vector<StyledChar> chars;
+  ParseMarkup(text, Color32(), true, chars);
+  for (const StyledChar& c : chars) {
+    if (utf8::IsSpace(c.cp) || c.cp == U'\n' || c.cp == U'\r') continue;
+    if (!Provides(c.cp)) {
+      if (missing) *missing = c.cp;
+      return false;
+    }
+  }
+  return true;
 }
 
 void Font::ClearAllCaches() {

@@ -87,6 +87,9 @@ class Font {
   // This font at a pixel size (clamped to 1..512), opened on first use.
   FontSize* AtSize(int pixelSize);
   bool Provides(char32_t cp) { return AtSize(16)->Provides(cp); }
+  // Whether every character of a text (markup and spaces aside) is in this font; the first
+  // missing one goes to *missing. For checking a language's texts against its font.
+  bool ProvidesAll(std::string_view utf8, char32_t* missing = nullptr);
 
   Font(std::string name, std::string path, int faceIndex) : name_(std::move(name)), path_(std::move(path)), face_(faceIndex) {}
 

@@ -7,7 +7,6 @@
 #include "engine/App.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlPresenter.h"
-#include "engine/text/Utf8.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -42,14 +41,10 @@ class TextScreenshotTest : public UiTest {
     for (size_t i = 0; i < std::size(kLangs); ++i) {
       Font* f = Font::LoadAsset(kLangs[i].font);
       if (!f) return false;
-      // Every character of the text is in the language's own font.
-      std::string_view s = kLangs[i].text;
-      for (size_t k = 0; k < s.size();) {
-        char32_t cp = utf8::Next(s, k);
-        if (!utf8::IsSpace(cp)) {
-          EXPECT_TRUE(f->Provides(cp)) << kLangs[i].code << " lacks U+" << std::hex << static_cast<uint32_t>(cp);
-        }
-      }
+      // Every character of the text is in the language's own font: no missing-glyph boxes.
+      char32_t missing = 0;
+      EXPECT_TRUE(f->ProvidesAll(kLangs[i].text, &missing))
+          << kLangs[i].code << " lacks U+" << std::hex << static_cast<uint32_t>(missing);
       GameObject* g = Child(root, kLangs[i].code, {0, 1}, {1, 1}, {0, -20.0f - 70.0f * i}, {-40, 64}, {0.5f, 1});
       auto* t = g->AddComponent<Text>();
       t->font = f;
