@@ -2,6 +2,9 @@
 // 2D layer and rasterised in software: every character must exist in its language's font (no
 // missing-glyph boxes) and every label must leave ink on the picture.
 #include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "UiFixture.h"
 #include "engine/App.h"
@@ -95,6 +98,10 @@ TEST_F(TextScreenshotTest, TapToPlayInElevenLanguages) {
 
 TEST_F(TextScreenshotTest, TapToPlayInElevenLanguagesOnTheGpu) {
   if (!BuildLabels()) GTEST_SKIP() << "a language's font is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+  // Mesa's drivers keep a few allocations past unloading; they are not ours to report.
+  __lsan::ScopedDisabler mesaLeaks;
+#endif
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   render::SdlPresenter presenter;
   AppOptions options;
