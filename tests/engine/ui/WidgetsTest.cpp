@@ -28,7 +28,10 @@ TEST_F(WidgetsTest, ButtonClickCallsTheRoutineByName) {
   Counter* logic = MakeCounter();
   Button* b = MakeButton(root, "Play", {240, 400}, {200, 80}, logic);
   int hooked = 0, listened = 0;
-  Button::SetClickHook([&](Button&) { ++hooked; });
+  Button::SetClickHook([&](Button&) {
+    ++hooked;
+    EXPECT_EQ(logic->plays, hooked) << "the click sound follows the action";
+  });
   b->AddListener([&] { ++listened; });
 
   Tap({240, 400});
