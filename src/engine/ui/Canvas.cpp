@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Pointer.h"
@@ -306,6 +307,10 @@ void UiSystem::Draw(render::Canvas2D& out) {
   // Text drawn this frame may have put new glyphs in the atlas: upload them before the
   // presenter sends the batch to the GPU.
   SyncAtlas();
+  // Many sizes over time (a window dragged through many scales) can fill every page. Start
+  // over: the labels see the new atlas generation and lay out again next frame, rasterising
+  // only what is shown then.
+  if (GlyphAtlas::Shared().overflowed()) Font::ClearAllCaches();
 }
 
 }  // namespace engine::ui

@@ -35,14 +35,15 @@ void Text::Rebuild(float scale) {
   Color32 rgb = Color32::From(color);
   rgb.a = 255;  // alpha is applied at draw time
   const uint64_t hooks = HookSignature();
-  if (!dirty_ && hooks == seenHooks_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
+  const uint64_t atlas = GlyphAtlas::Shared().generation();
+  if (!dirty_ && hooks == seenHooks_ && atlas == seenAtlas_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
       alignment == seenAlign_ && wrap == seenWrap_ && bestFit == seenBest_ && richText == seenRich_ &&
       lineSpacing == seenSpacing_ && scale == seenScale_ && rgb == seenRgb_ && rectVersion == seenRect_)
     return;
   dirty_ = false;
   seenText_ = text, seenFont_ = font, seenSize_ = fontSize, seenMin_ = minSize, seenAlign_ = alignment;
   seenWrap_ = wrap, seenBest_ = bestFit, seenRich_ = richText, seenSpacing_ = lineSpacing, seenScale_ = scale;
-  seenRgb_ = rgb, seenRect_ = rectVersion, seenHooks_ = hooks;
+  seenRgb_ = rgb, seenRect_ = rectVersion, seenHooks_ = hooks, seenAtlas_ = atlas;
   ++layouts_;
   count_ = 0;
   result_ = {};
