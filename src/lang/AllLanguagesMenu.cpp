@@ -46,7 +46,7 @@ LangText Same(const std::string& text) {
 
 const LangText AllLanguages::menuWaitMoment = {
     "Wait a moment...",
-    "Подождите немного...",
+    "Секундочку...",
     "Un instant...",
     "Einen Moment...",
     "Espere un momento...",
@@ -546,7 +546,7 @@ const LangText AllLanguages::menuNoteKeys = {
 
 const LangText AllLanguages::menuPleaseWait = {
     "Please wait!",
-    "Подождите!",
+    "Минутку!",
     "Veuillez patienter !",
     "Bitte warten!",
     "¡Espere, por favor!",

@@ -411,7 +411,7 @@ const LangText AllLanguages::shopHoverbike = {
 const LangText AllLanguages::shopDetailUpgrades = {
     "Increase time to use",
     "Дольше действует:",
-    "Dure plus longtemps :",
+    "Durée prolongée :",
     "Längere Wirkung für",
     "Más tiempo de uso para",
     "Mais tempo de uso para",
