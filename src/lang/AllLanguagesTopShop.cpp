@@ -386,7 +386,7 @@ const LangText AllLanguages::shop2xMultiplier = {
     "2X-MULTIPLIKATOR",
     "MULTIPLICADOR X2",
     "MULTIPLICADOR 2X",
-    "مضاعف النقاط 2X",
+    "مضاعفة النقاط",
     "スコア2倍",
     "2배 점수",
     "双倍得分",
