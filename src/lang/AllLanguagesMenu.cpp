@@ -76,7 +76,7 @@ const LangText AllLanguages::menuGetFree = {
     "Get free Keys, Hoverboard",
     "Бесплатные ключи и ховерборд",
     "Clés et hoverboard gratuits",
-    "Gratis Schlüssel und Hoverboard",
+    "Schlüssel und Hoverboard gratis",
     "Llaves y hoverboard gratis",
     "Chaves e hoverboard grátis",
     "احصل على مفاتيح ولوح طائر مجانًا",
