@@ -1,0 +1,265 @@
+#include "engine/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+struct State {
+  AppOptions options;
+  std::unique_ptr<Scene> scene;
+  std::string sceneName;
+  std::string pendingScene;
+  bool quit = false;
+  int exitCode = 0;
+  std::vector<GameObject*> persistent;
+  std::vector<std::function<void(const std::string&)>> loadedHooks;
+  std::vector<std::function<void()>> preFrame;
+  std::vector<ExtraFlag> flags;
+  Presenter::Factory presenterFactory = nullptr;
+  App::AudioFactory audioFactory = nullptr;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void Presenter::RegisterFactory(Factory f) { S().presenterFactory = f; }
+void App::RegisterAudioFactory(AudioFactory f) { S().audioFactory = f; }
+void App::DeclareFlag(ExtraFlag flag) { S().flags.push_back(std::move(flag)); }
+const AppOptions& App::options() { return S().options; }
+Scene* App::scene() { return S().scene.get(); }
+const std::string& App::currentSceneName() { return S().sceneName; }
+void App::LoadScene(const std::string& name) { S().pendingScene = name; }
+bool App::sceneLoading() { return !S().pendingScene.empty(); }
+float App::sceneLoadProgress() { return S().pendingScene.empty() ? 1.0f : 0.9f; }
+void App::MarkPersistent(GameObject* root) {
+  if (root && std::find(S().persistent.begin(), S().persistent.end(), root) == S().persistent.end())
+    S().persistent.push_back(root);
+}
+void App::Quit(int code) {
+  S().quit = true;
+  S().exitCode = code;
+}
+bool App::quitting() { return S().quit; }
+void App::OnSceneLoaded(std::function<void(const std::string&)> hook) { S().loadedHooks.push_back(std::move(hook)); }
+void App::AddPreFrameHook(std::function<void()> hook) { S().preFrame.push_back(std::move(hook)); }
+void App::OpenURL(const std::string& url) { Log::Info("open page: %s", url.c_str()); }
+
+std::string App::Usage() {
+  std::string u =
+      "usage: quorvane [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--input FILE]\n"
+      "                [--screenshot FILE] [--assets DIR] [--size WxH]";
+  for (auto& f : S().flags) u += " [--" + f.name + (f.takesValue ? " VALUE]" : "]");
+  return u;
+}
+
+bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
+  auto need = [&](int& i, const char* flag) -> const char* {
+    if (i + 1 >= argc) {
+      error = std::string(flag) + " needs a value";
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  auto integer = [&](const char* text, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text, &end, 10);
+    return errno == 0 && end && *end == 0 && end != text && out >= lo && out <= hi;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = nullptr;
+    long long n = 0;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--frames") {
+      if (!(v = need(i, "--frames"))) return false;
+      if (!integer(v, 0, 100000000, n)) return error = "--frames: expected a whole number", false;
+      o.frames = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!(v = need(i, "--seed"))) return false;
+      if (!integer(v, 0, INT64_MAX, n)) return error = "--seed: expected a whole number", false;
+      o.seed = static_cast<uint64_t>(n);
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      if (!(v = need(i, "--data-dir"))) return false;
+      o.dataDir = v;
+    } else if (a == "--scene") {
+      if (!(v = need(i, "--scene"))) return false;
+      o.scene = v;
+    } else if (a == "--input") {
+      if (!(v = need(i, "--input"))) return false;
+      o.inputFile = v;
+    } else if (a == "--screenshot") {
+      if (!(v = need(i, "--screenshot"))) return false;
+      o.screenshot = v;
+    } else if (a == "--assets") {
+      if (!(v = need(i, "--assets"))) return false;
+      o.assetsDir = v;
+    } else if (a == "--size") {
+      if (!(v = need(i, "--size"))) return false;
+      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192)
+        return error = "--size: expected WxH", false;
+    } else {
+      bool known = false;
+      for (auto& f : S().flags)
+        if (a == "--" + f.name) {
+          known = true;
+          if (f.takesValue) {
+            if (!(v = need(i, a.c_str()))) return false;
+            o.values[f.name] = v;
+          } else {
+            o.values[f.name] = "1";
+          }
+        }
+      if (!known) return error = "unknown flag '" + a + "'", false;
+    }
+  }
+  if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (drop --headless; SDL_VIDEODRIVER=offscreen works without a display)", false;
+  if (o.headless || !o.screenshot.empty()) o.virtualClock = true;
+  return true;
+}
+
+namespace {
+void SwitchScene(State& s) {
+  std::string name = std::move(s.pendingScene);
+  s.pendingScene.clear();
+  Scene& scene = *s.scene;
+  // Everything but the persistent roots goes; destroy is immediate between frames.
+  std::vector<GameObject*> doomed;
+  for (GameObject* r : scene.roots())
+    if (std::find(s.persistent.begin(), s.persistent.end(), r) == s.persistent.end()) doomed.push_back(r);
+  for (GameObject* r : doomed) scene.DestroyImmediate(r);
+  SceneLoader::LoadScene(scene, name);
+  s.sceneName = name;
+  for (auto& h : s.loadedHooks) h(name);
+}
+}  // namespace
+
+int App::Run(const AppOptions& options, const std::string& defaultScene) {
+  State& s = S();
+  s.options = options;
+  s.quit = false;
+  if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir());
+  Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  if (!options.dataDir.empty()) KeyValueStore::Open(options.dataDir);
+  else KeyValueStore::Get();
+  Time::Reset();
+  Input::Reset();
+
+  std::unique_ptr<Presenter> presenter;
+  if (!options.headless) {
+    if (!s.presenterFactory) {
+      Log::Error("this build has no window support; run with --headless");
+      return 1;
+    }
+    presenter = s.presenterFactory();
+    std::string err;
+    if (!presenter->Init(options, err)) {
+      Log::Error("cannot open the window: %s", err.c_str());
+      return 1;
+    }
+    if (s.audioFactory) {
+      std::string aerr;
+      if (auto backend = s.audioFactory(aerr)) Audio::SetBackend(std::move(backend));
+      else Log::Info("no sound device (%s): playing silently", aerr.c_str());
+    }
+  }
+  Input::SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+
+  ScriptedInput script;
+  bool scripted = false;
+  if (!options.inputFile.empty()) {
+    std::string err;
+    if (!script.Load(options.inputFile, err)) {
+      Log::Error("%s", err.c_str());
+      return 2;
+    }
+    scripted = true;
+  }
+
+  s.scene = std::make_unique<Scene>("game");
+  Scene::SetCurrent(s.scene.get());
+  try {
+    SceneLoader::LoadTemplates();
+    s.pendingScene = options.scene.empty() ? defaultScene : options.scene;
+    SwitchScene(s);
+  } catch (const SceneDataError& e) {
+    std::fprintf(stderr, "quorvane: %s\n", e.what());
+    s.scene.reset();
+    return 3;
+  }
+
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  int frame = 0;
+  int code = 0;
+  const float virtualStep = 1.0f / 60.0f;
+  while (!s.quit) {
+    float dt;
+    if (options.virtualClock) {
+      dt = virtualStep;
+    } else {
+      auto now = clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (frame == 0) dt = virtualStep;
+    }
+    Input::BeginFrame();
+    if (presenter && !presenter->PumpEvents()) break;
+    if (scripted) script.Feed(Time::unscaledTime + dt);
+    for (auto& h : s.preFrame) h();
+    s.scene->Frame(dt);
+    Audio::Update(Time::unscaledDeltaTime);
+    ++frame;
+    bool last_frame = options.frames >= 0 && frame >= options.frames;
+    if (presenter) {
+      presenter->Render(*s.scene);
+      if (last_frame && !options.screenshot.empty()) {
+        std::string err;
+        if (!presenter->SaveScreenshot(options.screenshot, err)) {
+          Log::Error("screenshot: %s", err.c_str());
+          code = 4;
+        }
+      }
+    }
+    if (!s.pendingScene.empty()) {
+      try {
+        SwitchScene(s);
+      } catch (const SceneDataError& e) {
+        std::fprintf(stderr, "quorvane: %s\n", e.what());
+        code = 3;
+        break;
+      }
+    }
+    if (last_frame) break;
+    if (!options.virtualClock && Time::targetFrameRate > 0) {
+      // Our own frame limiter (vsync is off).
+      auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate);
+      auto spent = clock::now() - last;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+  }
+  if (s.quit) code = s.exitCode;
+  s.scene.reset();
+  s.persistent.clear();
+  presenter.reset();
+  KeyValueStore::Get().Flush();
+  return code;
+}
+
+}  // namespace engine

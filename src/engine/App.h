@@ -1,0 +1,80 @@
+#pragma once
+// The application: command line, main loop, clocks, scene switching, and the seams the
+// presentation modules plug into (a presenter that draws and pumps window events, a sound device).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class AudioBackend;
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;  // run this many frames, then exit 0; -1 = until quit
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string dataDir;
+  std::string scene;
+  std::string inputFile;
+  std::string screenshot;
+  std::string assetsDir;
+  int width = 480, height = 800;
+  bool virtualClock = false;  // fixed 1/60 s frames (implied by --headless and --screenshot)
+  std::map<std::string, std::string> values;  // further --name value flags the game declared
+};
+
+// A flag the game adds to the command line: "--server URL", "--autoplay".
+struct ExtraFlag {
+  std::string name;
+  bool takesValue;
+  std::string help;
+};
+
+// Draws the scene and pumps window and input events. Registered by the render module.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual bool Init(const AppOptions& options, std::string& error) = 0;
+  // Feeds input for this frame; false when the window was closed.
+  virtual bool PumpEvents() = 0;
+  virtual void Render(Scene& scene) = 0;
+  virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+  using Factory = std::unique_ptr<Presenter> (*)();
+  static void RegisterFactory(Factory f);
+};
+
+class App {
+ public:
+  static void DeclareFlag(ExtraFlag flag);
+  // Parses argv into options; false with a message (and usage) on an unknown or malformed flag.
+  static bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error);
+  static std::string Usage();
+  // Runs the game from options.scene (or the default scene) until quit or --frames.
+  static int Run(const AppOptions& options, const std::string& defaultScene);
+
+  static const AppOptions& options();
+  static Scene* scene();
+  static const std::string& currentSceneName();
+  // Switches scene at the end of this frame; objects marked persistent stay.
+  static void LoadScene(const std::string& name);
+  static float sceneLoadProgress();
+  static bool sceneLoading();
+  static void MarkPersistent(class GameObject* root);
+  static void Quit(int exitCode = 0);
+  static bool quitting();
+  // Called after each scene load (the game resets its per-scene state there).
+  static void OnSceneLoaded(std::function<void(const std::string&)> hook);
+  // A sound device, tried at start unless --headless; the silent backend otherwise.
+  using AudioFactory = std::unique_ptr<AudioBackend> (*)(std::string& error);
+  static void RegisterAudioFactory(AudioFactory f);
+  // Called once per frame before the scene's frame, after input (scripted input, bots).
+  static void AddPreFrameHook(std::function<void()> hook);
+  static void OpenURL(const std::string& url);
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/Audio.h"
+
+#include <cstring>
+#include <map>
+
+#include "engine/Assets.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+// ---------- silent backend ----------
+
+int SilentAudioBackend::CreateVoice() {
+  for (size_t i = 0; i < voices_.size(); ++i)
+    if (!voices_[i].used) {
+      voices_[i] = Voice{};
+      voices_[i].used = true;
+      return static_cast<int>(i);
+    }
+  voices_.push_back(Voice{});
+  voices_.back().used = true;
+  return static_cast<int>(voices_.size() - 1);
+}
+void SilentAudioBackend::DestroyVoice(int v) {
+  if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[static_cast<size_t>(v)] = Voice{};
+}
+void SilentAudioBackend::Play(int v, AudioClip* clip, float pitch, float, bool loop) {
+  if (v < 0 || v >= static_cast<int>(voices_.size()) || !clip) return;
+  Voice& x = voices_[static_cast<size_t>(v)];
+  x.playing = true;
+  x.paused = false;
+  x.loop = loop;
+  x.pitch = pitch;
+  x.clip = clip;
+  x.remaining = clip->length;
+}
+void SilentAudioBackend::Stop(int v) {
+  if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[static_cast<size_t>(v)].playing = false;
+}
+void SilentAudioBackend::SetPitch(int v, float p) {
+  if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[static_cast<size_t>(v)].pitch = p;
+}
+void SilentAudioBackend::SetLoop(int v, bool loop) {
+  if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[static_cast<size_t>(v)].loop = loop;
+}
+bool SilentAudioBackend::IsPlaying(int v) {
+  return v >= 0 && v < static_cast<int>(voices_.size()) && voices_[static_cast<size_t>(v)].playing;
+}
+void SilentAudioBackend::Pause(int v, bool paused) {
+  if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[static_cast<size_t>(v)].paused = paused;
+}
+void SilentAudioBackend::Update(float dt) {
+  for (auto& x : voices_) {
+    if (!x.playing || x.paused || x.loop) continue;
+    x.remaining -= dt * (x.pitch > 0.01f ? x.pitch : 0.01f);
+    if (x.remaining <= 0) x.playing = false;
+  }
+}
+
+// ---------- clips ----------
+
+namespace {
+std::unique_ptr<AudioBackend>& BackendSlot() {
+  static std::unique_ptr<AudioBackend> b = std::make_unique<SilentAudioBackend>();
+  return b;
+}
+std::map<std::string, std::unique_ptr<AudioClip>>& Clips() {
+  static std::map<std::string, std::unique_ptr<AudioClip>> clips;
+  return clips;
+}
+
+uint32_t U32(const std::string& d, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, d.data() + at, 4);
+  return v;
+}
+uint16_t U16(const std::string& d, size_t at) {
+  uint16_t v;
+  std::memcpy(&v, d.data() + at, 2);
+  return v;
+}
+
+// 16-bit PCM RIFF files, as our sound tool writes them.
+bool ParseWav(const std::string& d, AudioClip& clip) {
+  if (d.size() < 12 || d.compare(0, 4, "RIFF") || d.compare(8, 4, "WAVE")) return false;
+  size_t at = 12;
+  int bits = 0;
+  bool fmt = false;
+  while (at + 8 <= d.size()) {
+    std::string id = d.substr(at, 4);
+    uint32_t size = U32(d, at + 4);
+    size_t body = at + 8;
+    if (body + size > d.size()) size = static_cast<uint32_t>(d.size() - body);
+    if (id == "fmt " && size >= 16) {
+      if (U16(d, body) != 1) return false;
+      clip.channels = U16(d, body + 2);
+      clip.sampleRate = static_cast<int>(U32(d, body + 4));
+      bits = U16(d, body + 14);
+      fmt = true;
+    } else if (id == "data" && fmt && bits == 16 && clip.channels > 0) {
+      clip.samples.resize(size / 2);
+      std::memcpy(clip.samples.data(), d.data() + body, clip.samples.size() * 2);
+      clip.length = static_cast<float>(clip.samples.size() / static_cast<size_t>(clip.channels)) /
+                    static_cast<float>(clip.sampleRate);
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  return false;
+}
+}  // namespace
+
+AudioBackend& Audio::backend() { return *BackendSlot(); }
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  if (backend) BackendSlot() = std::move(backend);
+}
+
+void Audio::RegisterClip(std::unique_ptr<AudioClip> clip) {
+  std::string n = clip->name;
+  Clips()[n] = std::move(clip);
+}
+
+AudioClip* Audio::Clip(const std::string& assetName) {
+  auto& clips = Clips();
+  auto it = clips.find(assetName);
+  if (it != clips.end()) return it->second.get();
+  std::string data;
+  std::string path = Assets::Path(assetName);
+  auto clip = std::make_unique<AudioClip>();
+  clip->name = assetName;
+  if (path.empty() || !ReadFile(path, data) || !ParseWav(data, *clip)) {
+    Log::Warn("audio clip '%s' missing or unreadable", assetName.c_str());
+    return nullptr;
+  }
+  AudioClip* raw = clip.get();
+  clips[assetName] = std::move(clip);
+  return raw;
+}
+
+// ---------- source ----------
+
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() {
+  if (voice_ >= 0) Audio::backend().DestroyVoice(voice_);
+}
+
+void AudioSource::VisitFields(FieldVisitor& v) {
+  v.Field("clip", clip);
+  v.Field("pitch", pitch);
+  v.Field("volume", volume);
+  v.Field("loop", loop);
+  v.Field("playOnAwake", playOnAwake);
+}
+
+void AudioSource::Play() {
+  if (!clip) return;
+  if (voice_ < 0) voice_ = Audio::backend().CreateVoice();
+  Audio::backend().Play(voice_, clip, pitch, volume, loop);
+}
+void AudioSource::Stop() {
+  if (voice_ >= 0) Audio::backend().Stop(voice_);
+}
+void AudioSource::Pause(bool paused) {
+  if (voice_ >= 0) Audio::backend().Pause(voice_, paused);
+}
+bool AudioSource::isPlaying() const { return voice_ >= 0 && Audio::backend().IsPlaying(voice_); }
+void AudioSource::SetPitch(float p) {
+  pitch = p;
+  if (voice_ >= 0) Audio::backend().SetPitch(voice_, p);
+}
+void AudioSource::SetVolume(float v) {
+  volume = v;
+  if (voice_ >= 0) Audio::backend().SetVolume(voice_, v);
+}
+void AudioSource::OnLive() {
+  if (playOnAwake) Play();
+}
+void AudioSource::OnNotLive() { Stop(); }
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Behaviours: components with the engine's moments, timers by name and resumable tasks.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Task.h"
+
+namespace engine {
+
+class Collider;  // the physics module defines it
+
+struct ContactPoint {
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};  // points from the other body toward this one
+};
+
+struct Collision {
+  Collider* collider = nullptr;  // the other collider
+  GameObject* gameObject = nullptr;
+  Vec3 relativeVelocity{0.0f};
+  static constexpr int kMaxContacts = 4;
+  ContactPoint contacts[kMaxContacts];
+  int contactCount = 0;
+};
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  ~Behaviour() override;
+
+  // The engine's moments. Awake runs once when first live; Start once before the first Update.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider*) {}
+  virtual void OnTriggerExit(Collider*) {}
+
+  // Timers by name, on game time. Routines are registered with Routine() when the behaviour is
+  // made; an unknown name is logged as an error.
+  void Invoke(std::string_view routine, float delay);
+  void InvokeRepeating(std::string_view routine, float delay, float period);
+  void CancelInvoke(std::string_view routine);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view routine) const;
+  bool IsInvoking() const { return !invokes_.empty(); }
+  // Calls a registered routine now; false (and an error) when there is none of that name.
+  bool CallRoutine(std::string_view routine);
+  bool HasRoutine(std::string_view routine) const { return FindRoutine(routine) >= 0; }
+
+  // Resumable tasks, stopped when the behaviour stops being live or is destroyed.
+  void StartTask(Task task);
+  void StopAllTasks();
+  int runningTasks() const { return static_cast<int>(tasks_.size()); }
+
+  bool started() const { return started_; }
+
+ protected:
+  void Routine(std::string name, std::function<void()> fn);
+  template <class T>
+  void Routine(std::string name, void (T::*method)()) {
+    T* self = static_cast<T*>(this);
+    Routine(std::move(name), [self, method] { (self->*method)(); });
+  }
+
+  void OnLive() override;
+  void OnNotLive() override;
+  void OnDestroyComponent() override;
+
+ private:
+  friend class Scene;
+  struct NamedRoutine {
+    std::string name;
+    std::function<void()> fn;
+  };
+  struct PendingInvoke {
+    int routine;
+    double remaining;
+    float period;  // < 0: once
+  };
+  int FindRoutine(std::string_view name) const;
+  void TickTimers(float dt);
+  void TickTasks(float dt, float unscaledDt);
+
+  std::vector<NamedRoutine> routines_;
+  std::vector<PendingInvoke> invokes_;
+  std::vector<Task> tasks_;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool inTimerTick_ = false;
+  uint64_t order_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// A scene: owns its objects, calls the behaviours' moments in registration order and runs the
+// frame: physics steps at the fixed step, updates, timers, tasks, late updates, deferred destroys.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class Behaviour;
+class Template;
+
+// What the physics module plugs in: stepped once per fixed step, after the behaviours' FixedUpdate.
+class PhysicsStepper {
+ public:
+  virtual ~PhysicsStepper() = default;
+  virtual void Step(float dt) = 0;
+};
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  static Scene* Current();
+  static void SetCurrent(Scene* scene);
+
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroyed at the end of the frame: the object goes inactive now and is gone after LateUpdate.
+  void Destroy(GameObject* obj);
+  void DestroyImmediate(GameObject* obj);
+  // First object with this name, roots first then depth-first; inactive objects are skipped.
+  GameObject* Find(std::string_view name) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // Objects built between BeginBuild and EndBuild go live together once their fields are set.
+  void BeginBuild() { ++building_; }
+  void EndBuild(GameObject* root);
+  void EndBuild(const std::vector<GameObject*>& roots);
+  bool building() const { return building_ > 0; }
+
+  // One frame of the given length (seconds of real time).
+  void Frame(float realSeconds);
+  // Pieces of a frame, for tests that need to look in between.
+  void FixedSteps();
+  void Updates();
+  void EndOfFrame();
+
+  void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
+  PhysicsStepper* physics() const { return physics_; }
+  // Hooks run every frame after LateUpdate (web polling, audio, rendering hand-off).
+  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+
+  template <class F>
+  void ForEachBehaviour(F&& f) const {
+    for (Behaviour* b : behaviours_)
+      if (b) f(b);
+  }
+
+  // Internal: called by GameObject, Transform and Behaviour.
+  void OnComponentAdded(Component* c);
+  void ScheduleStart(Behaviour* b);
+  void AddRoot(GameObject* obj);
+  void RemoveRoot(GameObject* obj);
+
+ private:
+  void DestroyNow(GameObject* obj);
+  void RunStarts();
+  void Compact();
+
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Behaviour*> behaviours_;  // registration order; null where destroyed
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<std::function<void()>> frameHooks_;
+  PhysicsStepper* physics_ = nullptr;
+  double fixedAccumulator_ = 0;
+  int building_ = 0;
+  bool holes_ = false;
+  bool tearingDown_ = false;
+};
+
+// Shorthands on the current scene.
+GameObject* Instantiate(const Template* t, Transform* parent = nullptr);
+GameObject* Instantiate(const Template* t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+void Destroy(GameObject* obj);
+
+}  // namespace engine

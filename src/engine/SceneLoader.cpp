@@ -1,0 +1,548 @@
+#include "engine/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine {
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Template::Data {
+  json node;
+};
+
+Template::Template(std::string name, std::string file, std::unique_ptr<Data> data)
+    : name_(std::move(name)), file_(std::move(file)), data_(std::move(data)) {}
+Template::~Template() = default;
+
+namespace {
+
+std::map<std::string, std::unique_ptr<Template>, std::less<>>& Library() {
+  static std::map<std::string, std::unique_ptr<Template>, std::less<>> lib;
+  return lib;
+}
+
+[[noreturn]] void Fail(const std::string& file, const std::string& object, const std::string& what) {
+  throw SceneDataError(file + ": " + (object.empty() ? "" : "object '" + object + "': ") + what);
+}
+
+// A reference noted while building, resolved once the whole tree exists.
+struct PendingRef {
+  enum Kind { kObject, kTransform, kComponent } kind;
+  void* slot;
+  FieldVisitor::AssignComponent assign;
+  std::string path, file, object, field, typeName;
+  GameObject* root;                     // relative paths start here; null = the scene file's roots
+  const std::vector<GameObject*>* roots;
+};
+
+struct Build {
+  Scene& scene;
+  std::vector<PendingRef> refs;
+  std::vector<GameObject*> fileRoots;
+  int depth = 0;
+};
+
+class JsonReader : public FieldVisitor {
+ public:
+  JsonReader(Build& b, const json& fields, std::string file, std::string object, GameObject* root,
+             const std::vector<GameObject*>* roots, std::set<std::string> preConsumed)
+      : b_(b), file_(std::move(file)), object_(std::move(object)), root_(root), roots_(roots) {
+    frames_.push_back({&fields, std::move(preConsumed), 0, false, ""});
+  }
+
+  void Finish() { CheckConsumed(frames_.back()); }
+
+  void Field(const char* n, int& v) override {
+    if (auto* j = Get(n)) {
+      if (j->is_number_integer()) v = j->get<int>();
+      else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) v = static_cast<int>(j->get<double>());
+      else Bad(n, "expected an integer");
+    }
+  }
+  void Field(const char* n, float& v) override {
+    if (auto* j = Get(n)) {
+      if (j->is_number()) v = j->get<float>();
+      else Bad(n, "expected a number");
+    }
+  }
+  void Field(const char* n, bool& v) override {
+    if (auto* j = Get(n)) {
+      if (j->is_boolean()) v = j->get<bool>();
+      else Bad(n, "expected true or false");
+    }
+  }
+  void Field(const char* n, std::string& v) override {
+    if (auto* j = Get(n)) {
+      if (j->is_string()) v = j->get<std::string>();
+      else Bad(n, "expected a string");
+    }
+  }
+  void Field(const char* n, Vec2& v) override { Vector(n, &v.x, 2); }
+  void Field(const char* n, Vec3& v) override { Vector(n, &v.x, 3); }
+  void Field(const char* n, Vec4& v) override {
+    const json* j = Get(n);
+    if (!j) return;
+    if (j->is_string()) {
+      std::string s = j->get<std::string>();
+      unsigned r, g, bl, a = 255;
+      if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &bl) == 3) {
+        v = Vec4(r / 255.0f, g / 255.0f, bl / 255.0f, 1.0f);
+        return;
+      }
+      if (s.size() == 9 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &bl, &a) == 4) {
+        v = Vec4(r / 255.0f, g / 255.0f, bl / 255.0f, a / 255.0f);
+        return;
+      }
+      Bad(n, "expected a colour \"#rrggbb\"");
+    }
+    if (j->is_array() && j->size() == 3) {
+      Vector(n, &v.x, 3, j);
+      v.w = 1;
+      return;
+    }
+    Vector(n, &v.x, 4, j);
+  }
+  void Field(const char* n, GameObject*& v) override { Ref(n, PendingRef::kObject, &v, nullptr, "GameObject"); }
+  void Field(const char* n, Transform*& v) override { Ref(n, PendingRef::kTransform, &v, nullptr, "Transform"); }
+  void ComponentRef(const char* n, void* slot, AssignComponent assign, const char* typeName) override {
+    Ref(n, PendingRef::kComponent, slot, assign, typeName);
+  }
+  void Field(const char* n, const Template*& v) override {
+    const json* j = Get(n);
+    if (!j) return;
+    if (j->is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!j->is_string()) Bad(n, "expected a template name");
+    v = SceneLoader::Get(j->get<std::string>());
+    if (!v) Bad(n, "no template named '" + j->get<std::string>() + "'");
+  }
+  void Field(const char* n, AudioClip*& v) override {
+    const json* j = Get(n);
+    if (!j) return;
+    if (j->is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!j->is_string()) Bad(n, "expected a sound file name");
+    v = Audio::Clip(j->get<std::string>());
+    if (!v) Bad(n, "sound '" + j->get<std::string>() + "' not found");
+  }
+  void AssetRef(const char* n, void* slot, LoadAsset load) override {
+    const json* j = Get(n);
+    if (!j) return;
+    if (j->is_null()) {
+      *static_cast<void**>(slot) = nullptr;
+      return;
+    }
+    if (!j->is_string()) Bad(n, "expected an asset name");
+    if (!load(slot, j->get<std::string>())) Bad(n, "asset '" + j->get<std::string>() + "' not found or unreadable");
+  }
+
+  bool BeginList(const char* n, size_t& count) override {
+    const json* j = Get(n);
+    if (!j) return false;
+    if (!j->is_array()) Bad(n, "expected a list");
+    count = j->size();
+    frames_.push_back({j, {}, 0, true, Label(n)});
+    return true;
+  }
+  void Element(size_t index) override { frames_.back().index = index; }
+  void EndList() override { frames_.pop_back(); }
+  bool BeginRecord(const char* n) override {
+    const json* j = Get(n);
+    if (!j) return false;
+    if (!j->is_object()) Bad(n, "expected an object");
+    frames_.push_back({j, {}, 0, false, Label(n)});
+    return true;
+  }
+  void EndRecord() override {
+    CheckConsumed(frames_.back());
+    frames_.pop_back();
+  }
+
+ private:
+  struct Frame {
+    const json* node;
+    std::set<std::string> consumed;
+    size_t index;
+    bool list;
+    std::string label;
+  };
+
+  std::string Label(const char* n) const {
+    std::string prefix;
+    for (auto& f : frames_)
+      if (!f.label.empty()) prefix = f.label;
+    const Frame& top = frames_.back();
+    if (!n) return prefix + "[" + std::to_string(top.index) + "]";
+    return prefix.empty() ? std::string(n) : prefix + "." + n;
+  }
+
+  const json* Get(const char* n) {
+    Frame& f = frames_.back();
+    if (!n) {
+      if (!f.list || f.index >= f.node->size()) return nullptr;
+      return &(*f.node)[f.index];
+    }
+    if (f.list) {
+      // A list of records: the element is the current record.
+      const json& el = (*f.node)[f.index];
+      if (!el.is_object()) return nullptr;
+      auto it = el.find(n);
+      return it == el.end() ? nullptr : &*it;
+    }
+    f.consumed.insert(n);
+    auto it = f.node->find(n);
+    return it == f.node->end() ? nullptr : &*it;
+  }
+
+  void CheckConsumed(const Frame& f) {
+    if (f.list || !f.node->is_object()) return;
+    for (auto it = f.node->begin(); it != f.node->end(); ++it)
+      if (!f.consumed.count(it.key()))
+        Fail(file_, object_, "unknown field '" + (f.label.empty() ? it.key() : f.label + "." + it.key()) + "'");
+  }
+
+  [[noreturn]] void Bad(const char* n, const std::string& what) {
+    Fail(file_, object_, "field '" + Label(n) + "': " + what);
+  }
+
+  void Vector(const char* n, float* out, int count, const json* given = nullptr) {
+    const json* j = given ? given : Get(n);
+    if (!j) return;
+    if (!j->is_array() || static_cast<int>(j->size()) != count) Bad(n, "expected " + std::to_string(count) + " numbers");
+    for (int i = 0; i < count; ++i) {
+      if (!(*j)[static_cast<size_t>(i)].is_number()) Bad(n, "expected numbers");
+      out[i] = (*j)[static_cast<size_t>(i)].get<float>();
+    }
+  }
+
+  void Ref(const char* n, PendingRef::Kind kind, void* slot, AssignComponent assign, const char* typeName) {
+    const json* j = Get(n);
+    if (!j) return;
+    if (j->is_null()) {
+      *static_cast<void**>(slot) = nullptr;
+      return;
+    }
+    if (!j->is_string()) Bad(n, "expected an object path");
+    b_.refs.push_back({kind, slot, assign, j->get<std::string>(), file_, object_, Label(n), typeName, root_, roots_});
+  }
+
+  Build& b_;
+  std::string file_, object_;
+  GameObject* root_;
+  const std::vector<GameObject*>* roots_;
+  std::vector<Frame> frames_;
+};
+
+void ReadTransform(const json& node, GameObject* obj, const std::string& file, const std::string& path) {
+  auto vec3 = [&](const char* key, Vec3& out) {
+    auto it = node.find(key);
+    if (it == node.end()) return false;
+    if (std::string(key) == "scale" && it->is_number()) {
+      out = Vec3(it->get<float>());
+      return true;
+    }
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+      Fail(file, path, std::string("field '") + key + "': expected 3 numbers");
+    out = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    return true;
+  };
+  Vec3 v;
+  if (vec3("position", v)) obj->transform.SetLocalPosition(v);
+  if (vec3("rotation", v)) obj->transform.SetLocalEulerAngles(v);
+  if (vec3("scale", v)) obj->transform.SetLocalScale(v);
+  if (auto it = node.find("active"); it != node.end()) {
+    if (!it->is_boolean()) Fail(file, path, "field 'active': expected true or false");
+    obj->SetActive(it->get<bool>());
+  }
+  if (auto it = node.find("layer"); it != node.end()) {
+    if (!it->is_string()) Fail(file, path, "field 'layer': expected a layer name");
+    int l = Layers::NameToLayer(it->get<std::string>());
+    if (l < 0) Fail(file, path, "no free layer for '" + it->get<std::string>() + "'");
+    obj->layer = l;
+  }
+  if (auto it = node.find("tag"); it != node.end()) {
+    if (!it->is_string()) Fail(file, path, "field 'tag': expected a string");
+    obj->tag = it->get<std::string>();
+  }
+}
+
+const std::set<std::string> kObjectKeys = {"name", "active", "layer", "tag", "position", "rotation", "scale",
+                                           "components", "children", "template", "overrides", "comment"};
+
+void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::string& file, const std::string& path,
+                     GameObject* root) {
+  if (!list.is_array()) Fail(file, path, "'components' must be a list");
+  for (const json& c : list) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      Fail(file, path, "a component needs a \"type\"");
+    std::string type = c["type"].get<std::string>();
+    auto comp = ComponentRegistry::Create(type);
+    if (!comp) Fail(file, path, "unknown component type '" + type + "'");
+    Component* raw = obj->AddComponent(std::move(comp));
+    if (auto it = c.find("enabled"); it != c.end()) {
+      if (!it->is_boolean()) Fail(file, path, type + ".enabled: expected true or false");
+      raw->SetEnabled(it->get<bool>());
+    }
+    JsonReader r(b, c, file, path + " (" + type + ")", root, root ? nullptr : &b.fileRoots, {"type", "enabled", "comment"});
+    raw->VisitFields(r);
+    r.Finish();
+  }
+}
+
+GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::string& file, GameObject* root,
+                      const std::string& parentPath);
+
+GameObject* BuildTemplate(Build& b, const Template& t, Transform* parent) {
+  if (++b.depth > 32) Fail(t.file(), t.name(), "templates nest too deep (a template includes itself?)");
+  GameObject* obj = BuildNode(b, t.data().node, parent, t.file(), nullptr, "");
+  --b.depth;
+  return obj;
+}
+
+GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::string& file, GameObject* root,
+                      const std::string& parentPath) {
+  if (!node.is_object()) Fail(file, parentPath, "an object must be a JSON object");
+  std::string name = node.value("name", std::string());
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  for (auto it = node.begin(); it != node.end(); ++it)
+    if (!kObjectKeys.count(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
+
+  GameObject* obj;
+  if (auto t = node.find("template"); t != node.end()) {
+    if (!t->is_string()) Fail(file, path, "'template' must be a template name");
+    const Template* tpl = SceneLoader::Get(t->get<std::string>());
+    if (!tpl) Fail(file, path, "no template named '" + t->get<std::string>() + "'");
+    obj = BuildTemplate(b, *tpl, parent);
+    if (!name.empty()) obj->name = name;
+    else path = parentPath.empty() ? obj->name : parentPath + "/" + obj->name;
+    if (node.contains("components")) ApplyComponents(b, node["components"], obj, file, path, root);
+    if (auto ov = node.find("overrides"); ov != node.end()) {
+      if (!ov->is_array()) Fail(file, path, "'overrides' must be a list");
+      for (const json& o : *ov) {
+        std::string sub = o.value("path", std::string());
+        std::string compName = o.value("component", std::string());
+        Transform* target = sub.empty() || sub == "." ? &obj->transform : obj->transform.Find(sub);
+        if (!target) Fail(file, path, "override path '" + sub + "' not found in template");
+        Component* comp = nullptr;
+        for (auto& c : target->gameObject->components())
+          if (compName == c->TypeName()) {
+            comp = c.get();
+            break;
+          }
+        if (!comp) Fail(file, path, "override: no component '" + compName + "' on '" + sub + "'");
+        static const json empty = json::object();
+        const json& fields = o.contains("fields") ? o["fields"] : empty;
+        JsonReader r(b, fields, file, path + "/" + sub + " (" + compName + ")", root, root ? nullptr : &b.fileRoots, {});
+        comp->VisitFields(r);
+        r.Finish();
+      }
+    }
+  } else {
+    if (name.empty()) Fail(file, parentPath, "an object needs a \"name\"");
+    obj = b.scene.CreateObject(name, parent);
+    if (!root && b.depth > 0) root = obj;  // the root of a template
+    if (auto it = node.find("components"); it != node.end()) ApplyComponents(b, *it, obj, file, path, root);
+  }
+  ReadTransform(node, obj, file, path);
+  if (auto ch = node.find("children"); ch != node.end()) {
+    if (!ch->is_array()) Fail(file, path, "'children' must be a list");
+    GameObject* childRoot = root;
+    if (!childRoot && b.depth > 0) childRoot = obj;
+    for (const json& c : *ch) BuildNode(b, c, &obj->transform, file, childRoot, path);
+  }
+  return obj;
+}
+
+GameObject* Lookup(const PendingRef& r, Scene& scene) {
+  std::string_view p = r.path;
+  if (p == "." ) return r.root;
+  if (!p.empty() && p[0] == '/') {
+    p.remove_prefix(1);
+    size_t slash = p.find('/');
+    std::string_view head = p.substr(0, slash);
+    for (GameObject* g : scene.roots())
+      if (g->name == head) {
+        if (slash == std::string_view::npos) return g;
+        if (Transform* t = g->transform.Find(p.substr(slash + 1))) return t->gameObject;
+      }
+    return nullptr;
+  }
+  if (r.root) {
+    Transform* t = r.root->transform.Find(p);
+    return t ? t->gameObject : nullptr;
+  }
+  size_t slash = p.find('/');
+  std::string_view head = p.substr(0, slash);
+  for (GameObject* g : *r.roots)
+    if (g->name == head) {
+      if (slash == std::string_view::npos) return g;
+      if (Transform* t = g->transform.Find(p.substr(slash + 1))) return t->gameObject;
+    }
+  return nullptr;
+}
+
+void Resolve(Build& b) {
+  for (const PendingRef& r : b.refs) {
+    GameObject* g = Lookup(r, b.scene);
+    if (!g) Fail(r.file, r.object, "field '" + r.field + "': no object at '" + r.path + "'");
+    switch (r.kind) {
+      case PendingRef::kObject:
+        *static_cast<GameObject**>(r.slot) = g;
+        break;
+      case PendingRef::kTransform:
+        *static_cast<Transform**>(r.slot) = &g->transform;
+        break;
+      case PendingRef::kComponent: {
+        bool ok = false;
+        for (auto& c : g->components())
+          if (r.assign(r.slot, c.get())) {
+            ok = true;
+            break;
+          }
+        if (!ok) Fail(r.file, r.object, "field '" + r.field + "': object '" + r.path + "' has no component of the right type");
+        break;
+      }
+    }
+  }
+}
+
+// Builds inside a build bracket; on error the half-built objects are removed again.
+template <class F>
+std::vector<GameObject*> Guarded(Scene& scene, bool activate, F&& body) {
+  Build b{scene, {}, {}, 0};
+  scene.BeginBuild();
+  std::vector<GameObject*> made;
+  try {
+    made = body(b);
+    Resolve(b);
+  } catch (...) {
+    for (GameObject* g : made) scene.DestroyImmediate(g);
+    for (GameObject* g : b.fileRoots) scene.DestroyImmediate(g);
+    scene.EndBuild(nullptr);
+    throw;
+  }
+  if (activate) scene.EndBuild(made);
+  return made;
+}
+
+}  // namespace
+
+void SceneLoader::AddTemplates(const std::string& text, const std::string& file) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
+  const json* list = &doc;
+  if (doc.is_object() && doc.contains("templates")) list = &doc["templates"];
+  if (!list->is_array()) Fail(file, "", "expected {\"templates\": [...]}");
+  for (const json& t : *list) {
+    if (!t.is_object() || !t.contains("name") || !t["name"].is_string()) Fail(file, "", "a template needs a \"name\"");
+    std::string name = t["name"].get<std::string>();
+    auto& lib = Library();
+    if (lib.count(name)) Fail(file, name, "template defined twice (also in " + lib[name]->file() + ")");
+    auto data = std::make_unique<Template::Data>();
+    data->node = t;
+    lib[name] = std::make_unique<Template>(name, file, std::move(data));
+  }
+}
+
+void SceneLoader::LoadTemplates() {
+  std::error_code ec;
+  fs::path dir = fs::path(Assets::assetsDir()) / "templates";
+  std::vector<fs::path> files;
+  if (fs::is_directory(dir, ec))
+    for (auto& e : fs::recursive_directory_iterator(dir, ec))
+      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (auto& f : files) {
+    std::string text;
+    std::string shown = fs::relative(f, Assets::assetsDir(), ec).string();
+    if (!ReadFile(f.string(), text)) Fail(shown, "", "cannot read file");
+    AddTemplates(text, shown);
+  }
+  // Check every template once, in a scratch scene where nothing goes live.
+  Scene scratch("template-check");
+  Scene* current = Scene::Current();
+  for (auto& [name, t] : Library()) {
+    Build b{scratch, {}, {}, 0};
+    scratch.BeginBuild();
+    GameObject* g = BuildTemplate(b, *t, nullptr);
+    Resolve(b);
+    scratch.DestroyImmediate(g);
+  }
+  Scene::SetCurrent(current);
+}
+
+const Template* SceneLoader::Get(std::string_view name) {
+  auto it = Library().find(name);
+  return it == Library().end() ? nullptr : it->second.get();
+}
+
+std::vector<const Template*> SceneLoader::All() {
+  std::vector<const Template*> out;
+  for (auto& [n, t] : Library()) out.push_back(t.get());
+  return out;
+}
+
+void SceneLoader::ClearTemplates() { Library().clear(); }
+
+std::vector<GameObject*> SceneLoader::LoadSceneText(Scene& scene, const std::string& text, const std::string& file) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    Fail(file, "", "expected {\"objects\": [...]}");
+  return Guarded(scene, true, [&](Build& b) {
+    for (const json& o : doc["objects"]) b.fileRoots.push_back(BuildNode(b, o, nullptr, file, nullptr, ""));
+    return b.fileRoots;
+  });
+}
+
+std::vector<GameObject*> SceneLoader::LoadScene(Scene& scene, const std::string& sceneName) {
+  std::string file = "scenes/" + sceneName + ".json";
+  std::string text;
+  if (!Assets::ReadText(file, text)) Fail(file, "", "scene file not found");
+  return LoadSceneText(scene, text, file);
+}
+
+GameObject* SceneLoader::Instantiate(Scene& scene, const Template& t, Transform* parent) {
+  auto made = Guarded(scene, true, [&](Build& b) {
+    std::vector<GameObject*> v{BuildTemplate(b, t, parent)};
+    return v;
+  });
+  return made.empty() ? nullptr : made.front();
+}
+
+GameObject* Instantiate(const Template* t, Transform* parent) {
+  Scene* s = Scene::Current();
+  if (!t || !s) return nullptr;
+  try {
+    return SceneLoader::Instantiate(*s, *t, parent);
+  } catch (const SceneDataError& e) {
+    Log::Error("%s", e.what());
+    return nullptr;
+  }
+}
+
+GameObject* Instantiate(const Template* t, const Vec3& position, const Quat& rotation, Transform* parent) {
+  GameObject* g = Instantiate(t, parent);
+  if (g) {
+    g->transform.SetPosition(position);
+    g->transform.SetRotation(rotation);
+  }
+  return g;
+}
+
+}  // namespace engine
