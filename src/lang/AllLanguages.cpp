@@ -1,9 +1,10 @@
 #include "lang/AllLanguages.h"
 
+#include "core/Modules.h"
+
 namespace qv {
 
 namespace {
-int defaultLanguageIndex = 0;
 const std::string emptyText;
 }  // namespace
 
@@ -46,7 +47,8 @@ std::vector<std::string> AllLanguages::listFontLangB = {
     "wqy-microhei.ttc", "wqy-microhei.ttc", "DejaVuSans.ttf",
 };
 
-int* AllLanguages::languageIndex = &defaultLanguageIndex;
+// Bound from the start (a constant address), so texts follow the settings without any set-up.
+int* AllLanguages::languageIndex = &Modules::indexLanguage;
 
 int AllLanguages::CurrentIndex() {
     // The settings keep the index in range; a bad one must not read past the row.
