@@ -168,8 +168,19 @@ void InstallRoutes(httplib::Server& server, RouteContext& ctx) {
   server.Post("/GetMissions.php", [&ctx](Req q, Res r) { GetDaily(ctx, true, q, r); });
   server.Post("/GetChallenge.php", [&ctx](Req q, Res r) { GetDaily(ctx, false, q, r); });
 
-  server.set_pre_routing_handler([](Req, Res) {
+  // A declared body past the limit is refused before it is read: cpp-httplib would otherwise
+  // read and discard all of it, holding a worker.
+  server.set_pre_routing_handler([maxBody = ctx.maxBody](Req q, Res r) {
     MarkRequestStart();
+    if (q.has_header("Content-Length")) {
+      int64_t length;
+      if (!ParseCount(q.get_header_value("Content-Length"), INT64_MAX, length) ||
+          length > static_cast<int64_t>(maxBody)) {
+        r.set_header("Connection", "close");
+        Reply(r, 413, "Error: body too large");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // Anything else: a short plain reply, never a page that echoes the request.

@@ -16,6 +16,7 @@ struct RouteContext {
   ScoreStore* store = nullptr;
   DailyData daily;
   int maxRows = 100;                                  // rows per list, whatever "limit" asks
+  size_t maxBody = 4096;                              // request body bytes
   std::optional<std::chrono::year_month_day> fixedDay; // else the server's local date
 };
 

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   context.maxRows = static_cast<int>(flags.maxRows);
+  context.maxBody = static_cast<size_t>(flags.maxBody);
 
   auto store = scoresrv::ScoreStore::Open({flags.db, flags.syncFull}, error);
   if (!store) {
