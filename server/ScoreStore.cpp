@@ -10,6 +10,8 @@ namespace scoresrv {
 namespace {
 
 constexpr int kSchemaVersion = 1;
+// WAL pages after which the checkpointer copies them back (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS scores(
@@ -126,6 +128,28 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const Options& options, std::string
       !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
     return nullptr;
 
+  // Checkpoints are the checkpointer's job (below), not the committing writer's.
+  if (!Exec(db, "PRAGMA wal_autocheckpoint=0", error)) return nullptr;
+  sqlite3_wal_hook(
+      db,
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) {
+          auto* store = static_cast<ScoreStore*>(self);
+          {
+            std::lock_guard lock(store->checkpointMutex);
+            store->checkpointWanted = true;
+          }
+          store->checkpointCv.notify_one();
+        }
+        return SQLITE_OK;
+      },
+      store.get());
+  if (sqlite3_open_v2(options.path.c_str(), &store->checkpointDb,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = "cannot open the checkpoint connection";
+    return nullptr;
+  }
+
   if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert, nullptr) !=
       SQLITE_OK) {
     error = sqlite3_errmsg(db);
@@ -136,6 +160,7 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const Options& options, std::string
   if (!reader) return nullptr;
   store->idleReaders.push_back(std::move(reader));
   store->writer = std::thread([s = store.get()] { s->WriterLoop(); });
+  store->checkpointer = std::thread([s = store.get()] { s->CheckpointLoop(); });
   return store;
 }
 
@@ -162,7 +187,8 @@ ScoreStore::~ScoreStore() {
   Close();
   idleReaders.clear();
   sqlite3_finalize(upsert);
-  sqlite3_close(writeDb);
+  sqlite3_close(checkpointDb);
+  sqlite3_close(writeDb); // the last connection: checkpoints the WAL fully
 }
 
 bool ScoreStore::Post(const ScorePost& post) {
@@ -184,6 +210,27 @@ void ScoreStore::Close() {
   }
   queueCv.notify_all();
   if (writer.joinable()) writer.join();
+  {
+    std::lock_guard lock(checkpointMutex);
+    checkpointStop = true;
+  }
+  checkpointCv.notify_all();
+  if (checkpointer.joinable()) checkpointer.join();
+}
+
+void ScoreStore::CheckpointLoop() {
+  std::unique_lock lock(checkpointMutex);
+  while (!checkpointStop) {
+    // Also now and then, so a quiet server's WAL does not sit there.
+    checkpointCv.wait_for(lock, std::chrono::seconds(5),
+                          [&] { return checkpointWanted || checkpointStop; });
+    if (checkpointStop) break;
+    checkpointWanted = false;
+    lock.unlock();
+    // PASSIVE: copies what it can without taking the write lock from the writer.
+    sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
 }
 
 void ScoreStore::WriterLoop() {

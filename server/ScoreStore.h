@@ -52,6 +52,7 @@ private:
 
   ScoreStore() = default;
   void WriterLoop();
+  void CheckpointLoop();
   bool CommitBatch(const std::vector<Job*>& batch);
   std::unique_ptr<Reader> OpenReader(std::string& error);
 
@@ -64,6 +65,14 @@ private:
   std::deque<Job*> queue;
   bool closing = false;
   std::thread writer;
+
+  // Checkpoints run on their own connection and thread, so their fsyncs never stall a commit.
+  sqlite3* checkpointDb = nullptr;
+  std::mutex checkpointMutex;
+  std::condition_variable checkpointCv;
+  bool checkpointWanted = false;
+  bool checkpointStop = false;
+  std::thread checkpointer;
 
   std::mutex readersMutex;
   std::vector<std::unique_ptr<Reader>> idleReaders;
