@@ -41,10 +41,18 @@ struct JpegError {
   char message[JMSG_LENGTH_MAX];
 };
 
-// Only plain C state lives between setjmp and a libjpeg error's longjmp.
-bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error, size_t maxPixels) {
+// Kept out of line: no C++ object of the setjmp frame below may live across a longjmp.
+[[gnu::noinline]] uint8_t* SizePixels(Picture& out, size_t bytes) {
+  out.rgba.resize(bytes);
+  return out.rgba.data();
+}
+
+enum class JpegResult { ok, broken, tooLarge };
+
+// Only plain C state lives in this frame, between setjmp and a libjpeg error's longjmp.
+JpegResult DecodeJpegCore(const uint8_t* data, size_t size, Picture& out, size_t maxPixels,
+                          JpegError& fail) {
   jpeg_decompress_struct info;
-  JpegError fail;
   info.err = jpeg_std_error(&fail.manager);
   fail.message[0] = 0;
   fail.manager.error_exit = [](j_common_ptr common) {
@@ -53,36 +61,45 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error
     std::longjmp(e->jump, 1);
   };
   fail.manager.output_message = [](j_common_ptr) {}; // warnings stay quiet
-  const char* refusal = nullptr;
   if (setjmp(fail.jump)) {
     jpeg_destroy_decompress(&info);
-    error = std::string("JPEG: ") + fail.message;
-    return false;
+    return JpegResult::broken;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   if (static_cast<size_t>(info.image_width) * info.image_height > maxPixels) {
-    refusal = "JPEG: picture too large";
-  } else {
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    size_t stride = static_cast<size_t>(info.output_width) * 4;
-    out.rgba.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = out.rgba.data() + stride * info.output_scanline;
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
+    jpeg_destroy_decompress(&info);
+    return JpegResult::tooLarge;
   }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  size_t stride = static_cast<size_t>(info.output_width) * 4;
+  uint8_t* pixels = SizePixels(out, stride * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
   jpeg_destroy_decompress(&info);
-  if (refusal) {
-    error = refusal;
+  return JpegResult::ok;
+}
+
+bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error, size_t maxPixels) {
+  JpegError fail;
+  switch (DecodeJpegCore(bytes.data(), bytes.size(), out, maxPixels, fail)) {
+  case JpegResult::ok:
+    return true;
+  case JpegResult::tooLarge:
+    error = "JPEG: picture too large";
     return false;
+  case JpegResult::broken:
+    break;
   }
-  return true;
+  error = std::string("JPEG: ") + fail.message;
+  return false;
 }
 
 } // namespace
