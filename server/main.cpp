@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -157,10 +158,16 @@ int main(int argc, char** argv) {
   }
   server.RaiseBacklog();
 
+  std::atomic<bool> signalled{false}, listenOver{false};
   std::thread signalWaiter([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    signalled = true;
+    if (listenOver) return;
     scoresrv::LogLine(sig == SIGINT ? "SIGINT: stopping" : "SIGTERM: stopping");
+    // stop() is ignored until the listen loop runs; a signal right at start-up must not be lost.
+    while (!server.is_running() && !listenOver)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server.stop();
   });
 
@@ -169,16 +176,15 @@ int main(int argc, char** argv) {
   std::printf("listening on %s:%d\n", flags.host.c_str(), port);
   std::fflush(stdout);
 
-  bool ok = server.listen_after_bind();
+  server.listen_after_bind();
+  listenOver = true;
   // The workers have finished: every "Done" sent was committed before it was sent.
   store->Close();
   store.reset();
-  if (!ok && server.is_running()) ok = false;
-  if (signalWaiter.joinable()) {
-    // listen ended without a signal (socket error): wake the waiter so it can be joined.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM);
-    signalWaiter.join();
-  }
-  scoresrv::LogLine("stopped");
-  return 0;
+  bool clean = signalled;
+  // The listen loop ended by itself (a socket error): wake the waiter so it can be joined.
+  if (!clean) pthread_kill(signalWaiter.native_handle(), SIGTERM);
+  signalWaiter.join();
+  scoresrv::LogLine(clean ? "stopped" : "stopped: the listening socket failed");
+  return clean ? 0 : 1;
 }
