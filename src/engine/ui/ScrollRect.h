@@ -30,6 +30,12 @@ class ScrollRect : public Behaviour, public PointerHandler {
   Vec2 velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
   void StopMovement() { velocity_ = Vec2(0.0f); }
+  // Where the view is along the content: 1 = top (or right end), 0 = bottom (left end); 0 when
+  // the content fits. Setting it moves the content there at once (a list opened at its top).
+  float verticalNormalizedPosition();
+  void SetVerticalNormalizedPosition(float n);
+  float horizontalNormalizedPosition();
+  void SetHorizontalNormalizedPosition(float n);
   // Advances the glide by dt seconds (LateUpdate calls it with the frame's unscaled time).
   void Step(float dt);
 
@@ -42,6 +48,10 @@ class ScrollRect : public Behaviour, public PointerHandler {
  private:
   // How far the content must move to be back within bounds if moved by delta.
   Vec2 Offset(Vec2 delta);
+  // Content bounds in the viewport's units.
+  void ContentBounds(Vec2& lo, Vec2& hi);
+  float Normalized(int axis);
+  void SetNormalized(int axis, float n);
   void SetContentPosition(Vec2 p);
   RectTransform* view();
   Vec2 velocity_{0.0f}, dampVelocity_{0.0f};
