@@ -5,7 +5,6 @@
 
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectMask.h"
 
 namespace engine::ui {
 
@@ -50,11 +49,14 @@ RectTransform* ScrollRect::view() {
   return viewport;
 }
 
-void ScrollRect::Awake() {
-  if (RectTransform* v = view(); v && !v->gameObject()->GetComponent<RectMask>()) v->gameObject()->AddComponent<RectMask>();
+void ScrollRect::OnEnable() {
+  clipped_ = view() ? view()->gameObject() : nullptr;
+  UiSystem::AddViewport(clipped_);
 }
 
 void ScrollRect::OnDisable() {
+  UiSystem::RemoveViewport(clipped_);
+  clipped_ = nullptr;
   dragging_ = false;
   velocity_ = Vec2(0.0f);
   UiSystem::Release(this);

@@ -23,7 +23,7 @@ class ScrollRect : public Behaviour, public PointerHandler {
   float decelerationRate = 0.135f;  // fraction of the velocity left after one second
 
   void VisitFields(FieldVisitor& v) override;
-  void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
 
@@ -57,6 +57,7 @@ class ScrollRect : public Behaviour, public PointerHandler {
   Vec2 velocity_{0.0f}, dampVelocity_{0.0f};
   Vec2 pointerStart_{0.0f}, contentStart_{0.0f}, prevPosition_{0.0f};
   bool dragging_ = false;
+  GameObject* clipped_ = nullptr;
 };
 
 }  // namespace engine::ui

@@ -23,8 +23,9 @@ void Text::VisitFields(FieldVisitor& v) {
 
 uint64_t Text::HookSignature() const {
   uint64_t sig = 0;
-  for (auto& c : gameObject()->components())
-    if (auto* hook = dynamic_cast<VertexColorHook*>(c.get()); hook && c->isActiveAndEnabled())
+  const auto& cs = gameObject()->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* hook = dynamic_cast<VertexColorHook*>(cs[i].get()); hook && cs[i]->isActiveAndEnabled())
       sig = sig * 1000003u + reinterpret_cast<uintptr_t>(hook) + hook->settingsVersion() * 7919u + 1;
   return sig;
 }
@@ -71,8 +72,10 @@ void Text::Rebuild(float scale) {
   }
   count_ = result_.quadCount;
   std::span<Quad2D> laid(quads_.data(), static_cast<size_t>(count_));
-  for (auto& c : gameObject()->components())
-    if (auto* hook = dynamic_cast<VertexColorHook*>(c.get()); hook && c->isActiveAndEnabled()) hook->ModifyVertexColors(laid);
+  const auto& cs = gameObject()->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* hook = dynamic_cast<VertexColorHook*>(cs[i].get()); hook && cs[i]->isActiveAndEnabled())
+      hook->ModifyVertexColors(laid);
   const float inv = 1.0f / scale;
   for (Quad2D& q : laid)
     for (QuadVertex& v : q.v) v.pos = Vec2(r.x, r.y) + v.pos * inv;

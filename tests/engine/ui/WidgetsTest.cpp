@@ -254,7 +254,6 @@ TEST_F(ScrollTest, ADragThatStartsOnAButtonScrollsInsteadOfClicking) {
   EXPECT_EQ(counter->plays, 1);
   Tap({240, 170});  // below the viewport, where Row9 would be
   EXPECT_EQ(counter->plays, 1);
-  EXPECT_TRUE(scroll->gameObject()->GetComponent<RectMask>() != nullptr);
 }
 
 TEST_F(WidgetsTest, ToggleFlipsAndSliderFollowsTheFinger) {
