@@ -88,12 +88,17 @@ void Text::Draw(render::Canvas2D& out, float scale) {
   if (mul.a <= 0) return;
   const Mat4& m = transform()->localToWorld();
   const bool plain = mul == Color(1.0f);
+  // Glyphs were placed on whole pixels of the layout; keep them on whole screen pixels so the
+  // atlas is sampled texel for texel (sharp text), whatever fraction the rect lands on.
+  const Rect& r = rectTransform()->rect();
+  const Vec2 origin(m * Vec4(r.x, r.y, 0, 1));
+  const Vec2 snap = glm::round(origin) - origin;
   for (int i = 0; i < count_; ++i) {
     const Quad2D& q = quads_[static_cast<size_t>(i)];
     Vec2 pts[4], uvs[4];
     uint32_t cols[4];
     for (int k = 0; k < 4; ++k) {
-      pts[k] = Vec2(m * Vec4(q.v[k].pos, 0, 1));
+      pts[k] = Vec2(m * Vec4(q.v[k].pos, 0, 1)) + snap;
       uvs[k] = q.v[k].uv;
       const Color32 c = plain ? q.v[k].color : q.v[k].color * Color32::From(mul);
       cols[k] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
