@@ -233,6 +233,10 @@ class Modules {
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
 
+  // ---- mission and challenge progress ----
+  static void ResetMissions();
+  static void ResetChallenge();
+
   struct DateTime {
     int year, month, day, hour, minute, second;
   };

@@ -1,0 +1,20 @@
+#pragma once
+// The mission dialog: the mission of the day from the score server, accepted or abandoned here.
+#include "online/DailyOfferController.h"
+
+namespace qv {
+
+class MissionsController : public DailyOfferController {
+  QV_COMPONENT(MissionsController)
+ public:
+  void Awake() override;
+  engine::Task GetValueMissions() { return Fetch(); }
+  void GetNewMissions() { Accept(); }
+  void SetValueContent(const std::string& data) override;
+
+ protected:
+  const Kind& kind() const override;
+  bool Offerable(const std::string& data) const override;
+};
+
+}  // namespace qv
