@@ -18,7 +18,7 @@ namespace {
 std::string Decimal(float v) {
   // Always a point: the comma separates latitude from longitude.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);  // shortest exact form
   return std::string(buf, r.ptr);
 }
 
@@ -95,7 +95,8 @@ engine::Task GetCountryPlayer::LocationPass() {
   }
   engine::Log::Info("country: %s", link.c_str());
   auto request = WebService::Client().Get(link);
-  co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  engine::WaitUntil completed{[request] { return request->isDone(); }};  // named: see WebService::WaitReply
+  co_await completed;
   if (!request->error().empty()) co_return;
   std::string countryCode = CountryFromReply(request->text());
   if (countryCode.empty()) co_return;

@@ -58,7 +58,9 @@ engine::Task WebService::WaitReply(std::shared_ptr<engine::WebRequest> request, 
     else co_await engine::NextFrame{};  // a zero interval must not spin inside one frame
     spent += requestTime;
   }
-  if (!request->isDone()) co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  // A named awaiter: GCC 12 destroys a temporary one twice when it holds a std::function.
+  engine::WaitUntil completed{[request] { return request->isDone(); }};
+  co_await completed;
 }
 
 const std::string& WebService::ReplyText(const engine::WebRequest& request) {
