@@ -17,7 +17,7 @@ std::string ScoreServer::SavedCountry() {
   return code.empty() ? "Null" : code;
 }
 
-static std::string RoundedBestScore() {
+std::string ScoreServer::RoundedBestScore() {
   // Rounded to nearest; a score too large for the wire format is sent as the largest one.
   double s = std::round(static_cast<double>(Modules::totalScore));
   if (!(s > -2147483648.0)) s = -2147483648.0;

@@ -26,6 +26,8 @@ class ScoreServer {
 
   // The saved country code (verified read), "Null" when none is stored.
   static std::string SavedCountry();
+  // The best score as the form sends it: rounded to the nearest whole number.
+  static std::string RoundedBestScore();
   // The post of the best score, fields in the server's order.
   static engine::WebClient::Fields PostFields();
   static engine::WebClient::Fields ListFields(bool withCountry);

@@ -115,7 +115,12 @@ TEST_F(RivalList, ListRowsBecomeRivalsBestFirstNextRivalLast) {
       {0, "A;Null;900\nB;500\nC;Null;300", {"A"}, {900}, {"Null"}},
       {0, "A;Null;900\nB;Null;5x0\nC;Null;300", {"A"}, {900}, {"Null"}},
       {0, "A;Null;900\nB;Null;\n", {"A"}, {900}, {"Null"}},
+      // Our own row (name, picture and rounded best) is no rival; a namesake after it is.
+      {449.6f, "A;Null;900\nMe;http://me.png;450\nMe;http://me.png;450\n", {"A", "Me"}, {900, 450}, {"Null", "http://me.png"}},
+      {450, "Me;Null;450\n", {"Me"}, {450}, {"Null"}},  // another picture: someone else
   };
+  Modules::fbName = "Me";
+  Modules::fbLinkAvatar = "http://me.png";
   for (auto& c : cases) {
     Modules::fbNameEnemy.clear();
     Modules::fbHighScore.clear();
