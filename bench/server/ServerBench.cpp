@@ -1,6 +1,6 @@
 // Requests per second and latency of the score server on loopback: posting a score and
 // fetching the country list, with 2 and with 8 server threads.
-//   quorvane_server_bench [--seconds S] [--server PATH]
+//   quorvane_server_bench [--seconds S] [--server PATH] [--sync normal|full]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -35,7 +35,7 @@ struct Server {
   pid_t pid = -1;
   int port = 0;
 
-  bool Start(const std::string& bin, const std::string& dir, int threads) {
+  bool Start(const std::string& bin, const std::string& dir, int threads, const std::string& sync) {
     int out[2];
     if (pipe(out) != 0) return false;
     pid = fork();
@@ -47,7 +47,7 @@ struct Server {
       close(out[1]);
       std::string t = std::to_string(threads), db = dir + "/bench.db";
       execl(bin.c_str(), bin.c_str(), "--port", "0", "--db", db.c_str(), "--threads", t.c_str(),
-            static_cast<char*>(nullptr));
+            "--sync", sync.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -229,13 +229,16 @@ void Seed(int port) {
 int main(int argc, char** argv) {
   double seconds = 2.0;
   std::string bin = QUORVANE_SERVER_BIN;
+  std::string sync = "normal";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--server")) bin = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--sync")) sync = argv[i + 1];
   }
   signal(SIGPIPE, SIG_IGN);
-  std::printf("score server on loopback, %.1f s per line, %d seeded players in 20 countries\n",
-              seconds, kSeedPlayers);
+  std::printf("score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
+              "--sync %s\n",
+              seconds, kSeedPlayers, sync.c_str());
   std::printf("%-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "threads", "request", "connection",
               "clients", "req/s", "p50 ms", "p99 ms", "max ms", "errors");
   for (int threads : {2, 8}) {
@@ -244,7 +247,7 @@ int main(int argc, char** argv) {
                           .string();
     std::filesystem::create_directories(dir);
     Server server;
-    if (!server.Start(bin, dir, threads)) {
+    if (!server.Start(bin, dir, threads, sync)) {
       std::fprintf(stderr, "cannot start %s\n", bin.c_str());
       return 1;
     }

@@ -118,6 +118,24 @@ TEST_F(Protocol, QueryStringFieldsAreIgnored) {
   EXPECT_EQ(World().body, "Kay;Null;7\n");
 }
 
+TEST_F(Protocol, OneConnectionCarriesSeveralRequests) {
+  // The game's web client reuses connections.
+  Player a{"dev-1", "One"}, b{"dev-2", "Two"};
+  a.score = "5";
+  b.score = "6";
+  std::string first = FormBody(PostFields(a)), second = FormBody(PostFields(b));
+  auto request = [](const std::string& body, bool last) {
+    return "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n" + std::string(last ? "Connection: close\r\n" : "") +
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  auto replies = SendInTurn(server.port(), {request(first, false), request(second, true)});
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0].body, "Done");
+  EXPECT_EQ(replies[1].body, "Done");
+  EXPECT_EQ(World().body, "Two;Null;6\nOne;Null;5\n");
+}
+
 TEST_F(Protocol, ScoresOutliveARestart) {
   Player p{"dev-r", "Ray", "Null", "DE"};
   p.score = "321";

@@ -110,20 +110,32 @@ void ServerProcess::Kill() {
   child = -1;
 }
 
-HttpReply SendRaw(int port, const std::string& raw, int timeoutMs) {
-  HttpReply reply;
+namespace {
+
+int Connect(int port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return reply;
+  if (fd < 0) return -1;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(fd);
-    return reply;
+    return -1;
   }
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Sends one request and reads one reply: up to its Content-Length, or until the server closes.
+HttpReply Exchange(int fd, const std::string& raw, int timeoutMs) {
+  HttpReply reply;
   size_t sent = 0;
   while (sent < raw.size()) {
     ssize_t n = send(fd, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
@@ -131,31 +143,24 @@ HttpReply SendRaw(int port, const std::string& raw, int timeoutMs) {
     sent += static_cast<size_t>(n);
   }
   std::string in;
+  size_t head = std::string::npos, need = std::string::npos;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
+  while (in.size() < need) {
     int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                     deadline - std::chrono::steady_clock::now())
                                     .count());
-    if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, left) <= 0) break;
+    if (left <= 0 || poll(&p, 1, left) <= 0) break;
     char buf[4096];
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) break;
     in.append(buf, static_cast<size_t>(n));
-    // Stop once a complete reply with Content-Length is in.
-    size_t head = in.find("\r\n\r\n");
-    if (head != std::string::npos) {
-      std::string lower = in.substr(0, head);
-      for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (head == std::string::npos && (head = in.find("\r\n\r\n")) != std::string::npos) {
+      std::string lower = Lower(in.substr(0, head));
       size_t cl = lower.find("content-length:");
-      if (cl != std::string::npos &&
-          in.size() >= head + 4 + std::strtoul(lower.c_str() + cl + 15, nullptr, 10))
-        break;
+      if (cl != std::string::npos) need = head + 4 + std::strtoul(lower.c_str() + cl + 15, nullptr, 10);
     }
   }
-  close(fd);
-  size_t head = in.find("\r\n\r\n");
   if (head == std::string::npos || in.rfind("HTTP/1.1 ", 0) != 0) return reply;
   reply.status = std::atoi(in.c_str() + 9);
   size_t pos = in.find("\r\n") + 2;
@@ -164,17 +169,31 @@ HttpReply SendRaw(int port, const std::string& raw, int timeoutMs) {
     std::string line = in.substr(pos, end - pos);
     size_t colon = line.find(':');
     if (colon != std::string::npos) {
-      std::string name = line.substr(0, colon);
-      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       size_t v = line.find_first_not_of(' ', colon + 1);
-      reply.headers[name] = v == std::string::npos ? "" : line.substr(v);
+      reply.headers[Lower(line.substr(0, colon))] = v == std::string::npos ? "" : line.substr(v);
     }
     pos = end + 2;
   }
-  reply.body = in.substr(head + 4);
-  auto cl = reply.headers.find("content-length");
-  if (cl != reply.headers.end()) reply.body.resize(std::min<size_t>(reply.body.size(), std::stoul(cl->second)));
+  reply.body = in.substr(head + 4, need == std::string::npos ? std::string::npos : need - head - 4);
   return reply;
+}
+
+} // namespace
+
+HttpReply SendRaw(int port, const std::string& raw, int timeoutMs) {
+  int fd = Connect(port);
+  if (fd < 0) return {};
+  HttpReply reply = Exchange(fd, raw, timeoutMs);
+  close(fd);
+  return reply;
+}
+
+std::vector<HttpReply> SendInTurn(int port, const std::vector<std::string>& requests) {
+  std::vector<HttpReply> replies;
+  int fd = Connect(port);
+  for (const auto& r : requests) replies.push_back(fd < 0 ? HttpReply{} : Exchange(fd, r, 5000));
+  if (fd >= 0) close(fd);
+  return replies;
 }
 
 HttpReply PostForm(int port, const std::string& path, const std::string& body,

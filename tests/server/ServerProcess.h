@@ -42,8 +42,10 @@ private:
   int listenPort = 0;
 };
 
-// Sends `raw` as is on a new connection and reads the reply until the server closes it.
+// Sends `raw` as is on a new connection and reads the reply.
 HttpReply SendRaw(int port, const std::string& raw, int timeoutMs = 5000);
+// Sends each request on one kept-alive connection, the next once the previous is answered.
+std::vector<HttpReply> SendInTurn(int port, const std::vector<std::string>& requests);
 // A form POST as the game sends it, with Connection: close.
 HttpReply PostForm(int port, const std::string& path, const std::string& body,
                    const std::string& contentType = "application/x-www-form-urlencoded");
