@@ -161,5 +161,36 @@ TEST_F(RealServer, TheMissionAndChallengeOfTheDayAreAccepted) {
   Modules::listMissions.clear();
 }
 
+// The executable itself, headless, pointed at the server from the command line: the check scene
+// runs what a run's reset does online and prints what arrived.
+TEST_F(RealServer, TheHeadlessGameFillsItsRivalsAndPostsItsScore) {
+  qv::SaveLoadData::SaveData("CodeCountry", "FR", true);
+  OtherPlayer("device-a", "Ana", 900);
+  OtherPlayer("device-b", "Ben", 500);
+  OtherPlayer("device-c", "Cid", 50);
+
+  std::string url = "http://127.0.0.1:" + std::to_string(server.port);
+  std::string cmd = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=fr_FR.UTF-8 QUORVANE_LOG=warn " +
+                    std::string(QUORVANE_BIN) + " --headless --frames 100000 --scene online-check --server " + url +
+                    " --data-dir " + dataDir + "/game 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << out;
+  EXPECT_NE(out.find("online server=" + url + " country=FR posted=1 rivals=Ana,Ben next=500 "), std::string::npos) << out;
+
+  // The fresh player's best score (100) is on the server now, between Ben and Cid.
+  auto r = qv::WebService::Client().Post(qv::WebService::ScoreServerUrl(Modules::linkGetCountry),
+                                         qv::ScoreServer::ListFields(true));
+  ASSERT_TRUE(RunUntil([&] { return r->isDone(); }));
+  std::vector<qv::ScoreRow> rows;
+  ASSERT_TRUE(qv::ScoreServer::ParseRows(r->text(), rows));
+  ASSERT_EQ(rows.size(), 4u) << r->text();
+  EXPECT_EQ(rows[2].score, "100");
+}
+
 }  // namespace
 #endif
