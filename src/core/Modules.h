@@ -13,7 +13,10 @@ class Transform;
 class Template;
 class AudioSource;
 struct AudioClip;
-class Sprite;
+namespace ui {
+struct Sprite;
+}
+using ui::Sprite;  // interface pictures: icons, avatars
 }  // namespace engine
 
 namespace qv {

@@ -1,6 +1,8 @@
 #include "online/ChallengeController.h"
 
 #include "core/Modules.h"
+#include "engine/Fields.h"
+#include "engine/ui/Text.h"
 #include "online/DailyData.h"
 
 namespace qv {
@@ -9,6 +11,11 @@ void ChallengeController::Awake() {
   DailyOfferController::Awake();
   Routine("GetNewChallenge", &ChallengeController::GetNewChallenge);
   Routine("HandleFailLoad", &ChallengeController::HandleFailLoad);
+}
+
+void ChallengeController::VisitFields(engine::FieldVisitor& v) {
+  DailyOfferController::VisitFields(v);
+  v.Field("textValueText", textValueText);
 }
 
 const DailyOfferController::Kind& ChallengeController::kind() const {
@@ -25,7 +32,7 @@ bool ChallengeController::Offerable(const std::string& data) const { return Dail
 void ChallengeController::SetValueContent(const std::string& data) {
   auto f = DailyData::Split(data, ';');
   f.resize(DailyData::kChallengeFields);
-  view.valueText = f[2];
+  SetText(textValueText, f[2]);
 }
 
 }  // namespace qv

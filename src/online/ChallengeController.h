@@ -7,7 +7,10 @@ namespace qv {
 class ChallengeController : public DailyOfferController {
   QV_COMPONENT(ChallengeController)
  public:
+  engine::ui::Text* textValueText = nullptr;  // the word
+
   void Awake() override;
+  void VisitFields(engine::FieldVisitor& v) override;
   engine::Task GetValueChallenge() { return Fetch(); }
   void GetNewChallenge() { Accept(); }
   void SetValueContent(const std::string& data) override;

@@ -3,6 +3,9 @@
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "online/DailyData.h"
 #include "online/WebService.h"
 
@@ -17,51 +20,71 @@ void DailyOfferController::Awake() {
 void DailyOfferController::VisitFields(engine::FieldVisitor& v) {
   v.Field("messageBox", messageBox);
   v.Field("parentContent", parentContent);
+  v.Field("imageButApplyCancel", imageButApplyCancel);
+  v.Field("textTitle", textTitle);
+  v.Field("textInfo", textInfo);
+  v.Field("textNote", textNote);
   v.Field("textNoContent", textNoContent);
+  v.Field("textApplyCancel", textApplyCancel);
   v.Field("colorApply", colorApply);
   v.Field("colorCancel", colorCancel);
   v.Field("requestTime", requestTime);
   v.Field("maxTime", maxTime);
 }
 
-bool DailyOfferController::contentShown() const { return view.contentShown; }
+void DailyOfferController::SetText(engine::ui::Text* t, const std::string& s) {
+  if (t) t->SetText(s);
+}
+
+const std::string& DailyOfferController::buttonText() const {
+  return textApplyCancel ? textApplyCancel->text : buttonText_;
+}
 
 bool DailyOfferController::showsCancel() const {
+  const std::string& shown = buttonText();
   for (const std::string& t : AllLanguages::menuCancel)
-    if (view.applyCancel == t) return true;
+    if (shown == t) return true;
   return false;
 }
 
 void DailyOfferController::ShowButton(bool cancel) {
-  view.applyCancel = AllLanguages::Text(cancel ? AllLanguages::menuCancel : AllLanguages::menuApply);
-  view.buttonColor = cancel ? colorCancel : colorApply;
+  buttonText_ = AllLanguages::Text(cancel ? AllLanguages::menuCancel : AllLanguages::menuApply);
+  buttonColor_ = cancel ? colorCancel : colorApply;
+  SetText(textApplyCancel, buttonText_);
+  if (imageButApplyCancel) imageButApplyCancel->color = buttonColor_;
 }
 
 void DailyOfferController::UpdateLanguage() {
   const Kind& k = kind();
-  int lang = AllLanguages::CurrentIndex();
-  auto font = [lang](const std::vector<std::string>& list) {
-    return lang < static_cast<int>(list.size()) ? list[static_cast<size_t>(lang)] : std::string();
+  size_t lang = static_cast<size_t>(AllLanguages::CurrentIndex());
+  auto font = [lang](const std::vector<std::string>& list) -> engine::Font* {
+    return lang < list.size() ? engine::Font::LoadAsset(list[lang]) : nullptr;
   };
-  view.fontTitle = font(AllLanguages::listFontLangA);
-  view.fontInfo = font(AllLanguages::listFontLangB);
-  view.title = AllLanguages::Text(*k.title);
-  view.info = AllLanguages::Text(*k.info);
-  view.note = AllLanguages::Text(*k.note);
-  view.noContent = AllLanguages::Text(*k.noContent);
-  view.applyCancel = AllLanguages::Text(k.use->empty() ? AllLanguages::menuApply : AllLanguages::menuCancel);
+  // Titles, the empty state and the button in the first font list; running text in the second.
+  engine::Font* a = font(AllLanguages::listFontLangA);
+  engine::Font* b = font(AllLanguages::listFontLangB);
+  for (engine::ui::Text* t : {textTitle, textNoContent, textApplyCancel})
+    if (t && a) t->font = a;
+  for (engine::ui::Text* t : {textInfo, textNote})
+    if (t && b) t->font = b;
+  SetText(textTitle, AllLanguages::Text(*k.title));
+  SetText(textInfo, AllLanguages::Text(*k.info));
+  SetText(textNote, AllLanguages::Text(*k.note));
+  SetText(textNoContent, AllLanguages::Text(*k.noContent));
+  buttonText_ = AllLanguages::Text(k.use->empty() ? AllLanguages::menuApply : AllLanguages::menuCancel);
+  SetText(textApplyCancel, buttonText_);
 }
 
 void DailyOfferController::HandleFailLoad() {
   ShowButton(false);
-  view.contentShown = false;
-  if (textNoContent) textNoContent->SetActive(true);
+  contentShown_ = false;
+  if (textNoContent) textNoContent->gameObject()->SetActive(true);
   if (parentContent) parentContent->SetActive(false);
 }
 
 void DailyOfferController::ShowContent(const std::string& data) {
-  view.contentShown = true;
-  if (textNoContent) textNoContent->SetActive(false);
+  contentShown_ = true;
+  if (textNoContent) textNoContent->gameObject()->SetActive(false);
   if (parentContent) parentContent->SetActive(true);
   SetValueContent(data);
 }

@@ -1,11 +1,8 @@
 #pragma once
 // The mission and challenge dialogs of the main page: they show the running string or fetch the
 // one of the day, and let the player accept or abandon it. MissionsController and
-// ChallengeController are the twins built on this.
-//
-// Until the dialog widgets are wired, what the dialog shows is kept in `view` (texts, fonts, the
-// button's colour); the content area and the empty-state text are scene objects switched on and
-// off, and the dialog itself is opened by activating `messageBox`.
+// ChallengeController are the twins built on this. Every widget reference is optional: a
+// dialog without one of them still keeps its logic.
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -14,33 +11,27 @@
 #include "engine/Task.h"
 #include "lang/AllLanguages.h"
 
-namespace engine {
-class Sprite;
-}
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace qv {
 
 class DailyOfferController : public engine::Behaviour {
  public:
-  struct View {
-    std::string title, info, note, noContent, applyCancel;
-    std::string fontTitle, fontInfo;  // first font list for titles and buttons, second for running text
-    engine::Color buttonColor{1.0f};
-    // Content (missions): item icon, "x" + count, reward icon, "x" + amount. Challenges: the word.
-    engine::Sprite* iconRequire = nullptr;
-    engine::Sprite* iconResult = nullptr;
-    std::string numRequire, numResult, valueText;
-    bool contentShown = false;  // content area shown (else the empty state)
-  };
-
-  engine::GameObject* messageBox = nullptr;
-  engine::GameObject* parentContent = nullptr;
-  engine::GameObject* textNoContent = nullptr;
+  engine::GameObject* messageBox = nullptr;     // the dialog; closing hides it
+  engine::GameObject* parentContent = nullptr;  // the content area
+  engine::ui::Image* imageButApplyCancel = nullptr;
   engine::Color colorApply{0.2f, 0.7f, 0.2f, 1.0f};
   engine::Color colorCancel{0.85f, 0.2f, 0.2f, 1.0f};
   float requestTime = 0.1f;
   float maxTime = 10.0f;
-  View view;
+  engine::ui::Text* textTitle = nullptr;
+  engine::ui::Text* textInfo = nullptr;
+  engine::ui::Text* textNote = nullptr;
+  engine::ui::Text* textNoContent = nullptr;
+  engine::ui::Text* textApplyCancel = nullptr;
 
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
@@ -53,8 +44,11 @@ class DailyOfferController : public engine::Behaviour {
   void HandleFailLoad();
   virtual void SetValueContent(const std::string& data) = 0;
 
-  bool contentShown() const;
+  bool contentShown() const { return contentShown_; }
+  // The button's text is the "Cancel" of some language.
   bool showsCancel() const;
+  const std::string& buttonText() const;
+  const engine::Color& buttonColor() const { return buttonColor_; }
 
  protected:
   struct Kind {
@@ -78,11 +72,16 @@ class DailyOfferController : public engine::Behaviour {
   engine::Task Fetch();
   void Accept();
   void StartFetch();
+  static void SetText(engine::ui::Text* t, const std::string& s);
 
  private:
   void ShowButton(bool cancel);
   void ShowContent(const std::string& data);
   void CloseDialog();
+
+  bool contentShown_ = false;
+  std::string buttonText_;
+  engine::Color buttonColor_{1.0f};
 };
 
 }  // namespace qv

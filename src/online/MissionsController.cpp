@@ -1,6 +1,9 @@
 #include "online/MissionsController.h"
 
 #include "core/Modules.h"
+#include "engine/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "online/DailyData.h"
 #include "online/ListMissionsClass.h"
 
@@ -10,6 +13,14 @@ void MissionsController::Awake() {
   DailyOfferController::Awake();
   Routine("GetNewMissions", &MissionsController::GetNewMissions);
   Routine("HandleFailLoad", &MissionsController::HandleFailLoad);
+}
+
+void MissionsController::VisitFields(engine::FieldVisitor& v) {
+  DailyOfferController::VisitFields(v);
+  v.Field("iconRequire", iconRequire);
+  v.Field("numRequire", numRequire);
+  v.Field("iconResult", iconResult);
+  v.Field("numResult", numResult);
 }
 
 const DailyOfferController::Kind& MissionsController::kind() const {
@@ -30,12 +41,12 @@ void MissionsController::SetValueContent(const std::string& data) {
   f.resize(DailyData::kMissionFields);  // a damaged saved string shows what it can
   size_t item = static_cast<size_t>(Modules::IntParseFast(f[2]));
   size_t reward = static_cast<size_t>(Modules::IntParseFast(f[4]));
-  view.iconRequire = item < Modules::listMissions.size() && Modules::listMissions[item]
-                         ? Modules::listMissions[item]->icon
-                         : nullptr;
-  view.numRequire = "x" + f[3];
-  view.iconResult = reward < Modules::listIconBonus.size() ? Modules::listIconBonus[reward] : nullptr;
-  view.numResult = "x" + f[5];
+  if (iconRequire)
+    iconRequire->sprite =
+        item < Modules::listMissions.size() && Modules::listMissions[item] ? Modules::listMissions[item]->icon : nullptr;
+  SetText(numRequire, "x" + f[3]);
+  if (iconResult) iconResult->sprite = reward < Modules::listIconBonus.size() ? Modules::listIconBonus[reward] : nullptr;
+  SetText(numResult, "x" + f[5]);
 }
 
 }  // namespace qv

@@ -4,6 +4,10 @@
 #include "OnlineFixture.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "online/ChallengeController.h"
 #include "online/DailyData.h"
@@ -26,27 +30,46 @@ class DailyOffer : public qvtest::OnlineTest {
  protected:
   void SetUp() override {
     OnlineTest::SetUp();
-    for (int i = 0; i < 4; ++i) items.push_back(std::make_unique<qv::ListMissionsClass>(nullptr, nullptr));
+    for (int i = 0; i < 4; ++i) items.push_back(std::make_unique<qv::ListMissionsClass>(&icons[i], nullptr));
+    for (int i = 0; i < 5; ++i) Modules::listIconBonus.push_back(&icons[4 + i]);
     for (auto& i : items) Modules::listMissions.push_back(i.get());
     Modules::newMissions = Modules::newChallenge = false;
     auto* page = scene->CreateObject("PageMainGame");
     box = scene->CreateObject("MessageMissions", &page->transform);
     content = scene->CreateObject("Content", &box->transform);
-    noContent = scene->CreateObject("TextNoContent", &box->transform);
     missions = page->AddComponent<MissionsController>();
     challenge = page->AddComponent<ChallengeController>();
     for (qv::DailyOfferController* c : {static_cast<qv::DailyOfferController*>(missions),
                                         static_cast<qv::DailyOfferController*>(challenge)}) {
       c->messageBox = box;
       c->parentContent = content;
-      c->textNoContent = noContent;
+      c->textTitle = Widget<engine::ui::Text>(box, "TextTitle");
+      c->textInfo = Widget<engine::ui::Text>(box, "TextInfo");
+      c->textNote = Widget<engine::ui::Text>(box, "TextNote");
+      c->textNoContent = Widget<engine::ui::Text>(box, "TextNoContent");
+      c->textApplyCancel = Widget<engine::ui::Text>(box, "TextApplyCancel");
+      c->imageButApplyCancel = Widget<engine::ui::Image>(box, "ButtonApplyCancel");
     }
+    noContent = missions->textNoContent->gameObject();
+    challenge->textNoContent = missions->textNoContent;
+    missions->iconRequire = Widget<engine::ui::Image>(content, "IconRequire");
+    missions->numRequire = Widget<engine::ui::Text>(content, "NumRequire");
+    missions->iconResult = Widget<engine::ui::Image>(content, "IconResult");
+    missions->numResult = Widget<engine::ui::Text>(content, "NumResult");
+    challenge->textValueText = Widget<engine::ui::Text>(content, "TextValue");
     web.Set("/GetMissions.php", {kMission});
     web.Set("/GetChallenge.php", {kChallenge});
   }
   void TearDown() override {
     Modules::listMissions.clear();
+    Modules::listIconBonus.clear();
     OnlineTest::TearDown();
+  }
+  template <class W>
+  W* Widget(engine::GameObject* parent, const char* name) {
+    auto* g = scene->CreateObject(name, &parent->transform);
+    g->AddComponent<engine::ui::RectTransform>();
+    return g->AddComponent<W>();
   }
   // Opens the dialog as the main page's reset does and waits for the fetch, if any.
   void Prepare(qv::DailyOfferController* c) {
@@ -57,6 +80,7 @@ class DailyOffer : public qvtest::OnlineTest {
     return !c->contentShown() && noContent->activeSelf() && !content->activeSelf() && !c->showsCancel();
   }
 
+  engine::ui::Sprite icons[9];
   std::vector<std::unique_ptr<qv::ListMissionsClass>> items;
   engine::GameObject *box = nullptr, *content = nullptr, *noContent = nullptr;
   MissionsController* missions = nullptr;
@@ -73,7 +97,7 @@ TEST_F(DailyOffer, FirstOfferOfAStartIsAcceptedAtOnceAndSaved) {
   EXPECT_EQ(SaveLoadData::LoadData("SaveDataMissions", true), kMission);
   EXPECT_FALSE(Modules::autoGetMissions);
   EXPECT_TRUE(missions->showsCancel());
-  EXPECT_EQ(missions->view.buttonColor, missions->colorCancel);
+  EXPECT_EQ(missions->imageButApplyCancel->color, missions->colorCancel);
   // The progress of the accepted mission.
   EXPECT_EQ(Modules::indexItemMissions, 1);
   EXPECT_EQ(Modules::totalItemMissions, 15);
@@ -81,13 +105,18 @@ TEST_F(DailyOffer, FirstOfferOfAStartIsAcceptedAtOnceAndSaved) {
   EXPECT_EQ(Modules::totalBonusMissions, 300);
   EXPECT_EQ(Modules::runItemMissions, 0);
   // What the dialog shows.
-  EXPECT_EQ(missions->view.numRequire, "x15");
-  EXPECT_EQ(missions->view.numResult, "x300");
-  EXPECT_EQ(missions->view.title, AllLanguages::Text(AllLanguages::menuMissions));
+  EXPECT_EQ(missions->numRequire->text, "x15");
+  EXPECT_EQ(missions->numResult->text, "x300");
+  EXPECT_EQ(missions->iconRequire->sprite, &icons[1]);
+  EXPECT_EQ(missions->iconResult->sprite, &icons[4]);
+  EXPECT_EQ(missions->textTitle->text, AllLanguages::Text(AllLanguages::menuMissions));
+  EXPECT_EQ(missions->textApplyCancel->text, AllLanguages::Text(AllLanguages::menuCancel));
+  EXPECT_EQ(missions->textTitle->font, engine::Font::LoadAsset(AllLanguages::listFontLangA[0]));
+  EXPECT_EQ(missions->textInfo->font, engine::Font::LoadAsset(AllLanguages::listFontLangB[0]));
 
   Prepare(challenge);
   EXPECT_EQ(SaveLoadData::LoadData("SaveDataChallenge", true), kChallenge);
-  EXPECT_EQ(challenge->view.valueText, "RUN");
+  EXPECT_EQ(challenge->textValueText->text, "RUN");
   EXPECT_EQ(Modules::listTextRequire, (std::vector<std::string>{"R", "U", "N"}));
   EXPECT_TRUE(Modules::listTextColect.empty());
   EXPECT_EQ(Modules::indexBonusChallenge, 1);
@@ -103,7 +132,7 @@ TEST_F(DailyOffer, ARunningMissionIsShownWithoutAsking) {
   EXPECT_FALSE(Modules::autoGetMissions);
   EXPECT_TRUE(missions->contentShown());
   EXPECT_TRUE(missions->showsCancel());
-  EXPECT_EQ(missions->view.numRequire, "x10");
+  EXPECT_EQ(missions->numRequire->text, "x10");
   EXPECT_EQ(Modules::runItemMissions, 0) << "counters read again from the running string";
 }
 
@@ -173,7 +202,7 @@ TEST_F(DailyOffer, AbandonFetchesAgainAndTheSameMissionWaitsForApply) {
   EXPECT_EQ(web.Count("/GetMissions.php"), 2);
   EXPECT_TRUE(missions->contentShown());
   EXPECT_FALSE(missions->showsCancel()) << "offered again, with Apply";
-  EXPECT_EQ(missions->view.buttonColor, missions->colorApply);
+  EXPECT_EQ(missions->imageButApplyCancel->color, missions->colorApply);
   EXPECT_TRUE(Modules::dataMissionsUse.empty()) << "not accepted by itself";
 
   Modules::runItemMissions = 4;
@@ -204,7 +233,7 @@ TEST_F(DailyOffer, TheCancelTextOfAnyLanguageMeansAbandon) {
   Modules::dataMissionsUse = kMission;
   Prepare(missions);
   Modules::indexLanguage = 2;
-  missions->view.applyCancel = AllLanguages::menuCancel[7];  // a text of another language still there
+  missions->textApplyCancel->text = AllLanguages::menuCancel[7];  // a text of another language still there
   missions->ButtonApplyCancelClick();
   EXPECT_TRUE(Modules::dataMissionsUse.empty());
 }
