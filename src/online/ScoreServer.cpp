@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/Sprite.h"
 #include "online/WebService.h"
 
 namespace qv {
@@ -123,13 +126,24 @@ engine::Picture ScoreServer::CropAvatar(const engine::Picture& p) {
   return out;
 }
 
-engine::Task ScoreServer::LoadAvatar(std::string url, std::function<void(const engine::Picture&)> done) {
+engine::Task ScoreServer::LoadAvatar(std::string url, std::function<void(engine::ui::Sprite*)> done) {
+  static std::map<std::string, engine::ui::Sprite*, std::less<>> avatars;
   if (url == "Null" || url.empty()) co_return;  // no picture: the placeholder stays
+  if (auto it = avatars.find(url); it != avatars.end()) {
+    done(it->second);
+    co_return;
+  }
   auto request = WebService::Client().Get(url);
   while (!request->isDone() && request->error().empty()) co_await engine::Wait{0.1f};
   if (!request->error().empty()) co_return;
-  if (const engine::Picture* picture = request->picture())
-    if (picture->width > 0 && picture->height > 0) done(CropAvatar(*picture));
+  const engine::Picture* picture = request->picture();
+  if (!picture || picture->width <= 0 || picture->height <= 0) co_return;
+  engine::Picture avatar = CropAvatar(*picture);
+  auto texture = engine::render::Textures::Create(avatar.width, avatar.height, avatar.rgba.data());
+  engine::ui::Sprite* sprite = engine::ui::Sprite::ForTexture(texture);
+  if (!sprite) co_return;
+  avatars.emplace(url, sprite);
+  done(sprite);
 }
 
 }  // namespace qv

@@ -9,6 +9,10 @@
 #include "engine/web/Picture.h"
 #include "engine/web/WebClient.h"
 
+namespace engine::ui {
+struct Sprite;
+}
+
 namespace qv {
 
 struct ScoreRow {
@@ -47,8 +51,10 @@ class ScoreServer {
   static engine::Task FetchList(std::string path, engine::WebClient::Fields fields, float requestTime, float maxTime,
                                 std::function<void(const std::string&)> done);
 
-  // Downloads a picture; `done` gets it cut to the avatar size when one arrived.
-  static engine::Task LoadAvatar(std::string url, std::function<void(const engine::Picture&)> done);
+  // Downloads the picture at a row's avatar address; `done` gets it as a sprite cut to the
+  // avatar size when one arrived (nothing for "Null" or a failed download). One sprite per
+  // address for the whole session, so revisiting a list downloads nothing again.
+  static engine::Task LoadAvatar(std::string url, std::function<void(engine::ui::Sprite*)> done);
   // The lower-left corner of a picture, at most 128 x 128.
   static engine::Picture CropAvatar(const engine::Picture& picture);
   static constexpr int kAvatarSize = 128;

@@ -1,8 +1,12 @@
-// The score post and the rival list of a run, against a stand-in server on loopback.
+// The score post, the rival list of a run and the avatars of list rows, against a stand-in
+// server on loopback.
 #include "OnlineFixture.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/KeyValueStore.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/Sprite.h"
+#include "engine/web/TestPictures.h"
 #include "online/LoadListEnemy.h"
 #include "online/ScoreServer.h"
 
@@ -225,6 +229,47 @@ TEST(ScoreServerAvatar, TheLowerLeftCornerAtMost128Square) {
   small.height = 2;
   small.rgba.assign(24, 7);
   EXPECT_EQ(qv::ScoreServer::CropAvatar(small).rgba, small.rgba);
+}
+
+}  // namespace
+
+namespace {
+
+class Avatars : public qvtest::OnlineTest {};
+
+TEST_F(Avatars, ARowsPictureArrivesAsASpriteOncePerAddress) {
+  auto pixels = webtest::SamplePixels();
+  web.Set("/a.png", {webtest::MakePng(3, 2, pixels)});
+  web.Set("/broken.png", {"not a picture"});
+  auto* owner = Make<LoadListEnemy>();
+  engine::ui::Sprite* got = nullptr;
+  int calls = 0;
+  auto take = [&](engine::ui::Sprite* s) {
+    got = s;
+    ++calls;
+  };
+  owner->StartTask(qv::ScoreServer::LoadAvatar(web.Base() + "/a.png", take));
+  ASSERT_TRUE(RunUntil([&] { return owner->runningTasks() == 0; }));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->width, 3);
+  EXPECT_EQ(got->height, 2);
+  EXPECT_EQ(std::vector<uint8_t>(engine::render::Textures::Pixels(got->texture),
+                                 engine::render::Textures::Pixels(got->texture) + pixels.size()),
+            pixels);
+
+  engine::ui::Sprite* first = got;
+  owner->StartTask(qv::ScoreServer::LoadAvatar(web.Base() + "/a.png", take));
+  EXPECT_EQ(got, first);
+  EXPECT_EQ(web.Count("/a.png"), 1) << "the same address is not fetched again";
+
+  got = nullptr;
+  for (const std::string& url : {std::string("Null"), web.Base() + "/broken.png", web.Base() + "/missing.png"}) {
+    owner->StartTask(qv::ScoreServer::LoadAvatar(url, take));
+    ASSERT_TRUE(RunUntil([&] { return owner->runningTasks() == 0; }));
+    EXPECT_EQ(got, nullptr) << url;
+  }
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(web.Count("Null"), 0);
 }
 
 }  // namespace
