@@ -13,7 +13,10 @@ class Transform;
 class Template;
 class AudioSource;
 struct AudioClip;
-class Sprite;
+namespace ui {
+struct Sprite;
+}
+using ui::Sprite;  // interface pictures: icons, avatars
 }  // namespace engine
 
 namespace qv {
@@ -232,6 +235,10 @@ class Modules {
   static void SaveNetworkNameRoom();
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
+
+  // ---- mission and challenge progress ----
+  static void ResetMissions();
+  static void ResetChallenge();
 
   struct DateTime {
     int year, month, day, hour, minute, second;
