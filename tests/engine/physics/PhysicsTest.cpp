@@ -420,28 +420,54 @@ TEST_F(PhysicsTest, ChildColliderOfRigidbodyReportsToBothObjectsAndFollowsItsSca
   EXPECT_NEAR(hit.point.y, 1.0f, 0.03f);
 }
 
-TEST_F(PhysicsTest, SwitchingKinematicWhileTouchingIsNoNewContact) {
-  Box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+TEST_F(PhysicsTest, ResizedChildOfAMovingKinematicBodyIsMetAtItsNewSize) {
+  GameObject* piece = Object("Piece", Vec3(0, 0, 0));
+  piece->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* ground = Object("Ground", Vec3(0, -0.5f, 0), &piece->transform);
+  BoxCollider* box = ground->AddComponent<BoxCollider>();  // live at size 1 first
+  box->SetSize(Vec3(10, 1, 40));
+  GameObject* ball = Ball("Ball", Vec3(0, 2, 0));
+  for (int i = 0; i < 60; ++i) {
+    piece->transform.Translate(Vec3(0, 0, -0.2f));  // the ball ends up far from the box's centre
+    Run(1);
+  }
+  EXPECT_EQ(Rec(ball)->Count("enter"), 1);
+  EXPECT_NEAR(ball->transform.position().y, 0.5f, 0.05f);
+}
+
+// As in the common engines: a kinematic body has no contacts with static colliders, so the switch
+// ends them, and switching back while touching begins them again.
+TEST_F(PhysicsTest, KinematicSwitchEndsAndRenewsContactsWithStaticColliders) {
+  GameObject* ground = Box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  GameObject* coin = Box("Coin", Vec3(0, 0.5f, 0), Vec3(0.5f, 0.5f, 0.5f));
+  coin->GetComponent<Collider>()->SetIsTrigger(true);
+  (void)ground;
   GameObject* ball = Ball("Ball", Vec3(0, 0.5f, 0));
   Rigidbody* body = ball->GetComponent<Rigidbody>();
+  Recorder* r = Rec(ball);
   Run(20);
-  ASSERT_EQ(Rec(ball)->Count("enter"), 1);
+  ASSERT_EQ(r->Count("enter"), 1);
+  ASSERT_EQ(r->Count("triggerEnter"), 1);
   body->SetIsKinematic(true);
   Run(10);
+  EXPECT_EQ(r->Count("exit"), 1);
+  EXPECT_EQ(r->Count("triggerExit"), 0);  // triggers still see kinematic bodies
+  EXPECT_EQ(ball->transform.position().y, 0.5f);
   body->SetIsKinematic(false);
   Run(10);
-  EXPECT_EQ(Rec(ball)->Count("enter"), 1);
-  EXPECT_EQ(Rec(ball)->Count("exit"), 0);
+  EXPECT_EQ(r->Count("enter"), 2);
+  EXPECT_EQ(r->Count("triggerEnter"), 1);
   // Lifted while kinematic (a scripted rise), then dropped back as a dynamic body.
   body->SetIsKinematic(true);
   for (int i = 0; i < 20; ++i) {
     ball->transform.Translate(Vec3(0, 0.2f, 0));
     Run(1);
   }
-  EXPECT_EQ(Rec(ball)->Count("exit"), 1);  // the enter went out, so its exit does too
+  EXPECT_EQ(r->Count("exit"), 2);
+  EXPECT_EQ(r->Count("triggerExit"), 1);
   body->SetIsKinematic(false);
   Run(100);
-  EXPECT_EQ(Rec(ball)->Count("enter"), 2);
+  EXPECT_EQ(r->Count("enter"), 3);
   EXPECT_NEAR(ball->transform.position().y, 0.5f, 0.02f);
 }
 
