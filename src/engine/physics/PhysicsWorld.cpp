@@ -53,12 +53,12 @@ struct Pose {
 Pose PoseFromMatrix(const Mat4& m, const Vec3& offset) {
   Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
   Vec3 s(glm::length(c0), glm::length(c1), glm::length(c2));
-  glm::mat3 r(s.x > 1e-12f ? c0 / s.x : Vec3(1, 0, 0), s.y > 1e-12f ? c1 / s.y : Vec3(0, 1, 0),
-              s.z > 1e-12f ? c2 / s.z : Vec3(0, 0, 1));
-  Quat q = glm::normalize(glm::quat_cast(r));
+  c0 = s.x > 1e-12f ? c0 / s.x : Vec3(1, 0, 0);
+  c1 = s.y > 1e-12f ? c1 / s.y : Vec3(0, 1, 0);
+  c2 = s.z > 1e-12f ? c2 / s.z : Vec3(0, 0, 1);
   Pose p;
+  p.t.getBasis().setValue(c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z);  // rows
   p.t.setOrigin(ToBt(Vec3(m * Vec4(offset, 1.0f))));
-  p.t.setRotation(ToBt(q));
   p.scale = s;
   return p;
 }
@@ -99,6 +99,8 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Scene* s) : owner(o), scene(s), gravity(gD
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders we move update their own boxes; Bullet refreshes only active objects.
   world.setForceUpdateAllAabbs(false);
+  // Moved colliders meet each other in one tree pass per step, not one search per move.
+  broadphase.m_deferedcollide = true;
   world.setGravity(ToBt(gravity));
   placeholderShape.setUserIndex(-1);
   placeholderShape.setUserPointer(nullptr);

@@ -420,6 +420,51 @@ TEST_F(PhysicsTest, ChildColliderOfRigidbodyReportsToBothObjectsAndFollowsItsSca
   EXPECT_NEAR(hit.point.y, 1.0f, 0.03f);
 }
 
+// Two colliders on one body: events and queries name the child that touched, and each child
+// is filtered by its own layer.
+TEST_F(PhysicsTest, CollidersOfOneBodyReportAndFilterOneByOne) {
+  int ghost = Layers::NameToLayer("Ghost");
+  int barrier = Layers::NameToLayer("QRX-Barrier");
+  Physics::IgnoreLayerCollision(ghost, barrier);
+  GameObject* ground = Box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  ground->AddComponent<Recorder>();
+  GameObject* beam = Box("Beam", Vec3(0, 2.5f, 0), Vec3(10, 1, 1));  // across the head only
+  beam->layer = barrier;
+  beam->AddComponent<Recorder>();
+  GameObject* hero = Object("Hero", Vec3(0, 0.6f, 0));
+  hero->AddComponent<Rigidbody>()->SetConstraints(freezeRotation);
+  hero->AddComponent<Recorder>();
+  GameObject* feet = Box("Feet", Vec3(0, 0.5f, 0), Vec3(1, 1, 1), &hero->transform);
+  GameObject* head = Box("Head", Vec3(0, 2.0f, 0), Vec3(0.5f, 0.5f, 0.5f), &hero->transform);
+  head->layer = ghost;
+  Run(30);
+  Recorder* hr = Rec(hero);
+  ASSERT_EQ(hr->Count("enter"), 1);
+  EXPECT_EQ(hr->log[0].other, "Ground");
+  ASSERT_EQ(Rec(ground)->Count("enter"), 1);
+  EXPECT_EQ(Rec(ground)->log[0].collision.collider, feet->GetComponent<Collider>());
+  EXPECT_EQ(Rec(beam)->Count("enter"), 0);  // the head passes the beam's layer by
+  EXPECT_NEAR(hero->transform.position().y, 0.0f, 0.03f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 0.5f, 3), Vec3(0, 0, -1), hit));
+  EXPECT_EQ(hit.gameObject(), feet);
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 1.9f, 3), Vec3(0, 0, -1), hit));
+  EXPECT_EQ(hit.gameObject(), head);
+  EXPECT_EQ(hit.rigidbody(), hero->GetComponent<Rigidbody>());
+  EXPECT_FALSE(Physics::Raycast(Vec3(0, 1.9f, 3), Vec3(0, 0, -1), 10, LayerMask::GetMask({"Default"}), hit));
+  Collider* found[4];
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 2, 0), 0.3f, LayerMask::GetMask({"Ghost"}), found), 1);
+  EXPECT_EQ(found[0]->gameObject(), head);
+
+  // Taking the head away leaves the feet in charge; the contact carries on without a new enter.
+  head->SetActive(false);
+  Run(10);
+  EXPECT_EQ(hr->Count("enter"), 1);
+  EXPECT_EQ(hr->Count("exit"), 0);
+  EXPECT_EQ(Rec(ground)->Count("enter"), 1);
+}
+
 TEST_F(PhysicsTest, ResizedChildOfAMovingKinematicBodyIsMetAtItsNewSize) {
   GameObject* piece = Object("Piece", Vec3(0, 0, 0));
   piece->AddComponent<Rigidbody>()->SetIsKinematic(true);
