@@ -125,7 +125,9 @@ TEST_F(PhysicsTest, FallingBallLandsOnceWithContactsAndLeavesWithExit) {
   EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
   EXPECT_LT(g.relativeVelocity.y, -5.0f);
 
-  // The ground is moved away by its transform, as track pieces are: the ball falls off.
+  // The ground is moved away by its transform, as track pieces are: the ball, asleep by now,
+  // wakes and falls off.
+  EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
   ground->transform.SetPosition(Vec3(30, -0.5f, 0));
   Run(10);
   EXPECT_EQ(br->Count("exit"), 1);
