@@ -81,7 +81,7 @@ std::string KeyValueStore::Serialize(const std::map<std::string, Value, std::les
     else if (auto* i = std::get_if<int>(&v)) body[k] = json::array({"i", *i});
     else body[k] = json::array({"f", std::get<float>(v)});
   }
-  std::string text = kHeader + body.dump(1, ' ', false, json::error_handler_t::replace);
+  std::string text = kHeader + body.dump(-1, ' ', false, json::error_handler_t::replace);
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08x", Crc32(text.data(), text.size()));
   return text + kTrailer + crc + "\n";
