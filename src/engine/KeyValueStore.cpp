@@ -81,7 +81,7 @@ std::string KeyValueStore::Serialize(const std::map<std::string, Value, std::les
     else if (auto* i = std::get_if<int>(&v)) body[k] = json::array({"i", *i});
     else body[k] = json::array({"f", std::get<float>(v)});
   }
-  std::string text = kHeader + body.dump(1, ' ', false, json::error_handler_t::replace);
+  std::string text = kHeader + body.dump(-1, ' ', false, json::error_handler_t::replace);
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08x", Crc32(text.data(), text.size()));
   return text + kTrailer + crc + "\n";
@@ -258,7 +258,13 @@ std::string Device::systemLanguage() {
       {"en", "English"}, {"ru", "Russian"}, {"fr", "French"}, {"de", "German"}, {"es", "Spanish"},
       {"pt", "Portuguese"}, {"ar", "Arabic"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"zh", "Chinese"},
       {"vi", "Vietnamese"}, {"it", "Italian"}, {"nl", "Dutch"}, {"pl", "Polish"}, {"tr", "Turkish"},
-      {"uk", "Ukrainian"}, {"th", "Thai"}, {"id", "Indonesian"}, {"sv", "Swedish"}, {"cs", "Czech"}};
+      {"uk", "Ukrainian"}, {"th", "Thai"}, {"id", "Indonesian"}, {"sv", "Swedish"}, {"cs", "Czech"},
+      {"af", "Afrikaans"}, {"eu", "Basque"}, {"be", "Belarusian"}, {"bg", "Bulgarian"}, {"ca", "Catalan"},
+      {"da", "Danish"}, {"et", "Estonian"}, {"fo", "Faroese"}, {"fi", "Finnish"}, {"el", "Greek"},
+      {"he", "Hebrew"}, {"iw", "Hebrew"}, {"hu", "Hungarian"}, {"is", "Icelandic"}, {"lv", "Latvian"},
+      {"lt", "Lithuanian"}, {"no", "Norwegian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},
+      {"ro", "Romanian"}, {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
+      {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"}};
   for (auto& [iso, name] : names)
     if (code == iso) return name;
   return code.empty() ? "English" : "Unknown";

@@ -1,0 +1,68 @@
+#include "app/RunReport.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/Modules.h"
+#include "engine/App.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+namespace qv {
+namespace {
+void Mix(uint64_t& h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+}
+}  // namespace
+
+void RunReport::Awake() { Routine("Sample", &RunReport::Sample); }
+
+void RunReport::Start() {
+  InvokeRepeating("Sample", sampleEvery, sampleEvery);
+  StartTask(WatchRun());
+}
+
+void RunReport::Sample() {
+  ++samples_;
+  float score = Modules::scorePlayer;
+  int coins = Modules::coinPlayer;
+  int status = static_cast<int>(Modules::statusGame);
+  float speed = Modules::speedGame;
+  uint64_t rnd = engine::Random::State();
+  Mix(hash_, &score, sizeof score);
+  Mix(hash_, &coins, sizeof coins);
+  Mix(hash_, &status, sizeof status);
+  Mix(hash_, &speed, sizeof speed);
+  Mix(hash_, &rnd, sizeof rnd);
+}
+
+engine::Task RunReport::WatchRun() {
+  // Counts runs and notes how the last one ended; waits frame by frame on the game state.
+  for (;;) {
+    co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
+    ++runsStarted_;
+    co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
+    deathCause_ = "over";
+  }
+}
+
+std::string RunReport::Line() const {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx",
+                static_cast<long long>(engine::Time::frameCount), engine::Time::time, runsStarted_,
+                static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
+                static_cast<unsigned long long>(hash_));
+  return buf;
+}
+
+void RunReport::OnDestroy() {
+  if (engine::App::options().headless) std::printf("%s\n", Line().c_str());
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::RunReport, "RunReport")

@@ -1,0 +1,34 @@
+#pragma once
+// The short report of a headless run: frames, time, score, coins, how the run ended and a hash
+// of the game state sampled every second, so a replay with the same seed and input can be compared.
+#include <cstdint>
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace qv {
+
+class RunReport : public engine::Behaviour {
+  QV_COMPONENT(RunReport)
+ public:
+  float sampleEvery = 1;
+  void VisitFields(engine::FieldVisitor& v) override { v.Field("sampleEvery", sampleEvery); }
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  std::string Line() const;
+  uint64_t hash() const { return hash_; }
+  int samples() const { return samples_; }
+
+ private:
+  void Sample();
+  engine::Task WatchRun();
+  uint64_t hash_ = 1469598103934665603ull;
+  int samples_ = 0;
+  int runsStarted_ = 0;
+  std::string deathCause_ = "none";
+};
+
+}  // namespace qv

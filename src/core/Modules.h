@@ -1,0 +1,260 @@
+#pragma once
+// The one process-wide record of the game: saved progress, the current run, tuning constants and
+// references to scene objects, sounds and icons. Every page and behaviour reads and writes it.
+#include <string>
+#include <vector>
+
+#include "core/StatusGame.h"
+#include "engine/Math.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class Template;
+class AudioSource;
+struct AudioClip;
+namespace ui {
+struct Sprite;
+}
+using ui::Sprite;  // interface pictures: icons, avatars
+}  // namespace engine
+
+namespace qv {
+
+using engine::Color;
+using engine::Vec2;
+using GameObjectPtr = engine::GameObject*;
+
+struct ListMissionsClass;
+struct ListChallengeClass;
+
+class Modules {
+ public:
+  // The static initialiser: every default below. Tests call it to start each case clean.
+  static void SetDefaults();
+
+  // ---- saved totals and identity ----
+  static int versionCode;
+  static int totalKey;
+  static int totalCoin;
+  static float totalScore;
+  static float totalScoreNow;
+  static int totalSkis;
+  static int totalScoreBooster;
+  static int totalHeadStart;
+  static int totalMysteryBox;
+  static std::string codeHeroUse;
+  static std::string codeSkisUse;
+  static std::vector<std::string> listHeroUnlock;
+  static std::vector<std::string> listSkisUnlock;
+  static int levelUpgradePower, levelUpgradeMagnet, levelUpgradeRocket, levelUpgradeXPoint, levelUpgradeCable,
+      levelUpgradeSkis;
+  static int bonusFirst;
+  static int bonusWin;
+  static int totalWin;
+  static int clickRate;
+  static int totalUseGame;
+  static std::string bonusFacebook;
+  static int coinMaxInvite;
+  static std::string gameGuide;
+  static std::string namePlayOnline, nameRoomOnline;
+
+  // ---- settings ----
+  static int indexLanguage;
+  static int autoCheckLang;
+  static int volumeBackground;
+  static int volumeAction;
+  static int reducedEffect;
+  static int skyEffect;
+  static int valueSensitivity;
+  static int countryEnemy;
+  static int curvedWorld;
+
+  // ---- run state ----
+  static StatusGame statusGame;
+  static float speedGame;
+  static float maxSpeedGame;
+  static float moreSpeedAni;
+  static float maxSpeedAni;
+  static int timePlayer;
+  static int coinPlayer;
+  static float scorePlayer;
+  static int xPointPlayer;
+  static int numberXpoint;
+  static int timeSaveMe;
+  static bool showScorePlay;
+  static bool autoTapPlay;
+  static std::string nextPageOpenBox;
+  static bool useSkis, usePower, useMagnet, useRocket, useJumper, useXPoint, useCable, useBonus;
+  static bool allowUseHoverbike;
+  static bool startBonusRoad;
+  static int distanceEnemy;
+  static float speedSlowCollider;
+  static float speedAddMoreUse;
+  static bool runAffterDownBonus;
+  static bool runGameOverEffect;
+  static bool getPointFirst;
+  static int stepGuide;
+  static bool startViewOnline;
+  static int winNow, loseNow, failNow;
+  static float pitchCoin;
+  static float oldTime;
+
+  // ---- rivals and social lists ----
+  static std::string fbID, fbName, fbLinkAvatar;
+  static engine::Sprite* fbMyAvatar;
+  static engine::Sprite* fbEnemyAvatar;
+  static std::vector<std::string> fbAvatarEnemy, fbNameEnemy;
+  static std::vector<float> fbHighScore;
+  static Color colorListLine;
+  static int coinBonusInvite;
+
+  // ---- tuning constants ----
+  static Vec2 timeUseSkis, timeUsePower, timeUseMagnet, timeUseRocket, timeUseXPoint, timeUseCable;
+  static int maxLevelItem;
+  static float timeAddPerLevel;
+  static int maxHoverboard;
+  static int maxHeadstart;
+  static int maxScorebooster;
+  static int timeFarEnemy;
+  static float speedAddUseRocket;
+  static float rangeReborn;
+  static float rangeRunObj;
+  static float rangeShowCoin;
+  static float rangeTakeOff;
+  static float rangeHireBack;
+  static float timeShowChest;
+  static float requestTime;
+  static float maxTime;
+  static std::string itemBonusViewAds;
+  static Vec2 numberSkisBonus;
+  static Vec2 numberKeyBonus;
+  static int timeShowInterstitial;
+  static int runTimeShowInterstitial;
+  static Vec2 ZUVScenes;
+  static float maxPitchCoin;
+  static float minPitchCoin;
+  static float numChangePith;
+
+  // ---- server and link settings (host from the deployment settings) ----
+  static std::string linkPost, linkGet, linkGetCountry, linkGetDataMultiplayer, linkGetMissions, linkGetChallenge;
+  static std::string linkIconGame, linkChange, linkStoreGame;
+
+  // ---- missions and challenges ----
+  static bool newMissions, newChallenge;
+  static std::string dataMissionsUse, dataChallengeUse, dataMissionsNew, dataChallengeNew, dataMissionsOld,
+      dataChallengeOld;
+  static int indexItemMissions, totalItemMissions, runItemMissions, indexBonusMissions, totalBonusMissions,
+      indexBonusChallenge, totalBonusChallenge;
+  static std::vector<std::string> listTextRequire, listTextColect;
+  static bool autoGetMissions, autoGetChallenge;
+  static std::vector<ListMissionsClass*> listMissions;
+  static std::vector<ListChallengeClass*> listChallenge;
+
+  // ---- track position saved between runs ----
+  static int indexTypeTerrain;
+  static int indexRunTerrain;
+  static float pointRunTerrain;
+  static float pointHeroTerrain;
+  static std::string listCodeTerrain;
+
+  // ---- scene references (set by the scenes; no defaults) ----
+  static GameObjectPtr containMainGame, containHeroConstruct, containAchievement, containShopItem, containHighScore,
+      containOpenBox;
+  static GameObjectPtr listResources, poolTerrains, poolOthers, facebookController;
+  static GameObjectPtr mainCharacter;
+  static std::vector<GameObjectPtr> listHeroUse, listSkisUse;
+  static GameObjectPtr itemSkis, itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;
+  static GameObjectPtr textCoinPlay, textScorePlay, textXPointPlay, textHighScore;
+  static GameObjectPtr containMesItems, containButtonBuy, containEffectAddPoint;
+  static const engine::Template* panelShowEatItemsLeft;
+  static const engine::Template* panelShowEatItemsRight;
+  static const engine::Template* panelEffectAddPoint;
+  static GameObjectPtr panelHighScoreNow, panelViewEnemy, panelGameGuide, panelMissions, panelChallenge, panelBonus,
+      panelCrackGlass, panelBGEffectBonus, panelTextEffectBonus, panelTextEffectWinLose, parentResultOnline,
+      panelFakeCity;
+  static GameObjectPtr mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox;
+  static GameObjectPtr parReborn, parSkisCollider, parSpeedFly;
+  static GameObjectPtr textDebug;
+  static std::vector<engine::Sprite*> listIconItem, listIconBonus;
+  static engine::Sprite* iconHeadStart;
+  static engine::Sprite* iconScoreBooster;
+  static engine::Sprite* iconAvatarNull;
+  static std::vector<engine::AudioSource*> audioSource;
+  static engine::AudioClip *audioBackgrond, *audioRoadBonus, *audioButton, *audioTapPlay, *audioOpenBox, *audioSwipeMove,
+      *audioSwipeUp, *audioSwipeDown, *audioUpSkis, *audioCollider, *audioColliderDie, *audioSurprise,
+      *audioShowMessage, *audioRocket, *audioCable, *audioTrapoline, *audioBrokenGlass, *audioParReborn,
+      *audioParColSkis, *audioBonusText, *audioEatBonusBox, *audioPoStart, *audioPoNear, *audioPoFar;
+
+  // ---- shared helpers ----
+  static int IntParseFast(const std::string& text);
+  static int SecondsToTimePerFrame(int seconds);
+  static GameObjectPtr GetChildGameObject(GameObjectPtr fromGameObject, const std::string& withName);
+  static void SetLayer(GameObjectPtr obj, const std::string& layerName, bool includeChildren);
+  static void SetAllRenderer(engine::Transform* root, const std::vector<std::string>& skipNames, bool status);
+  static GameObjectPtr SetModelUseItem(engine::Transform* hero, const std::string& codeBody, const engine::Template* item,
+                                       const std::string& itemName, bool autoScale);
+  static void RemoveModelUseItem(engine::Transform* hero, const std::string& itemName);
+  static GameObjectPtr HideModelUseItem(engine::Transform* hero, const std::string& itemName);
+  static void PlayAudioClipFree(engine::AudioClip* clip, bool isCoin);
+  static void PlayAudioClipLoop(engine::AudioClip* clip, engine::Transform* target);
+
+  // ---- saved progress ----
+  static void LoadDataSave();
+  static void SaveScore();
+  static void SaveCoin();
+  static void SaveKey();
+  static void SaveSkis();
+  static void SaveHeadStart();
+  static void SaveScoreBooster();
+  static void SaveBodyHero();
+  static void SaveSkisHero();
+  static void SaveLevelRocket();
+  static void SaveLevelPower();
+  static void SaveLevelMagnet();
+  static void SaveLevelXPoint();
+  static void SaveLevelCable();
+  static void SaveLevelSkis();
+  static void SaveListHeroUnlock();
+  static void SaveListSkisUnlock();
+  static void SaveBonusFacebook();
+  static void SaveCheckLanguage();
+  static void SaveRateGame();
+  static void SaveCheckInviteFB();
+  static void SaveIndexTypeTerrain();
+  static void SaveIndexRunTerrain();
+  static void SavePointRunTerrain();
+  static void SavePointHeroTerrain();
+  static void SaveCodeRunTerrain();
+  static void SaveGameGuide();
+  static void SaveDataMissions();
+  static void SaveDataChallenge();
+  static void SaveDataMissionsOld();
+  static void SaveDataChallengeOld();
+  static void SaveNetworkNamePlay();
+  static void SaveNetworkNameRoom();
+  static void SaveBonusWinFirst();
+  static void SaveSettingValue();
+
+  // ---- mission and challenge progress ----
+  static void ResetMissions();
+  static void ResetChallenge();
+
+  struct DateTime {
+    int year, month, day, hour, minute, second;
+  };
+  static void SaveNewDateTime(const std::string& firstSave);
+  static DateTime LoadOldDateTime(const std::string& firstSave);
+  // Local date and time now; tests may pin it.
+  static DateTime Now();
+  static void SetClockForTests(const DateTime* pinned);
+
+ private:
+  static float oldTimePlayCoin;
+  static int oldTypeMessage;
+  static std::string codeSkisReward;
+  static std::string codeHeroReward;
+  friend struct ModulesPrivateAccess;
+};
+
+}  // namespace qv

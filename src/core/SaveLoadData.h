@@ -1,0 +1,29 @@
+#pragma once
+// Values a player could be tempted to edit are stored twice: plainly under their key and
+// scrambled under key + "mh". A read counts only when the two agree.
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class SaveLoadData {
+ public:
+  // The scrambling key: a constant until the progress is first read, then the first five
+  // characters of the device identifier, so copies verify only on the device that wrote them.
+  static std::string khoaBiMat;
+  static const std::string kInitialKey;
+
+  static void SaveData(const std::string& varName, const std::string& data, bool MaHoa);
+  static std::string LoadData(const std::string& varName, bool MaHoa);
+  static void DeleteVar(const std::string& varName);
+  static void DeleteAllVar(const std::string& ignored);
+
+  // Exposed for the track's resume-point entry, which writes its two entries itself.
+  static std::string MaHoaVigenere(const std::string& plain, const std::string& key);
+  static std::string GiaiMaVigenere(const std::string& cipher, const std::string& key);
+  static std::vector<int> ViTriPhanTuKhoa(const std::string& text, const std::string& key);
+  static const std::vector<char>& table();
+  static bool InTable(char c);
+};
+
+}  // namespace qv
