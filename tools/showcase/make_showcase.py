@@ -124,7 +124,7 @@ for side, s in (("L", -1), ("R", 1)):
         tree = obj("Tree%s%d" % (side, k), (s * 5.9, 0.3, 5 + k * 20), children=[
             obj("Pot", (0, 0.3, 0), [mr("cylinder", (0.9, 0.6, 0.9), "#a35d3d", segments=12)]),
             obj("Trunk", (0, 1.1, 0), [mr("cylinder", (0.16, 1.2, 0.16), "#6b4a2f", segments=8)]),
-            obj("Crown", (0, 2.1, 0), [mr("sphere", (1.5, 1.4, 1.5), random.choice(["#5aa55a", "#4f9a52", "#69b35f"]), segments=12)])])
+            obj("Crown", (0, 2.1, 0), [mr("sphere", (1.5, 1.4, 1.5), random.choice(["#5aa55a", "#4f9a52", "#69b35f"]), segments=10)])])
         blds.append(tree)
     for k in range(9):
         lp = lamp("Lamp%s%d" % (side, k), s)

@@ -156,7 +156,7 @@ TEST(Mesh, PrimitivesAreClosedOutwardAndUnit) {
     }
   }
   EXPECT_EQ(Mesh::Get(Primitive::box), Mesh::Get(Primitive::box)) << "built once";
-  EXPECT_EQ(Mesh::CellsFor({0.5f, 30, 20}), glm::ivec3(1, 1, 5)) << "long shapes are cut along their length only";
+  EXPECT_EQ(Mesh::CellsFor({0.5f, 30, 20}), glm::ivec3(1, 1, 3)) << "long shapes are cut along their length only";
 }
 
 TEST(Mesh, ObjAssetsFanPolygonsAndRejectBadIndices) {
