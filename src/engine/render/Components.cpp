@@ -63,7 +63,11 @@ Material& MeshRenderer::ownMaterial() {
 Mat4 MeshRenderer::ShapeMatrix() const {
   Mat4 m = transform()->localToWorld();
   if (center != Vec3(0.0f)) m = glm::translate(m, center);
-  return glm::scale(m, size);
+  // A flat shape has no thickness to scale; a zero there would flatten its normal away.
+  Vec3 s = size;
+  if (!meshAsset && (mesh == "plane") && s.y == 0) s.y = 1;
+  if (!meshAsset && (mesh == "quad") && s.z == 0) s.z = 1;
+  return glm::scale(m, s);
 }
 
 // ---------- Camera ----------
