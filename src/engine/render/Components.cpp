@@ -34,6 +34,7 @@ void MeshRenderer::OnCreated() {
 }
 
 void MeshRenderer::Refresh() {
+  flatAxis_ = -1;
   if (meshAsset) {
     resolved_ = meshAsset;
     return;
@@ -45,6 +46,8 @@ void MeshRenderer::Refresh() {
     resolved_ = nullptr;
     return;
   }
+  if (p == Primitive::plane) flatAxis_ = 1;
+  if (p == Primitive::quad) flatAxis_ = 2;
   float aspect = size.x > 0 ? size.y / size.x : 1;
   // Long boxes and planes are cut up by their world size, so their far end follows the bend.
   Vec3 world = size;
@@ -65,8 +68,7 @@ Mat4 MeshRenderer::ShapeMatrix() const {
   if (center != Vec3(0.0f)) m = glm::translate(m, center);
   // A flat shape has no thickness to scale; a zero there would flatten its normal away.
   Vec3 s = size;
-  if (!meshAsset && (mesh == "plane") && s.y == 0) s.y = 1;
-  if (!meshAsset && (mesh == "quad") && s.z == 0) s.z = 1;
+  if (flatAxis_ >= 0 && s[flatAxis_] == 0) s[flatAxis_] = 1;
   return glm::scale(m, s);
 }
 

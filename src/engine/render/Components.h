@@ -83,6 +83,7 @@ class MeshRenderer : public Renderer {
   friend class LiveSet<MeshRenderer>;
   Material own_;
   const Mesh* resolved_ = nullptr;
+  int flatAxis_ = -1;  // the axis a plane or quad has no extent along
   int liveIndex_ = -1;
 };
 
