@@ -186,6 +186,19 @@ TEST_F(RenderPicture, BlendedObjectsDrawOverOpaqueOnes) {
   ExpectNear(At(0.5f, 0.5f), {228, 153, 153}, 8, "half white over the red box");
 }
 
+TEST_F(RenderPicture, BlendedObjectsAreSortedBackToFront) {
+  // The near pane comes first in the file: drawn in file order, the far one would end on top.
+  Load(R"({"name": "NearBlue", "position": [0, 0, 4], "components": [
+      {"type": "MeshRenderer", "mesh": "quad", "size": [3, 3, 1], "color": [0, 0, 1, 0.5], "unlit": true, "transparent": true,
+       "doubleSided": true}]},
+    {"name": "FarRed", "position": [0, 0, 8], "components": [
+      {"type": "MeshRenderer", "mesh": "quad", "size": [8, 8, 1], "color": [1, 0, 0, 0.5], "unlit": true, "transparent": true,
+       "doubleSided": true}]})");
+  Draw();
+  // Sky, then red over it, then blue over both.
+  ExpectNear(At(0.5f, 0.5f), {76, 24, 176}, 8, "blue over red over sky");
+}
+
 TEST_F(RenderPicture, LayerQuadsAndClipsOverTheScene) {
   Load(kBox);
   int id = Canvas2D::AddLayer(0, [](Scene&, Canvas2D& c) {
