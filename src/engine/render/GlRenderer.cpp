@@ -146,21 +146,25 @@ void main() {
 }
 )";
 
+// Fog per corner, as for meshes: a billboard is small, and a phone's mediump fragment maths
+// would overflow squaring distances of a few hundred units.
 const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProj;
+uniform vec4 uFog;  // start, end, on, additive
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vView;
+out float vFog;
 void main() {
   vec4 v = uView * vec4(aPos, 1.0);
-  vView = v.xyz;
   gl_Position = uProj * Bend(v);
   vUV = aUV;
   vColor = aColor;
+  float dist = length(v.xyz);
+  vFog = uFog.z > 0.5 ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
 }
 )";
 
@@ -168,17 +172,16 @@ const char* kParticleFs = R"(
 precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vView;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
-uniform vec4 uFog;
+uniform highp vec4 uFog;
 out vec4 oColor;
 void main() {
   vec4 c = texture(uTex, vUV) * vColor;
-  float vDist = length(vView);
-  float f = uFog.z > 0.5 ? clamp((uFog.y - vDist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
-  c.rgb = mix(uFog.w > 0.5 ? vec3(0.0) : uFogColor, c.rgb, f);
-  if (uFog.w > 0.5) c.a *= f;
+  // Additive glows fade out into the fog; blended ones take on its colour.
+  if (uFog.w > 0.5) c *= vFog;
+  else c.rgb = mix(uFogColor, c.rgb, vFog);
   oColor = c;
 }
 )";
