@@ -55,6 +55,7 @@ class MeshRenderer : public Renderer {
   Mesh* meshAsset = nullptr;
   // A shared material asset wins over the renderer's own values below.
   Material* sharedMaterial = nullptr;
+  // Scene data marks casters; the world has only blob shadows for now, so drawing ignores it.
   bool castShadow = true;
   // Small details need not be drawn far away, where the fog has nearly swallowed them:
   // beyond this view depth the object is skipped (0 = always drawn).
