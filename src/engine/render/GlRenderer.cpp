@@ -340,16 +340,16 @@ bool GlRenderer::Init(int samples, std::string& error) {
   glGenVertexArrays(1, &skyVao_);
   {
     // Rings packed toward the horizon, where the gradient and the clouds change fastest, and a
-    // skirt below it for when the camera looks down past the bent world.
+    // skirt below it for where the bent world drops away. Further down the sky is all its
+    // bottom colour, which the frame is cleared to: no need to draw it (it is mostly hidden).
     std::vector<float> dirs;
     std::vector<uint32_t> idx;
-    const int seg = 32;
+    const int seg = 28;
     std::vector<float> elev;
-    elev.push_back(-90);
-    elev.push_back(-35);
-    elev.push_back(-12);
-    elev.push_back(-4);
-    for (int i = 0; i <= 14; ++i) elev.push_back(90.0f * std::pow(i / 14.0f, 1.6f));
+    elev.push_back(-40);
+    elev.push_back(-14);
+    elev.push_back(-5);
+    for (int i = 0; i <= 10; ++i) elev.push_back(90.0f * std::pow(i / 10.0f, 1.6f));
     for (float e : elev)
       for (int j = 0; j <= seg; ++j) {
         float a = 6.2831853f * j / seg, er = glm::radians(e);
@@ -747,7 +747,8 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
     drop = std::max(0.0f, -cw->OffsetAt(d).y) / d;
   }
   float threshold = RenderSettings::cloudAmount > 0 ? 0.66f - RenderSettings::cloudAmount * 0.3f : 2.0f;
-  glUniform4f(gSky.cloud, threshold, std::cos(glm::radians(rotation)), std::sin(glm::radians(rotation)), std::min(drop, 0.5f));
+  // Kept within what the dome's skirt covers (see Init).
+  glUniform4f(gSky.cloud, threshold, std::cos(glm::radians(rotation)), std::sin(glm::radians(rotation)), std::min(drop, 0.3f));
   glUniform1i(gSky.clouds, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cloudTex_);
@@ -877,7 +878,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
 
   Camera* cam = Camera::main();
   if (cam && cam->gameObject()->scene() != &scene) cam = nullptr;
-  Color clear = cam && !cam->clearWithSky ? cam->clearColor : RenderSettings::skyHorizon;
+  Color clear = cam && !cam->clearWithSky ? cam->clearColor : RenderSettings::skyBottom;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
