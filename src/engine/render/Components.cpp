@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -102,6 +103,21 @@ Mat4 Camera::ViewMatrix() const {
 Mat4 Camera::ProjectionMatrix(float aspect) const {
   return glm::perspective(glm::radians(std::clamp(fov, 1.0f, 170.0f)), std::max(aspect, 1e-3f), std::max(nearClip, 1e-3f),
                           std::max(farClip, nearClip + 1e-2f));
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  Vec2 screen = Input::screenSize();
+  Vec4 v = ViewMatrix() * Vec4(world, 1);
+  float depth = -v.z;
+  if (CurvedWorld* cw = CurvedWorld::active()) {
+    Vec2 off = cw->OffsetAt(depth);
+    v.x += off.x;
+    v.y += off.y;
+  }
+  Vec4 clip = ProjectionMatrix(screen.y > 0 ? screen.x / screen.y : 1) * v;
+  if (std::abs(clip.w) < 1e-6f) return Vec3(0, 0, depth);
+  Vec2 ndc = Vec2(clip) / clip.w;
+  return Vec3((ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, depth);
 }
 
 // ---------- Light ----------

@@ -103,6 +103,9 @@ class Camera : public Component {
   static Camera* main();
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix(float aspect) const;
+  // Where a world point is drawn on the screen (Input's pixels, origin bottom-left, the
+  // curved world's bend included); z = its depth in front of the camera (negative: behind).
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
 
  protected:
   void OnLive() override { LiveSet<Camera>::Add(this, liveIndex_); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/Assets.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
@@ -282,8 +283,17 @@ TEST_F(RenderScene, CameraMainBendAndBadPrimitive) {
   EXPECT_GT(v.x, 0);
   EXPECT_LT(v.z, 0);
 
+  Input::SetScreenSize({480, 800});
+  Vec3 ahead = Camera::main()->WorldToScreenPoint({0, 0, 10});
+  EXPECT_NEAR(ahead.x, 240, 1e-3);
+  EXPECT_NEAR(ahead.y, 400, 1e-3);
+  EXPECT_FLOAT_EQ(ahead.z, 10);
+  EXPECT_GT(Camera::main()->WorldToScreenPoint({1, 1, 10}).x, 240) << "right and up of the middle";
+  EXPECT_GT(Camera::main()->WorldToScreenPoint({1, 1, 10}).y, 400);
+
   GameObject* curve = Load(R"({"name": "Curve", "components": [{"type": "CurvedWorld", "bendX": 0.001, "bendY": 0.002,
       "biasX": 10, "biasY": 0}]})");
+  EXPECT_LT(Camera::main()->WorldToScreenPoint({0, 0, 10}).y, 400) << "the bend moves it where it is drawn";
   ASSERT_EQ(CurvedWorld::active(), curve->GetComponent<CurvedWorld>());
   Vec2 off = CurvedWorld::active()->OffsetAt(30);
   EXPECT_FLOAT_EQ(off.x, 0.001f * 400);
