@@ -266,6 +266,22 @@ TEST_F(RenderPicture, WindowEventsBecomeTouchesAndKeys) {
   Input::Reset();
 }
 
+TEST_F(RenderPicture, ResizingTheWindowResizesTheFrameAndTheScreen) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_TRUE(window);
+  Load(kBox);
+  SDL_SetWindowSize(window, 100, 150);
+  presenter_->PumpEvents();
+  EXPECT_EQ(Input::screenSize(), Vec2(100, 150));
+  Draw();
+  EXPECT_EQ(w_, 100);
+  EXPECT_EQ(h_, 150);
+  ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "the box still in the middle");
+  SDL_SetWindowSize(window, 120, 200);
+  presenter_->PumpEvents();
+  EXPECT_EQ(Input::screenSize(), Vec2(120, 200));
+}
+
 TEST_F(RenderPicture, ScreenshotWritesTheFrameAsPng) {
   Load(kBox);
   scene_->Frame(1.0f / 60);
