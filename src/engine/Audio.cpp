@@ -61,14 +61,18 @@ void SilentAudioBackend::Update(float dt) {
 // ---------- clips ----------
 
 namespace {
-std::unique_ptr<AudioBackend>& BackendSlot() {
-  static std::unique_ptr<AudioBackend> b = std::make_unique<SilentAudioBackend>();
-  return b;
+// One static for both, so their order at exit is fixed: the backend is declared after the
+// clips and so goes first, while the clips whose buffers it holds still exist.
+struct AudioState {
+  std::map<std::string, std::unique_ptr<AudioClip>> clips;
+  std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
+};
+AudioState& State() {
+  static AudioState s;
+  return s;
 }
-std::map<std::string, std::unique_ptr<AudioClip>>& Clips() {
-  static std::map<std::string, std::unique_ptr<AudioClip>> clips;
-  return clips;
-}
+std::unique_ptr<AudioBackend>& BackendSlot() { return State().backend; }
+std::map<std::string, std::unique_ptr<AudioClip>>& Clips() { return State().clips; }
 
 uint32_t U32(const std::string& d, size_t at) {
   uint32_t v;

@@ -70,7 +70,7 @@ void Behaviour::TickTimers(float dt) {
   // Routines may invoke or cancel while we walk: work on due entries one at a time.
   for (auto& p : invokes_) p.remaining -= dt;
   for (;;) {
-    auto it = std::find_if(invokes_.begin(), invokes_.end(), [](const PendingInvoke& p) { return p.remaining <= 0; });
+    auto it = std::find_if(invokes_.begin(), invokes_.end(), [](const PendingInvoke& p) { return p.remaining <= 1e-5; });
     if (it == invokes_.end()) break;
     int routine = it->routine;
     if (it->period < 0) {

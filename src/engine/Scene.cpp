@@ -10,7 +10,13 @@ namespace engine {
 namespace {
 Scene* gCurrent = nullptr;
 uint64_t gOrder = 0;
+std::vector<Scene::SystemFn>& Systems() {
+  static std::vector<Scene::SystemFn> systems;
+  return systems;
+}
 }  // namespace
+
+void Scene::AddSystem(SystemFn step) { Systems().push_back(step); }
 
 Scene::Scene(std::string name) : name_(std::move(name)) {
   if (!gCurrent) gCurrent = this;
@@ -192,6 +198,7 @@ void Scene::Updates() {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
   }
+  for (SystemFn step : Systems()) step(*this, dt);
   for (auto& hook : frameHooks_) hook();
 }
 

@@ -59,6 +59,10 @@ class Scene {
   PhysicsStepper* physics() const { return physics_; }
   // Hooks run every frame after LateUpdate (web polling, audio, rendering hand-off).
   void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+  // Engine systems stepped in every scene once per frame after LateUpdate, on game time
+  // (particles); registered from static initialisers of the modules that bring them.
+  using SystemFn = void (*)(Scene& scene, float dt);
+  static void AddSystem(SystemFn step);
 
   template <class F>
   void ForEachBehaviour(F&& f) const {

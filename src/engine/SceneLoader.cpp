@@ -51,6 +51,7 @@ struct Build {
   std::vector<PendingRef> refs;
   std::vector<GameObject*> fileRoots;
   int depth = 0;
+  std::vector<GameObject*> created;  // in creation order, to undo a failed build
 };
 
 class JsonReader : public FieldVisitor {
@@ -355,6 +356,7 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
   } else {
     if (name.empty()) Fail(file, parentPath, "an object needs a \"name\"");
     obj = b.scene.CreateObject(name, parent);
+    b.created.push_back(obj);
     if (!root && b.depth > 0) root = obj;  // the root of a template
     if (auto it = node.find("components"); it != node.end()) ApplyComponents(b, *it, obj, file, path, root);
   }
@@ -424,15 +426,15 @@ void Resolve(Build& b) {
 // Builds inside a build bracket; on error the half-built objects are removed again.
 template <class F>
 std::vector<GameObject*> Guarded(Scene& scene, bool activate, F&& body) {
-  Build b{scene, {}, {}, 0};
+  Build b{scene, {}, {}, 0, {}};
   scene.BeginBuild();
   std::vector<GameObject*> made;
   try {
     made = body(b);
     Resolve(b);
   } catch (...) {
-    for (GameObject* g : made) scene.DestroyImmediate(g);
-    for (GameObject* g : b.fileRoots) scene.DestroyImmediate(g);
+    // Children were made after their parents: undo newest first.
+    for (auto it = b.created.rbegin(); it != b.created.rend(); ++it) scene.DestroyImmediate(*it);
     scene.EndBuild(nullptr);
     throw;
   }
@@ -477,7 +479,7 @@ void SceneLoader::LoadTemplates() {
   Scene scratch("template-check");
   Scene* current = Scene::Current();
   for (auto& [name, t] : Library()) {
-    Build b{scratch, {}, {}, 0};
+    Build b{scratch, {}, {}, 0, {}};
     scratch.BeginBuild();
     GameObject* g = BuildTemplate(b, *t, nullptr);
     Resolve(b);

@@ -75,11 +75,11 @@ class Task {
         break;
       case WaitKind::seconds:
         p.seconds -= dt;
-        if (p.seconds > 0) return false;
+        if (p.seconds > 1e-5f) return false;  // float steps must not cost a whole frame
         break;
       case WaitKind::realtime:
         p.seconds -= udt;
-        if (p.seconds > 0) return false;
+        if (p.seconds > 1e-5f) return false;  // float steps must not cost a whole frame
         break;
       case WaitKind::until:
         if (!p.until()) return false;

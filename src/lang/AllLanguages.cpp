@@ -1,9 +1,10 @@
 #include "lang/AllLanguages.h"
 
+#include "core/Modules.h"
+
 namespace qv {
 
 namespace {
-int defaultLanguageIndex = 0;
 const std::string emptyText;
 }  // namespace
 
@@ -28,7 +29,9 @@ const LangText AllLanguages::listLangShort = {
 
 // Asset names until the resource holder hands over the scene's own flags and fonts.
 // Latin, Cyrillic and Vietnamese share DejaVu Sans, Arabic needs Noto Sans Arabic and the
-// CJK languages WenQuanYi Micro Hei, which has no bold face.
+// CJK languages WenQuanYi Micro Hei, which has no bold face. There is no fallback font: Noto
+// Sans Arabic has digits and basic punctuation but no Latin letters or brackets, so the Arabic
+// texts do without them.
 std::vector<std::string> AllLanguages::listIconLang = {
     "flags/EN.png", "flags/RU.png", "flags/FR.png", "flags/DE.png", "flags/ES.png", "flags/PT.png",
     "flags/SA.png", "flags/JP.png", "flags/KR.png", "flags/CN.png", "flags/VN.png",
@@ -44,7 +47,8 @@ std::vector<std::string> AllLanguages::listFontLangB = {
     "wqy-microhei.ttc", "wqy-microhei.ttc", "DejaVuSans.ttf",
 };
 
-int* AllLanguages::languageIndex = &defaultLanguageIndex;
+// Bound from the start (a constant address), so texts follow the settings without any set-up.
+int* AllLanguages::languageIndex = &Modules::indexLanguage;
 
 int AllLanguages::CurrentIndex() {
     // The settings keep the index in range; a bad one must not read past the row.

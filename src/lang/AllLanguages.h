@@ -17,7 +17,8 @@ using LangText = std::array<std::string, kLanguageCount>;  // one text, by langu
 using LangTable = std::vector<LangText>;                   // one text per item (characters, boards, prizes)
 
 inline constexpr std::string_view kGameName = "Quorvane";
-// Coins per invitation the invite note is written with; Modules::coinBonusInvite starts here too.
+// Coins per invitation in the invite note: the default of Modules::coinBonusInvite, the value it
+// holds when the table is built.
 inline constexpr int kDefaultCoinBonusInvite = 300;
 
 // Every text the game shows, in all eleven interface languages. The texts are filled during
@@ -45,7 +46,7 @@ public:
     static const LangText listLanguage;
     static const LangText listLangShort;
 
-    // The current language: the game state points this at Modules::indexLanguage.
+    // The current language; points at Modules::indexLanguage (tests may point it elsewhere).
     static int* languageIndex;
     static int CurrentIndex();  // *languageIndex, or 0 when it is out of range
 

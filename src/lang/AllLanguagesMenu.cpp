@@ -20,7 +20,7 @@ LangText ComposeNoteInvite(int coins) {
         "Senden Sie Einladungen an Ihre Freunde <color=green>(" + n + " Münzen pro Freund)</color>. Je mehr Freunde Sie einladen, desto mehr Münzen erhalten Sie.",
         "Envíe invitaciones a sus amigos <color=green>(" + n + " monedas por amigo)</color>. Cuantos más amigos invite, más monedas conseguirá.",
         "Envie convites para seus amigos <color=green>(" + n + " moedas por amigo)</color>. Quanto mais amigos você convidar, mais moedas vai ganhar.",
-        "أرسل دعوات إلى أصدقائك <color=green>(" + n + " عملة لكل صديق)</color>. كلما دعوت أصدقاء أكثر، حصلت على عملات أكثر.",
+        "أرسل دعوات إلى أصدقائك <color=green>واحصل على " + n + " عملة لكل صديق</color>. كلما دعوت أصدقاء أكثر، حصلت على عملات أكثر.",
         "友達に招待を送ろう<color=green>（1人につき" + n + "コイン）</color>。招待する友達が多いほど、たくさんのコインがもらえます。",
         "친구들에게 초대장을 보내세요 <color=green>(친구 1명당 " + n + "코인)</color>. 더 많은 친구를 초대할수록 더 많은 코인을 받을 수 있습니다.",
         "向好友发送邀请<color=green>（每位好友" + n + "金币）</color>。邀请的好友越多，获得的金币就越多。",
@@ -46,7 +46,7 @@ LangText Same(const std::string& text) {
 
 const LangText AllLanguages::menuWaitMoment = {
     "Wait a moment...",
-    "Подождите немного...",
+    "Секундочку...",
     "Un instant...",
     "Einen Moment...",
     "Espere un momento...",
@@ -76,7 +76,7 @@ const LangText AllLanguages::menuGetFree = {
     "Get free Keys, Hoverboard",
     "Бесплатные ключи и ховерборд",
     "Clés et hoverboard gratuits",
-    "Gratis Schlüssel und Hoverboard",
+    "Schlüssel und Hoverboard gratis",
     "Llaves y hoverboard gratis",
     "Chaves e hoverboard grátis",
     "احصل على مفاتيح ولوح طائر مجانًا",
@@ -423,7 +423,7 @@ const LangText AllLanguages::menuNoteShare = {
     "Teilen Sie dieses Spiel mit Ihren Freunden auf Ihrer Facebook-Seite, um <color=green>Stela</color> kostenlos freizuschalten.",
     "Comparta este juego con sus amigos en su página de Facebook para desbloquear a <color=green>Stela</color> gratis.",
     "Compartilhe este jogo com seus amigos na sua página do Facebook para desbloquear <color=green>Stela</color> grátis.",
-    "شارك هذه اللعبة مع أصدقائك على صفحتك في فيسبوك لفتح <color=green>Stela</color> مجانًا.",
+    "شارك هذه اللعبة مع أصدقائك على صفحتك في فيسبوك لفتح <color=green>ستيلا</color> مجانًا.",
     "Facebookページでこのゲームを友達にシェアすると、<color=green>Stela</color>が無料で解放されます。",
     "Facebook 페이지에서 친구들에게 이 게임을 공유하고 <color=green>Stela</color>를 무료로 잠금 해제하세요.",
     "在你的 Facebook 主页上与好友分享这款游戏，即可免费解锁<color=green>Stela</color>。",
@@ -546,7 +546,7 @@ const LangText AllLanguages::menuNoteKeys = {
 
 const LangText AllLanguages::menuPleaseWait = {
     "Please wait!",
-    "Подождите!",
+    "Минутку!",
     "Veuillez patienter !",
     "Bitte warten!",
     "¡Espere, por favor!",
@@ -691,7 +691,7 @@ const LangText AllLanguages::menuCompititor = {
     "GEGNER\n(Neustart nötig)",
     "RIVALES\n(requiere reiniciar)",
     "ADVERSÁRIOS\n(requer reinício)",
-    "المنافسون\n(يلزم إعادة التشغيل)",
+    "المنافسون\nيلزم إعادة التشغيل",
     "対戦相手\n（リセットが必要）",
     "경쟁자\n(재시작 필요)",
     "对手\n（需重新开始）",

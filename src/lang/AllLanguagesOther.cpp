@@ -110,7 +110,7 @@ const LangTable AllLanguages::otherNameItemBonus = {
 const LangTable AllLanguages::otherInfoItemBonus = {
     LangText{
         "You can use it to shop for items and upgrades.",
-        "Трать их на предметы и улучшения в магазине.",
+        "Трать их в магазине на предметы и улучшения.",
         "Utilisez-les pour acheter des objets et des améliorations.",
         "Damit können Sie Items und Upgrades kaufen.",
         "Úselas para comprar objetos y mejoras.",
@@ -124,10 +124,10 @@ const LangTable AllLanguages::otherInfoItemBonus = {
     LangText{
         "Helps you revive when you crash.",
         "Помогают продолжить забег после столкновения.",
-        "Vous permet de repartir après un accident.",
+        "Permettent de repartir après un accident.",
         "Damit laufen Sie nach einem Unfall weiter.",
-        "Le ayuda a revivir cuando choca.",
-        "Ajuda você a reviver quando bater.",
+        "Le ayudan a revivir cuando choca.",
+        "Ajudam você a reviver quando bater.",
         "تساعدك على مواصلة الجري بعد الاصطدام.",
         "ぶつかったときに復活できます。",
         "부딪혔을 때 부활할 수 있게 해 줍니다.",

@@ -184,7 +184,7 @@ const LangText AllLanguages::playBonusContent = {
     "Für Ihr erstes Spiel erhalten Sie <color=orange>5000</color> Münzen und schalten das <color=green>Outspace SL</color> frei.",
     "En su primera partida recibe <color=orange>5000</color> monedas y desbloquea el <color=green>Outspace SL</color>.",
     "Na sua primeira partida, você ganha <color=orange>5000</color> moedas e desbloqueia o <color=green>Outspace SL</color>.",
-    "في أول لعبة لك تحصل على <color=orange>5000</color> عملة وتفتح <color=green>Outspace SL</color>.",
+    "في أول لعبة لك تحصل على <color=orange>5000</color> عملة وتفتح <color=green>أوتسبيس إس إل</color>.",
     "初回プレイ特典として<color=orange>5000</color>コインと<color=green>Outspace SL</color>をプレゼント！",
     "첫 플레이 보상으로 <color=orange>5000</color>코인을 받고 <color=green>Outspace SL</color>이 잠금 해제됩니다.",
     "首次游戏即可获得<color=orange>5000</color>金币，并解锁<color=green>Outspace SL</color>。",
@@ -278,7 +278,7 @@ const LangText AllLanguages::playUseHoverboard = {
 const LangText AllLanguages::playUseHoverbike = {
     "To use <color=lime>HOVERBIKE</color>\nTap the button with the icon",
     "Чтобы сесть на <color=lime>ХОВЕРБАЙК</color>,\nнажми кнопку со значком",
-    "Pour utiliser le <color=lime>HOVERBIKE</color>,\nappuyez sur le bouton à l'icône",
+    "Pour utiliser le <color=lime>HOVERBIKE</color>,\nappuyez sur le bouton avec l'icône",
     "Für das <color=lime>HOVERBIKE</color>\ntippen Sie auf den Knopf mit dem Symbol",
     "Para usar la <color=lime>HOVERBIKE</color>,\ntoque el botón con el icono",
     "Para usar a <color=lime>HOVERBIKE</color>,\ntoque no botão com o ícone",

@@ -386,7 +386,7 @@ const LangText AllLanguages::shop2xMultiplier = {
     "2X-MULTIPLIKATOR",
     "MULTIPLICADOR X2",
     "MULTIPLICADOR 2X",
-    "مضاعف النقاط 2X",
+    "مضاعفة النقاط",
     "スコア2倍",
     "2배 점수",
     "双倍得分",
@@ -411,7 +411,7 @@ const LangText AllLanguages::shopHoverbike = {
 const LangText AllLanguages::shopDetailUpgrades = {
     "Increase time to use",
     "Дольше действует:",
-    "Dure plus longtemps :",
+    "Durée prolongée :",
     "Längere Wirkung für",
     "Más tiempo de uso para",
     "Mais tempo de uso para",

@@ -1,5 +1,7 @@
 #include "lang/AllLanguages.h"
 
+#include "core/Modules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,6 +183,8 @@ TEST(AllLanguages, ComposedTextsUseTheNameAndTheInviteBonus) {
               "The more friends you invite, the more coins you will get.");
     for (int lang = 0; lang < kLanguageCount; ++lang)
         EXPECT_NE(AllLanguages::menuNoteInvite[static_cast<size_t>(lang)].find("300"), std::string::npos) << lang;
+    Modules::SetDefaults();
+    EXPECT_EQ(Modules::coinBonusInvite, kDefaultCoinBonusInvite);  // the note and the payout agree
 
     for (int lang = 0; lang < 10; ++lang) {
         const auto i = static_cast<size_t>(lang);
@@ -216,6 +220,15 @@ TEST(AllLanguages, LanguageListsLineUp) {
     EXPECT_EQ(AllLanguages::listIconLang.size(), size_t{kLanguageCount});
     EXPECT_EQ(AllLanguages::listFontLangA.size(), size_t{kLanguageCount});
     EXPECT_EQ(AllLanguages::listFontLangB.size(), size_t{kLanguageCount});
+}
+
+TEST(AllLanguages, FollowsTheGameLanguageByDefault) {
+    const int saved = Modules::indexLanguage;
+    Modules::indexLanguage = 7;
+    EXPECT_EQ(AllLanguages::Text(AllLanguages::menuOn), "オン");
+    Modules::indexLanguage = 0;
+    EXPECT_EQ(AllLanguages::Text(AllLanguages::menuOn), "On");
+    Modules::indexLanguage = saved;
 }
 
 class LanguageIndex : public ::testing::Test {

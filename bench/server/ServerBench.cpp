@@ -1,0 +1,272 @@
+// Requests per second and latency of the score server on loopback: posting a score and
+// fetching the country list, with 2 and with 8 server threads.
+//   quorvane_server_bench [--seconds S] [--server PATH] [--sync normal|full]
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSeedPlayers = 5000;
+constexpr const char* kCountries[] = {"VN", "US", "FR", "DE", "BR", "JP", "IN", "GB", "ES", "IT",
+                                      "RU", "KR", "MX", "CA", "AU", "PL", "TR", "ID", "TH", "NL"};
+
+struct Server {
+  pid_t pid = -1;
+  int port = 0;
+
+  bool Start(const std::string& bin, const std::string& dir, int threads, const std::string& sync) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      int log = ::open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (log >= 0) dup2(log, 2); // the request log goes to a file, as in production
+      close(out[0]);
+      close(out[1]);
+      std::string t = std::to_string(threads), db = dir + "/bench.db";
+      execl(bin.c_str(), bin.c_str(), "--port", "0", "--db", db.c_str(), "--threads", t.c_str(),
+            "--sync", sync.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char buf[256];
+    pollfd p{out[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
+      ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    size_t colon = line.rfind(':');
+    port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+    return port > 0;
+  }
+
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+    pid = -1;
+  }
+};
+
+class Connection {
+public:
+  ~Connection() { Close(); }
+  bool Open(int port) {
+    Close();
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return true;
+  }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    buf.clear();
+  }
+  // One request, one reply; false when the connection failed or closed.
+  bool Exchange(const std::string& request, int& status, std::string& body) {
+    if (fd < 0) return false;
+    for (size_t sent = 0; sent < request.size();) {
+      ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    buf.clear();
+    size_t head = std::string::npos, need = 0;
+    for (;;) {
+      char chunk[8192];
+      ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) return false;
+      buf.append(chunk, static_cast<size_t>(n));
+      if (head == std::string::npos) {
+        head = buf.find("\r\n\r\n");
+        if (head == std::string::npos) continue;
+        const char* cl = strcasestr(buf.c_str(), "content-length:");
+        need = head + 4 + (cl ? std::strtoul(cl + 15, nullptr, 10) : 0);
+      }
+      if (buf.size() >= need) break;
+    }
+    status = std::atoi(buf.c_str() + 9);
+    body.assign(buf, head + 4, need - head - 4);
+    return true;
+  }
+
+private:
+  int fd = -1;
+  std::string buf;
+};
+
+std::string Request(const std::string& path, const std::string& body, bool keepAlive) {
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+         (keepAlive ? "" : "Connection: close\r\n") +
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string PostBody(int player, long long score, const char* country) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "table=useQuorvane&idUser=bench-%d&name=Player+%d&avatar=Null&score=%lld"
+                "&country=%s&win=%d&lose=0&fail=0",
+                player, player, score, country, player % 3 == 0 ? 1 : 0);
+  return buf;
+}
+
+struct Result {
+  double perSecond = 0, p50 = 0, p99 = 0, max = 0;
+  long long requests = 0, errors = 0;
+};
+
+enum class Kind { post, countryList };
+
+Result Run(int port, Kind kind, bool keepAlive, int clients, double seconds) {
+  std::atomic<bool> stop{false};
+  std::atomic<long long> errors{0};
+  std::vector<std::vector<uint32_t>> latencies(static_cast<size_t>(clients));
+  std::vector<std::thread> threads;
+  auto start = Clock::now();
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      std::mt19937 rng(static_cast<unsigned>(c * 7919 + 1));
+      Connection conn;
+      auto& lat = latencies[static_cast<size_t>(c)];
+      lat.reserve(200000);
+      std::string body;
+      int status;
+      while (!stop.load(std::memory_order_relaxed)) {
+        std::string req;
+        if (kind == Kind::post) {
+          int player = static_cast<int>(rng() % 20000);
+          req = Request("/PostScoreQV.php",
+                        PostBody(player, rng() % 1000000, kCountries[player % 20]), keepAlive);
+        } else {
+          req = Request("/GetScoreCountryQV.php",
+                        std::string("table=useQuorvane&limit=30&country=") + kCountries[rng() % 20],
+                        keepAlive);
+        }
+        auto t0 = Clock::now();
+        bool ok = (keepAlive && conn.Exchange(req, status, body)) ||
+                  (conn.Open(port) && conn.Exchange(req, status, body));
+        auto t1 = Clock::now();
+        if (!keepAlive) conn.Close();
+        if (!ok || status != 200 || (kind == Kind::post && body != "Done") ||
+            (kind == Kind::countryList && body.size() < 10)) {
+          ++errors;
+          conn.Close();
+          continue;
+        }
+        lat.push_back(static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  for (auto& t : threads) t.join();
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<uint32_t> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  Result r;
+  r.requests = static_cast<long long>(all.size());
+  r.errors = errors;
+  r.perSecond = static_cast<double>(all.size()) / elapsed;
+  if (!all.empty()) {
+    r.p50 = all[all.size() / 2] / 1000.0;
+    r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)] / 1000.0;
+    r.max = all.back() / 1000.0;
+  }
+  return r;
+}
+
+void Seed(int port) {
+  Connection conn;
+  conn.Open(port);
+  int status;
+  std::string body;
+  for (int i = 0; i < kSeedPlayers; ++i) {
+    std::string req = Request("/PostScoreQV.php", PostBody(i, (i * 7919LL) % 1000000, kCountries[i % 20]), true);
+    if (!conn.Exchange(req, status, body)) {
+      conn.Open(port);
+      conn.Exchange(req, status, body);
+    }
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 2.0;
+  std::string bin = QUORVANE_SERVER_BIN;
+  std::string sync = "normal";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--server")) bin = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--sync")) sync = argv[i + 1];
+  }
+  signal(SIGPIPE, SIG_IGN);
+  std::printf("score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
+              "--sync %s\n",
+              seconds, kSeedPlayers, sync.c_str());
+  std::printf("%-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "threads", "request", "connection",
+              "clients", "req/s", "p50 ms", "p99 ms", "max ms", "errors");
+  for (int threads : {2, 8}) {
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("qvbench-" + std::to_string(getpid()) + "-" + std::to_string(threads)))
+                          .string();
+    std::filesystem::create_directories(dir);
+    Server server;
+    if (!server.Start(bin, dir, threads, sync)) {
+      std::fprintf(stderr, "cannot start %s\n", bin.c_str());
+      return 1;
+    }
+    Seed(server.port);
+    struct Line { Kind kind; bool keepAlive; int clients; };
+    const Line lines[] = {
+        {Kind::post, true, threads},      {Kind::post, false, 16},
+        {Kind::countryList, true, threads}, {Kind::countryList, false, 16},
+    };
+    for (const Line& l : lines) {
+      Result r = Run(server.port, l.kind, l.keepAlive, l.clients, seconds);
+      std::printf("%-7d %-13s %-11s %7d %10.0f %8.3f %8.3f %8.3f %7lld\n", threads,
+                  l.kind == Kind::post ? "post score" : "country list",
+                  l.keepAlive ? "keep-alive" : "new each", l.clients, r.perSecond, r.p50, r.p99,
+                  r.max, r.errors);
+      std::fflush(stdout);
+    }
+    server.Stop();
+    std::filesystem::remove_all(dir);
+  }
+  return 0;
+}

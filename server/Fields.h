@@ -1,0 +1,36 @@
+#pragma once
+// Checks of the form fields the game sends. Each returns false with a short reason.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scoresrv {
+
+// Largest score kept: the game reads list scores back as 32-bit integers.
+inline constexpr int64_t kMaxScore = 2147483647;
+// Largest win/lose/fail count in one post (races since the last successful post).
+inline constexpr int64_t kMaxCountPerPost = 1000000;
+inline constexpr size_t kMaxIdUserBytes = 64;
+inline constexpr size_t kMaxNameBytes = 256;
+inline constexpr size_t kMaxNameCodePoints = 64;
+inline constexpr size_t kMaxAvatarBytes = 512;
+
+// Plain decimal digits only (no sign, no space), at most `max`.
+bool ParseCount(std::string_view text, int64_t max, int64_t& out);
+
+bool ValidUtf8(std::string_view text);
+
+// Device identifier: letters, digits and . _ : - ; never "Null" (a device without one never posts).
+bool CheckIdUser(std::string_view id, std::string& error);
+
+// Display name as given, less ";" and line breaks, which would forge list rows; other control
+// characters are refused. An empty result becomes "Null", the game's "no name".
+bool CleanName(std::string_view name, std::string& out, std::string& error);
+
+// "Null" or an http(s) address of printable ASCII without ";".
+bool CheckAvatar(std::string_view avatar, std::string& error);
+
+// "Null" or two upper-case letters.
+bool CheckCountry(std::string_view country, std::string& error);
+
+} // namespace scoresrv

@@ -1,0 +1,199 @@
+#include "engine/render/Components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+QV_REGISTER_COMPONENT(MeshRenderer)
+QV_REGISTER_COMPONENT(Camera)
+QV_REGISTER_COMPONENT(Light)
+QV_REGISTER_COMPONENT(WorldLook)
+QV_REGISTER_COMPONENT(CurvedWorld)
+QV_REGISTER_COMPONENT(BlobShadow)
+
+// ---------- MeshRenderer ----------
+
+void MeshRenderer::VisitFields(FieldVisitor& v) {
+  v.Field("mesh", mesh);
+  v.Field("size", size);
+  v.Field("center", center);
+  v.Field("segments", segments);
+  v.Field("meshAsset", meshAsset);
+  v.Field("material", sharedMaterial);
+  own_.VisitFields(v);
+  v.Field("castShadow", castShadow);
+}
+
+void MeshRenderer::OnCreated() {
+  own_.Refresh();
+  Refresh();
+}
+
+void MeshRenderer::Refresh() {
+  if (meshAsset) {
+    resolved_ = meshAsset;
+    return;
+  }
+  Primitive p;
+  if (!Mesh::ParsePrimitive(mesh, p)) {
+    Log::Error("%s: MeshRenderer mesh '%s' is not a primitive (box, cylinder, sphere, capsule, quad, plane, cone, wedge)",
+               gameObject() ? gameObject()->transform.Path().c_str() : "?", mesh.c_str());
+    resolved_ = nullptr;
+    return;
+  }
+  float aspect = size.x > 0 ? size.y / size.x : 1;
+  // Long boxes and planes are cut up by their world size, so their far end follows the bend.
+  Vec3 world = size;
+  if (const Transform* t = transform()) world *= t->lossyScale();
+  resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world));
+}
+
+Material& MeshRenderer::ownMaterial() {
+  if (sharedMaterial) {
+    own_ = *sharedMaterial;
+    sharedMaterial = nullptr;
+  }
+  return own_;
+}
+
+Mat4 MeshRenderer::ShapeMatrix() const {
+  Mat4 m = transform()->localToWorld();
+  if (center != Vec3(0.0f)) m = glm::translate(m, center);
+  return glm::scale(m, size);
+}
+
+// ---------- Camera ----------
+
+void Camera::VisitFields(FieldVisitor& v) {
+  v.Field("fov", fov);
+  v.Field("near", nearClip);
+  v.Field("far", farClip);
+  v.Field("clearColor", clearColor);
+  v.Field("clearWithSky", clearWithSky);
+  v.Field("isMain", isMain);
+}
+
+Camera* Camera::main() {
+  auto& all = LiveSet<Camera>::all();
+  for (Camera* c : all)
+    if (c->isMain) return c;
+  return all.empty() ? nullptr : all.front();
+}
+
+Mat4 Camera::ViewMatrix() const {
+  // The camera looks down its local +z, as the objects' forward does.
+  // The world is left-handed as a player sees it (+x to the right of +z): the view mirrors z,
+  // and the presenter takes clockwise triangles as the front ones.
+  const Transform* t = transform();
+  Mat4 world = glm::translate(Mat4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
+  return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspective(glm::radians(std::clamp(fov, 1.0f, 170.0f)), std::max(aspect, 1e-3f), std::max(nearClip, 1e-3f),
+                          std::max(farClip, nearClip + 1e-2f));
+}
+
+// ---------- Light ----------
+
+void Light::VisitFields(FieldVisitor& v) {
+  v.Field("direction", direction);
+  v.Field("color", color);
+  v.Field("intensity", intensity);
+  v.Field("ambient", ambient);
+  v.Field("groundAmbient", groundAmbient);
+}
+
+Light* Light::main() {
+  auto& all = LiveSet<Light>::all();
+  return all.empty() ? nullptr : all.front();
+}
+
+Vec3 Light::worldDirection() const {
+  Vec3 d = transform()->rotation() * direction;
+  float len = glm::length(d);
+  return len > 1e-6f ? d / len : Vec3(0, -1, 0);
+}
+
+// ---------- world look ----------
+
+void RenderSettings::Reset() {
+  fog = true;
+  fogColor = Color(0.78f, 0.86f, 0.93f, 1);
+  fogStartDistance = 70;
+  fogEndDistance = 130;
+  skyTop = Color(0.30f, 0.55f, 0.90f, 1);
+  skyHorizon = Color(0.78f, 0.86f, 0.93f, 1);
+  skyBottom = Color(0.60f, 0.66f, 0.72f, 1);
+  skyRotation = 0;
+  cloudAmount = 0.5f;
+  skybox = nullptr;
+}
+
+void WorldLook::VisitFields(FieldVisitor& v) {
+  v.Field("fog", fog);
+  v.Field("fogColor", fogColor);
+  v.Field("fogStart", fogStart);
+  v.Field("fogEnd", fogEnd);
+  v.Field("skyTop", skyTop);
+  v.Field("skyHorizon", skyHorizon);
+  v.Field("skyBottom", skyBottom);
+  v.Field("skyRotation", skyRotation);
+  v.Field("cloudAmount", cloudAmount);
+  v.Field("skybox", skybox);
+}
+
+void WorldLook::Apply() const {
+  RenderSettings::fog = fog;
+  RenderSettings::fogColor = fogColor;
+  RenderSettings::fogStartDistance = fogStart;
+  RenderSettings::fogEndDistance = fogEnd;
+  RenderSettings::skyTop = skyTop;
+  RenderSettings::skyHorizon = skyHorizon;
+  RenderSettings::skyBottom = skyBottom;
+  RenderSettings::skyRotation = skyRotation;
+  RenderSettings::cloudAmount = cloudAmount;
+  RenderSettings::skybox = skybox;
+}
+
+void CurvedWorld::VisitFields(FieldVisitor& v) {
+  v.Field("bendX", bendX);
+  v.Field("bendY", bendY);
+  v.Field("biasX", biasX);
+  v.Field("biasY", biasY);
+}
+
+CurvedWorld* CurvedWorld::active() {
+  auto& all = LiveSet<CurvedWorld>::all();
+  return all.empty() ? nullptr : all.back();
+}
+
+Vec2 CurvedWorld::OffsetAt(float d) const {
+  float ex = std::max(0.0f, d - biasX), ey = std::max(0.0f, d - biasY);
+  return Vec2(bendX * ex * ex, -bendY * ey * ey);
+}
+
+// ---------- BlobShadow ----------
+
+void BlobShadow::VisitFields(FieldVisitor& v) {
+  v.Field("size", size);
+  v.Field("groundHeight", groundHeight);
+  v.Field("opacity", opacity);
+  v.Field("fadeHeight", fadeHeight);
+  v.Field("minScale", minScale);
+}
+
+void BlobShadow::Current(Vec3& centre, float& diameter, float& alpha) const {
+  Vec3 p = transform()->position();
+  float h = std::max(0.0f, p.y - groundHeight);
+  float t = fadeHeight > 0 ? std::clamp(h / fadeHeight, 0.0f, 1.0f) : 0.0f;
+  // Lifted a hair above the ground so it never fights the track for depth.
+  centre = Vec3(p.x, groundHeight + 0.03f, p.z);
+  diameter = size * (1 - t * (1 - minScale));
+  alpha = opacity * (1 - 0.7f * t);
+}
+
+}  // namespace engine

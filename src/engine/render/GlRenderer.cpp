@@ -1,0 +1,846 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/render/Components.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine::render {
+namespace {
+
+// ---------- shaders ----------
+
+// The bend is applied in view space by depth, after the camera: the whole world drops away and
+// swings sideways the further it is, while what is near the runner stays true.
+const char* kBendGlsl = R"(
+uniform vec4 uBend;  // bendX, bendY, biasX, biasY
+vec4 Bend(vec4 v) {
+  float d = -v.z;
+  float ex = max(0.0, d - uBend.z), ey = max(0.0, d - uBend.w);
+  v.x += uBend.x * ex * ex;
+  v.y -= uBend.y * ey * ey;
+  return v;
+}
+)";
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec3 iN0;
+layout(location = 9) in vec3 iN1;
+layout(location = 10) in vec3 iN2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iEmission;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vEmission;
+out vec3 vView;
+out float vHeight;
+void main() {
+  vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vec4 v = uView * world;
+  vView = v.xyz;
+  gl_Position = uProj * Bend(v);
+  vNormal = mat3(iN0, iN1, iN2) * aNormal;
+  vUV = aUV;
+  vColor = aColor * iColor;
+  vEmission = iEmission.rgb;
+  vHeight = world.y;
+}
+)";
+
+const char* kLitFs = R"(
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vEmission;
+in vec3 vView;
+in float vHeight;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;  // toward the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uFogColor;
+uniform vec4 uFog;  // start, end, on, additive
+uniform float uLit;
+out vec4 oColor;
+void main() {
+  vec4 base = texture(uTex, vUV) * vColor;
+  vec3 col = base.rgb;
+  if (uLit > 0.5) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uLightDir), 0.0);
+    vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    // A touch of contact darkening near the ground grounds objects without real shadows.
+    float ground = mix(0.82, 1.0, clamp(vHeight * 1.6 + 0.15, 0.0, 1.0));
+    col *= (amb + uLightColor * ndl) * ground;
+  }
+  col += vEmission;
+  float vDist = length(vView);  // per pixel: long faces must not fog by their far corners
+  float f = uFog.z > 0.5 ? clamp((uFog.y - vDist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
+  col = mix(uFog.w > 0.5 ? vec3(0.0) : uFogColor, col, f);
+  oColor = vec4(col, base.a);
+}
+)";
+
+const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;  // rotation only
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 d = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = d.xyz / d.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+precision highp float;
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSun;      // toward the light
+uniform vec3 uSunColor;
+uniform vec2 uCloud;    // amount, rotation (radians)
+uniform float uDrop;    // how far below the horizon the bent world reaches, as a slope
+out vec4 oColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+void main() {
+  vec3 d = normalize(vDir);
+  float h = d.y + uDrop;
+  vec3 col = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h * 1.6, 0.0, 1.0), 0.6))
+                     : mix(uHorizon, uBottom, clamp(-h * 4.0, 0.0, 1.0));
+  float sun = max(dot(d, uSun), 0.0);
+  col += uSunColor * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.18);
+  if (uCloud.x > 0.0 && h > 0.0) {
+    float c = cos(uCloud.y), s = sin(uCloud.y);
+    vec2 xz = vec2(c * d.x - s * d.z, s * d.x + c * d.z);
+    vec2 p = xz / (h + 0.12) * 1.4;
+    float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
+    float lo = 0.66 - uCloud.x * 0.3;
+    float cov = smoothstep(lo, lo + 0.22, n);
+    cov *= smoothstep(0.0, 0.25, h);  // thin out toward the horizon haze
+    vec3 cloud = mix(vec3(1.0), uHorizon, 0.25) + uSunColor * 0.05;
+    col = mix(col, cloud, cov * 0.85);
+  }
+  oColor = vec4(col, 1.0);
+}
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vView;
+void main() {
+  vec4 v = uView * vec4(aPos, 1.0);
+  vView = v.xyz;
+  gl_Position = uProj * Bend(v);
+  vUV = aUV;
+  vColor = aColor;
+}
+)";
+
+const char* kParticleFs = R"(
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vView;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform vec4 uFog;
+out vec4 oColor;
+void main() {
+  vec4 c = texture(uTex, vUV) * vColor;
+  float vDist = length(vView);
+  float f = uFog.z > 0.5 ? clamp((uFog.y - vDist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
+  c.rgb = mix(uFog.w > 0.5 ? vec3(0.0) : uFogColor, c.rgb, f);
+  if (uFog.w > 0.5) c.a *= f;
+  oColor = c;
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uSize;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  gl_Position = vec4(aPos / uSize * 2.0 - 1.0, 0.0, 1.0);
+  vUV = aUV;
+  vColor = aColor;
+}
+)";
+
+const char* kUiFs = R"(
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUV) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Program(const char* vs, const char* fs, bool bend, std::string& error) {
+  std::string head = "#version 300 es\n";
+  std::string vsrc = head + (bend ? kBendGlsl : "") + vs, fsrc = head + fs;
+  GLuint v = Compile(GL_VERTEX_SHADER, vsrc, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fsrc, error);
+  if (!f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct Uniforms {
+  GLint view, proj, bend, tex, lightDir, lightColor, ambSky, ambGround, fogColor, fog, lit;
+};
+struct SkyUniforms {
+  GLint invViewProj, top, horizon, bottom, sun, sunColor, cloud, drop;
+};
+struct ParticleUniforms {
+  GLint view, proj, bend, tex, fogColor, fog;
+};
+Uniforms gLit;
+SkyUniforms gSky;
+ParticleUniforms gPart;
+GLint gUiSize, gUiTex;
+
+constexpr uint8_t kFlagTransparent = 1, kFlagUnlit = 2, kFlagDoubleSided = 4, kFlagAdditive = 8;
+
+void SetInstance(GlRenderer*, float* dst, const Mat4& m) { std::memcpy(dst, &m[0][0], sizeof(float) * 16); }
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+  items_.reserve(4096);
+  opaque_.reserve(4096);
+  transparent_.reserve(1024);
+  upload_.reserve(4096);
+  particleVerts_.reserve(4 * 2048);
+  particleRuns_.reserve(64);
+}
+
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Init(int samples, std::string& error) {
+  litProgram_ = Program(kLitVs, kLitFs, true, error);
+  if (!litProgram_) return error = "lit shader: " + error, false;
+  skyProgram_ = Program(kSkyVs, kSkyFs, false, error);
+  if (!skyProgram_) return error = "sky shader: " + error, false;
+  particleProgram_ = Program(kParticleVs, kParticleFs, true, error);
+  if (!particleProgram_) return error = "particle shader: " + error, false;
+  uiProgram_ = Program(kUiVs, kUiFs, false, error);
+  if (!uiProgram_) return error = "2D shader: " + error, false;
+
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  gLit = {u(litProgram_, "uView"),     u(litProgram_, "uProj"),      u(litProgram_, "uBend"),
+          u(litProgram_, "uTex"),      u(litProgram_, "uLightDir"),  u(litProgram_, "uLightColor"),
+          u(litProgram_, "uAmbSky"),   u(litProgram_, "uAmbGround"), u(litProgram_, "uFogColor"),
+          u(litProgram_, "uFog"),      u(litProgram_, "uLit")};
+  gSky = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uTop"), u(skyProgram_, "uHorizon"),
+          u(skyProgram_, "uBottom"),      u(skyProgram_, "uSun"), u(skyProgram_, "uSunColor"),
+          u(skyProgram_, "uCloud"),       u(skyProgram_, "uDrop")};
+  gPart = {u(particleProgram_, "uView"), u(particleProgram_, "uProj"),     u(particleProgram_, "uBend"),
+           u(particleProgram_, "uTex"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFog")};
+  gUiSize = u(uiProgram_, "uSize");
+  gUiTex = u(uiProgram_, "uTex");
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &skyVao_);
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &quadIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, rgba)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  glBindVertexArray(0);
+  EnsureQuadIndices(4096);
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  if (!ready_) return;
+  ready_ = false;
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  for (auto& t : textures_)
+    if (t.tex) glDeleteTextures(1, &t.tex);
+  textures_.clear();
+  GLuint bufs[] = {instanceVbo_, particleVbo_, uiVbo_, quadIbo_};
+  glDeleteBuffers(4, bufs);
+  GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
+  glDeleteVertexArrays(3, vaos);
+  for (GLuint p : {litProgram_, skyProgram_, particleProgram_, uiProgram_}) glDeleteProgram(p);
+  GLuint fbos[] = {msFbo_, fbo_};
+  glDeleteFramebuffers(2, fbos);
+  GLuint rbs[] = {msColor_, msDepth_, color_, depth_};
+  glDeleteRenderbuffers(4, rbs);
+}
+
+void GlRenderer::EnsureTarget(int w, int h) {
+  if (w == width_ && h == height_ && fbo_) return;
+  width_ = w;
+  height_ = h;
+  auto make = [](GLuint& fbo, GLuint& color, GLuint& depth, int samples, int w, int h) {
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (!color) glGenRenderbuffers(1, &color);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (!depth) glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("frame target %dx%d (%d samples) is incomplete", w, h, samples);
+  };
+  if (samples_ > 0) make(msFbo_, msColor_, msDepth_, samples_, w, h);
+  make(fbo_, color_, depth_, 0, w, h);
+}
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
+  GpuMesh& g = meshes_[mesh->id()];
+  if (g.vao && g.revision == mesh->revision()) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+               GL_STATIC_DRAW);
+  // Per-instance attributes come from the shared instance buffer, pointed at per batch.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (GLuint a = 4; a <= 12; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.indexCount = static_cast<int>(mesh->indices.size());
+  g.revision = mesh->revision();
+  return g;
+}
+
+uint32_t GlRenderer::Texture(TextureHandle h) {
+  if (!Textures::Valid(h)) h = Textures::White();
+  if (textures_.size() <= h.id) textures_.resize(h.id + 1);
+  GpuTexture& g = textures_[h.id];
+  uint32_t rev = Textures::Revision(h);
+  if (g.tex && g.revision == rev) return g.tex;
+  if (!g.tex) glGenTextures(1, &g.tex);
+  glBindTexture(GL_TEXTURE_2D, g.tex);
+  GLint filter = Textures::Filter(h) == TextureFilter::nearest ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Textures::Width(h), Textures::Height(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, Textures::Pixels(h));
+  g.revision = rev;
+  return g.tex;
+}
+
+void GlRenderer::EnsureQuadIndices(size_t quads) {
+  if (quads <= quadIndexQuads_) return;
+  size_t n = std::max(quads, quadIndexQuads_ * 2);
+  std::vector<uint32_t> idx(n * 6);
+  for (size_t q = 0; q < n; ++q) {
+    uint32_t b = static_cast<uint32_t>(q * 4);
+    uint32_t* o = &idx[q * 6];
+    o[0] = b, o[1] = b + 1, o[2] = b + 2, o[3] = b, o[4] = b + 2, o[5] = b + 3;
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  quadIndexQuads_ = n;
+}
+
+// ---------- gathering ----------
+
+void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip) {
+  items_.clear();
+  opaque_.clear();
+  transparent_.clear();
+  const float secX = std::sqrt(1 + tanX * tanX), secY = std::sqrt(1 + tanY * tanY);
+  // Whole objects are culled against the view as bent: a far box that the bend lifts into
+  // view (or drops out of it) is judged where it is drawn.
+  auto visible = [&](const Vec3& c, float r, float& depth) {
+    Vec4 v = view * Vec4(c, 1);
+    float d = -v.z;
+    depth = d;
+    if (d + r < nearClip || d - r > farClip) return false;
+    float x = v.x, y = v.y, grow = 0;
+    if (bend_ != Vec4(0.0f)) {
+      float ex = std::max(0.0f, d - bend_.z), ey = std::max(0.0f, d - bend_.w);
+      x += bend_.x * ex * ex;
+      y -= bend_.y * ey * ey;
+      grow = 2 * (std::abs(bend_.x) * ex + std::abs(bend_.y) * ey) * r + std::abs(bend_.x) * r * r + std::abs(bend_.y) * r * r;
+    }
+    float rr = r + grow;
+    return std::abs(x) <= d * tanX + rr * secX && std::abs(y) <= d * tanY + rr * secY;
+  };
+  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth) {
+    Item it;
+    it.mesh = mesh;
+    it.texture = mat.textureHandle();
+    it.flags = (mat.transparent ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) |
+               (mat.doubleSided ? kFlagDoubleSided : 0) | (mat.transparent && mat.additive ? kFlagAdditive : 0);
+    it.depth = depth;
+    it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
+    SetInstance(this, it.inst.model, m);
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    std::memcpy(it.inst.normal, &n[0][0], sizeof(float) * 9);
+    std::memcpy(it.inst.color, &color[0], sizeof(float) * 4);
+    std::memcpy(it.inst.emission, &mat.emission[0], sizeof(float) * 4);
+    uint32_t index = static_cast<uint32_t>(items_.size());
+    items_.push_back(it);
+    (mat.transparent ? transparent_ : opaque_).push_back(index);
+  };
+
+  for (MeshRenderer* r : LiveSet<MeshRenderer>::all()) {
+    if (r->gameObject()->scene() != &scene) continue;
+    const Mesh* mesh = r->resolvedMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Material& mat = r->material();
+    if (mat.transparent && mat.color.a <= 0.0f) continue;
+    Mat4 m = r->ShapeMatrix();
+    Vec3 lc = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+    float lr = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
+    float s = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    float depth;
+    if (!visible(Vec3(m * Vec4(lc, 1)), lr * s, depth)) {
+      ++stats_.culled;
+      continue;
+    }
+    push(mesh, m, mat, mat.color, depth);
+  }
+
+  static Material shadowMat = [] {
+    Material m;
+    m.unlit = true;
+    m.transparent = true;
+    return m;
+  }();
+  const Mesh* plane = Mesh::Get(Primitive::plane);
+  for (BlobShadow* b : LiveSet<BlobShadow>::all()) {
+    if (b->gameObject()->scene() != &scene) continue;
+    Vec3 c;
+    float diameter, alpha;
+    b->Current(c, diameter, alpha);
+    if (alpha <= 0.005f || diameter <= 0) continue;
+    float depth;
+    if (!visible(c, diameter * 0.71f, depth)) continue;
+    Mat4 m = glm::scale(glm::translate(Mat4(1.0f), c), Vec3(diameter, 1, diameter));
+    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth);
+    // The soft disc is made in code, not loaded from a file: give the item its texture here.
+    Item& last = items_.back();
+    last.texture = Textures::SoftDisc();
+    last.key = (static_cast<uint64_t>(last.flags) << 56) | (static_cast<uint64_t>(last.texture.id & 0xffffff) << 32) | plane->id();
+  }
+
+  std::sort(opaque_.begin(), opaque_.end(), [this](uint32_t a, uint32_t b) {
+    if (items_[a].key != items_[b].key) return items_[a].key < items_[b].key;
+    return items_[a].depth < items_[b].depth;  // front to back inside a batch
+  });
+  std::sort(transparent_.begin(), transparent_.end(), [this](uint32_t a, uint32_t b) {
+    return items_[a].depth > items_[b].depth;
+  });
+}
+
+void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent) {
+  if (order.empty()) return;
+  upload_.clear();
+  for (uint32_t i : order) upload_.push_back(items_[i].inst);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t bytes = upload_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old storage so the driver need not wait for the previous frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+  glUseProgram(litProgram_);
+  size_t start = 0;
+  int lastFlags = -1;
+  while (start < order.size()) {
+    const Item& first = items_[order[start]];
+    size_t end = start + 1;
+    while (end < order.size() && items_[order[end]].key == first.key) ++end;
+    if (first.flags != lastFlags) {
+      lastFlags = first.flags;
+      glUniform1f(gLit.lit, (first.flags & kFlagUnlit) ? 0.0f : 1.0f);
+      if (first.flags & kFlagDoubleSided) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      if (transparent) {
+        bool add = first.flags & kFlagAdditive;
+        glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        Vec4 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f,
+                 add ? 1.0f : 0.0f);
+        glUniform4fv(gLit.fog, 1, &fog[0]);
+      }
+    }
+    GpuMesh& g = Upload(first.mesh);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Texture(first.texture));
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(Instance);
+    const size_t base = start * sizeof(Instance);
+    for (int c = 0; c < 4; ++c)
+      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
+    for (int c = 0; c < 3; ++c)
+      glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 12));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+    ++stats_.drawCalls;
+    stats_.objects += static_cast<int>(end - start);
+    start = end;
+  }
+  glBindVertexArray(0);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
+  Mat4 rot = Mat4(glm::mat3(view));
+  Mat4 inv = glm::inverse(proj * rot);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(gSky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniform3fv(gSky.top, 1, &RenderSettings::skyTop[0]);
+  glUniform3fv(gSky.horizon, 1, &RenderSettings::skyHorizon[0]);
+  glUniform3fv(gSky.bottom, 1, &RenderSettings::skyBottom[0]);
+  Light* light = Light::main();
+  Vec3 sun = light ? -light->worldDirection() : Vec3(0, 1, 0);
+  Vec3 sunColor = light ? Vec3(light->color) * light->intensity : Vec3(0.0f);
+  glUniform3fv(gSky.sun, 1, &sun[0]);
+  glUniform3fv(gSky.sunColor, 1, &sunColor[0]);
+  float rotation = RenderSettings::skyRotation + (RenderSettings::skybox ? RenderSettings::skybox->GetFloat("_Rotation") : 0);
+  glUniform2f(gSky.cloud, RenderSettings::cloudAmount, glm::radians(rotation));
+  // The bend pulls the far ground below the horizon; lower the sky's horizon to meet it.
+  float drop = 0;
+  if (CurvedWorld* cw = CurvedWorld::active()) {
+    float d = std::max(1.0f, RenderSettings::fogEndDistance);
+    drop = std::max(0.0f, -cw->OffsetAt(d).y) / d;
+  }
+  glUniform1f(gSky.drop, std::min(drop, 0.5f));
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_CULL_FACE);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
+  particleVerts_.clear();
+  particleRuns_.clear();
+  // Camera right and up in world space: the rows of the view's rotation.
+  Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+  for (ParticleSystem* ps : LiveSet<ParticleSystem>::all()) {
+    if (ps->gameObject()->scene() != &scene || ps->particleCount() == 0) continue;
+    ParticleRun run;
+    run.texture = ps->textureHandle();
+    run.additive = ps->additive;
+    run.firstQuad = static_cast<uint32_t>(particleVerts_.size() / 4);
+    Vec3 c = ps->transform()->position();
+    run.depth = -(view * Vec4(c, 1)).z;
+    const ParticleSystem::Particle* p = ps->particles();
+    for (int i = 0; i < ps->particleCount(); ++i) {
+      float t = p[i].age / p[i].life;
+      Vec3 w = ps->ToWorld(p[i].position);
+      float h = ps->SizeAt(t) * p[i].sizeScale * 0.5f;
+      uint32_t rgba = Canvas2D::Pack(ps->ColorAt(t));
+      float cs = std::cos(p[i].spin) * h, sn = std::sin(p[i].spin) * h;
+      Vec3 a = right * cs + up * sn, b = -right * sn + up * cs;  // turned corners, no two alike
+      Vec3 q[4] = {w - a - b, w + a - b, w + a + b, w - a + b};
+      const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      for (int k = 0; k < 4; ++k) particleVerts_.push_back({{q[k].x, q[k].y, q[k].z}, {uv[k][0], uv[k][1]}, rgba});
+    }
+    run.quadCount = static_cast<uint32_t>(particleVerts_.size() / 4) - run.firstQuad;
+    particleRuns_.push_back(run);
+  }
+  if (particleRuns_.empty()) return;
+  std::sort(particleRuns_.begin(), particleRuns_.end(), [](const ParticleRun& a, const ParticleRun& b) { return a.depth > b.depth; });
+  size_t quads = particleVerts_.size() / 4;
+  EnsureQuadIndices(quads);
+  stats_.particles += static_cast<int>(quads);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  size_t bytes = particleVerts_.size() * sizeof(ParticleVertex);
+  if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVerts_.data());
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(gPart.view, 1, GL_FALSE, &view_[0][0]);
+  glUniformMatrix4fv(gPart.proj, 1, GL_FALSE, &proj_[0][0]);
+  glUniform4fv(gPart.bend, 1, &bend_[0]);
+  glUniform1i(gPart.tex, 0);
+  glUniform3fv(gPart.fogColor, 1, &RenderSettings::fogColor[0]);
+  glDisable(GL_CULL_FACE);
+  for (const ParticleRun& r : particleRuns_) {
+    Vec4 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f,
+             r.additive ? 1.0f : 0.0f);
+    glUniform4fv(gPart.fog, 1, &fog[0]);
+    glBlendFunc(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Texture(r.texture));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(r.firstQuad) * 6 * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+  }
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Draw2D(Scene& scene, int w, int h) {
+  canvas_.RunLayers(scene, Vec2(static_cast<float>(w), static_cast<float>(h)));
+  const auto& verts = canvas_.vertices();
+  if (verts.empty()) return;
+  stats_.quads2d = static_cast<int>(verts.size() / 4);
+  EnsureQuadIndices(verts.size() / 4);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  size_t bytes = verts.size() * sizeof(Vertex2D);
+  if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  glUseProgram(uiProgram_);
+  glUniform2f(gUiSize, static_cast<float>(w), static_cast<float>(h));
+  glUniform1i(gUiTex, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  bool scissor = false;
+  for (const Batch2D& b : canvas_.batches()) {
+    if (b.clip.w >= 0) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST), scissor = true;
+      glScissor(static_cast<GLint>(std::floor(b.clip.x)), static_cast<GLint>(std::floor(b.clip.y)),
+                static_cast<GLsizei>(std::ceil(b.clip.w)), static_cast<GLsizei>(std::ceil(b.clip.h)));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Texture(b.texture));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(b.firstVertex) / 4 * 6 * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+  }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+// ---------- the frame ----------
+
+void GlRenderer::Render(Scene& scene, int w, int h) {
+  if (!ready_ || w <= 0 || h <= 0) return;
+  stats_ = FrameStats{};
+  ++frame_;
+  EnsureTarget(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+
+  Camera* cam = Camera::main();
+  if (cam && cam->gameObject()->scene() != &scene) cam = nullptr;
+  Color clear = cam && !cam->clearWithSky ? cam->clearColor : RenderSettings::skyHorizon;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (cam) {
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    view_ = cam->ViewMatrix();
+    proj_ = cam->ProjectionMatrix(aspect);
+    CurvedWorld* cw = CurvedWorld::active();
+    bend_ = cw && cw->gameObject()->scene() == &scene ? Vec4(cw->bendX, cw->bendY, cw->biasX, cw->biasY) : Vec4(0.0f);
+    float tanY = std::tan(glm::radians(std::clamp(cam->fov, 1.0f, 170.0f)) * 0.5f);
+    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip);
+
+    Light* light = Light::main();
+    Vec3 toLight = light ? -light->worldDirection() : glm::normalize(Vec3(-0.3f, 1, -0.4f));
+    Vec3 lightColor = light ? Vec3(light->color) * light->intensity : Vec3(0.8f);
+    Vec3 ambSky = light ? Vec3(light->ambient) : Vec3(0.5f), ambGround = light ? Vec3(light->groundAmbient) : Vec3(0.3f);
+
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(gLit.view, 1, GL_FALSE, &view_[0][0]);
+    glUniformMatrix4fv(gLit.proj, 1, GL_FALSE, &proj_[0][0]);
+    glUniform4fv(gLit.bend, 1, &bend_[0]);
+    glUniform1i(gLit.tex, 0);
+    glUniform3fv(gLit.lightDir, 1, &toLight[0]);
+    glUniform3fv(gLit.lightColor, 1, &lightColor[0]);
+    glUniform3fv(gLit.ambSky, 1, &ambSky[0]);
+    glUniform3fv(gLit.ambGround, 1, &ambGround[0]);
+    glUniform3fv(gLit.fogColor, 1, &RenderSettings::fogColor[0]);
+    Vec4 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
+    glUniform4fv(gLit.fog, 1, &fog[0]);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see Camera::ViewMatrix
+    glDisable(GL_BLEND);
+    DrawItems(opaque_, false);
+    if (cam->clearWithSky) DrawSky(view_, proj_);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);  // decals on the ground (blob shadows) win over what they lie on
+    DrawItems(transparent_, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    DrawParticles(scene, view_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  Draw2D(scene, w, h);
+
+  // Resolve the samples into the readable target, then show it.
+  if (samples_ > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // Forget GPU copies of textures that were destroyed, now and then.
+  if (frame_ % 120 == 0)
+    for (size_t id = 1; id < textures_.size(); ++id)
+      if (textures_[id].tex && !Textures::Valid(TextureHandle{static_cast<uint32_t>(id)})) {
+        glDeleteTextures(1, &textures_[id].tex);
+        textures_[id] = GpuTexture{};
+      }
+}
+
+bool GlRenderer::ReadFrame(std::vector<uint8_t>& rgba, int& w, int& h) {
+  if (!ready_ || !fbo_) return false;
+  w = width_;
+  h = height_;
+  rgba.resize(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine::render

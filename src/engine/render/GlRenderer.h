@@ -1,0 +1,118 @@
+#pragma once
+// The GLES 3 drawing of a scene: the lit world (instanced, batched by mesh and material,
+// culled against the bent view), the sky, blended objects back to front, particles, blob
+// shadows and the 2D layer. Needs a current GL context; knows nothing of the window.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/render/Draw2D.h"
+
+namespace engine {
+class Scene;
+class Mesh;
+class Material;
+}  // namespace engine
+
+namespace engine::render {
+
+struct FrameStats {
+  int drawCalls = 0;
+  int objects = 0;   // mesh instances drawn
+  int culled = 0;
+  int particles = 0;
+  int quads2d = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  // samples: multisampling of the frame (0 = none).
+  bool Init(int samples, std::string& error);
+  void Shutdown();
+  // Draws one frame at this drawable size into the frame target and shows it on the window's
+  // framebuffer (0).
+  void Render(Scene& scene, int width, int height);
+  // The last frame, RGBA8 rows from the bottom.
+  bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emission[4];
+  };
+  struct Item {
+    uint64_t key;
+    float depth;
+    const Mesh* mesh;
+    TextureHandle texture;
+    uint8_t flags;
+    Instance inst;
+  };
+  struct GpuMesh {
+    uint32_t vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    uint32_t revision = 0;
+  };
+  struct GpuTexture {
+    uint32_t tex = 0;
+    uint32_t revision = 0;
+  };
+  struct ParticleVertex {
+    float pos[3];
+    float uv[2];
+    uint32_t rgba;
+  };
+  struct ParticleRun {
+    float depth;
+    TextureHandle texture;
+    bool additive;
+    uint32_t firstQuad, quadCount;
+  };
+
+  void EnsureTarget(int width, int height);
+  GpuMesh& Upload(const Mesh* mesh);
+  uint32_t Texture(TextureHandle h);
+  void EnsureQuadIndices(size_t quads);
+  void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip);
+  void DrawItems(const std::vector<uint32_t>& order, bool transparent);
+  void DrawSky(const Mat4& view, const Mat4& proj);
+  void DrawParticles(Scene& scene, const Mat4& view);
+  void Draw2D(Scene& scene, int width, int height);
+
+  int samples_ = 0;
+  int width_ = 0, height_ = 0;
+  uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  uint32_t fbo_ = 0, color_ = 0, depth_ = 0;
+  uint32_t litProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
+  uint32_t instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  uint32_t skyVao_ = 0;
+  uint32_t particleVao_ = 0, particleVbo_ = 0;
+  size_t particleCapacity_ = 0;
+  uint32_t uiVao_ = 0, uiVbo_ = 0;
+  size_t uiCapacity_ = 0;
+  uint32_t quadIbo_ = 0;
+  size_t quadIndexQuads_ = 0;
+  std::unordered_map<uint32_t, GpuMesh> meshes_;
+  std::vector<GpuTexture> textures_;
+  std::vector<Item> items_;
+  std::vector<uint32_t> opaque_, transparent_;
+  std::vector<Instance> upload_;
+  std::vector<ParticleVertex> particleVerts_;
+  std::vector<ParticleRun> particleRuns_;
+  Canvas2D canvas_;
+  FrameStats stats_;
+  Vec4 bend_{0.0f};
+  Mat4 proj_{1.0f}, view_{1.0f};
+  int64_t frame_ = 0;
+  bool ready_ = false;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,165 @@
+#include "engine/render/SdlPresenter.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/render/Png.h"
+
+namespace engine::render {
+namespace {
+const bool kRegistered = (Presenter::RegisterFactory([]() -> std::unique_ptr<Presenter> { return std::make_unique<SdlPresenter>(); }), true);
+
+bool MapKey(SDL_Keycode k, Key& out) {
+  switch (k) {
+    case SDLK_LEFT: out = Key::left; return true;
+    case SDLK_RIGHT: out = Key::right; return true;
+    case SDLK_UP: out = Key::up; return true;
+    case SDLK_DOWN: out = Key::down; return true;
+    case SDLK_a: out = Key::a; return true;
+    case SDLK_d: out = Key::d; return true;
+    case SDLK_w: out = Key::w; return true;
+    case SDLK_s: out = Key::s; return true;
+    case SDLK_p: out = Key::p; return true;
+    case SDLK_SPACE: out = Key::space; return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: out = Key::escape; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::enter; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+SdlPresenter::SdlPresenter() = default;
+
+SdlPresenter::~SdlPresenter() {
+  if (context_) {
+    gl_.Shutdown();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  }
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
+  // Touch on a phone arrives as mouse events too; we read only the mouse ones.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The desktop GL driver would pick GLX; ES contexts through EGL work on X11 and offscreen alike.
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // Depth and samples live in our own frame target; the window only shows it.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_Window* w = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    error = std::string("window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  window_ = w;
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    error = std::string("GLES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  context_ = ctx;
+  SDL_GL_MakeCurrent(w, ctx);
+  SDL_GL_SetSwapInterval(0);  // the app paces frames itself
+  int samples = 4;
+  if (const char* s = std::getenv("QUORVANE_MSAA")) samples = std::atoi(s);
+  if (!gl_.Init(samples, error)) return false;
+  UpdateSizes();
+  Log::Info("window %dx%d (drawable %dx%d), %s on %s", winW_, winH_, drawW_, drawH_,
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+void SdlPresenter::UpdateSizes() {
+  SDL_Window* w = static_cast<SDL_Window*>(window_);
+  SDL_GetWindowSize(w, &winW_, &winH_);
+  SDL_GL_GetDrawableSize(w, &drawW_, &drawH_);
+  if (drawW_ <= 0 || drawH_ <= 0) drawW_ = winW_, drawH_ = winH_;
+  Input::SetScreenSize(Vec2(static_cast<float>(drawW_), static_cast<float>(drawH_)));
+}
+
+bool SdlPresenter::PumpEvents() {
+  if (!sizeSent_) {
+    // The app sets the requested size after Init; the drawable is what touches are measured in.
+    UpdateSizes();
+    sizeSent_ = true;
+  }
+  auto toDrawable = [this](int x, int y) {
+    float sx = winW_ > 0 ? static_cast<float>(drawW_) / winW_ : 1, sy = winH_ > 0 ? static_cast<float>(drawH_) / winH_ : 1;
+    return Vec2(x * sx, (winH_ - y) * sy);
+  };
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          pointerDown_ = true;
+          Input::PointerDown(toDrawable(e.button.x, e.button.y), e.button.clicks >= 2 ? 2 : 1);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (pointerDown_) Input::PointerMove(toDrawable(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && pointerDown_) {
+          pointerDown_ = false;
+          Input::PointerUp(toDrawable(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Key k;
+        if (!e.key.repeat && MapKey(e.key.keysym.sym, k)) Input::KeyEvent(k, e.type == SDL_KEYDOWN);
+        break;
+      }
+      default: break;
+    }
+  }
+  return open;
+}
+
+void SdlPresenter::Render(Scene& scene) {
+  gl_.Render(scene, drawW_, drawH_);
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  rendered_ = true;
+}
+
+void SdlPresenter::Finish() { glFinish(); }
+
+bool SdlPresenter::SaveScreenshot(const std::string& path, std::string& error) {
+  if (!rendered_) return error = "no frame has been drawn yet", false;
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!gl_.ReadFrame(px, w, h)) return error = "cannot read the frame back", false;
+  // GL rows start at the bottom; the picture starts at the top.
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return WritePng(path, w, h, px.data(), true, error);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,192 @@
+#include "engine/web/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+// Collects the reply, refusing to grow past the limit (the transfer then fails).
+size_t WebClient::WriteReply(char* data, size_t size, size_t count, void* user) {
+  auto* request = static_cast<WebRequest*>(user);
+  size_t n = size * count;
+  if (request->body.size() + n > request->maxBytes) {
+    request->tooLarge = true;
+    return 0;
+  }
+  request->body.append(data, n);
+  return n;
+}
+
+WebRequest::~WebRequest() = default;
+
+const Picture* WebRequest::picture() {
+  if (!done || !errorText.empty()) return nullptr;
+  if (!pictureTried) {
+    pictureTried = true;
+    Picture p;
+    if (DecodePicture(bytes(), p, pictureProblem)) decoded = std::move(p);
+  }
+  return decoded ? &*decoded : nullptr;
+}
+
+WebClient::WebClient() : WebClient(Options{}) {}
+
+WebClient::WebClient(Options opts) : options(std::move(opts)) {
+  GlobalInit();
+  multi = curl_multi_init();
+}
+
+WebClient::~WebClient() {
+  while (!running.empty()) Cancel(*running.back());
+  curl_multi_cleanup(static_cast<CURLM*>(multi));
+}
+
+std::string WebClient::EncodeForm(const Fields& fields) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  auto encode = [&](const std::string& s) {
+    for (unsigned char c : s) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '.' || c == '_' || c == '~') {
+        out.push_back(static_cast<char>(c));
+      } else {
+        out.push_back('%');
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+      }
+    }
+  };
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out.push_back('&');
+    encode(name);
+    out.push_back('=');
+    encode(value);
+  }
+  return out;
+}
+
+std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) { return Start(url, {}, false); }
+
+std::shared_ptr<WebRequest> WebClient::Post(const std::string& url, const Fields& fields) {
+  return Start(url, EncodeForm(fields), true);
+}
+
+std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody,
+                                             bool post) {
+  std::shared_ptr<WebRequest> request(new WebRequest());
+  request->address = (!url.empty() && url.front() == '/') ? options.baseUrl + url : url;
+  request->postBody = std::move(postBody);
+  request->maxBytes = options.maxReplyBytes;
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    request->errorText = "cannot start a transfer";
+    request->done = true;
+    return request;
+  }
+  request->easy = easy;
+  curl_easy_setopt(easy, CURLOPT_URL, request->address.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->curlError);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Addresses come from other players' rows too: web only, never file:// and friends.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
+  if (options.followRedirects) {
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+  }
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+  // A declared size past the limit fails at once; an undeclared one is cut by the write sink.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebClient::WriteReply);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+  if (post) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request->postBody.size()));
+    // No "Expect: 100-continue" round trip for larger forms.
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    request->headers = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  }
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi), easy) != CURLM_OK) {
+    Finish(*request, CURLE_FAILED_INIT);
+    return request;
+  }
+  running.push_back(request);
+  return request;
+}
+
+void WebClient::Poll() {
+  if (running.empty()) return;
+  auto* m = static_cast<CURLM*>(multi);
+  int stillRunning = 0;
+  curl_multi_perform(m, &stillRunning);
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    WebRequest* request = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
+    int result = msg->data.result;
+    if (request) Finish(*request, result);
+  }
+}
+
+void WebClient::Cancel(WebRequest& request) {
+  if (request.done) return;
+  request.errorText = "cancelled";
+  Finish(request, kCancelled);
+}
+
+void WebClient::Finish(WebRequest& request, int curlResult) {
+  CURL* easy = static_cast<CURL*>(request.easy);
+  if (easy) {
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.httpStatus);
+    curl_multi_remove_handle(static_cast<CURLM*>(multi), easy);
+    curl_easy_cleanup(easy);
+    request.easy = nullptr;
+  }
+  curl_slist_free_all(static_cast<curl_slist*>(request.headers));
+  request.headers = nullptr;
+  bool transferFailed = true;
+  if (curlResult == kCancelled) {
+    // errorText already says so
+  } else if (request.tooLarge || curlResult == CURLE_FILESIZE_EXCEEDED) {
+    request.errorText = "reply too large";
+  } else if (curlResult == CURLE_OPERATION_TIMEDOUT) {
+    request.errorText = "timed out";
+  } else if (curlResult != CURLE_OK) {
+    request.errorText = request.curlError[0] ? request.curlError
+                                             : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+  } else {
+    transferFailed = false;
+    // The reply of an error status is kept: it often says why.
+    if (request.httpStatus >= 400) request.errorText = "HTTP " + std::to_string(request.httpStatus);
+  }
+  if (transferFailed) request.body.clear(); // a cut or failed reply is no reply
+  request.postBody.clear();
+  request.done = true;
+  auto it = std::find_if(running.begin(), running.end(),
+                         [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
+  if (it != running.end()) {
+    std::swap(*it, running.back());
+    running.pop_back(); // may drop the last owner: nothing of `request` is touched after this
+  }
+}
+
+} // namespace engine

@@ -1,0 +1,201 @@
+#include "TestEnv.h"
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "lang/AllLanguages.h"
+
+using qv::Modules;
+using qv::SaveLoadData;
+
+namespace {
+
+class Progress : public qvtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    keepLang = getenv("LANG") ? getenv("LANG") : "";
+    keepAll = getenv("LC_ALL") ? getenv("LC_ALL") : "";
+    keepLanguage = getenv("LANGUAGE") ? getenv("LANGUAGE") : "";
+    unsetenv("LANGUAGE");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "en_US.UTF-8", 1);
+    Today(22, 12, 2026);
+  }
+  void TearDown() override {
+    Modules::SetClockForTests(nullptr);
+    setenv("LANG", keepLang.c_str(), 1);
+    if (!keepAll.empty()) setenv("LC_ALL", keepAll.c_str(), 1);
+    if (!keepLanguage.empty()) setenv("LANGUAGE", keepLanguage.c_str(), 1);
+    GameTest::TearDown();
+  }
+  void Today(int d, int m, int y) {
+    Modules::DateTime t{y, m, d, 10, 0, 0};
+    Modules::SetClockForTests(&t);
+  }
+  // A new launch: the record back at its defaults, the store read again from disk.
+  void Relaunch() {
+    Modules::SetDefaults();
+    engine::KeyValueStore::Open(dataDir);
+    SaveLoadData::khoaBiMat = SaveLoadData::kInitialKey;
+    Modules::LoadDataSave();
+  }
+  std::string keepLang, keepAll, keepLanguage;
+};
+
+TEST_F(Progress, FreshInstallStartsWithTheDefaults) {
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::totalCoin, 0);
+  EXPECT_EQ(Modules::totalKey, 0);
+  EXPECT_EQ(Modules::totalSkis, 5);
+  EXPECT_EQ(Modules::totalHeadStart, 3);
+  EXPECT_EQ(Modules::totalScoreBooster, 0);
+  EXPECT_EQ(Modules::codeHeroUse, "001");
+  EXPECT_FLOAT_EQ(Modules::totalScore, 100);
+  EXPECT_EQ(Modules::gameGuide, "YES");
+  EXPECT_EQ(Modules::listHeroUnlock, std::vector<std::string>{"001"});
+  EXPECT_EQ(Modules::valueSensitivity, 60);
+  EXPECT_TRUE(Modules::newMissions);  // "SaveOldDay" absent: 1;1;2000 is not today
+  EXPECT_EQ(SaveLoadData::LoadData("SaveOldDay", true), "22;12;2026");
+  EXPECT_EQ(Modules::namePlayOnline.rfind("Play", 0), 0u);
+  EXPECT_EQ(SaveLoadData::khoaBiMat, engine::Device::uniqueIdentifier().substr(0, 5));
+}
+
+TEST_F(Progress, EverythingSavedComesBackAfterARelaunch) {
+  Modules::LoadDataSave();
+  Modules::totalCoin = 1234;
+  Modules::totalKey = 17;
+  Modules::totalScore = 4567.6f;
+  Modules::listHeroUnlock = {"001", "003", "005"};
+  Modules::codeHeroUse = "003";
+  Modules::levelUpgradeMagnet = 4;
+  Modules::pointRunTerrain = -2.5f;
+  Modules::pointHeroTerrain = 1.25f;
+  Modules::indexTypeTerrain = 2;
+  Modules::listCodeTerrain = "A01;B02";
+  Modules::bonusFirst = 1;
+  Modules::bonusWin = 2;
+  Modules::totalWin = 11;
+  Modules::gameGuide = "NO";
+  Modules::valueSensitivity = 35;
+  Modules::SaveCoin();
+  Modules::SaveKey();
+  Modules::SaveScore();
+  Modules::SaveListHeroUnlock();
+  Modules::SaveBodyHero();
+  Modules::SaveLevelMagnet();
+  Modules::SavePointRunTerrain();
+  Modules::SavePointHeroTerrain();
+  Modules::SaveIndexTypeTerrain();
+  Modules::SaveCodeRunTerrain();
+  Modules::SaveBonusWinFirst();
+  Modules::SaveGameGuide();
+  Modules::SaveSettingValue();
+  EXPECT_EQ(SaveLoadData::LoadData("SavePointRunTerrain", true), "-2500");
+  Relaunch();
+  EXPECT_EQ(Modules::totalCoin, 1234);
+  EXPECT_EQ(Modules::totalKey, 17);
+  EXPECT_FLOAT_EQ(Modules::totalScore, 4568);  // rounded
+  EXPECT_EQ(Modules::listHeroUnlock, (std::vector<std::string>{"001", "003", "005"}));
+  EXPECT_EQ(Modules::codeHeroUse, "003");
+  EXPECT_EQ(Modules::levelUpgradeMagnet, 4);
+  EXPECT_FLOAT_EQ(Modules::pointRunTerrain, -2.5f);
+  EXPECT_FLOAT_EQ(Modules::pointHeroTerrain, 1.25f);
+  EXPECT_EQ(Modules::indexTypeTerrain, 2);
+  EXPECT_EQ(Modules::listCodeTerrain, "A01;B02");
+  EXPECT_EQ(Modules::totalWin, 11);
+  EXPECT_EQ(Modules::bonusWin, 2);
+  EXPECT_EQ(Modules::gameGuide, "NO");
+  EXPECT_EQ(Modules::valueSensitivity, 35);
+}
+
+TEST_F(Progress, HandEditedCoinsWithoutTheirCopyReadAsZero) {
+  Modules::LoadDataSave();
+  Modules::totalCoin = 50;
+  Modules::SaveCoin();
+  auto& store = engine::KeyValueStore::Get();
+  store.SetString("SaveCoin", "999999");
+  store.Flush();
+  Relaunch();
+  EXPECT_EQ(Modules::totalCoin, 0);
+}
+
+TEST_F(Progress, DayCheckRenewsMissionsAndInvitationsOncePerDay) {
+  Modules::LoadDataSave();
+  Modules::coinMaxInvite = 1200;
+  Modules::SaveCheckInviteFB();
+  Relaunch();  // same day
+  EXPECT_FALSE(Modules::newMissions);
+  EXPECT_FALSE(Modules::newChallenge);
+  EXPECT_EQ(Modules::coinMaxInvite, 1200);
+  Today(23, 12, 2026);
+  Relaunch();
+  EXPECT_TRUE(Modules::newMissions);
+  EXPECT_EQ(Modules::coinMaxInvite, 5000);
+  EXPECT_EQ(SaveLoadData::LoadData("SaveOldDay", true), "23;12;2026");
+}
+
+TEST_F(Progress, VersionChangeRestartsTheTrackButKeepsTheHeroHeight) {
+  Modules::LoadDataSave();
+  Modules::indexTypeTerrain = 3;
+  Modules::indexRunTerrain = 7;
+  Modules::pointRunTerrain = 12.5f;
+  Modules::pointHeroTerrain = 2.5f;
+  Modules::listCodeTerrain = "X;Y";
+  Modules::SaveIndexTypeTerrain();
+  Modules::SaveIndexRunTerrain();
+  Modules::SavePointRunTerrain();
+  Modules::SavePointHeroTerrain();
+  Modules::SaveCodeRunTerrain();
+  engine::KeyValueStore::Get().SetInt("SaveVersionCode", 1);  // written by an older layout
+  engine::KeyValueStore::Get().Flush();
+  Relaunch();
+  EXPECT_EQ(Modules::indexTypeTerrain, 0);
+  EXPECT_EQ(Modules::indexRunTerrain, 0);
+  EXPECT_FLOAT_EQ(Modules::pointRunTerrain, 0);
+  EXPECT_EQ(Modules::listCodeTerrain, "");
+  EXPECT_FLOAT_EQ(Modules::pointHeroTerrain, 2.5f);
+  EXPECT_EQ(engine::KeyValueStore::Get().GetInt("SaveVersionCode"), 2);
+}
+
+TEST_F(Progress, LanguageFromTheDeviceOnceThenTheSavedChoice) {
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::indexLanguage, 2);
+  EXPECT_EQ(Modules::autoCheckLang, 0);
+  EXPECT_EQ(Modules::fbName, qv::AllLanguages::topNoName[2]);
+  setenv("LANG", "de_DE.UTF-8", 1);  // the device changes; the choice made stays
+  Relaunch();
+  EXPECT_EQ(Modules::indexLanguage, 2);
+
+  // English maps to "US", which is no interface code: English from the saved default, asked again next time.
+  std::filesystem::remove_all(dataDir);
+  setenv("LANG", "en_GB.UTF-8", 1);
+  Relaunch();
+  EXPECT_EQ(Modules::indexLanguage, 0);
+  EXPECT_EQ(Modules::autoCheckLang, 1);
+}
+
+TEST_F(Progress, ShortSplitValuesDoNotReadPastTheirEnd) {
+  SaveLoadData::khoaBiMat = engine::Device::uniqueIdentifier().substr(0, 5);
+  SaveLoadData::SaveData("SaveBonusWinFirst", "1", true);
+  SaveLoadData::SaveData("SaveOldDay", "22", true);
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::bonusFirst, 1);
+  EXPECT_EQ(Modules::bonusWin, 0);
+  EXPECT_EQ(Modules::totalWin, 0);
+  EXPECT_TRUE(Modules::newMissions);
+}
+
+TEST_F(Progress, DateTimeStampsRoundTripAndDefaultToNow) {
+  Modules::DateTime t{2026, 3, 4, 5, 6, 7};
+  Modules::SetClockForTests(&t);
+  Modules::SaveNewDateTime("GetKey");
+  Today(1, 1, 2030);
+  Modules::DateTime back = Modules::LoadOldDateTime("GetKey");
+  EXPECT_EQ(back.year, 2026);
+  EXPECT_EQ(back.second, 7);
+  Modules::DateTime none = Modules::LoadOldDateTime("GetSkis");
+  EXPECT_EQ(none.year, 2030);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <string>
+#include <vector>
+
+#include "TestEnv.h"
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class Timed : public engine::Behaviour {
+  QV_COMPONENT(Timed)
+ public:
+  Timed() {
+    Routine("Ping", [this] { gLog.push_back("ping@" + Stamp()); });
+    Routine("Pong", [this] { gLog.push_back("pong@" + Stamp()); });
+    Routine("SelfCancel", [this] {
+      gLog.push_back("self");
+      CancelInvoke("SelfCancel");
+    });
+  }
+  static std::string Stamp() {
+    char b[16];
+    std::snprintf(b, sizeof b, "%.2f", engine::Time::time);
+    return b;
+  }
+  engine::Task Steps() {
+    gLog.push_back("task begin@" + Stamp());
+    co_await engine::Wait{0.5f};
+    gLog.push_back("task waited@" + Stamp());
+    co_await engine::NextFrame{};
+    co_await Child();
+    gLog.push_back("task after child@" + Stamp());
+  }
+  engine::Task Child() {
+    co_await engine::Wait{0.25f};
+    gLog.push_back("child done@" + Stamp());
+  }
+  engine::Task Forever() {
+    for (;;) {
+      ++ticks;
+      co_await engine::NextFrame{};
+    }
+  }
+  int ticks = 0;
+};
+
+class TimersTasks : public qvtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    gLog.clear();
+    obj = scene->CreateObject("T");
+    t = obj->AddComponent<Timed>();
+  }
+  engine::GameObject* obj = nullptr;
+  Timed* t = nullptr;
+};
+
+// Frames of 0.05 s keep the stamps readable.
+constexpr float kDt = 0.05f;
+
+TEST_F(TimersTasks, InvokesFireInTimeOrderOnGameTime) {
+  t->Invoke("Pong", 0.3f);
+  t->Invoke("Ping", 0.1f);
+  EXPECT_TRUE(t->IsInvoking("Ping"));
+  Frames(10, kDt);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"ping@0.10", "pong@0.30"}));
+  EXPECT_FALSE(t->IsInvoking());
+}
+
+TEST_F(TimersTasks, RepeatingCancelAndPause) {
+  t->InvokeRepeating("Ping", 0.1f, 0.2f);
+  Frames(6, kDt);  // 0.10, 0.30
+  engine::Time::timeScale = 0;
+  Frames(20, kDt);  // paused: game time stands still
+  engine::Time::timeScale = 1;
+  Frames(4, kDt);  // 0.50
+  t->CancelInvoke("Ping");
+  Frames(10, kDt);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"ping@0.10", "ping@0.30", "ping@0.50"}));
+}
+
+TEST_F(TimersTasks, RoutineMayCancelItself) {
+  t->InvokeRepeating("SelfCancel", 0, 0.1f);
+  Frames(10, kDt);
+  EXPECT_EQ(gLog, std::vector<std::string>{"self"});
+}
+
+TEST_F(TimersTasks, UnknownRoutineIsALoudErrorNotASilentNoOp) {
+  int before = engine::Log::ErrorCount();
+  t->Invoke("Nope", 0.1f);
+  EXPECT_EQ(engine::Log::ErrorCount(), before + 1);
+  EXPECT_FALSE(t->IsInvoking());
+  EXPECT_FALSE(t->CallRoutine("Nope"));
+}
+
+TEST_F(TimersTasks, DeactivationStopsTimersAndTasks) {
+  t->Invoke("Ping", 0.2f);
+  t->StartTask(t->Forever());
+  Frames(2, kDt);
+  int ticks = t->ticks;
+  obj->SetActive(false);
+  Frames(10, kDt);
+  EXPECT_EQ(t->ticks, ticks);
+  EXPECT_TRUE(gLog.empty());
+  EXPECT_EQ(t->runningTasks(), 0);
+}
+
+TEST_F(TimersTasks, TaskWaitsAndSubTasksRunInOrder) {
+  t->StartTask(t->Steps());
+  EXPECT_EQ(gLog, std::vector<std::string>{"task begin@0.00"});  // runs at once up to its first wait
+  Frames(30, kDt);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"task begin@0.00", "task waited@0.50", "child done@0.80",
+                                             "task after child@0.80"}));
+  EXPECT_EQ(t->runningTasks(), 0);
+}
+
+TEST_F(TimersTasks, WaitFollowsTimeScaleButRealtimeDoesNot) {
+  struct Flags {
+    bool scaled = false, real = false;
+  } f;
+  auto scaled = [&f]() -> engine::Task {
+    co_await engine::Wait{0.2f};
+    f.scaled = true;
+  };
+  auto real = [&f]() -> engine::Task {
+    co_await engine::WaitRealtime{0.2f};
+    f.real = true;
+  };
+  t->StartTask(scaled());
+  t->StartTask(real());
+  engine::Time::timeScale = 0;
+  Frames(10, kDt);
+  EXPECT_FALSE(f.scaled);
+  EXPECT_TRUE(f.real);
+}
+
+TEST_F(TimersTasks, DestroyedBehaviourDropsItsTimers) {
+  t->InvokeRepeating("Ping", 0.05f, 0.05f);
+  engine::Destroy(obj);
+  Frames(5, kDt);
+  EXPECT_LE(gLog.size(), 1u);  // at most the one due in the frame it was destroyed
+  EXPECT_EQ(scene->objectCount(), 0u);
+}
+
+TEST(RandomSource, SeededAndInRange) {
+  engine::Random::Seed(42);
+  std::vector<int> first;
+  for (int i = 0; i < 100; ++i) first.push_back(engine::Random::Range(0, 3));
+  engine::Random::Seed(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(engine::Random::Range(0, 3), first[static_cast<size_t>(i)]);
+  bool seen[3] = {};
+  for (int v : first) {
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);  // half-open
+    seen[v] = true;
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+  EXPECT_EQ(engine::Random::Range(5, 5), 5);
+  for (int i = 0; i < 1000; ++i) {
+    float f = engine::Random::Range(1.0f, 2.0f);
+    ASSERT_GE(f, 1.0f);
+    ASSERT_LE(f, 2.0f);  // closed
+  }
+}
+
+}  // namespace
+
+QV_REGISTER_COMPONENT(Timed)

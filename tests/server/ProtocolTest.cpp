@@ -1,0 +1,161 @@
+// The scripts' happy paths and the reply formats the game's clients read.
+#include "ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+using Protocol = ServerFixture;
+
+TEST_F(Protocol, PostRepliesExactlyDoneAsPlainText) {
+  Player p{"dev-a", "Ann", "https://pics.example/a.png", "VN"};
+  p.score = "1200";
+  HttpReply r = Post(p);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "Done"); // no line feed: the game compares the text whole
+  EXPECT_EQ(r.headers["content-type"].rfind("text/plain", 0), 0u);
+}
+
+TEST_F(Protocol, ListsAreBestFirstRowsOfNameAvatarScore) {
+  struct { const char *id, *name, *avatar, *country, *score; } players[] = {
+      {"d1", "Low", "Null", "VN", "10"},
+      {"d2", "High", "https://pics.example/h.png", "VN", "900"},
+      {"d3", "Mid", "Null", "US", "500"},
+      {"d4", "Null", "Null", "Null", "70"},
+  };
+  for (auto& s : players) {
+    Player p{s.id, s.name, s.avatar, s.country};
+    p.score = s.score;
+    ASSERT_EQ(Post(p).body, "Done");
+  }
+  HttpReply world = World();
+  EXPECT_EQ(world.status, 200);
+  EXPECT_EQ(world.body,
+            "High;https://pics.example/h.png;900\nMid;Null;500\nNull;Null;70\nLow;Null;10\n");
+
+  EXPECT_EQ(Country("VN").body, "High;https://pics.example/h.png;900\nLow;Null;10\n");
+  EXPECT_EQ(Country("US").body, "Mid;Null;500\n");
+  // Players without a country form their own group, as their stored "Null" says.
+  EXPECT_EQ(Country("Null").body, "Null;Null;70\n");
+}
+
+TEST_F(Protocol, EmptyListsAreExactlyNull) {
+  EXPECT_EQ(World().body, "null");
+  EXPECT_EQ(Country("FR").body, "null");
+  EXPECT_EQ(Multiplayer().body, "null");
+  Player p{"d1", "Ann", "Null", "VN"};
+  ASSERT_EQ(Post(p).body, "Done");
+  EXPECT_EQ(Country("FR").body, "null");
+  EXPECT_EQ(World("0").body, "null");
+}
+
+TEST_F(Protocol, BestScoreIsKeptWhileProfileFollowsTheLatestPost) {
+  Player p{"dev-b", "Bob", "Null", "VN"};
+  p.score = "800";
+  ASSERT_EQ(Post(p).body, "Done");
+  p.score = "300"; // a worse run never lowers the best
+  p.name = "Bobby";
+  p.avatar = "https://pics.example/b.png";
+  p.country = "FR";
+  ASSERT_EQ(Post(p).body, "Done");
+  EXPECT_EQ(World().body, "Bobby;https://pics.example/b.png;800\n");
+  EXPECT_EQ(Country("FR").body, "Bobby;https://pics.example/b.png;800\n");
+  EXPECT_EQ(Country("VN").body, "null");
+  p.score = "801";
+  ASSERT_EQ(Post(p).body, "Done");
+  EXPECT_EQ(World().body, "Bobby;https://pics.example/b.png;801\n");
+}
+
+TEST_F(Protocol, RaceCountersAddUpIntoTheMultiplayerList) {
+  Player a{"a", "Ann"}, b{"b", "Bob"}, c{"c", "Cid"};
+  a.win = "2"; a.lose = "1";
+  b.win = "1";
+  c.score = "5000"; // never raced: not in the multiplayer list
+  for (auto* p : {&a, &b, &c}) ASSERT_EQ(Post(*p).body, "Done");
+  b.win = "3"; b.lose = "4";
+  ASSERT_EQ(Post(b).body, "Done"); // Bob: 4 wins in all
+  a.win = "0"; a.lose = "0";
+  ASSERT_EQ(Post(a).body, "Done");
+  EXPECT_EQ(Multiplayer().body, "Bob;Null;4\nAnn;Null;2\n");
+}
+
+TEST_F(Protocol, LimitCapsTheRowsAndTheServerCapsTheLimit) {
+  for (int i = 0; i < 105; ++i) {
+    Player p{Named("dev", i), Named("P", i)};
+    p.score = std::to_string(1000 + i);
+    ASSERT_EQ(Post(p).body, "Done");
+  }
+  auto rows = Rows(World("3").body);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][2], "1104");
+  EXPECT_EQ(rows[2][2], "1102");
+  EXPECT_EQ(Rows(World("30").body).size(), 30u);
+  EXPECT_EQ(Rows(World("1000").body).size(), 100u); // the server's own bound
+}
+
+TEST_F(Protocol, NamesKeepTheirTextButCannotForgeRows) {
+  Player p{"dev-n", "Zoë; 😀\nfake;Null;99999\r\n"};
+  p.score = "42";
+  ASSERT_EQ(Post(p).body, "Done");
+  Player quote{"dev-q", "Robert'); DROP TABLE scores;--"};
+  quote.score = "41";
+  ASSERT_EQ(Post(quote).body, "Done");
+  Player only{"dev-o", ";\n;"};
+  only.score = "40";
+  ASSERT_EQ(Post(only).body, "Done");
+  EXPECT_EQ(World().body,
+            "Zoë 😀fakeNull99999;Null;42\nRobert') DROP TABLE scores--;Null;41\nNull;Null;40\n");
+}
+
+TEST_F(Protocol, QueryStringFieldsAreIgnored) {
+  Player p{"dev-k", "Kay"};
+  p.score = "7";
+  std::string body = FormBody(PostFields(p));
+  std::string one = "POST /PostScoreQV.php?score=999999 HTTP/1.1\r\nHost: x\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body;
+  HttpReply r = SendRaw(server.port(), one);
+  EXPECT_EQ(r.body, "Done");
+  EXPECT_EQ(World().body, "Kay;Null;7\n");
+}
+
+TEST_F(Protocol, OneConnectionCarriesSeveralRequests) {
+  // The game's web client reuses connections.
+  Player a{"dev-1", "One"}, b{"dev-2", "Two"};
+  a.score = "5";
+  b.score = "6";
+  std::string first = FormBody(PostFields(a)), second = FormBody(PostFields(b));
+  auto request = [](const std::string& body, bool last) {
+    return "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n" + std::string(last ? "Connection: close\r\n" : "") +
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  auto replies = SendInTurn(server.port(), {request(first, false), request(second, true)});
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0].body, "Done");
+  EXPECT_EQ(replies[1].body, "Done");
+  EXPECT_EQ(World().body, "Two;Null;6\nOne;Null;5\n");
+}
+
+TEST_F(Protocol, ScoresOutliveARestart) {
+  Player p{"dev-r", "Ray", "Null", "DE"};
+  p.score = "321";
+  ASSERT_EQ(Post(p).body, "Done");
+  EXPECT_EQ(server.Stop(), 0);
+  ASSERT_TRUE(StartServer());
+  EXPECT_EQ(Country("DE").body, "Ray;Null;321\n");
+}
+
+TEST(ServerStart, RefusesBadFlagsAndBadDataFiles) {
+  TempDir dir;
+  ServerProcess server;
+  EXPECT_FALSE(server.Start({"--db", dir.File("s.db"), "--threads", "0"}));
+  EXPECT_FALSE(server.Start({"--db", dir.File("s.db"), "--bogus", "1"}));
+  std::ofstream(dir.File("bad.json")) << R"({"itemKinds": 2, "missions": [{"id": "M1", "item": 5,
+      "count": 3, "reward": 0, "amount": 100}]})";
+  EXPECT_FALSE(server.Start({"--db", dir.File("s.db"), "--data", dir.File("bad.json")}));
+  std::ofstream(dir.File("notdb")) << "this is not a database file, just text that is long enough";
+  EXPECT_FALSE(server.Start({"--db", dir.File("notdb")}));
+}
+
+} // namespace
+} // namespace servertest
