@@ -13,8 +13,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TPL = os.path.join(ROOT, "assets", "templates", "track")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
-RENDER = False    # MeshRenderer on visual parts
-PHYSICS = False   # colliders on ground, walls and barriers
+RENDER = True    # MeshRenderer on visual parts
+PHYSICS = True   # colliders on ground, walls and barriers
 LANE = 2.5       # lane width
 HORN = None      # e.g. "sounds/horn.wav" once the sound tool makes it
 
@@ -22,7 +22,7 @@ LANES = [-LANE, 0.0, LANE]
 
 # Colours that read at a glance on a small screen.
 C = {
-    "ballast": "#8a7f74", "sleeper": "#5b4636", "rail": "#c9cdd2", "wall": "#b9b2a6", "wallTop": "#8f877b",
+    "ballast": "#8d8479", "sleeper": "#5b4636", "rail": "#9ea6b0", "wall": "#b9b2a6", "wallTop": "#8f877b",
     "yellow": "#ffcc1a", "black": "#2a2a2e", "red": "#e8322e", "white": "#f4f4f4", "orange": "#ff7a1a",
     "blue": "#2f6fd6", "teal": "#1fa39a", "trainRed": "#d23b33", "trainYellow": "#f2b705", "window": "#27323f",
     "light": "#ffe9a8", "warn": "#ff2a2a", "grey": "#6e737a", "concrete": "#a7a9ac", "roof": "#4b5563",
@@ -86,10 +86,10 @@ def track_bed(length):
     for li, x in enumerate(LANES):
         kids.append(shape("RailL%d" % li, (x - 0.72, 0.08, 0), (0.12, 0.16, length), "rail"))
         kids.append(shape("RailR%d" % li, (x + 0.72, 0.08, 0), (0.12, 0.16, length), "rail"))
-    n = int(length / 2.5)
+    n = int(length / 1.6)
     sleepers = []
     for i in range(n):
-        z = -length / 2 + 1.25 + i * 2.5
+        z = -length / 2 + 0.8 + i * 1.6
         sleepers.append(shape("S%d" % i, (0, 0.02, z), (LANE * 3 - 0.3, 0.05, 0.45), "sleeper"))
     kids.append(obj("Sleepers", children=sleepers))
     # Side walls: a swipe outward from an outer lane runs into them.
@@ -492,8 +492,8 @@ def main():
         "timeChangeSpeed": 2, "stepSpeedMove": 0.01, "destanShowMore": 15,
     }]
     if RENDER:
-        camera_comps.insert(0, {"type": "Camera", "fov": 60, "nearClip": 0.3, "farClip": 220})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.2, -7.5), components=camera_comps, rotation=[16, 0, 0]))
+        camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True})
+    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0]))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
@@ -504,9 +504,13 @@ def main():
         {"template": "TrackMainCamera", "name": "MainCamera"},
     ]}
     if RENDER:
-        scene["objects"].append({"name": "Sun", "components": [{"type": "Light"}]})
+        scene["objects"].append({"name": "Sun", "components": [{
+            "type": "Light", "direction": [0.55, -0.9, 0.3], "color": "#fff3dc", "intensity": 0.85,
+            "ambient": "#8fa6c4", "groundAmbient": "#6f665c"}]})
         scene["objects"].append({"name": "World", "components": [
-            {"type": "WorldLook", "fogStart": 60, "fogEnd": 180}, {"type": "CurvedWorld", "bendY": 0.0015}]})
+            {"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 50, "fogEnd": 170,
+             "skyTop": "#2f72d0", "skyHorizon": "#d7e9f5", "skyBottom": "#d7e9f5", "cloudAmount": 0.5},
+            {"type": "CurvedWorld", "bendX": -0.0008, "bendY": 0.0016}]})
     write(os.path.join(SCENES, "trackrun.json"), scene)
     print("pieces", len(ps), "parts", len(parts))
 
