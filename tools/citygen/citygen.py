@@ -16,7 +16,7 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 RENDER = True    # MeshRenderer on visual parts
 PHYSICS = True   # colliders on ground, walls and barriers
 LANE = 2.5       # lane width
-HORN = None      # e.g. "sounds/horn.wav" once the sound tool makes it
+HORN = "sounds/train_horn.wav"  # made by the sound tool at build time
 
 LANES = [-LANE, 0.0, LANE]
 
@@ -151,26 +151,27 @@ def bridge():
 
 
 def tunnel_portal():
+    # High enough for the chase camera to pass under the roof.
     w = LANE * 3 + 3.0
     return template("TunnelPortal", obj("Portal", children=[
-        shape("Face", (0, 7.5, 0), (w + 6, 5, 1.5), "tunnel"),
-        shape("PostL", (-(w / 2 + 1.5), 3.5, 0), (3, 7, 1.5), "tunnel"),
-        shape("PostR", (w / 2 + 1.5, 3.5, 0), (3, 7, 1.5), "tunnel"),
-        shape("Stripe", (0, 5.2, -0.8), (w, 0.4, 0.1), "yellow"),
-        shape("Hill", (0, 11, 6), (w + 20, 8, 12), "green"),
+        shape("Face", (0, 10.0, 0), (w + 6, 4.8, 1.5), "tunnel"),
+        shape("PostL", (-(w / 2 + 1.5), 3.8, 0), (3, 7.6, 1.5), "tunnel"),
+        shape("PostR", (w / 2 + 1.5, 3.8, 0), (3, 7.6, 1.5), "tunnel"),
+        shape("Stripe", (0, 7.9, -0.8), (w, 0.4, 0.1), "yellow"),
+        shape("Hill", (0, 13, 6), (w + 20, 8, 12), "green"),
     ]))
 
 
 def tunnel_roof(length):
     w = LANE * 3 + 3.0
     kids = [
-        shape("Roof", (0, 5.6, 0), (w, 0.6, length), "tunnel"),
-        shape("WallL", (-w / 2, 2.8, 0), (0.6, 5.6, length), "tunnel"),
-        shape("WallR", (w / 2, 2.8, 0), (0.6, 5.6, length), "tunnel"),
+        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel"),
+        shape("WallL", (-w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
+        shape("WallR", (w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
     ]
     for i in range(int(length // 8)):
         z = -length / 2 + 4 + i * 8
-        kids.append(shape("Light%d" % i, (0, 5.25, z), (0.8, 0.1, 1.6), "lamp", emission="lamp"))
+        kids.append(shape("Light%d" % i, (0, 7.55, z), (0.8, 0.1, 1.6), "lamp", emission="lamp"))
     return template("TunnelRoof%d" % length, obj("TunnelRoof", children=kids))
 
 
