@@ -45,7 +45,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 6000;
   engine::Log::SetLevel(engine::LogLevel::warn);
-  engine::Assets::SetRoots(QUORVANE_ASSETS, "");
+  engine::Assets::SetRoots(QUORVANE_ASSETS, QUORVANE_GENERATED);
   engine::Random::Seed(1);
   engine::Time::Reset();
   engine::Scene scene("bench");
