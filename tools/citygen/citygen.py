@@ -397,7 +397,7 @@ def pieces():
     p.append(piece("T02", 50, [(0, [None, TS20, TS12])], seed=10))
     p.append(piece("T03", 50, [(8, [None, None, TM12]), (-12, [HB, None, None])], seed=11))
     p.append(piece("T04", 50, [(0, [TS12, None, TS20])],
-                   standby=[(10, 1, TM12, TS12, 60)], seed=12))
+                   standby=[(24, 1, TM12, TS12, 60)], seed=12))
     p.append(piece("T05", 60, [(10, [TM20, None, None]), (-10, [None, None, TS20])], alts=["T06"], percent=30, seed=13))
     p.append(piece("T06", 60, [(0, [TS20, TS20, None]), (18, [None, None, LB])], seed=14))
     # Ramps up onto the trains' roofs.
