@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     scene.Frame(dt);
     ++warm;
   }
-  for (int i = 0; i < 1800; ++i) scene.Frame(dt);
+  for (int i = 0; i < 4800; ++i) scene.Frame(dt);  // every scene and a bonus road once
 
   std::vector<double> ms(static_cast<size_t>(frames));
   std::vector<long long> allocs(static_cast<size_t>(frames));

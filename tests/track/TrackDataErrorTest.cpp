@@ -51,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"A"}, {"B"}, {"C"}, WithDisplay("D", R"({"name": "Crate", "children": [{"name": "Lid"}]})")},
                 {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]",
                 {"piece 'D'", "Barriers/Crate", "neither BarrierController nor ItemInformation"}},
+        BadCase{"standByGroupWithAStrayChild",
+                {{"A"}, {"B"}, {"C"},
+                 [] {
+                   PieceSpec p = WithDisplay("D", Barrier("Gate", 0, 5, R"("objectOther": "StandBy/Spare")"));
+                   p.insteads = R"({"name": "Spare", "children": [{"name": "Rock"}]})";
+                   return p;
+                 }()},
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]",
+                {"piece 'D'", "Barriers/Gate -> StandBy/Spare/Rock"}},
         BadCase{"normalSceneTooShort", kFour, {{"A", "B", "C", "D"}, {"A", "B", "C"}}, "[0, 1]", "[]",
                 {"normal scene 1 has 3 pieces", "maxShowTerrainFront"}},
         BadCase{"bonusSceneTooShort", kFour, {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
