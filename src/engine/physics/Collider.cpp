@@ -60,19 +60,23 @@ Rigidbody* Collider::attachedRigidbody() const { return body_->world ? body_->ri
 bool Collider::inWorld() const { return body_->world != nullptr; }
 
 Bounds Collider::bounds() const {
-  if (!body_->world) return Bounds{transform()->position(), Vec3(0.0f)};
-  auto s = body_->world->ShapeOf(this);
-  Vec3 half = s.dims;
-  if (s.kind == ColliderShape::sphere) half = Vec3(s.dims.x);
-  if (s.kind == ColliderShape::capsule) {
-    half = Vec3(s.dims.x);
-    half[s.axis] += s.dims.y;
+  // From the transform as it is now, not as last synced: callers test positions of this frame.
+  btTransform pose;
+  Vec3 scale;
+  physics_detail::WorldImpl::PoseNow(this, pose, scale);
+  int axis = shape_ == ColliderShape::capsule ? static_cast<const CapsuleCollider*>(this)->direction() : 1;
+  Vec3 dims = physics_detail::WorldImpl::WorldDims(this, scale, axis);
+  Vec3 half = dims;
+  if (shape_ == ColliderShape::sphere) half = Vec3(dims.x);
+  if (shape_ == ColliderShape::capsule) {
+    half = Vec3(dims.x);
+    half[axis] += dims.y;
   }
-  const btMatrix3x3& r = s.pose.getBasis();
+  const btMatrix3x3& r = pose.getBasis();
   Vec3 ext(0.0f);
   for (int i = 0; i < 3; ++i)
     ext[i] = std::abs(r[i].x()) * half.x + std::abs(r[i].y()) * half.y + std::abs(r[i].z()) * half.z;
-  return Bounds{physics_detail::FromBt(s.pose.getOrigin()), ext};
+  return Bounds{physics_detail::FromBt(pose.getOrigin()), ext};
 }
 
 void Collider::VisitFields(FieldVisitor& v) {

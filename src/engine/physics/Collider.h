@@ -49,7 +49,7 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
   // In a physics world now: enabled, on an active object, in a scene.
   bool inWorld() const;
-  // World-space box around the shape as last synced.
+  // World-space box around the shape, from its transform now (in a world or not).
   Bounds bounds() const;
   ColliderShape shape() const { return shape_; }
   // Creation order; orders contact pairs and query results deterministically.

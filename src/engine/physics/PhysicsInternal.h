@@ -32,6 +32,7 @@ struct ColliderBody {
   uint32_t syncedCount = 0;
   bool poseDirty = true;   // push the pose at the next sync whatever the change count says
   bool shapeDirty = true;  // re-size at the next sync
+  uint32_t movedInSync = 0;  // WorldImpl::syncSerial of the last sync that moved this body
   int layer = 0;
   int shapeAxis = -1;  // capsule axis the shape was built for
   Vec3 dims{-1.0f};    // applied world size: box half extents; sphere (r); capsule (r, half cylinder)
@@ -109,6 +110,11 @@ struct WorldImpl {
   bool SyncStandalone(Collider* c);
   bool SyncRigidbody(Rigidbody* r);
   bool ApplyDims(Collider* c, const Vec3& scale);
+  // World size of a collider at this scale: box half extents; sphere (r); capsule (r, half cylinder).
+  static Vec3 WorldDims(const Collider* c, const Vec3& scale, int axis);
+  // World pose (centre included) and scale of a collider from its transform now.
+  static void PoseNow(const Collider* c, btTransform& pose, Vec3& scale);
+  void WakeSleepersTouchingMoved();
   void Refilter(btRigidBody* body, int group, int mask);
   void RefilterRigidbody(Rigidbody* r);
   void ApplyMass(Rigidbody* r);
@@ -172,6 +178,8 @@ struct WorldImpl {
   bool stepping = false;
   bool delivering = false;
   int syncedLastStep = 0;
+  uint32_t syncSerial = 0;
+  int sleepingDynamic = 0;  // counted before the step
 };
 
 // Layer matrix.

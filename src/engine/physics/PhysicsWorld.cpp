@@ -382,28 +382,34 @@ void WorldImpl::PurgePairs(Collider* c) {
 
 // ---------- body settings ----------
 
-bool WorldImpl::ApplyDims(Collider* c, const Vec3& scale) {
-  ColliderBody& b = *c->body_;
+Vec3 WorldImpl::WorldDims(const Collider* c, const Vec3& scale, int axis) {
   Vec3 s = glm::abs(scale);
-  Vec3 dims;
   const float tiny = 1e-4f;
   switch (c->shape_) {
     case ColliderShape::box:
-      dims = glm::max(0.5f * glm::abs(static_cast<BoxCollider*>(c)->size_) * s, Vec3(tiny));
-      break;
+      return glm::max(0.5f * glm::abs(static_cast<const BoxCollider*>(c)->size_) * s, Vec3(tiny));
     case ColliderShape::sphere:
-      dims = Vec3(std::max(static_cast<SphereCollider*>(c)->radius_ * std::max({s.x, s.y, s.z}), tiny), 0, 0);
-      break;
+      return Vec3(std::max(std::abs(static_cast<const SphereCollider*>(c)->radius_) * std::max({s.x, s.y, s.z}), tiny), 0, 0);
     case ColliderShape::capsule: {
-      auto* cap = static_cast<CapsuleCollider*>(c);
-      int a = b.shapeAxis;
-      float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+      auto* cap = static_cast<const CapsuleCollider*>(c);
+      float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
       float r = std::max(std::abs(cap->radius_) * across, tiny);
-      float halfCylinder = std::max(0.5f * std::abs(cap->height_) * s[a] - r, tiny);
-      dims = Vec3(r, halfCylinder, 0);
-      break;
+      float halfCylinder = std::max(0.5f * std::abs(cap->height_) * s[axis] - r, tiny);
+      return Vec3(r, halfCylinder, 0);
     }
   }
+  return Vec3(tiny);
+}
+
+void WorldImpl::PoseNow(const Collider* c, btTransform& pose, Vec3& scale) {
+  Pose p = PoseFromMatrix(c->gameObject()->transform.localToWorld(), c->center_);
+  pose = p.t;
+  scale = p.scale;
+}
+
+bool WorldImpl::ApplyDims(Collider* c, const Vec3& scale) {
+  ColliderBody& b = *c->body_;
+  Vec3 dims = WorldDims(c, scale, b.shapeAxis < 0 ? 1 : b.shapeAxis);
   b.shapeDirty = false;
   if (dims == b.dims) return false;
   b.dims = dims;
@@ -434,6 +440,7 @@ void WorldImpl::Refilter(btRigidBody* body, int group, int mask) {
   // Re-adding is the only way to make the broadphase re-test existing pairs.
   world.removeRigidBody(body);
   world.addRigidBody(body, group, mask);
+  if (!body->isStaticOrKinematicObject()) body->activate(true);  // what held it may be gone
 }
 
 void WorldImpl::RefilterRigidbody(Rigidbody* r) {
@@ -545,6 +552,7 @@ bool WorldImpl::SyncStandalone(Collider* c) {
   body->setInterpolationWorldTransform(p.t);
   world.updateSingleAabb(body);
   b.poseDirty = false;
+  b.movedInSync = syncSerial;
   return true;
 }
 
@@ -620,11 +628,32 @@ void WorldImpl::Sync() {
     for (Rigidbody* r : rigidbodies) r->body_->filterDirty = true;
   }
   int synced = 0;
+  ++syncSerial;
   for (size_t i = 0; i < standalone.size(); ++i)
     if (SyncStandalone(standalone[i])) ++synced;
   for (size_t i = 0; i < rigidbodies.size(); ++i)
     if (SyncRigidbody(rigidbodies[i])) ++synced;
   syncedLastStep = synced;
+}
+
+// Bullet never wakes a body for a static object that moved; ours move all the time (the track),
+// so a body resting on or reached by a moved collider wakes up.
+void WorldImpl::WakeSleepersTouchingMoved() {
+  if (sleepingDynamic == 0) return;
+  btBroadphasePairArray& pairsNow = world.getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairsNow.size(); ++i) {
+    auto* o0 = static_cast<btCollisionObject*>(pairsNow[i].m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pairsNow[i].m_pProxy1->m_clientObject);
+    for (int k = 0; k < 2; ++k) {
+      btCollisionObject* sleeper = k ? o1 : o0;
+      btCollisionObject* mover = k ? o0 : o1;
+      if (sleeper->getActivationState() != ISLAND_SLEEPING) continue;
+      auto* rs = static_cast<const BodyRef*>(sleeper->getUserPointer());
+      auto* rm = static_cast<const BodyRef*>(mover->getUserPointer());
+      if (!rs || !rm || rs->collider || !rs->rigidbody || rs->rigidbody->isKinematic_) continue;
+      if (rm->collider && rm->collider->body_->movedInSync == syncSerial) sleeper->activate(true);
+    }
+  }
 }
 
 void WorldImpl::WriteBack() {
@@ -815,13 +844,17 @@ void WorldImpl::Step(float dt) {
   stepping = true;
   lastDt = dt;
   Sync();
+  sleepingDynamic = 0;
   for (Rigidbody* r : rigidbodies) {
     btRigidBody* body = r->body_->body.get();
     r->body_->preStepVelocity = body->getLinearVelocity();
     r->body_->asleepBeforeStep = body->getActivationState() == ISLAND_SLEEPING;
+    sleepingDynamic += r->body_->asleepBeforeStep && !r->isKinematic_;
   }
+  WakeSleepersTouchingMoved();
   // No sub-steps and no interpolation: one internal step of exactly dt.
   world.stepSimulation(dt, 0, dt);
+  WakeSleepersTouchingMoved();  // pairs the step just found
   WriteBack();
   CollectEvents();
   stepping = false;
