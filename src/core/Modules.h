@@ -13,7 +13,9 @@ class Transform;
 class Template;
 class AudioSource;
 struct AudioClip;
-class Sprite;
+namespace ui {
+struct Sprite;
+}
 }  // namespace engine
 
 namespace qv {
@@ -99,8 +101,8 @@ class Modules {
 
   // ---- rivals and social lists ----
   static std::string fbID, fbName, fbLinkAvatar;
-  static engine::Sprite* fbMyAvatar;
-  static engine::Sprite* fbEnemyAvatar;
+  static engine::ui::Sprite* fbMyAvatar;
+  static engine::ui::Sprite* fbEnemyAvatar;
   static std::vector<std::string> fbAvatarEnemy, fbNameEnemy;
   static std::vector<float> fbHighScore;
   static Color colorListLine;
@@ -173,10 +175,10 @@ class Modules {
   static GameObjectPtr mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox;
   static GameObjectPtr parReborn, parSkisCollider, parSpeedFly;
   static GameObjectPtr textDebug;
-  static std::vector<engine::Sprite*> listIconItem, listIconBonus;
-  static engine::Sprite* iconHeadStart;
-  static engine::Sprite* iconScoreBooster;
-  static engine::Sprite* iconAvatarNull;
+  static std::vector<engine::ui::Sprite*> listIconItem, listIconBonus;
+  static engine::ui::Sprite* iconHeadStart;
+  static engine::ui::Sprite* iconScoreBooster;
+  static engine::ui::Sprite* iconAvatarNull;
   static std::vector<engine::AudioSource*> audioSource;
   static engine::AudioClip *audioBackgrond, *audioRoadBonus, *audioButton, *audioTapPlay, *audioOpenBox, *audioSwipeMove,
       *audioSwipeUp, *audioSwipeDown, *audioUpSkis, *audioCollider, *audioColliderDie, *audioSurprise,
