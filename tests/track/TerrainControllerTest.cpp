@@ -3,6 +3,7 @@
 #include "TrackFixture.h"
 #include "engine/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
 
 namespace qv::testing {
 namespace {
@@ -586,6 +587,25 @@ TEST_F(RivalTest, NextRivalsPictureIsTheLowerLeftCornerOfTheDownload) {
     EXPECT_EQ(got[i * 4 + 2], 255) << i;
   }
   EXPECT_EQ(Modules::GetChildGameObject(panel, "Avatar")->GetComponent<engine::ui::Image>()->sprite, s);
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+TEST_F(TrackTest, BonusRoadBannerShowsItsTwoTexts) {
+  auto roots = engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"name": "Banner", "active": false, "children": [
+      {"name": "Back"}, {"name": "Texts", "children": [{"name": "Top", "components": [{"type": "Text"}]},
+                                                      {"name": "Bottom", "components": [{"type": "Text"}]}]}]}]})",
+                                                  "banner.json");
+  Modules::panelTextEffectBonus = roots[0];
+  Modules::ShowMessageBonusRoad(2);
+  EXPECT_TRUE(roots[0]->activeSelf());
+  engine::Transform* texts = roots[0]->transform.Find("Texts");
+  EXPECT_EQ(texts->GetChild(0)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playBonus));
+  EXPECT_EQ(texts->GetChild(1)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playRoad));
 }
 
 }  // namespace
