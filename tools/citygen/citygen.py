@@ -336,15 +336,37 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     kids.append(obj("Sides", children=side_dressing(sides, length, seed) + list(decor)))
     kids.append(obj("Barriers", children=disp))
     kids.append(obj("StandBy", children=inst))
+    far = far_row(sides, length, seed)
+    if far:
+        kids.append(obj("FarRow", children=far))
     kids.append(obj("Coins"))
     kids.append(obj("CoinsOff"))
     info = {"type": "TerrainInformation", "codeTerrain": code, "lengthTerrain": length, "supportMenu": menu,
             "containDisplays": "Barriers", "containInsteads": "StandBy", "coinDisplays": "Coins",
             "coinInsteads": "CoinsOff"}
+    if far:
+        info["objectTwoSide"] = "FarRow"  # hidden at the lowest effects level
     if alts:
         info["listTerrainRan"] = alts
         info["percentRan"] = percent
     return template("Piece" + code, obj("Piece" + code, components=[info], children=kids))
+
+
+def far_row(kind, length, seed):
+    """Taller blocks behind the first row: depth for the skyline, dropped on slow phones."""
+    if kind not in ("city", "works"):
+        return []
+    out = []
+    z = -length / 2 + 4
+    i = 0
+    while z < length / 2 - 6:
+        for sx, side in ((-1, "L"), (1, "R")):
+            bi = (seed * 5 + i * 3 + (0 if sx < 0 else 1)) % 8
+            out.append({"template": "Building%d" % bi, "name": "F%s%d" % (side, i),
+                        "position": vec((sx * (LANE * 1.5 + 16 + (i % 2) * 3), 0, z)), "scale": [1.2, 1.6, 1.2]})
+        z += 12
+        i += 1
+    return out
 
 
 def side_dressing(kind, length, seed):
