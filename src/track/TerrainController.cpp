@@ -51,7 +51,10 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
   v.Field("destanShowMore", destanShowMore);
   v.Field("effectAvatar", effectAvatar);
   v.Field("containEffectAvatar", containEffectAvatar);
+  v.Field("poolTerrains", poolTerrains);  // found through Modules.poolTerrains when not given
   v.Field("oldSpeedGame", oldSpeedGame);
+  v.Field("oldIndexScenesNow", oldIndexScenesNow);
+  v.Field("pointFirst", pointFirst);
   v.Field("distanEffect", distanEffect);
   v.Field("speedEffect", speedEffect);
 }

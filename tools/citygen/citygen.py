@@ -504,7 +504,10 @@ def main():
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
-    pool = template("TrackPool", obj("TrackPool", components=[{
+    pool = template("TrackPool", obj("TrackPool", comment=(
+        "The pool of every track piece. Put it in the loading scene: it publishes itself as Modules.poolTerrains, "
+        "survives the scene change, and builds one piece per physics step after CallStart (progress GetPercent)."),
+        components=[{
         "type": "CreatePoolTerrains",
         "listTypeTerrain": [t["name"] for t in ps],
         "listSceneTerrain": [{"listTerrain": s} for s in SCENES_LIST],
@@ -516,7 +519,10 @@ def main():
     }]
     if RENDER:
         camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0]))
+    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0],
+                                          comment=("The main camera with the track generator. Use it in the main "
+                                                   "scene as {\"template\": \"TrackMainCamera\", \"name\": "
+                                                   "\"MainCamera\"} and add the page behaviours there.")))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
