@@ -10,8 +10,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<PieceSpec> Letters(const std::string& codes, float length = 10) {
-  std::vector<PieceSpec> out;
+std::vector<PieceDef> Letters(const std::string& codes, float length = 10) {
+  std::vector<PieceDef> out;
   for (char c : codes) out.push_back({std::string(1, c), length});
   return out;
 }

@@ -23,7 +23,7 @@ class PieceTest : public TrackTest {
       name += std::to_string(i);
       dis += Barrier(name, 0, 40.0f + i);
     }
-    PieceSpec p{"P", 100};
+    PieceDef p{"P", 100};
     p.barriers = dis;
     p.insteads = ins;
     std::string tpl = PieceTemplate(p);

@@ -22,10 +22,10 @@
 
 namespace qv::testing {
 
-struct PieceSpec {
-  PieceSpec(std::string c, float len = 10, std::vector<std::string> a = {}, int pct = 0, bool m = true)
+struct PieceDef {
+  PieceDef(std::string c, float len = 10, std::vector<std::string> a = {}, int pct = 0, bool m = true)
       : code(std::move(c)), length(len), alts(std::move(a)), percent(pct), menu(m) {}
-  PieceSpec(const char* c) : PieceSpec(std::string(c)) {}
+  PieceDef(const char* c) : PieceDef(std::string(c)) {}
   std::string code;
   float length = 10;
   std::vector<std::string> alts;
@@ -37,7 +37,7 @@ struct PieceSpec {
 
 inline std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-inline std::string PieceTemplate(const PieceSpec& p) {
+inline std::string PieceTemplate(const PieceDef& p) {
   std::string alts;
   for (size_t i = 0; i < p.alts.size(); ++i) {
     if (i) alts += ',';
@@ -82,7 +82,7 @@ class TrackTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir_);
   }
 
-  void AddPieces(const std::vector<PieceSpec>& pieces) {
+  void AddPieces(const std::vector<PieceDef>& pieces) {
     std::string text = "{\"templates\": [";
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (i) text += ',';
