@@ -16,6 +16,7 @@ struct AudioClip;
 namespace ui {
 struct Sprite;
 }
+using ui::Sprite;  // interface pictures: icons, avatars
 }  // namespace engine
 
 namespace qv {
@@ -101,8 +102,8 @@ class Modules {
 
   // ---- rivals and social lists ----
   static std::string fbID, fbName, fbLinkAvatar;
-  static engine::ui::Sprite* fbMyAvatar;
-  static engine::ui::Sprite* fbEnemyAvatar;
+  static engine::Sprite* fbMyAvatar;
+  static engine::Sprite* fbEnemyAvatar;
   static std::vector<std::string> fbAvatarEnemy, fbNameEnemy;
   static std::vector<float> fbHighScore;
   static Color colorListLine;
@@ -175,10 +176,10 @@ class Modules {
   static GameObjectPtr mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox;
   static GameObjectPtr parReborn, parSkisCollider, parSpeedFly;
   static GameObjectPtr textDebug;
-  static std::vector<engine::ui::Sprite*> listIconItem, listIconBonus;
-  static engine::ui::Sprite* iconHeadStart;
-  static engine::ui::Sprite* iconScoreBooster;
-  static engine::ui::Sprite* iconAvatarNull;
+  static std::vector<engine::Sprite*> listIconItem, listIconBonus;
+  static engine::Sprite* iconHeadStart;
+  static engine::Sprite* iconScoreBooster;
+  static engine::Sprite* iconAvatarNull;
   static std::vector<engine::AudioSource*> audioSource;
   static engine::AudioClip *audioBackgrond, *audioRoadBonus, *audioButton, *audioTapPlay, *audioOpenBox, *audioSwipeMove,
       *audioSwipeUp, *audioSwipeDown, *audioUpSkis, *audioCollider, *audioColliderDie, *audioSurprise,
@@ -240,6 +241,10 @@ class Modules {
   static void SaveNetworkNameRoom();
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
+
+  // ---- mission and challenge progress ----
+  static void ResetMissions();
+  static void ResetChallenge();
 
   struct DateTime {
     int year, month, day, hour, minute, second;

@@ -10,7 +10,9 @@
 // Contact normals point from the other body toward the receiving one; contact points are the
 // midpoints between the two surfaces (at most Collision::kMaxContacts). A collider that leaves
 // the world (disabled, deactivated, destroyed, re-attached to another body) forgets its pairs
-// without exit events; coming back while still touching is a new enter. Events of one step are
+// without exit events; coming back while still touching is a new enter. A body turned kinematic
+// stops touching static and kinematic solids (exit events), and turned dynamic again while
+// touching them gets new enters. Events of one step are
 // delivered even when a handler deactivates objects; an event whose collider was destroyed is
 // dropped.
 #include <cstdint>

@@ -17,8 +17,9 @@ struct BodyRef {
   Rigidbody* rigidbody = nullptr;  // the rigid body the object is, or that the collider belongs to
 };
 
-// A collider's Bullet state. Solid colliders of a rigid body are children of its compound shape;
-// every other collider (static, or a trigger) has a body of its own.
+// A collider's Bullet state. The solid colliders of a rigid body are its shape (one collider: that
+// shape itself, offset; more: a compound); every other collider (static, or a trigger) has a body
+// of its own.
 struct ColliderBody {
   std::unique_ptr<btConvexInternalShape> shape;  // unit shape, sized through its local scaling
   std::unique_ptr<btRigidBody> own;              // made on first need, kept for re-use
@@ -27,7 +28,7 @@ struct ColliderBody {
   WorldImpl* slotOwner = nullptr;  // holds the slot that event records check liveness by
   Rigidbody* rigidbody = nullptr;
   int listIndex = -1;   // in WorldImpl::standalone
-  int childIndex = -1;  // in the rigid body's compound
+  int childIndex = -1;  // in the rigid body's solids (and compound)
   uint32_t slot = UINT32_MAX;
   uint32_t syncedCount = 0;
   bool poseDirty = true;   // push the pose at the next sync whatever the change count says
@@ -45,6 +46,10 @@ struct RigidbodyBody {
   WorldImpl* world = nullptr;
   int listIndex = -1;
   std::vector<Collider*> solids;    // compound child i (none: the placeholder child)
+  // With exactly one solid collider the body is that shape, placed at the collider: no compound,
+  // whose per-pair bookkeeping allocates. The rigid body's pose is body * inverse(directLocal).
+  bool direct = false;
+  btTransform directLocal = btTransform::getIdentity();
   std::vector<Collider*> triggers;  // own bodies that follow this one
   uint32_t syncedCount = 0;
   bool poseDirty = true;
@@ -115,8 +120,11 @@ struct WorldImpl {
   // World pose (centre included) and scale of a collider from its transform now.
   static void PoseNow(const Collider* c, btTransform& pose, Vec3& scale);
   void WakeSleepersTouchingMoved();
-  void Refilter(btRigidBody* body, int group, int mask);
-  void RefilterRigidbody(Rigidbody* r);
+  void Refilter(btRigidBody* body, int group, int mask, bool force = false);
+  void RefilterRigidbody(Rigidbody* r, bool force = false);
+  void RebuildShape(Rigidbody* r);
+  static btTransform BodyPose(const RigidbodyBody& rb, const btTransform& rbPose);
+  static btTransform RigidbodyPose(const RigidbodyBody& rb);
   void ApplyMass(Rigidbody* r);
   void ApplyKind(Rigidbody* r);
   void ApplyGravity(Rigidbody* r);

@@ -53,12 +53,12 @@ struct Pose {
 Pose PoseFromMatrix(const Mat4& m, const Vec3& offset) {
   Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
   Vec3 s(glm::length(c0), glm::length(c1), glm::length(c2));
-  glm::mat3 r(s.x > 1e-12f ? c0 / s.x : Vec3(1, 0, 0), s.y > 1e-12f ? c1 / s.y : Vec3(0, 1, 0),
-              s.z > 1e-12f ? c2 / s.z : Vec3(0, 0, 1));
-  Quat q = glm::normalize(glm::quat_cast(r));
+  c0 = s.x > 1e-12f ? c0 / s.x : Vec3(1, 0, 0);
+  c1 = s.y > 1e-12f ? c1 / s.y : Vec3(0, 1, 0);
+  c2 = s.z > 1e-12f ? c2 / s.z : Vec3(0, 0, 1);
   Pose p;
+  p.t.getBasis().setValue(c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z);  // rows
   p.t.setOrigin(ToBt(Vec3(m * Vec4(offset, 1.0f))));
-  p.t.setRotation(ToBt(q));
   p.scale = s;
   return p;
 }
@@ -83,7 +83,12 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
   if (!r0 || !r1) return true;
   // Two static colliders never report nor push each other; parts of one body never meet.
   if (!r0->rigidbody && !r1->rigidbody) return false;
-  return r0->rigidbody != r1->rigidbody;
+  if (r0->rigidbody == r1->rigidbody) return false;
+  // Solids that are both static or kinematic have nothing to resolve and report nothing.
+  bool trigger = (r0->collider && r0->collider->isTrigger()) || (r1->collider && r1->collider->isTrigger());
+  bool dynamic = (r0->rigidbody && !r0->collider && !r0->rigidbody->isKinematic()) ||
+                 (r1->rigidbody && !r1->collider && !r1->rigidbody->isKinematic());
+  return trigger || dynamic;
 }
 
 // ---------- construction ----------
@@ -94,6 +99,8 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Scene* s) : owner(o), scene(s), gravity(gD
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders we move update their own boxes; Bullet refreshes only active objects.
   world.setForceUpdateAllAabbs(false);
+  // Moved colliders meet each other in one tree pass per step, not one search per move.
+  broadphase.m_deferedcollide = true;
   world.setGravity(ToBt(gravity));
   placeholderShape.setUserIndex(-1);
   placeholderShape.setUserPointer(nullptr);
@@ -124,6 +131,8 @@ WorldImpl::~WorldImpl() {
     rb.solids.clear();
     rb.triggers.clear();
     while (rb.compound->getNumChildShapes() > 0) rb.compound->removeChildShapeByIndex(0);
+    rb.direct = false;
+    rb.body->setCollisionShape(rb.compound.get());
     world.removeRigidBody(rb.body.get());
     rb.world = nullptr;
     rb.listIndex = -1;
@@ -133,6 +142,7 @@ WorldImpl::~WorldImpl() {
       s.c->body_->slot = UINT32_MAX;
       s.c->body_->slotOwner = nullptr;
     }
+  world.getPairCache()->setOverlapFilterCallback(nullptr);  // the filter goes before the world
 }
 
 // ---------- membership ----------
@@ -269,42 +279,62 @@ void WorldImpl::RemoveStandalone(Collider* c) {
 }
 
 void WorldImpl::AttachSolid(Rigidbody* r, Collider* c) {
-  RigidbodyBody& rb = *r->body_;
   ColliderBody& b = *c->body_;
   Transform& t = c->gameObject()->transform;
   Pose p = PoseFromMatrix(t.localToWorld(), c->center_);
   b.syncedCount = t.changeCount();
   ApplyDims(c, p.scale);
-  btTransform rbPose = PoseFromMatrix(r->transform()->localToWorld(), Vec3(0.0f)).t;
-  if (rb.solids.empty()) rb.compound->removeChildShapeByIndex(0);  // the placeholder
-  rb.compound->addChildShape(rbPose.inverse() * p.t, b.shape.get());
-  b.childIndex = static_cast<int>(rb.solids.size());
-  rb.solids.push_back(c);
+  r->body_->solids.push_back(c);
   b.rigidbody = r;
   b.poseDirty = false;
-  RefilterRigidbody(r);
-  ApplyMass(r);
-  ApplyCcd(r);
-  world.updateSingleAabb(rb.body.get());
+  RebuildShape(r);
 }
 
 void WorldImpl::DetachSolid(Rigidbody* r, Collider* c) {
   RigidbodyBody& rb = *r->body_;
   ColliderBody& b = *c->body_;
-  int i = b.childIndex;
-  rb.compound->removeChildShapeByIndex(i);  // moves the last child into i
-  rb.solids[static_cast<size_t>(i)] = rb.solids.back();
-  rb.solids[static_cast<size_t>(i)]->body_->childIndex = i;
+  rb.solids[static_cast<size_t>(b.childIndex)] = rb.solids.back();
   rb.solids.pop_back();
-  if (rb.solids.empty()) rb.compound->addChildShape(btTransform::getIdentity(), &placeholderShape);
   b.childIndex = -1;
   b.rigidbody = nullptr;
-  if (rb.world == this) {
-    RefilterRigidbody(r);
-    ApplyMass(r);
-    ApplyCcd(r);
-    world.updateSingleAabb(rb.body.get());
+  if (rb.world == this) RebuildShape(r);
+}
+
+btTransform WorldImpl::BodyPose(const RigidbodyBody& rb, const btTransform& rbPose) {
+  return rb.direct ? rbPose * rb.directLocal : rbPose;
+}
+
+btTransform WorldImpl::RigidbodyPose(const RigidbodyBody& rb) {
+  const btTransform& w = rb.body->getWorldTransform();
+  return rb.direct ? w * rb.directLocal.inverse() : w;
+}
+
+// Membership of a rigid body's solids changed: lay its shape out afresh (rare; may allocate).
+void WorldImpl::RebuildShape(Rigidbody* r) {
+  RigidbodyBody& rb = *r->body_;
+  btRigidBody* body = rb.body.get();
+  btTransform rbPose = PoseFromMatrix(r->transform()->localToWorld(), Vec3(0.0f)).t;
+  btTransform rbInverse = rbPose.inverse();
+  for (int n = rb.compound->getNumChildShapes(); n > 0; --n) rb.compound->removeChildShapeByIndex(n - 1);
+  rb.direct = rb.solids.size() == 1;
+  for (size_t i = 0; i < rb.solids.size(); ++i) {
+    Collider* c = rb.solids[i];
+    c->body_->childIndex = static_cast<int>(i);
+    btTransform local = rbInverse * PoseFromMatrix(c->gameObject()->transform.localToWorld(), c->center_).t;
+    if (rb.direct) rb.directLocal = local;
+    else rb.compound->addChildShape(local, c->body_->shape.get());
   }
+  if (rb.solids.empty()) rb.compound->addChildShape(btTransform::getIdentity(), &placeholderShape);
+  body->setCollisionShape(rb.direct ? static_cast<btCollisionShape*>(rb.solids[0]->body_->shape.get())
+                                    : rb.compound.get());
+  btTransform pose = BodyPose(rb, rbPose);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+  // Another shape means other collision algorithms: the pairs must be made again.
+  RefilterRigidbody(r, true);
+  ApplyMass(r);
+  ApplyCcd(r);
+  world.updateSingleAabb(body);
 }
 
 void WorldImpl::AddRigidbody(Rigidbody* r) {
@@ -319,7 +349,9 @@ void WorldImpl::AddRigidbody(Rigidbody* r) {
     rb.body->setFlags(rb.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   }
   rb.compound->addChildShape(btTransform::getIdentity(), &placeholderShape);
+  rb.direct = false;
   btRigidBody* body = rb.body.get();
+  body->setCollisionShape(rb.compound.get());
   Transform& t = *r->transform();
   btTransform pose = PoseFromMatrix(t.localToWorld(), Vec3(0.0f)).t;
   rb.syncedCount = t.changeCount();
@@ -365,6 +397,8 @@ void WorldImpl::RemoveRigidbody(Rigidbody* r) {
   for (Collider* c : moved) RemoveCollider(c, true);
   world.removeRigidBody(body);
   while (rb.compound->getNumChildShapes() > 0) rb.compound->removeChildShapeByIndex(0);
+  rb.direct = false;
+  body->setCollisionShape(rb.compound.get());
   int i = rb.listIndex;
   rigidbodies[static_cast<size_t>(i)] = rigidbodies.back();
   rigidbodies[static_cast<size_t>(i)]->body_->listIndex = i;
@@ -434,16 +468,16 @@ bool WorldImpl::ApplyDims(Collider* c, const Vec3& scale) {
   return true;
 }
 
-void WorldImpl::Refilter(btRigidBody* body, int group, int mask) {
+void WorldImpl::Refilter(btRigidBody* body, int group, int mask, bool force) {
   btBroadphaseProxy* p = body->getBroadphaseHandle();
-  if (p && p->m_collisionFilterGroup == group && p->m_collisionFilterMask == mask) return;
+  if (!force && p && p->m_collisionFilterGroup == group && p->m_collisionFilterMask == mask) return;
   // Re-adding is the only way to make the broadphase re-test existing pairs.
   world.removeRigidBody(body);
   world.addRigidBody(body, group, mask);
   if (!body->isStaticOrKinematicObject()) body->activate(true);  // what held it may be gone
 }
 
-void WorldImpl::RefilterRigidbody(Rigidbody* r) {
+void WorldImpl::RefilterRigidbody(Rigidbody* r, bool force) {
   RigidbodyBody& rb = *r->body_;
   uint32_t group = 0, mask = 0;
   for (Collider* c : rb.solids) {
@@ -451,7 +485,7 @@ void WorldImpl::RefilterRigidbody(Rigidbody* r) {
     mask |= LayerMaskFor(c->body_->layer);
   }
   rb.filterDirty = false;
-  Refilter(rb.body.get(), static_cast<int>(group), static_cast<int>(mask));
+  Refilter(rb.body.get(), static_cast<int>(group), static_cast<int>(mask), force);
 }
 
 void WorldImpl::ApplyMass(Rigidbody* r) {
@@ -464,6 +498,7 @@ void WorldImpl::ApplyMass(Rigidbody* r) {
     float m = std::max(r->mass_, 1e-7f);
     btVector3 inertia(0, 0, 0);
     if (rb.solids.empty()) inertia = btVector3(1, 1, 1) * (0.1f * m);
+    else if (rb.direct) rb.solids[0]->body_->shape->calculateLocalInertia(m, inertia);
     else rb.compound->calculateLocalInertia(m, inertia);
     body->setMassProps(m, inertia);
   }
@@ -478,6 +513,8 @@ void WorldImpl::ApplyMass(Rigidbody* r) {
 void WorldImpl::ApplyKind(Rigidbody* r) {
   btRigidBody* body = r->body_->body.get();
   ApplyMass(r);
+  // Which pairs the broadphase keeps depends on the kind (see OverlapFilter).
+  if (body->getBroadphaseHandle()) RefilterRigidbody(r, true);
   body->setLinearVelocity(btVector3(0, 0, 0));
   body->setAngularVelocity(btVector3(0, 0, 0));
   if (r->isKinematic_) {
@@ -561,24 +598,36 @@ bool WorldImpl::SyncRigidbody(Rigidbody* r) {
   btRigidBody* body = rb.body.get();
   Transform& t = *r->transform();
   bool moved = false;
-  if (rb.poseDirty || t.changeCount() != rb.syncedCount) {
-    btTransform pose = PoseFromMatrix(t.localToWorld(), Vec3(0.0f)).t;
-    rb.syncedCount = t.changeCount();
-    body->setWorldTransform(pose);
-    if (r->isKinematic_) {
-      // Bullet derives the kinematic velocity from the previous pose over the step.
-      if (rb.poseDirty) body->setInterpolationWorldTransform(pose);
-    } else {
-      // Moved by the game: a teleport that keeps the velocity.
-      body->setInterpolationWorldTransform(pose);
-      body->activate(true);
+  bool havePose = false;
+  btTransform rbPose;
+  auto pose = [&]() -> const btTransform& {
+    if (!havePose) {
+      rbPose = PoseFromMatrix(t.localToWorld(), Vec3(0.0f)).t;
+      havePose = true;
     }
+    return rbPose;
+  };
+  auto place = [&](bool teleport) {
+    btTransform p = BodyPose(rb, pose());
+    body->setWorldTransform(p);
+    if (!r->isKinematic_) {
+      // Moved by the game: a teleport that keeps the velocity.
+      body->setInterpolationWorldTransform(p);
+      body->activate(true);
+    } else if (teleport) {
+      body->setInterpolationWorldTransform(p);
+    }
+    // A kinematic body otherwise keeps its last pose as the start of this step's sweep: Bullet
+    // derives its velocity from the two.
+  };
+  if (rb.poseDirty || t.changeCount() != rb.syncedCount) {
+    pose();
+    rb.syncedCount = t.changeCount();
+    place(rb.poseDirty);
     rb.poseDirty = false;
     moved = true;
   }
   bool childChanged = false;
-  bool havePose = false;
-  btTransform rbInverse;
   for (size_t i = 0; i < rb.solids.size(); ++i) {
     Collider* c = rb.solids[i];
     ColliderBody& b = *c->body_;
@@ -593,22 +642,23 @@ bool WorldImpl::SyncRigidbody(Rigidbody* r) {
     Pose p = PoseFromMatrix(ct.localToWorld(), c->center_);
     b.syncedCount = ct.changeCount();
     b.poseDirty = false;
-    if (ApplyDims(c, p.scale)) {
-      rb.massDirty = true;
-      childChanged = true;
-    }
-    if (!havePose) {
-      rbInverse = PoseFromMatrix(t.localToWorld(), Vec3(0.0f)).t.inverse();
-      havePose = true;
-    }
-    btTransform local = rbInverse * p.t;
-    if (!NearlyEqual(local, rb.compound->getChildTransform(static_cast<int>(i)))) {
+    bool resized = ApplyDims(c, p.scale);
+    btTransform local = pose().inverse() * p.t;
+    if (rb.direct) {
+      if (resized || !NearlyEqual(local, rb.directLocal)) {
+        rb.directLocal = local;
+        place(false);
+        rb.massDirty = true;
+        childChanged = true;
+      }
+    } else if (resized || !NearlyEqual(local, rb.compound->getChildTransform(static_cast<int>(i)))) {
+      // Also on a mere resize: the compound's own tree keeps a box per child.
       rb.compound->updateChildTransform(static_cast<int>(i), local, false);
       rb.massDirty = true;
       childChanged = true;
     }
   }
-  if (childChanged) rb.compound->recalculateLocalAabb();
+  if (childChanged && !rb.direct) rb.compound->recalculateLocalAabb();
   if (rb.filterDirty) RefilterRigidbody(r);
   if (rb.massDirty) {
     ApplyMass(r);
@@ -665,7 +715,7 @@ void WorldImpl::WriteBack() {
       continue;
     }
     if (rb.asleepBeforeStep && body->getActivationState() == ISLAND_SLEEPING) continue;
-    const btTransform& w = body->getWorldTransform();
+    btTransform w = RigidbodyPose(rb);
     Transform& t = *r->transform();
     t.SetPosition(FromBt(w.getOrigin()));
     t.SetRotation(FromBt(w.getRotation()));
@@ -682,6 +732,7 @@ Collider* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) const {
   if (ref->collider) return ref->collider;
   if (!ref->rigidbody) return nullptr;
   const auto& solids = ref->rigidbody->body_->solids;
+  if (ref->rigidbody->body_->direct) return solids[0];
   if (childIndex < 0 || childIndex >= static_cast<int>(solids.size())) return nullptr;
   return solids[static_cast<size_t>(childIndex)];
 }

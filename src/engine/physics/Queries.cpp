@@ -167,7 +167,8 @@ WorldImpl::WorldShape WorldImpl::ShapeOf(const Collider* c) const {
   s.axis = b.shapeAxis < 0 ? 1 : b.shapeAxis;
   if (b.childIndex >= 0 && b.rigidbody) {
     const RigidbodyBody& rb = *b.rigidbody->body_;
-    s.pose = rb.body->getWorldTransform() * rb.compound->getChildTransform(b.childIndex);
+    s.pose = rb.direct ? rb.body->getWorldTransform()
+                       : rb.body->getWorldTransform() * rb.compound->getChildTransform(b.childIndex);
   } else {
     s.pose = b.own->getWorldTransform();
   }

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 
@@ -124,7 +125,9 @@ TEST_F(PhysicsTest, FallingBallLandsOnceWithContactsAndLeavesWithExit) {
   EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
   EXPECT_LT(g.relativeVelocity.y, -5.0f);
 
-  // The ground is moved away by its transform, as track pieces are: the ball falls off.
+  // The ground is moved away by its transform, as track pieces are: the ball, asleep by now,
+  // wakes and falls off.
+  EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
   ground->transform.SetPosition(Vec3(30, -0.5f, 0));
   Run(10);
   EXPECT_EQ(br->Count("exit"), 1);
@@ -420,28 +423,99 @@ TEST_F(PhysicsTest, ChildColliderOfRigidbodyReportsToBothObjectsAndFollowsItsSca
   EXPECT_NEAR(hit.point.y, 1.0f, 0.03f);
 }
 
-TEST_F(PhysicsTest, SwitchingKinematicWhileTouchingIsNoNewContact) {
-  Box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+// Two colliders on one body: events and queries name the child that touched, and each child
+// is filtered by its own layer.
+TEST_F(PhysicsTest, CollidersOfOneBodyReportAndFilterOneByOne) {
+  int ghost = Layers::NameToLayer("Ghost");
+  int barrier = Layers::NameToLayer("QRX-Barrier");
+  Physics::IgnoreLayerCollision(ghost, barrier);
+  GameObject* ground = Box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  ground->AddComponent<Recorder>();
+  GameObject* beam = Box("Beam", Vec3(0, 2.5f, 0), Vec3(10, 1, 1));  // across the head only
+  beam->layer = barrier;
+  beam->AddComponent<Recorder>();
+  GameObject* hero = Object("Hero", Vec3(0, 0.6f, 0));
+  hero->AddComponent<Rigidbody>()->SetConstraints(freezeRotation);
+  hero->AddComponent<Recorder>();
+  GameObject* feet = Box("Feet", Vec3(0, 0.5f, 0), Vec3(1, 1, 1), &hero->transform);
+  GameObject* head = Box("Head", Vec3(0, 2.0f, 0), Vec3(0.5f, 0.5f, 0.5f), &hero->transform);
+  head->layer = ghost;
+  Run(30);
+  Recorder* hr = Rec(hero);
+  ASSERT_EQ(hr->Count("enter"), 1);
+  EXPECT_EQ(hr->log[0].other, "Ground");
+  ASSERT_EQ(Rec(ground)->Count("enter"), 1);
+  EXPECT_EQ(Rec(ground)->log[0].collision.collider, feet->GetComponent<Collider>());
+  EXPECT_EQ(Rec(beam)->Count("enter"), 0);  // the head passes the beam's layer by
+  EXPECT_NEAR(hero->transform.position().y, 0.0f, 0.03f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 0.5f, 3), Vec3(0, 0, -1), hit));
+  EXPECT_EQ(hit.gameObject(), feet);
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 1.9f, 3), Vec3(0, 0, -1), hit));
+  EXPECT_EQ(hit.gameObject(), head);
+  EXPECT_EQ(hit.rigidbody(), hero->GetComponent<Rigidbody>());
+  EXPECT_FALSE(Physics::Raycast(Vec3(0, 1.9f, 3), Vec3(0, 0, -1), 10, LayerMask::GetMask({"Default"}), hit));
+  Collider* found[4];
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 2, 0), 0.3f, LayerMask::GetMask({"Ghost"}), found), 1);
+  EXPECT_EQ(found[0]->gameObject(), head);
+
+  // Taking the head away leaves the feet in charge; the contact carries on without a new enter.
+  head->SetActive(false);
+  Run(10);
+  EXPECT_EQ(hr->Count("enter"), 1);
+  EXPECT_EQ(hr->Count("exit"), 0);
+  EXPECT_EQ(Rec(ground)->Count("enter"), 1);
+}
+
+TEST_F(PhysicsTest, ResizedChildOfAMovingKinematicBodyIsMetAtItsNewSize) {
+  GameObject* piece = Object("Piece", Vec3(0, 0, 0));
+  piece->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* ground = Object("Ground", Vec3(0, -0.5f, 0), &piece->transform);
+  BoxCollider* box = ground->AddComponent<BoxCollider>();  // live at size 1 first
+  box->SetSize(Vec3(10, 1, 40));
+  GameObject* ball = Ball("Ball", Vec3(0, 2, 0));
+  for (int i = 0; i < 60; ++i) {
+    piece->transform.Translate(Vec3(0, 0, -0.2f));  // the ball ends up far from the box's centre
+    Run(1);
+  }
+  EXPECT_EQ(Rec(ball)->Count("enter"), 1);
+  EXPECT_NEAR(ball->transform.position().y, 0.5f, 0.05f);
+}
+
+// As in the common engines: a kinematic body has no contacts with static colliders, so the switch
+// ends them, and switching back while touching begins them again.
+TEST_F(PhysicsTest, KinematicSwitchEndsAndRenewsContactsWithStaticColliders) {
+  GameObject* ground = Box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  GameObject* coin = Box("Coin", Vec3(0, 0.5f, 0), Vec3(0.5f, 0.5f, 0.5f));
+  coin->GetComponent<Collider>()->SetIsTrigger(true);
+  (void)ground;
   GameObject* ball = Ball("Ball", Vec3(0, 0.5f, 0));
   Rigidbody* body = ball->GetComponent<Rigidbody>();
+  Recorder* r = Rec(ball);
   Run(20);
-  ASSERT_EQ(Rec(ball)->Count("enter"), 1);
+  ASSERT_EQ(r->Count("enter"), 1);
+  ASSERT_EQ(r->Count("triggerEnter"), 1);
   body->SetIsKinematic(true);
   Run(10);
+  EXPECT_EQ(r->Count("exit"), 1);
+  EXPECT_EQ(r->Count("triggerExit"), 0);  // triggers still see kinematic bodies
+  EXPECT_EQ(ball->transform.position().y, 0.5f);
   body->SetIsKinematic(false);
   Run(10);
-  EXPECT_EQ(Rec(ball)->Count("enter"), 1);
-  EXPECT_EQ(Rec(ball)->Count("exit"), 0);
+  EXPECT_EQ(r->Count("enter"), 2);
+  EXPECT_EQ(r->Count("triggerEnter"), 1);
   // Lifted while kinematic (a scripted rise), then dropped back as a dynamic body.
   body->SetIsKinematic(true);
   for (int i = 0; i < 20; ++i) {
     ball->transform.Translate(Vec3(0, 0.2f, 0));
     Run(1);
   }
-  EXPECT_EQ(Rec(ball)->Count("exit"), 1);  // the enter went out, so its exit does too
+  EXPECT_EQ(r->Count("exit"), 2);
+  EXPECT_EQ(r->Count("triggerExit"), 1);
   body->SetIsKinematic(false);
   Run(100);
-  EXPECT_EQ(Rec(ball)->Count("enter"), 2);
+  EXPECT_EQ(r->Count("enter"), 3);
   EXPECT_NEAR(ball->transform.position().y, 0.5f, 0.02f);
 }
 
@@ -627,6 +701,43 @@ TEST_F(PhysicsTest, IdenticalRunsGiveIdenticalPoses) {
   // The bodies did interact: not all where they started.
   EXPECT_GT(a[1], -1.0f);
   scene = std::make_unique<Scene>("physics");
+}
+
+// Track pieces come from scene data: colliders and bodies are set up by their fields.
+TEST_F(PhysicsTest, SceneDataBuildsCollidersAndBodies) {
+  SceneLoader::ClearTemplates();
+  SceneLoader::AddTemplates(R"({"templates": [{"name": "Piece", "children": [
+      {"name": "Ground", "layer": "QRX-Terrain", "position": [0, -0.5, 0], "scale": [2, 1, 1],
+       "components": [{"type": "BoxCollider", "size": [5, 1, 20]}]},
+      {"name": "Coin", "position": [0, 1, 3],
+       "components": [{"type": "SphereCollider", "radius": 0.4, "isTrigger": true}]},
+      {"name": "Train", "layer": "QRX-Barrier", "position": [5, 1.5, 0],
+       "components": [{"type": "CapsuleCollider", "radius": 1, "height": 6, "direction": 2, "center": [0, 0.5, 0]},
+                      {"type": "Rigidbody", "isKinematic": true, "mass": 3, "useGravity": false}]}]}]})",
+                            "test-piece");
+  const Template* t = SceneLoader::Get("Piece");
+  ASSERT_NE(t, nullptr);
+  GameObject* piece = SceneLoader::Instantiate(*scene, *t, nullptr);
+  ASSERT_NE(piece, nullptr);
+  GameObject* ground = piece->transform.Find("Ground")->gameObject;
+  GameObject* train = piece->transform.Find("Train")->gameObject;
+  auto* cap = train->GetComponent<CapsuleCollider>();
+  auto* rb = train->GetComponent<Rigidbody>();
+  ASSERT_NE(cap, nullptr);
+  ASSERT_NE(rb, nullptr);
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_EQ(rb->mass(), 3.0f);
+  EXPECT_EQ(cap->attachedRigidbody(), rb);
+  EXPECT_TRUE(piece->transform.Find("Coin")->gameObject->GetComponent<Collider>()->isTrigger());
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(4.9f, 10, 0), Vec3(0, -1, 0), 100, LayerMask::GetMask({"QRX-Terrain"}), hit));
+  EXPECT_EQ(hit.gameObject(), ground);  // 5 wide, scaled by 2
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 2, -10), Vec3(0, 0, 1), 100, LayerMask::GetMask({"QRX-Barrier"}), hit));
+  EXPECT_EQ(hit.gameObject(), train);
+  EXPECT_NEAR(hit.point.z, -3.0f, 1e-4f);  // a 6 long capsule along z
+  SceneLoader::ClearTemplates();
 }
 
 TEST_F(PhysicsTest, WorldComesWithTheFirstColliderAndGoesWithTheScene) {
