@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "TrackFixture.h"
@@ -80,6 +81,46 @@ TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_THAT(out, ::testing::HasSubstr("track scenes=4 bonus=1"));
   EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("[error]")));
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+std::string RunGame(const std::string& args, int& exitCode) {
+  std::string cmd = std::string(QUORVANE_BIN) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  exitCode = WEXITSTATUS(pclose(p));
+  return out;
+}
+
+// As in the game: the loading scene builds the pool, the next scene's generator runs on it.
+TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "qv-track-two-scenes";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
+  std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
+    {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},
+    {"template": "TrackPool"}]})";
+  std::ofstream(dir / "scenes" / "main.json") << R"({"objects": [
+    {"name": "Run", "components": [{"type": "TrackRunDriver", "terrain": "MainCamera", "speedGame": 2, "secondsPerScene": 4}]},
+    {"template": "TrackMainCamera", "name": "MainCamera"}]})";
+  int code = -1;
+  std::string out = RunGame("--headless --seed 5 --frames 900 --data-dir " + (dir / "data").string() + " --assets " +
+                                dir.string() + " --scene load",
+                            code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_THAT(out, ::testing::HasSubstr("track scenes=3"));
+  EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("[error]")));
+  fs::remove_all(dir);
 }
 
 }  // namespace
