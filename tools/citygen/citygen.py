@@ -142,7 +142,7 @@ def platform(length):
 def bridge():
     h = 7.0
     return template("BridgeOver", obj("Bridge", children=[
-        shape("Deck", (0, h, 0), (LANE * 3 + 9, 0.8, 5), "bridge"),
+        shape("Deck", (0, h, 0), (LANE * 3 + 9, 0.8, 5), "bridge", collide=True, layer="QRX-Terrain"),
         shape("RailingN", (0, h + 0.8, -2.3), (LANE * 3 + 9, 0.8, 0.15), "white"),
         shape("RailingS", (0, h + 0.8, 2.3), (LANE * 3 + 9, 0.8, 0.15), "white"),
         shape("PierL", (-(LANE * 1.5 + 2.5), h / 2, 0), (1.2, h, 3), "concrete"),
@@ -165,7 +165,8 @@ def tunnel_portal():
 def tunnel_roof(length):
     w = LANE * 3 + 3.0
     kids = [
-        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel"),
+        # Solid, so the runner's look upward finds a roof and keeps the head start locked.
+        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel", collide=True, layer="QRX-Terrain"),
         shape("WallL", (-w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
         shape("WallR", (w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
     ]
