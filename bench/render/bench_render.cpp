@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
   std::string sceneName = argc > 2 ? argv[2] : "showcase";
-  engine::Assets::SetRoots(QUORVANE_ASSETS, "");
+  engine::Assets::SetRoots(QUORVANE_ASSETS, QUORVANE_GENERATED);
   engine::AppOptions options;
   engine::render::SdlPresenter presenter;
   std::string error;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   render.reserve(frames);
   whole.reserve(frames);
   const int warmup = 60;
-  long newsMeasured = 0;
+  long newsMeasured = 0, newsRender = 0;
   // CPU seconds of every thread (ours and the rasteriser's): comparable on a busy machine,
   // where wall-clock figures also carry other programs' load.
   auto cpu = [] {
@@ -75,13 +75,16 @@ int main(int argc, char** argv) {
     presenter.PumpEvents();
     scene.Frame(1.0f / 60.0f);
     auto t1 = clock::now();
+    long beforeRender = gNews.load();
     presenter.Render(scene);
     auto tSubmit = clock::now();
     presenter.Present();
     presenter.Finish();
+    long afterRender = gNews.load();
     auto t2 = clock::now();
     if (i >= warmup) {
       newsMeasured += gNews.load() - before;
+      newsRender += afterRender - beforeRender;
       cpuMeasured += cpu() - cpu0;
       submit.push_back(std::chrono::duration<double, std::milli>(tSubmit - t1).count());
       render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -106,8 +109,8 @@ int main(int argc, char** argv) {
   report("render, CPU submission", submit);
   report("frame (sim + render)", whole);
   std::printf("CPU time per frame, all threads: %.2f ms\n", cpuMeasured / frames);
-  std::printf("C++ heap allocations per measured frame (simulation and render): %.2f\n",
-              static_cast<double>(newsMeasured) / frames);
+  std::printf("C++ heap allocations per measured frame: %.2f in all, %.2f of them drawing\n",
+              static_cast<double>(newsMeasured) / frames, static_cast<double>(newsRender) / frames);
   std::printf("goal: p99 render < 8 ms\n");
   return 0;
 }
