@@ -49,20 +49,23 @@ def obj(name, pos=(0, 0, 0), children=None, components=None, **extra):
     return o
 
 
-def mesh(kind, size, colour, center=(0, 0, 0), emission=None):
+def mesh(kind, size, colour, center=(0, 0, 0), emission=None, hide=None):
     m = {"type": "MeshRenderer", "mesh": kind, "size": vec(size), "color": C.get(colour, colour)}
     if any(center):
         m["center"] = vec(center)
     if emission:
         m["emission"] = C.get(emission, emission)
+    if hide:
+        m["hideFaces"] = hide
     return m
 
 
-def shape(name, pos, size, colour, kind="box", emission=None, collide=False, layer=None, rotation=None):
-    """A visible part; its origin is the centre of the shape."""
+def shape(name, pos, size, colour, kind="box", emission=None, collide=False, layer=None, rotation=None, hide=None):
+    """A visible part; its origin is the centre of the shape. hide: box faces that are never seen
+    (covered by another part), left out of the drawing; the collider keeps the whole box."""
     comps = []
     if RENDER:
-        comps.append(mesh(kind, size, colour, emission=emission))
+        comps.append(mesh(kind, size, colour, emission=emission, hide=hide))
     if PHYSICS and collide:
         comps.append({"type": "BoxCollider", "size": vec(size)})
     o = obj(name, pos, components=comps)
@@ -94,20 +97,22 @@ def track_bed(length):
     kids.append(obj("Sleepers", children=sleepers))
     # Side walls: a swipe outward from an outer lane runs into them.
     wx = LANE * 1.5 + 0.6
-    kids.append(shape("SideWallL", (-wx, 0.6, 0), (0.4, 1.2, length), "wall", collide=True, layer="QRX-Terrain"))
-    kids.append(shape("SideWallR", (wx, 0.6, 0), (0.4, 1.2, length), "wall", collide=True, layer="QRX-Terrain"))
+    kids.append(shape("SideWallL", (-wx, 0.6, 0), (0.4, 1.2, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
+    kids.append(shape("SideWallR", (wx, 0.6, 0), (0.4, 1.2, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
     kids.append(shape("SideTopL", (-wx, 1.25, 0), (0.5, 0.1, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 1.25, 0), (0.5, 0.1, length), "wallTop"))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
 
 
 def building(idx, width, depth, height, colour):
-    kids = [shape("Body", (0, height / 2, 0), (width, height, depth), colour)]
+    # The roof covers the top and the street the bottom: drawn, they would only cost fill.
+    kids = [shape("Body", (0, height / 2, 0), (width, height, depth), colour, hide="+y -y")]
     # Window bands facing the track (+x side is the track for a left building; both sides drawn).
+    # Only the two faces on the walls show; the rest of the band lies inside the body.
     floors = int(height // 3)
     for f in range(floors):
         y = 2.0 + f * 3.0
-        kids.append(shape("Win%d" % f, (0, y, 0), (width + 0.06, 1.0, depth * 0.8), "window"))
+        kids.append(shape("Win%d" % f, (0, y, 0), (width + 0.06, 1.0, depth * 0.8), "window", hide="+y -y +z -z"))
     kids.append(shape("Roof", (0, height + 0.2, 0), (width + 0.4, 0.4, depth + 0.4), "roof"))
     return template("Building%d" % idx, obj("Building", children=kids))
 

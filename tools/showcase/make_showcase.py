@@ -40,7 +40,8 @@ def track_piece():
 PALETTE = ["#f2d7a6", "#e59a72", "#7fb8b0", "#f0b8b8", "#c9d98f", "#a9c4e8", "#f5e6c8", "#d98c8c", "#9fd3c7", "#e8c170"]
 def building(name, w, d, h, color, side):
     # side: -1 = left of the track (facade faces +x), +1 = right (faces -x)
-    ch = [obj("Body", (0, h/2, 0), [mr("box", (w, h, d), color)]),
+    # the roof covers the body's top and the street its bottom: left out, they cost no fill
+    ch = [obj("Body", (0, h/2, 0), [mr("box", (w, h, d), color, hideFaces="+y -y")]),
           obj("Roof", (0, h + 0.25, 0), [mr("box", (w + 0.4, 0.5, d + 0.4), "#6b5e57")])]
     fx = -side * (w/2 + 0.03)
     floors = int((h - 1.5) // 2.6)

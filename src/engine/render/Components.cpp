@@ -27,6 +27,7 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
   own_.VisitFields(v);
   v.Field("castShadow", castShadow);
   v.Field("cullDistance", cullDistance);
+  v.Field("hideFaces", hideFaces);
 }
 
 void MeshRenderer::OnCreated() {
@@ -53,7 +54,11 @@ void MeshRenderer::Refresh() {
   // Long boxes and planes are cut up by their world size, so their far end follows the bend.
   Vec3 world = size;
   if (const Transform* t = transform()) world *= t->lossyScale();
-  resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world));
+  uint8_t hidden = 0;
+  if (!hideFaces.empty() && !Mesh::ParseFaces(hideFaces, hidden))
+    Log::Error("%s: MeshRenderer hideFaces '%s' is not a list of +x -x +y -y +z -z",
+               gameObject() ? gameObject()->transform.Path().c_str() : "?", hideFaces.c_str());
+  resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world), hidden);
 }
 
 Material& MeshRenderer::ownMaterial() {

@@ -60,6 +60,9 @@ class MeshRenderer : public Renderer {
   // Small details need not be drawn far away, where the fog has nearly swallowed them:
   // beyond this view depth the object is skipped (0 = always drawn).
   float cullDistance = 0;
+  // Box faces never seen, left out of the mesh: "-y" for what stands on the ground, "+y" for a
+  // top under a roof ("+x -x +y -y +z -z", in the shape's own axes).
+  std::string hideFaces;
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -346,10 +346,14 @@ bool GlRenderer::Init(int samples, std::string& error) {
     std::vector<uint32_t> idx;
     const int seg = 28;
     std::vector<float> elev;
-    elev.push_back(-40);
+    // The skirt's rings are close enough that the bands below the dropped horizon can be left out.
+    for (float e : {-40.0f, -30.0f, -23.0f, -18.0f}) elev.push_back(e);
     elev.push_back(-14);
     elev.push_back(-5);
     for (int i = 0; i <= 10; ++i) elev.push_back(90.0f * std::pow(i / 10.0f, 1.6f));
+    skyRings_.clear();
+    for (float e : elev) skyRings_.push_back(glm::radians(e));
+    skyRingIndices_ = seg * 6;
     for (float e : elev)
       for (int j = 0; j <= seg; ++j) {
         float a = 6.2831853f * j / seg, er = glm::radians(e);
@@ -726,6 +730,25 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
   glEnable(GL_CULL_FACE);
 }
 
+size_t GlRenderer::FirstSkyBand(float drop, const Vec3& sun, const Vec3& sunColor) const {
+  // Mirrors the sky's vertex shader: below h = -0.25 the gradient is all bottom colour (below 0
+  // already when the horizon has that colour too), and clouds start above h = 0. The sun's glow
+  // still shows within about 60 degrees of it, so a band that near the sun is kept.
+  Vec3 horizon(RenderSettings::skyHorizon), bottom(RenderSettings::skyBottom);
+  const float cut = glm::all(glm::lessThan(glm::abs(horizon - bottom), Vec3(0.5f / 255))) ? 0.0f : -0.25f;
+  const float sunElev = std::asin(std::clamp(sun.y, -1.0f, 1.0f));
+  const bool glow = std::max({sunColor.x, sunColor.y, sunColor.z}) > 0.0f;
+  size_t band = 0;
+  for (; band + 1 < skyRings_.size(); ++band) {
+    float lo = skyRings_[band], hi = skyRings_[band + 1];
+    if (std::sin(hi) + drop > cut) break;
+    // Nearest angle between the band and the sun; the glow is s^12 * 0.22, nil below s = 0.5.
+    float gap = sunElev < lo ? lo - sunElev : (sunElev > hi ? sunElev - hi : 0.0f);
+    if (glow && std::cos(gap) > 0.5f) break;
+  }
+  return band;
+}
+
 void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
   Mat4 vp = proj * Mat4(glm::mat3(view));
   glUseProgram(skyProgram_);
@@ -755,8 +778,14 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
+  // Bands of the dome that come out all bottom colour, the colour the frame was cleared to, are
+  // left out: below the (dropped) horizon that is most of the screen, and on a software
+  // rasteriser every covered pixel costs even where the world hides it.
+  size_t firstBand = FirstSkyBand(std::min(drop, 0.3f), sun, sunColor);
   glBindVertexArray(skyVao_);
-  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+  if (firstBand + 1 < skyRings_.size())
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyIndexCount_ - firstBand * skyRingIndices_), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstBand * skyRingIndices_ * sizeof(uint32_t)));
   glBindVertexArray(0);
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);

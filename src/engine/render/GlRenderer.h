@@ -91,6 +91,8 @@ class GlRenderer {
   void SetFrameUniforms(int program);
   void DrawItems(const std::vector<uint32_t>& order, bool transparent);
   void DrawSky(const Mat4& view, const Mat4& proj);
+  // The first band (between rings) of the sky dome that is not all the cleared colour.
+  size_t FirstSkyBand(float drop, const Vec3& sun, const Vec3& sunColor) const;
   void DrawParticles(Scene& scene, const Mat4& view);
   void Draw2D(Scene& scene, int width, int height);
 
@@ -103,6 +105,8 @@ class GlRenderer {
   size_t instanceCapacity_[2] = {0, 0};
   uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, cloudTex_ = 0;
   int skyIndexCount_ = 0;
+  std::vector<float> skyRings_;  // elevation of each ring of the dome, radians, bottom first
+  size_t skyRingIndices_ = 0;    // indices per band
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
   uint32_t uiVao_ = 0, uiVbo_ = 0;

@@ -59,14 +59,14 @@ struct Builder {
   }
 };
 
-void Box(Builder& b, int nx, int ny, int nz) {
+void Box(Builder& b, int nx, int ny, int nz, uint8_t hidden) {
   const float h = 0.5f;
-  b.QuadGrid({-h, -h, h}, {h, -h, h}, {-h, h, h}, nx, ny);      // +z
-  b.QuadGrid({h, -h, -h}, {-h, -h, -h}, {h, h, -h}, nx, ny);    // -z
-  b.QuadGrid({h, -h, h}, {h, -h, -h}, {h, h, h}, nz, ny);       // +x
-  b.QuadGrid({-h, -h, -h}, {-h, -h, h}, {-h, h, -h}, nz, ny);   // -x
-  b.QuadGrid({-h, h, h}, {h, h, h}, {-h, h, -h}, nx, nz);       // +y
-  b.QuadGrid({-h, -h, -h}, {h, -h, -h}, {-h, -h, h}, nx, nz);   // -y
+  if (!(hidden & Mesh::posZ)) b.QuadGrid({-h, -h, h}, {h, -h, h}, {-h, h, h}, nx, ny);
+  if (!(hidden & Mesh::negZ)) b.QuadGrid({h, -h, -h}, {-h, -h, -h}, {h, h, -h}, nx, ny);
+  if (!(hidden & Mesh::posX)) b.QuadGrid({h, -h, h}, {h, -h, -h}, {h, h, h}, nz, ny);
+  if (!(hidden & Mesh::negX)) b.QuadGrid({-h, -h, -h}, {-h, -h, h}, {-h, h, -h}, nz, ny);
+  if (!(hidden & Mesh::posY)) b.QuadGrid({-h, h, h}, {h, h, h}, {-h, h, -h}, nx, nz);
+  if (!(hidden & Mesh::negY)) b.QuadGrid({-h, -h, -h}, {h, -h, -h}, {-h, -h, h}, nx, nz);
 }
 
 void Wedge(Builder& b) {
@@ -175,8 +175,26 @@ bool Mesh::ParsePrimitive(std::string_view n, Primitive& out) {
   return false;
 }
 
-const Mesh* Mesh::Get(Primitive p, int segments, float capsuleAspect, glm::ivec3 cells) {
-  static std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<Mesh>> cache;
+bool Mesh::ParseFaces(std::string_view text, uint8_t& out) {
+  out = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == ' ' || text[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= text.size() || (text[i] != '+' && text[i] != '-')) return false;
+    int axis = text[i + 1] == 'x' ? 0 : text[i + 1] == 'y' ? 1 : text[i + 1] == 'z' ? 2 : -1;
+    if (axis < 0) return false;
+    out |= static_cast<uint8_t>(1u << (axis * 2 + (text[i] == '-' ? 1 : 0)));
+    i += 2;
+  }
+  return true;
+}
+
+const Mesh* Mesh::Get(Primitive p, int segments, float capsuleAspect, glm::ivec3 cells, uint8_t hiddenFaces) {
+  static std::map<std::tuple<int, int, int, int, int, int, int>, std::unique_ptr<Mesh>> cache;
+  // A box needs one face at least; the others have no faces to hide.
+  hiddenFaces = p == Primitive::box && (hiddenFaces & allFaces) != allFaces ? (hiddenFaces & allFaces) : 0;
   bool flat = p == Primitive::box || p == Primitive::plane;
   cells = flat ? glm::clamp(cells, glm::ivec3(1), glm::ivec3(64)) : glm::ivec3(1);
   segments = std::clamp(segments, 3, 128);
@@ -184,13 +202,13 @@ const Mesh* Mesh::Get(Primitive p, int segments, float capsuleAspect, glm::ivec3
   int seg = round ? segments : 0;
   // Capsule proportions are baked in; bucket them to a few percent so similar ones share.
   int aspect = p == Primitive::capsule ? static_cast<int>(std::lround(std::max(1.0f, capsuleAspect) * 20)) : 0;
-  auto key = std::make_tuple(static_cast<int>(p), seg, aspect, cells.x, cells.y, cells.z);
+  auto key = std::make_tuple(static_cast<int>(p), seg, aspect, cells.x, cells.y, cells.z, static_cast<int>(hiddenFaces));
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
   auto m = std::make_unique<Mesh>();
   Builder b{*m};
   switch (p) {
-    case Primitive::box: Box(b, cells.x, cells.y, cells.z); break;
+    case Primitive::box: Box(b, cells.x, cells.y, cells.z, hiddenFaces); break;
     case Primitive::wedge: Wedge(b); break;
     case Primitive::cylinder: Cylinder(b, seg, 0.5f, 0.5f); break;
     case Primitive::cone: Cylinder(b, seg, 0.5f, 0.0f); break;

@@ -37,7 +37,14 @@ class Mesh {
   // -z; plane in x/z facing up; wedge a ramp rising toward +z). Segments apply to round shapes;
   // capsule's aspect is height over diameter (its caps stay round). Boxes and planes are cut into
   // cells along x, y, z so the curved world can bend long ones.
-  static const Mesh* Get(Primitive p, int segments = 16, float capsuleAspect = 2, glm::ivec3 cells = glm::ivec3(1));
+  // A box may leave out faces that are never seen (the bottom of what stands on the ground, a
+  // top under a roof): each costs its area on a software rasteriser even where hidden.
+  static const Mesh* Get(Primitive p, int segments = 16, float capsuleAspect = 2, glm::ivec3 cells = glm::ivec3(1),
+                         uint8_t hiddenFaces = 0);
+  // Box faces by bit: +x, -x, +y, -y, +z, -z.
+  enum Face : uint8_t { posX = 1, negX = 2, posY = 4, negY = 8, posZ = 16, negZ = 32, allFaces = 63 };
+  // "-y +y" (any order, spaces optional) to a mask; false on anything else.
+  static bool ParseFaces(std::string_view text, uint8_t& out);
   // Cells for a box or plane of this size: none longer than about `cell` units. A chord of the
   // bend's parabola strays from it by bend * cell^2 / 4: a few hundredths of a unit at 8.
   static glm::ivec3 CellsFor(const Vec3& size, float cell = 8);

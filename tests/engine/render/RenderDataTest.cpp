@@ -160,6 +160,34 @@ TEST(Mesh, PrimitivesAreClosedOutwardAndUnit) {
   EXPECT_EQ(Mesh::CellsFor({0.5f, 30, 20}), glm::ivec3(1, 1, 3)) << "long shapes are cut along their length only";
 }
 
+TEST(Mesh, BoxesLeaveOutHiddenFaces) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint8_t mask;
+  } cases[] = {{"", true, 0},         {"-y", true, Mesh::negY},
+               {"+y -y", true, Mesh::posY | Mesh::negY}, {"+x,-x +z-z", true, Mesh::posX | Mesh::negX | Mesh::posZ | Mesh::negZ},
+               {"y", false, 0},       {"+w", false, 0}, {"-", false, 0}, {"top", false, 0}};
+  for (const Case& c : cases) {
+    uint8_t mask = 0xff;
+    EXPECT_EQ(Mesh::ParseFaces(c.text, mask), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(mask, c.mask) << c.text;
+    }
+  }
+  const Mesh* full = Mesh::Get(Primitive::box, 16, 2, {1, 1, 3});
+  const Mesh* open = Mesh::Get(Primitive::box, 16, 2, {1, 1, 3}, Mesh::posY | Mesh::negY);
+  EXPECT_NE(full, open);
+  EXPECT_EQ(full->indices.size() / 3, 28u);
+  EXPECT_EQ(open->indices.size() / 3, 16u) << "the +-x faces in three cells, +-z whole";
+  EXPECT_EQ(open->boundsMin, full->boundsMin) << "culling keeps the whole box's bounds";
+  for (size_t i = 0; i < open->vertices.size(); ++i) EXPECT_EQ(open->vertices[i].normal.y, 0.0f);
+  EXPECT_EQ(Mesh::Get(Primitive::box, 16, 2, {1, 1, 1}, Mesh::allFaces), Mesh::Get(Primitive::box))
+      << "a box with nothing left to draw stays whole";
+  EXPECT_EQ(Mesh::Get(Primitive::sphere, 12, 2, {1, 1, 1}, Mesh::negY), Mesh::Get(Primitive::sphere, 12))
+      << "only boxes have faces to hide";
+}
+
 TEST(Mesh, ObjAssetsFanPolygonsAndRejectBadIndices) {
   auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_assets";
   std::filesystem::create_directories(dir / "meshes");

@@ -178,6 +178,34 @@ TEST_F(RenderPicture, BendDropsTheFarWorldAndSwitchesOff) {
   ExpectNear(At(0.5f, 0.5f), {200, 200, 50}, 8, "controller off: the world is flat again");
 }
 
+TEST_F(RenderPicture, HiddenBoxFacesAreNotDrawn) {
+  // The box's near face looks at the camera: hidden, the far face is seen from behind and culled.
+  Load(R"({"name": "Box", "position": [0, 0, 6], "components": [
+    {"type": "MeshRenderer", "mesh": "box", "size": [3, 3, 1], "color": "#c83232", "unlit": true, "hideFaces": "+z +y -y"}]})");
+  Draw();
+  ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "back, top and bottom hidden: the front still shows");
+  scene_->Find("Box")->GetComponent<MeshRenderer>()->hideFaces = "-z";
+  scene_->Find("Box")->GetComponent<MeshRenderer>()->Refresh();
+  Draw();
+  ExpectNear(At(0.5f, 0.5f), {48, 96, 192}, 8, "front hidden: the sky shows through");
+}
+
+TEST_F(RenderPicture, SkyBelowTheHorizonIsBottomColourButKeepsTheSunsGlow) {
+  // Looking down, most of the dome is all bottom colour and left out; the frame is cleared to it.
+  // A sun well below the horizon still glows there.
+  Load(R"({"name": "Sun", "components": [{"type": "Light", "direction": [0, 0.423, -0.906], "color": "#ffffff", "intensity": 1}]})");
+  RenderSettings::skyTop = Color(0.1f, 0.2f, 0.8f, 1);
+  RenderSettings::skyHorizon = Color(0.8f, 0.8f, 0.8f, 1);
+  RenderSettings::skyBottom = Color(0.2f, 0.3f, 0.2f, 1);
+  scene_->Find("Cam")->transform.SetLocalEulerAngles(Vec3(20, 0, 0));
+  Draw();
+  ExpectNear(At(0.5f, 0.97f), {51, 77, 51}, 6, "45 degrees down: bottom colour");
+  Rgb glow = At(0.5f, 0.576f);  // 25 degrees down
+  EXPECT_GT(glow.r, 51 + 60) << "the sun's glow below the horizon";
+  Rgb top = At(0.5f, 0.01f);
+  EXPECT_GT(top.b, top.r + 40) << "above the horizon the gradient runs toward the top colour";
+}
+
 TEST_F(RenderPicture, BlendedObjectsDrawOverOpaqueOnes) {
   Load(std::string(kBox) + R"(,{"name": "Glass", "position": [0, 0, 3], "components": [
       {"type": "MeshRenderer", "mesh": "quad", "size": [3, 3, 1], "color": [1, 1, 1, 0.5], "unlit": true, "transparent": true,
