@@ -722,6 +722,15 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+    // A software rasteriser starts on the frame only when it is flushed: hand it the work in
+    // parts, so that its threads fill pixels while this one still shades vertices and bins.
+    if (flushTriangles_ > 0) {
+      sinceFlush_ += g.indexCount / 3 * static_cast<int>(end - start);
+      if (sinceFlush_ >= flushTriangles_) {
+        glFlush();
+        sinceFlush_ = 0;
+      }
+    }
     ++stats_.drawCalls;
     stats_.objects += static_cast<int>(end - start);
     stats_.triangles += g.indexCount / 3 * static_cast<int>(end - start);
@@ -899,6 +908,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   if (!ready_ || w <= 0 || h <= 0) return;
   stats_ = FrameStats{};
   ++frame_;
+  sinceFlush_ = 0;
   EnsureTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
   glViewport(0, 0, w, h);

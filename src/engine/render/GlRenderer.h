@@ -40,6 +40,10 @@ class GlRenderer {
   // The frame in the back buffer (before the swap), RGBA8 rows from the bottom.
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
   const FrameStats& stats() const { return stats_; }
+  // Flush the frame after about this many triangles (0 = only at the end). Helps a software
+  // rasteriser, which starts filling pixels at a flush; a tiled GPU would store and reload its
+  // tiles at each one, so a real GPU keeps 0.
+  void SetFlushTriangles(int triangles) { flushTriangles_ = triangles; }
 
  private:
   struct Instance {
@@ -129,6 +133,7 @@ class GlRenderer {
   } light_;
   Mat4 proj_{1.0f}, view_{1.0f};
   int64_t frame_ = 0;
+  int flushTriangles_ = 0, sinceFlush_ = 0;
   bool ready_ = false;
 };
 
