@@ -196,6 +196,12 @@ class Modules {
   static void PlayAudioClipFree(engine::AudioClip* clip, bool isCoin);
   static void PlayAudioClipLoop(engine::AudioClip* clip, engine::Transform* target);
 
+  // ---- run lifecycle ----
+  // Stores where on the track the run ended (scene, piece, z, ground height) and saves it.
+  static void UpdateIndexRunTerrain();
+  // The animated "BONUS" / "ROAD" banner; the track generator calls it with type 2.
+  static void ShowMessageBonusRoad(int typeMessage);
+
   // ---- saved progress ----
   static void LoadDataSave();
   static void SaveScore();

@@ -1,0 +1,80 @@
+#include "track/ItemInformation.h"
+
+#include "core/Modules.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "track/BarrierController.h"
+
+namespace qv {
+
+void ItemInformation::VisitFields(engine::FieldVisitor& v) {
+  v.Field("typeItem", typeItem);
+  v.Field("percentShow", percentShow);
+  v.Field("objectOther", objectOther);
+  v.Field("meshShow", meshShow);
+  v.Field("speedRotate", speedRotate);
+  v.Field("heightItem", heightItem);
+  v.Field("valueText", valueText);
+  v.Field("indexText", indexText);
+  v.Field("checkShowItems", checkShowItems);
+  v.Field("startNow", startNow);
+}
+
+void ItemInformation::Hide() {
+  startNow = false;
+  gameObject()->SetActive(false);
+}
+
+void ItemInformation::ResetItem() {
+  startNow = false;
+  if (meshShow) meshShow->transform.SetLocalRotation(engine::Quat(1, 0, 0, 0));
+}
+
+void ItemInformation::CallStart() {
+  if (Modules::gameGuide == "YES") return Hide();
+  const StatusGame s = Modules::statusGame;
+  const bool noDistanceTest = s == StatusGame::play || (s == StatusGame::bonusEffect && Modules::useBonus);
+  if (!noDistanceTest) {
+    const bool nearTest = s == StatusGame::menu || s == StatusGame::start || s == StatusGame::flyScene ||
+                          s == StatusGame::bonusEffect;
+    if (!nearTest || transform()->position().z <= Modules::rangeTakeOff) return Hide();
+  }
+  if ((Modules::useRocket || Modules::useCable) && !heightItem) return Hide();
+  // Mission items and letters only appear while a mission or a challenge runs.
+  if (typeItem == TypeItems::missions && Modules::dataMissionsUse.empty()) return Hide();
+  if (typeItem == TypeItems::challenge && Modules::dataChallengeUse.empty()) return Hide();
+
+  if (engine::Random::Range(0, 100) >= percentShow) {
+    BarrierController::StartStandBy(objectOther);
+    return Hide();
+  }
+  if (IsHolder()) {
+    for (engine::Transform* child : transform()->children()) child->gameObject->SetActive(false);
+    checkShowItems = true;
+  }
+  startNow = true;
+}
+
+void ItemInformation::FixedUpdate() {
+  if (!startNow) return;
+  if (meshShow && meshShow->activeInHierarchy()) {
+    engine::Transform& m = meshShow->transform;
+    m.SetLocalRotation(engine::EulerDegrees(engine::Vec3(0, speedRotate * engine::Time::fixedDeltaTime, 0)) *
+                       m.localRotation());
+  }
+  const float z = transform()->position().z;
+  if (Modules::statusGame == StatusGame::play && z <= -Modules::rangeHireBack) return Hide();
+  if (!IsHolder() || !checkShowItems) return;
+
+  const bool flying = Modules::useRocket || Modules::useCable;
+  if (!heightItem && flying) return;
+  if (heightItem && !(flying || Modules::useJumper)) return;
+  const float heroZ = Modules::mainCharacter ? Modules::mainCharacter->transform.position().z : 0.0f;
+  if (z > Modules::rangeShowCoin || z <= heroZ) return;
+  for (engine::Transform* child : transform()->children()) child->gameObject->SetActive(true);
+  checkShowItems = false;
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::ItemInformation, "ItemInformation")

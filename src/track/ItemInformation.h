@@ -1,0 +1,39 @@
+#pragma once
+// A pickup laid out on a track piece (coin holder, key, power-up, tunnel marker...). At each
+// placement it decides whether it shows, stays hidden or gives way to its stand-by object; coin
+// holders stay invisible until they come within range.
+#include <string>
+
+#include "core/TypeItems.h"
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace qv {
+
+class ItemInformation : public engine::Behaviour {
+  QV_COMPONENT(ItemInformation)
+ public:
+  TypeItems typeItem = TypeItems::coin;
+  int percentShow = 100;
+  engine::GameObject* objectOther = nullptr;
+  engine::GameObject* meshShow = nullptr;
+  float speedRotate = 50;
+  bool heightItem = false;
+  std::string valueText;
+  int indexText = -1;
+  bool checkShowItems = false;
+  bool startNow = false;
+
+  void VisitFields(engine::FieldVisitor& v) override;
+
+  void CallStart();
+  void ResetItem();
+  void FixedUpdate() override;
+
+ private:
+  void Hide();
+  bool IsHolder() const { return typeItem == TypeItems::coin || heightItem; }
+};
+
+}  // namespace qv

@@ -1,0 +1,114 @@
+#pragma once
+// The track generator, on the main camera. Lays out a window of consecutive pieces of the current
+// scene, moves them toward the runner after every frame's updates, recycles the piece that fell
+// behind into the next one of the scene, adds the distance score and runs the score-to-beat
+// marker. It also switches scenes, plays the bonus scene backward then forward, and gives the
+// resume point that the menu after a run starts from.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace engine {
+class Template;
+class Sprite;
+}
+
+namespace qv {
+
+class CreatePoolTerrains;
+class TerrainInformation;
+
+class TerrainController : public engine::Behaviour {
+  QV_COMPONENT(TerrainController)
+ public:
+  int indexScenesNow = 0;
+  std::vector<int> listIndexScenesNormal;
+  std::vector<int> listIndexScenesBonus;
+  int maxShowTerrainFront = 4;
+  int maxShowTerrainBack = 4;
+  int originMaxShowFront = 4;
+  int originMaxShowBack = 4;
+  int runFront = 1;
+  std::vector<TerrainInformation*> listShowTerrain;
+  int runCodeTerrain = 0;
+  float pointCodeTerrain = 0;
+  std::string listCodeTerrain;
+  float numEditSpeed = 0.75f;
+  float pointBySpeed = 1;
+  float timeChangeSpeed = 3;
+  float stepSpeedMove = 0.001f;
+  float destanShowMore = 15;
+  const engine::Template* effectAvatar = nullptr;
+  engine::GameObject* containEffectAvatar = nullptr;
+  CreatePoolTerrains* poolTerrains = nullptr;
+  float oldSpeedGame = 1;
+  int oldIndexScenesNow = -1;
+  float pointFirst = 0;
+  float distanEffect = 3;
+  float speedEffect = 0.25f;
+  float oldTimeEffect = 0;
+  float oldTimeLoad = 0;
+
+  void VisitFields(engine::FieldVisitor& v) override;
+
+  void Awake() override;
+  void LateUpdate() override;
+
+  void ResetTerrain();
+  void SetNewScene(int indexScene);
+  void SetBonusScene();
+  // (scene index, position of the first piece to show, its z, the runner's ground height).
+  engine::Vec4 GetPointRunTerrain();
+
+  // The hero's GetGroundNear, plugged in by the hero module; 0 without a hero.
+  static inline float (*heroGroundNear)(engine::GameObject* hero) = nullptr;
+  // Writes a text into a HUD label and a picture into a HUD image; plugged in by the interface
+  // module. Without them the generator keeps the texts itself (scoreText, highScoreText).
+  static inline void (*setLabelText)(engine::GameObject* label, const char* text) = nullptr;
+  static inline void (*setImageSprite)(engine::GameObject* image, engine::Sprite* sprite) = nullptr;
+  // The generator on the main camera of the current scene, or null.
+  static TerrainController* Find();
+
+  // What the HUD shows.
+  const char* scoreText() const { return scoreText_; }
+  const char* highScoreText() const { return highScoreText_; }
+  const std::string& rivalName() const { return rivalName_; }
+  engine::Sprite* rivalAvatar() const { return rivalAvatar_; }
+  int recycledCount() const { return recycled_; }
+  int avatarEffectsMade() const { return effectsMade_; }
+
+  // Throws nothing: the scene-list check for the pool, as text (empty when sound).
+  std::string CheckScenes() const;
+
+ private:
+  bool EnsurePool();
+  void AddNewTerrain(bool handleSafe);
+  void HideAllShown();
+  void UpdateSpeedMap();
+  void UpdateSpeedBack();
+  void UpdateScoreText();
+  void RunHighScoreMarker();
+  void CreateEffectAvatar(engine::Sprite* sprite, std::string_view text);
+  engine::Task LoadImage(std::string url);
+  void ExpireEffects();
+  bool SceneValid(int s) const;
+
+  bool checked_ = false;
+  char scoreText_[24] = "0000000";
+  char highScoreText_[24] = "";
+  std::string rivalName_;
+  engine::Sprite* rivalAvatar_ = nullptr;
+  struct Effect {
+    engine::GameObject* object;
+    double until;
+  };
+  std::vector<Effect> effects_;
+  int recycled_ = 0;
+  int effectsMade_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,92 @@
+#include "track/TrackRunDriver.h"
+
+#include <cstdio>
+
+#include "core/Modules.h"
+#include "engine/App.h"
+#include "engine/Log.h"
+#include "track/CreatePoolTerrains.h"
+#include "track/TerrainController.h"
+#include "track/TerrainInformation.h"
+
+namespace qv {
+
+void TrackRunDriver::VisitFields(engine::FieldVisitor& v) {
+  v.Field("poolTerrains", poolTerrains);
+  v.Field("terrain", terrain);
+  v.Field("tutorial", tutorial);
+  v.Field("speedGame", speedGame);
+  v.Field("secondsPerScene", secondsPerScene);
+  v.Field("bonusEvery", bonusEvery);
+  v.Field("report", report);
+}
+
+void TrackRunDriver::Awake() {
+  Routine("NextScene", &TrackRunDriver::NextScene);
+  // What the loading scene does in the game: publish the pool.
+  if (poolTerrains) Modules::poolTerrains = poolTerrains;
+  if (!tutorial) Modules::gameGuide = "NO";
+}
+
+void TrackRunDriver::Start() { StartTask(Run()); }
+
+engine::Task TrackRunDriver::Run() {
+  CreatePoolTerrains* pool = poolTerrains ? poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
+  if (!pool || !terrain) {
+    engine::Log::Error("TrackRunDriver: needs poolTerrains and terrain");
+    engine::App::Quit(3);
+    co_return;
+  }
+  pool->CallStart();
+  co_await engine::WaitUntil{[pool] { return pool->done(); }};
+  Modules::statusGame = StatusGame::menu;
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  if (speedGame > 0) {
+    Modules::speedGame = speedGame;
+    Modules::maxSpeedGame = speedGame;
+  }
+  seenMask_ = 1u << (terrain->indexScenesNow & 31);
+  scenesVisited_ = 1;
+  if (secondsPerScene > 0) InvokeRepeating("NextScene", secondsPerScene, secondsPerScene);
+  // The bonus road runs out: when its last piece has gone, come back down as the hero would.
+  for (;;) {
+    co_await engine::NextFrame{};
+    ran_ = true;
+    recycled_ = terrain->recycledCount();
+    std::snprintf(score_, sizeof score_, "%s", terrain->scoreText());
+    if (Modules::startBonusRoad) Modules::startBonusRoad = false;  // the hero drops onto the road
+    if (Modules::useBonus && terrain->runFront >= 1 && terrain->listShowTerrain.size() <= 1) {
+      Modules::useBonus = false;
+      terrain->SetNewScene(-1);
+    }
+  }
+}
+
+void TrackRunDriver::NextScene() {
+  if (!terrain || Modules::useBonus) return;
+  ++switches_;
+  if (bonusEvery > 0 && switches_ % bonusEvery == 0 && !terrain->listIndexScenesBonus.empty()) {
+    Modules::useBonus = true;
+    terrain->SetBonusScene();
+    ++bonusRoads_;
+    return;
+  }
+  const auto& normal = terrain->listIndexScenesNormal;
+  if (normal.empty()) return;
+  nextNormal_ = (nextNormal_ + 1) % static_cast<int>(normal.size());
+  terrain->SetNewScene(normal[static_cast<size_t>(nextNormal_)]);
+  const unsigned bit = 1u << (terrain->indexScenesNow & 31);
+  if (!(seenMask_ & bit)) ++scenesVisited_;
+  seenMask_ |= bit;
+}
+
+void TrackRunDriver::OnDestroy() {
+  if (!report || !ran_ || !engine::App::options().headless) return;
+  std::printf("track scenes=%d bonus=%d recycled=%d score=%s speed=%.3f\n", scenesVisited_, bonusRoads_, recycled_,
+              score_, Modules::speedGame);
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::TrackRunDriver, "TrackRunDriver")

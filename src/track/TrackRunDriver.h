@@ -1,0 +1,49 @@
+#pragma once
+// Drives the track with no hero and no pages: builds the pool, starts a run, and walks through
+// every normal scene (and the bonus road every few switches), so a headless run exercises the
+// whole city. Used by the track run scene and the track benchmark; the real game leaves this out.
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace qv {
+
+class CreatePoolTerrains;
+class TerrainController;
+
+class TrackRunDriver : public engine::Behaviour {
+  QV_COMPONENT(TrackRunDriver)
+ public:
+  engine::GameObject* poolTerrains = nullptr;
+  TerrainController* terrain = nullptr;
+  bool tutorial = false;         // leave the first-run tutorial on (it hides every barrier)
+  float speedGame = 0;           // > 0: run at this speed factor instead of the ramp
+  float secondsPerScene = 12;    // then the next normal scene
+  int bonusEvery = 3;            // every this many scene switches, the bonus road instead; 0 = never
+  bool report = true;            // print what the run went through when it ends (headless)
+
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  int scenesVisited() const { return scenesVisited_; }
+  int bonusRoads() const { return bonusRoads_; }
+
+ private:
+  engine::Task Run();
+  void NextScene();
+  int switches_ = 0;
+  int scenesVisited_ = 0;
+  int bonusRoads_ = 0;
+  int nextNormal_ = 0;
+  unsigned seenMask_ = 0;
+  // Copied every frame: at teardown the generator may already be gone.
+  int recycled_ = 0;
+  char score_[24] = "0000000";
+  bool ran_ = false;
+};
+
+}  // namespace qv
