@@ -1,0 +1,236 @@
+#include "engine/text/Font.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+bool EnsureTtf() {
+  static bool ok = [] {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    Log::Error("text: TTF_Init failed: %s", TTF_GetError());
+    return false;
+  }();
+  return ok;
+}
+
+std::map<std::string, std::unique_ptr<Font>>& Registry() {
+  static std::map<std::string, std::unique_ptr<Font>> r;
+  return r;
+}
+
+// File name -> full path of every font under the system's font folders; built on first use.
+const std::map<std::string, std::string>& SystemFonts() {
+  static const std::map<std::string, std::string> index = [] {
+    std::map<std::string, std::string> m;
+    std::vector<fs::path> roots;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) roots.emplace_back(fs::path(xdg) / "fonts");
+    if (const char* home = std::getenv("HOME"); home && *home) roots.emplace_back(fs::path(home) / ".local/share/fonts");
+    roots.emplace_back("/usr/local/share/fonts");
+    roots.emplace_back("/usr/share/fonts");
+    for (const fs::path& root : roots) {
+      std::error_code ec;
+      if (!fs::is_directory(root, ec)) continue;
+      for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+           !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec)) m.emplace(it->path().filename().string(), it->path().string());
+      }
+    }
+    return m;
+  }();
+  return index;
+}
+
+// Alpha of a 32-bit surface as one byte per pixel, cropped to its ink. False when it has none.
+bool CropCoverage(SDL_Surface* s, std::vector<uint8_t>& alpha, int& x0, int& y0, int& w, int& h) {
+  SDL_Surface* conv = s;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!conv) return false;
+  SDL_LockSurface(conv);
+  int minX = conv->w, minY = conv->h, maxX = -1, maxY = -1;
+  for (int y = 0; y < conv->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+    for (int x = 0; x < conv->w; ++x)
+      if (row[x] >> 24) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  }
+  bool any = maxX >= 0;
+  if (any) {
+    x0 = minX, y0 = minY, w = maxX - minX + 1, h = maxY - minY + 1;
+    alpha.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + (y0 + y) * conv->pitch);
+      for (int x = 0; x < w; ++x) alpha[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(row[x0 + x] >> 24);
+    }
+  }
+  SDL_UnlockSurface(conv);
+  if (conv != s) SDL_FreeSurface(conv);
+  return any;
+}
+
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+}  // namespace
+
+FontSize::FontSize(const std::string& path, int faceIndex, int pixelSize)
+    : path_(path), face_(faceIndex), size_(pixelSize) {
+  if (!EnsureTtf()) return;
+  ltr_ = TTF_OpenFontIndex(path.c_str(), pixelSize, faceIndex);
+  if (!ltr_) {
+    Log::Error("text: cannot open %s at %d px: %s", path.c_str(), pixelSize, TTF_GetError());
+    return;
+  }
+  TTF_SetFontKerning(ltr_, 1);
+  TTF_SetFontHinting(ltr_, TTF_HINTING_LIGHT);
+  ascent_ = TTF_FontAscent(ltr_);
+  descent_ = TTF_FontDescent(ltr_);
+  lineSkip_ = TTF_FontLineSkip(ltr_);
+}
+
+FontSize::~FontSize() {
+  if (rtl_) TTF_CloseFont(rtl_);
+  if (ltr_) TTF_CloseFont(ltr_);
+}
+
+_TTF_Font* FontSize::Rtl() {
+  if (!rtl_ && ltr_) {
+    rtl_ = TTF_OpenFontIndex(path_.c_str(), size_, face_);
+    if (!rtl_) return ltr_;
+    TTF_SetFontHinting(rtl_, TTF_HINTING_LIGHT);
+    if (TTF_SetFontDirection(rtl_, TTF_DIRECTION_RTL) != 0 || TTF_SetFontScriptName(rtl_, "Arab") != 0)
+      Log::Warn("text: this SDL_ttf has no HarfBuzz; Arabic will not join");
+  }
+  return rtl_;
+}
+
+bool FontSize::Provides(char32_t cp) { return ltr_ && TTF_GlyphIsProvided32(ltr_, cp) != 0; }
+
+int FontSize::Kerning(char32_t previous, char32_t cp) {
+  if (!ltr_) return 0;
+  int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
+  return k > -size_ && k < size_ ? k : 0;
+}
+
+const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
+  auto [it, fresh] = glyphs_.try_emplace(cp);
+  GlyphInfo& g = it->second;
+  if (!ltr_) return g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  if (fresh) {
+    g.provided = TTF_GlyphIsProvided32(ltr_, cp) != 0;
+    if (TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
+  }
+  if (rasterise && !g.rasterised) {
+    g.rasterised = true;
+    ++rasterisations_;
+    TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv);
+    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(ltr_, cp, kWhite)) {
+      std::vector<uint8_t> alpha;
+      int x0, y0, w, h;
+      if (CropCoverage(s, alpha, x0, y0, w, h)) {
+        // The surface puts the pen at x = max(0, -minx) and the baseline at max(ascent, maxy).
+        const int penX = std::max(0, -minx);
+        const int baseRow = std::max(ascent_, maxy);
+        g.left = x0 - penX;
+        g.top = baseRow - y0;
+        g.region = GlyphAtlas::Shared().Allocate(w, h);
+        GlyphAtlas::Shared().WriteCoverage(g.region, alpha.data(), w);
+      }
+      SDL_FreeSurface(s);
+    }
+  }
+  return g;
+}
+
+const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
+  auto it = runs_.find(std::string(utf8));
+  if (it == runs_.end()) {
+    it = runs_.emplace(std::string(utf8), ShapedRun{}).first;
+    int w = 0, h = 0;
+    if (ltr_ && TTF_SizeUTF8(Rtl(), it->first.c_str(), &w, &h) == 0) it->second.advance = w;
+  }
+  ShapedRun& r = it->second;
+  if (rasterise && !r.rasterised && ltr_) {
+    r.rasterised = true;
+    ++rasterisations_;
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(Rtl(), it->first.c_str(), kWhite)) {
+      std::vector<uint8_t> alpha;
+      int x0, y0, w, h;
+      if (CropCoverage(s, alpha, x0, y0, w, h)) {
+        // Taller runs grow at the top, so the baseline sits |descent| above the bottom row.
+        const int baseRow = s->h + descent_;
+        r.top = baseRow - y0;
+        // Keep the run's full advance: the crop only moves the picture's left edge.
+        r.region = GlyphAtlas::Shared().Allocate(w, h);
+        GlyphAtlas::Shared().WriteCoverage(r.region, alpha.data(), w);
+        r.left = x0;
+      }
+      SDL_FreeSurface(s);
+    }
+  }
+  return r;
+}
+
+void FontSize::ClearCache() {
+  glyphs_.clear();
+  runs_.clear();
+  rasterisations_ = 0;
+}
+
+std::string Font::ResolvePath(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  std::string p = Assets::Path(fileName);
+  if (!p.empty()) return p;
+  std::error_code ec;
+  if (fs::path(fileName).is_absolute() && fs::is_regular_file(fileName, ec)) return fileName;
+  const auto& sys = SystemFonts();
+  auto it = sys.find(fs::path(fileName).filename().string());
+  return it == sys.end() ? std::string() : it->second;
+}
+
+Font* Font::LoadAsset(const std::string& name) {
+  auto& reg = Registry();
+  if (auto it = reg.find(name); it != reg.end()) return it->second.get();
+  std::string file = name;
+  int face = 0;
+  if (size_t hash = name.rfind('#'); hash != std::string::npos) {
+    file = name.substr(0, hash);
+    face = std::atoi(name.c_str() + hash + 1);
+  }
+  std::string path = ResolvePath(file);
+  if (path.empty()) {
+    Log::Error("text: no font file named '%s'", file.c_str());
+    return nullptr;
+  }
+  auto font = std::make_unique<Font>(name, path, face);
+  if (!font->AtSize(16)->ok()) return nullptr;
+  return reg.emplace(name, std::move(font)).first->second.get();
+}
+
+FontSize* Font::AtSize(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  auto& slot = sizes_[pixelSize];
+  if (!slot) slot = std::make_unique<FontSize>(path_, face_, pixelSize);
+  return slot.get();
+}
+
+void Font::ClearAllCaches() {
+  for (auto& [name, font] : Registry())
+    for (auto& [size, fs] : font->sizes_) fs->ClearCache();
+  GlyphAtlas::Shared().Clear();
+}
+
+}  // namespace engine

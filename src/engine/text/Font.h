@@ -1,0 +1,96 @@
+#pragma once
+// Font assets. A Font is a font file (by name, from assets/ or the system's font folders); a
+// FontSize is that file opened at one pixel size, with its glyphs and shaped runs cached in the
+// shared GlyphAtlas. One font per language, no fallback chain: a character the font lacks draws
+// as the font's missing-glyph box, which is what Provides() lets a test catch.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/text/GlyphAtlas.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+struct GlyphInfo {
+  bool provided = false;
+  int advance = 0;
+  bool rasterised = false;
+  AtlasRegion region;  // invalid for glyphs without ink (spaces)
+  int left = 0;        // bitmap's left edge from the pen position
+  int top = 0;         // bitmap's top edge above the baseline
+};
+
+// A right-to-left run (one Arabic word) shaped as a whole and kept as one picture.
+struct ShapedRun {
+  int advance = 0;
+  bool rasterised = false;
+  AtlasRegion region;
+  int left = 0;  // picture's left edge from the run's start
+  int top = 0;   // above the baseline
+};
+
+class FontSize {
+ public:
+  FontSize(const std::string& path, int faceIndex, int pixelSize);
+  ~FontSize();
+  FontSize(const FontSize&) = delete;
+  FontSize& operator=(const FontSize&) = delete;
+
+  bool ok() const { return ltr_ != nullptr; }
+  int pixelSize() const { return size_; }
+  int ascent() const { return ascent_; }
+  int descent() const { return descent_; }  // negative: below the baseline
+  int lineSkip() const { return lineSkip_; }
+
+  // Advance and coverage of one character; rasterise puts it in the atlas (once).
+  const GlyphInfo& Glyph(char32_t cp, bool rasterise);
+  int Kerning(char32_t previous, char32_t cp);
+  bool Provides(char32_t cp);
+  // A run of right-to-left text shaped by HarfBuzz; cached by its text.
+  const ShapedRun& Shaped(std::string_view utf8, bool rasterise);
+
+  // Rasterisations done by this size (glyphs and runs), for cache tests.
+  int rasterisations() const { return rasterisations_; }
+  void ClearCache();
+
+ private:
+  _TTF_Font* Rtl();
+  std::string path_;
+  int face_, size_;
+  _TTF_Font* ltr_ = nullptr;
+  _TTF_Font* rtl_ = nullptr;
+  int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
+  std::unordered_map<char32_t, GlyphInfo> glyphs_;
+  std::unordered_map<std::string, ShapedRun> runs_;
+  int rasterisations_ = 0;
+};
+
+class Font {
+ public:
+  // The font of this file name ("DejaVuSans.ttf", "wqy-microhei.ttc", "x.ttc#1" for face 1),
+  // opened once and kept; null when no such file can be found or opened.
+  static Font* LoadAsset(const std::string& name);
+  // Full path of a font file name: assets/ and generated/ first, then the system font folders
+  // (indexed once per process); empty when absent.
+  static std::string ResolvePath(const std::string& fileName);
+  // Drops every cached glyph and the atlas pages with them (tests).
+  static void ClearAllCaches();
+
+  const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  // This font at a pixel size (clamped to 1..512), opened on first use.
+  FontSize* AtSize(int pixelSize);
+  bool Provides(char32_t cp) { return AtSize(16)->Provides(cp); }
+
+  Font(std::string name, std::string path, int faceIndex) : name_(std::move(name)), path_(std::move(path)), face_(faceIndex) {}
+
+ private:
+  std::string name_, path_;
+  int face_;
+  std::unordered_map<int, std::unique_ptr<FontSize>> sizes_;
+};
+
+}  // namespace engine

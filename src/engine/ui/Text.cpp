@@ -1,0 +1,93 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+QV_REGISTER_COMPONENT(Text)
+
+void Text::VisitFields(FieldVisitor& v) {
+  Graphic::VisitFields(v);
+  v.Field("text", text);
+  v.Field("font", font);
+  v.Field("fontSize", fontSize);
+  v.Field("alignment", alignment);
+  v.Field("wrap", wrap);
+  v.Field("bestFit", bestFit);
+  v.Field("minSize", minSize);
+  v.Field("lineSpacing", lineSpacing);
+  v.Field("richText", richText);
+}
+
+void Text::Rebuild(float scale) {
+  RectTransform* rt = rectTransform();
+  const uint32_t rectVersion = rt->version();
+  Color32 rgb = Color32::From(color);
+  rgb.a = 255;  // alpha is applied at draw time
+  if (!dirty_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
+      alignment == seenAlign_ && wrap == seenWrap_ && bestFit == seenBest_ && richText == seenRich_ &&
+      lineSpacing == seenSpacing_ && scale == seenScale_ && rgb == seenRgb_ && rectVersion == seenRect_)
+    return;
+  dirty_ = false;
+  seenText_ = text, seenFont_ = font, seenSize_ = fontSize, seenMin_ = minSize, seenAlign_ = alignment;
+  seenWrap_ = wrap, seenBest_ = bestFit, seenRich_ = richText, seenSpacing_ = lineSpacing, seenScale_ = scale;
+  seenRgb_ = rgb, seenRect_ = rectVersion;
+  ++layouts_;
+  count_ = 0;
+  result_ = {};
+  if (!font || text.empty() || scale <= 0) return;
+
+  TextStyle s;
+  s.font = font;
+  s.fontSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  s.minSize = std::max(1, static_cast<int>(std::lround(minSize * scale)));
+  s.color = rgb;
+  const int a = static_cast<int>(alignment);
+  s.hAlign = static_cast<HAlign>(a % 3);
+  s.vAlign = static_cast<VAlign>(std::clamp(a / 3, 0, 2));
+  s.wrap = wrap;
+  s.bestFit = bestFit;
+  s.lineSpacing = lineSpacing;
+  s.richText = richText;
+  const Rect& r = rt->rect();
+  const Vec2 px(r.w * scale, r.h * scale);
+  if (quads_.size() < 16) quads_.resize(16);
+  result_ = layout_.Layout(text, s, px, quads_);
+  if (result_.quadsNeeded > static_cast<int>(quads_.size())) {
+    quads_.resize(static_cast<size_t>(result_.quadsNeeded));
+    result_ = layout_.Layout(text, s, px, quads_);
+  }
+  count_ = result_.quadCount;
+  std::span<Quad2D> laid(quads_.data(), static_cast<size_t>(count_));
+  for (auto& c : gameObject()->components())
+    if (auto* hook = dynamic_cast<VertexColorHook*>(c.get()); hook && c->isActiveAndEnabled()) hook->ModifyVertexColors(laid);
+  const float inv = 1.0f / scale;
+  for (Quad2D& q : laid)
+    for (QuadVertex& v : q.v) v.pos = Vec2(r.x, r.y) + v.pos * inv;
+}
+
+void Text::Draw(render::Canvas2D& out, float scale) {
+  Rebuild(scale);
+  if (count_ == 0) return;
+  const Color mul = Color(tint_.r, tint_.g, tint_.b, color.a * tint_.a);
+  if (mul.a <= 0) return;
+  const Mat4& m = transform()->localToWorld();
+  const bool plain = mul == Color(1.0f);
+  for (int i = 0; i < count_; ++i) {
+    const Quad2D& q = quads_[static_cast<size_t>(i)];
+    Vec2 pts[4], uvs[4];
+    uint32_t cols[4];
+    for (int k = 0; k < 4; ++k) {
+      pts[k] = Vec2(m * Vec4(q.v[k].pos, 0, 1));
+      uvs[k] = q.v[k].uv;
+      const Color32 c = plain ? q.v[k].color : q.v[k].color * Color32::From(mul);
+      cols[k] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
+                static_cast<uint32_t>(c.a) << 24;
+    }
+    out.DrawQuadPoints(pts, uvs, cols, UiSystem::AtlasTexture(q.page));
+  }
+}
+
+}  // namespace engine::ui

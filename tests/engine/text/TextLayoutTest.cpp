@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/text/Font.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/TextLayout.h"
+
+using namespace engine;
+
+namespace {
+
+struct Box {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  void Add(const Quad2D& q) {
+    x0 = std::min(x0, q.v[0].pos.x), y0 = std::min(y0, q.v[0].pos.y);
+    x1 = std::max(x1, q.v[2].pos.x), y1 = std::max(y1, q.v[2].pos.y);
+  }
+};
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    latin = Font::LoadAsset("DejaVuSans.ttf");
+    cjk = Font::LoadAsset("wqy-microhei.ttc");
+    arabic = Font::LoadAsset("NotoSansArabic-Regular.ttf");
+    if (!latin || !cjk || !arabic) GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei, fonts-noto-core)";
+    quads.resize(256);
+  }
+  TextLayoutResult Run(std::string_view text, Vec2 rect, TextStyle s = {}) {
+    if (!s.font) s.font = latin;
+    if (s.fontSize == 24) s.fontSize = 32;
+    last = layout.Layout(text, s, rect, quads);
+    return last;
+  }
+  Box Bounds() const {
+    Box b;
+    for (int i = 0; i < last.quadCount; ++i) b.Add(quads[i]);
+    return b;
+  }
+  // Line index of a quad, counted from the top, by its centre.
+  int LineOf(int i, Font* font = nullptr) const {
+    auto centre = [&](int k) { return (quads[k].v[0].pos.y + quads[k].v[2].pos.y) / 2; };
+    return static_cast<int>(std::lround((centre(0) - centre(i)) / (font ? font : latin)->AtSize(32)->lineSkip()));
+  }
+  bool Shows(int i, const AtlasRegion& r) const { return r.valid() && quads[i].page == r.page && quads[i].v[0].uv.x == r.u0 && quads[i].v[2].uv.y == r.v0; }
+  float Width(std::string_view text) {
+    TextStyle s;
+    s.wrap = false;
+    return Run(text, {10000, 1000}, s).extent.x;
+  }
+
+  Font *latin = nullptr, *cjk = nullptr, *arabic = nullptr;
+  TextLayout layout;
+  std::vector<Quad2D> quads;
+  TextLayoutResult last;
+};
+
+TEST_F(TextLayoutTest, AlignsInEveryCornerOfTheRect) {
+  const Vec2 rect(400, 200);
+  FontSize& fs = *latin->AtSize(32);
+  struct Case {
+    HAlign h;
+    VAlign v;
+  } cases[] = {{HAlign::left, VAlign::top},     {HAlign::center, VAlign::middle}, {HAlign::right, VAlign::bottom},
+               {HAlign::right, VAlign::top},    {HAlign::left, VAlign::bottom}};
+  for (const Case& c : cases) {
+    TextStyle s;
+    s.hAlign = c.h;
+    s.vAlign = c.v;
+    Run("Hxh", rect, s);
+    ASSERT_EQ(last.quadCount, 3);
+    Box b = Bounds();
+    SCOPED_TRACE(static_cast<int>(c.h) * 10 + static_cast<int>(c.v));
+    if (c.h == HAlign::left) {
+      EXPECT_NEAR(b.x0, 0, 4);
+    }
+    if (c.h == HAlign::right) {
+      EXPECT_NEAR(b.x1, rect.x, 4);
+    }
+    if (c.h == HAlign::center) {
+      EXPECT_NEAR((b.x0 + b.x1) / 2, rect.x / 2, 3);
+    }
+    // The ink of "Hxh" lies between the baseline and the ascender line.
+    const float baseline = b.y0;
+    if (c.v == VAlign::top) {
+      EXPECT_NEAR(baseline, rect.y - fs.ascent(), 1.5);
+    }
+    if (c.v == VAlign::bottom) {
+      EXPECT_NEAR(baseline, -fs.descent(), 1.5);
+    }
+    if (c.v == VAlign::middle) {
+      EXPECT_NEAR(baseline, rect.y / 2 + (fs.ascent() - fs.descent()) / 2.0f - fs.ascent(), 1.5);
+    }
+  }
+}
+
+TEST_F(TextLayoutTest, LineBreaksStackLinesByTheLineSkip) {
+  TextStyle s;
+  s.lineSpacing = 1.5f;
+  Run("H\nH\n\nH", {400, 400}, s);
+  ASSERT_EQ(last.lineCount, 4);
+  ASSERT_EQ(last.quadCount, 3);
+  const float skip = latin->AtSize(32)->lineSkip() * 1.5f;
+  EXPECT_NEAR(quads[0].v[0].pos.y - quads[1].v[0].pos.y, skip, 1);
+  EXPECT_NEAR(quads[1].v[0].pos.y - quads[2].v[0].pos.y, 2 * skip, 1);
+  EXPECT_FLOAT_EQ(quads[0].v[0].pos.x, quads[1].v[0].pos.x);
+}
+
+TEST_F(TextLayoutTest, WrapsAtSpacesAndKeepsWordsWhole) {
+  const float w = Width("aaa bbb");
+  Run("aaa bbb ccc", {w + 1, 400});
+  EXPECT_EQ(last.lineCount, 2);
+  int onFirst = 0;
+  for (int i = 0; i < last.quadCount; ++i) onFirst += LineOf(i) == 0;
+  EXPECT_EQ(onFirst, 6);
+  // The second line starts at the left edge: the space at the break is dropped.
+  EXPECT_NEAR(quads[6].v[0].pos.x, quads[0].v[0].pos.x, 2);
+  for (int i = 0; i < last.quadCount; ++i) EXPECT_LE(quads[i].v[2].pos.x, w + 1.5f);
+
+  // Without wrapping the same text stays on one line, past the rect.
+  TextStyle s;
+  s.wrap = false;
+  Run("aaa bbb ccc", {w + 1, 400}, s);
+  EXPECT_EQ(last.lineCount, 1);
+}
+
+TEST_F(TextLayoutTest, ChineseAndJapaneseWrapBetweenAnyCharacters) {
+  TextStyle s;
+  s.font = cjk;
+  const float one = Run("点", {1000, 100}, s).extent.x;
+  Run("点击播放点击播放", {one * 3.5f, 400}, s);
+  EXPECT_EQ(last.lineCount, 3);
+  // A closing mark never starts a line: it goes down with the character before it.
+  Run("点击播！放", {one * 3.5f, 400}, s);
+  EXPECT_EQ(last.lineCount, 2);
+  EXPECT_EQ(LineOf(2, cjk), 1) << "播 goes down with ！";
+  EXPECT_EQ(LineOf(3, cjk), 1);
+}
+
+TEST_F(TextLayoutTest, ColourRunsColourTheirCharacters) {
+  TextStyle s;
+  s.color = Color32(10, 20, 30, 200);
+  Run("a<color=green>b<color=#ff000080>c</color>d</color>e<color=lime>f</color><color=orange>g</color>", {800, 100}, s);
+  ASSERT_TRUE(last.markupOk);
+  ASSERT_EQ(last.quadCount, 7);
+  const Color32 want[] = {{10, 20, 30, 200}, {0, 128, 0, 200}, {255, 0, 0, 100}, {0, 128, 0, 200},
+                          {10, 20, 30, 200}, {0, 255, 0, 200}, {255, 165, 0, 200}};
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    for (const QuadVertex& v : quads[i].v) EXPECT_EQ(v.color, want[i]);
+  }
+}
+
+TEST_F(TextLayoutTest, MalformedMarkupIsShownAsPlainText) {
+  const char* cases[] = {"<color=green>open", "close</color>", "<color=mauve>x</color>", "<color=#12>x</color>",
+                         "<color=green>x", "<color=red"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    Run(text, {4000, 100});
+    EXPECT_FALSE(last.markupOk);
+    int visible = 0;
+    for (const char* p = text; *p; ++p) visible += *p != ' ';
+    EXPECT_EQ(last.quadCount, visible);
+    for (int i = 0; i < last.quadCount; ++i) EXPECT_EQ(quads[i].v[0].color, Color32());
+  }
+}
+
+TEST_F(TextLayoutTest, SecondLayoutRasterisesNothing) {
+  TextStyle s;
+  s.font = cjk;
+  Run("재생하려면 탭하세요 点击播放", {1000, 200}, s);
+  const uint64_t writes = GlyphAtlas::Shared().writes();
+  const int rasters = cjk->AtSize(32)->rasterisations();
+  const uint64_t version = GlyphAtlas::Shared().page(quads[0].page).version;
+  Run("点击播放 재생하려면 탭하세요", {1000, 200}, s);
+  Run("재생하려면 탭하세요 点击播放", {500, 300}, s);
+  EXPECT_EQ(GlyphAtlas::Shared().writes(), writes);
+  EXPECT_EQ(cjk->AtSize(32)->rasterisations(), rasters);
+  EXPECT_EQ(GlyphAtlas::Shared().page(quads[0].page).version, version) << "no page needs uploading again";
+}
+
+TEST_F(TextLayoutTest, BestFitShrinksUntilTheTextFits) {
+  TextStyle s;
+  s.bestFit = true;
+  s.minSize = 8;
+  s.fontSize = 40;
+  const Vec2 rect(200, 60);
+  Run("While running, you will see different items on your way.", rect, s);
+  EXPECT_LT(last.fontSize, 40);
+  EXPECT_GE(last.fontSize, 8);
+  EXPECT_LE(last.extent.y, rect.y);
+  Box b = Bounds();
+  EXPECT_LE(b.x1, rect.x + 1);
+  EXPECT_GE(b.y0, -1);
+  // A short text keeps its size.
+  Run("Hi", rect, s);
+  EXPECT_EQ(last.fontSize, 40);
+}
+
+TEST_F(TextLayoutTest, VietnameseMarksSitAboveTheirLetters) {
+  Run("e\xe1\xbb\x83", {400, 100});  // "eể"
+  ASSERT_EQ(last.quadCount, 2);
+  EXPECT_GT(quads[1].v[2].pos.y, quads[0].v[2].pos.y + 5) << "the hook and circumflex rise above a plain e";
+  EXPECT_NEAR(quads[1].v[0].pos.y, quads[0].v[0].pos.y, 1.5) << "same baseline";
+}
+
+TEST_F(TextLayoutTest, ArabicIsShapedRightToLeftWordByWord) {
+  TextStyle s;
+  s.font = arabic;
+  Run("انقر للعب", {1000, 200}, s);
+  ASSERT_EQ(last.quadCount, 2) << "one shaped picture per word";
+  // Quads come left to right; the first word of a right-to-left paragraph is the rightmost.
+  FontSize& fs = *arabic->AtSize(32);
+  EXPECT_TRUE(Shows(1, fs.Shaped("انقر", false).region));
+  EXPECT_TRUE(Shows(0, fs.Shaped("للعب", false).region));
+  EXPECT_GT(quads[1].v[0].pos.x, quads[0].v[2].pos.x - 1);
+  // And the picture has ink: count covered pixels of the first word's region.
+  const Bitmap& page = GlyphAtlas::Shared().page(quads[0].page);
+  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f), x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
+  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f), y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
+  int ink = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) ink += page.Row(y)[x * 4 + 3] > 128;
+  EXPECT_GT(ink, 40);
+}
+
+TEST_F(TextLayoutTest, ArabicLettersRunFromTheRight) {
+  // Alef then dal: neither joins, so alef (the tall stroke) must be drawn at the right end.
+  TextStyle s;
+  s.font = arabic;
+  Run("اد", {1000, 200}, s);
+  ASSERT_EQ(last.quadCount, 1);
+  const Bitmap& page = GlyphAtlas::Shared().page(quads[0].page);
+  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f), x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
+  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f), y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
+  int tallest = -1, tallestX = -1;
+  for (int x = x0; x < x1; ++x) {
+    int col = 0;
+    for (int y = y0; y < y1; ++y) col += page.Row(y)[x * 4 + 3] > 100;
+    if (col > tallest) tallest = col, tallestX = x;
+  }
+  EXPECT_GT(tallestX, (x0 + x1) / 2);
+}
+
+TEST_F(TextLayoutTest, NumbersInsideArabicKeepTheirOrder) {
+  TextStyle s;
+  s.font = arabic;
+  Run("لا 123 عملة", {1000, 200}, s);
+  ASSERT_EQ(last.quadCount, 5);
+  // From the left: the last word, then 1 2 3 still left to right, then the first word.
+  FontSize& fs = *arabic->AtSize(32);
+  EXPECT_TRUE(Shows(0, fs.Shaped("عملة", false).region));
+  EXPECT_TRUE(Shows(1, fs.Glyph(U'1', false).region));
+  EXPECT_TRUE(Shows(2, fs.Glyph(U'2', false).region));
+  EXPECT_TRUE(Shows(3, fs.Glyph(U'3', false).region));
+  EXPECT_TRUE(Shows(4, fs.Shaped("لا", false).region));
+  for (int i = 1; i < 5; ++i) EXPECT_GT(quads[i].v[0].pos.x, quads[i - 1].v[0].pos.x) << i;
+}
+
+TEST_F(TextLayoutTest, CutsAtTheBufferButCountsWhatItNeeds) {
+  std::vector<Quad2D> small(3);
+  TextStyle s;
+  s.font = latin;
+  auto r = layout.Layout("abcdef", s, {1000, 100}, small);
+  EXPECT_EQ(r.quadCount, 3);
+  EXPECT_EQ(r.quadsNeeded, 6);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "UiFixture.h"
+#include "engine/ui/Text.h"
+
+namespace uitest {
+namespace {
+
+// The shape of the game's text gradient: blend by height from the bottom colour to the top one.
+struct VerticalGradient : Behaviour, VertexColorHook {
+  const char* TypeName() const override { return "VerticalGradient"; }
+  Color32 top{255, 255, 255, 255}, bottom{0, 0, 0, 255};
+  void ModifyVertexColors(std::span<Quad2D> quads) override {
+    float lo = 1e30f, hi = -1e30f;
+    for (const Quad2D& q : quads)
+      for (const QuadVertex& v : q.v) lo = std::min(lo, v.pos.y), hi = std::max(hi, v.pos.y);
+    for (Quad2D& q : quads)
+      for (QuadVertex& v : q.v) v.color = Color32::Lerp(bottom, top, hi > lo ? (v.pos.y - lo) / (hi - lo) : 0);
+  }
+};
+
+class TextWidgetTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    latin = Font::LoadAsset("DejaVuSans.ttf");
+    cjk = Font::LoadAsset("wqy-microhei.ttc");
+    if (!latin || !cjk) GTEST_SKIP() << "system fonts missing";
+    GameObject* g = Box(root, "Label", {240, 400}, {400, 100});
+    label = g->AddComponent<Text>();
+    label->font = latin;
+    label->fontSize = 32;
+    label->alignment = TextAnchor::middleCenter;
+    label->text = "Tap to play";
+  }
+  void DrawFrame() {
+    out.Begin({480, 800});
+    UiSystem::Draw(out);
+  }
+  Font *latin = nullptr, *cjk = nullptr;
+  Text* label = nullptr;
+  render::Canvas2D out;
+};
+
+TEST_F(TextWidgetTest, LaysOutOnlyWhenSomethingChanged) {
+  for (int i = 0; i < 5; ++i) DrawFrame();
+  EXPECT_EQ(label->layoutCount(), 1);
+  EXPECT_EQ(out.quadCount(), 9u) << "one quad per visible character";
+
+  label->SetText("Tap to play");  // the same text again
+  DrawFrame();
+  EXPECT_EQ(label->layoutCount(), 1);
+
+  // A fade changes only the vertex alpha.
+  label->color.a = 0.5f;
+  DrawFrame();
+  EXPECT_EQ(label->layoutCount(), 1);
+  EXPECT_EQ(out.vertices()[0].rgba >> 24, 128u);
+
+  // A language change: new text and font, one layout, and the next frames reuse it.
+  label->font = cjk;
+  label->SetText("点击播放");
+  DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(label->layoutCount(), 2);
+  EXPECT_EQ(out.quadCount(), 4u);
+
+  // A bigger window re-rasterises at the new pixel size.
+  Input::SetScreenSize({960, 1600});
+  DrawFrame();
+  EXPECT_EQ(label->layoutCount(), 3);
+  EXPECT_EQ(label->layoutResult().fontSize, 64);
+}
+
+TEST_F(TextWidgetTest, ColourHookRecoloursTopAndBottom) {
+  auto* grad = label->gameObject()->AddComponent<VerticalGradient>();
+  grad->top = {255, 255, 0, 255};
+  grad->bottom = {255, 0, 0, 255};
+  label->SetText("Hg");  // from the top of H to the tail of g
+  DrawFrame();
+  float lo = 1e30f, hi = -1e30f;
+  for (const auto& v : out.vertices()) lo = std::min(lo, v.position.y), hi = std::max(hi, v.position.y);
+  for (const auto& v : out.vertices()) {
+    if (v.position.y == lo) {
+      EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(1, 0, 0, 1)));
+    }
+    if (v.position.y == hi) {
+      EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(1, 1, 0, 1)));
+    }
+  }
+  // Markup colours under a hook are the hook's to rewrite; switching it off restores them.
+  label->SetText("<color=lime>Hg</color>");
+  grad->SetEnabled(false);
+  DrawFrame();
+  for (const auto& v : out.vertices()) EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(0, 1, 0, 1)));
+}
+
+TEST_F(TextWidgetTest, QuadsSitInsideTheLabelOnScreen) {
+  label->alignment = TextAnchor::lowerRight;
+  label->text = "Score";
+  DrawFrame();
+  // The label spans x 40..440 and y 350..450 on a 480x800 screen.
+  float x1 = -1, y0 = 1e9f;
+  for (const auto& v : out.vertices()) x1 = std::max(x1, v.position.x), y0 = std::min(y0, v.position.y);
+  EXPECT_NEAR(x1, 440, 3);
+  EXPECT_GE(y0, 350 - 1);
+  EXPECT_LT(y0, 360);
+}
+
+}  // namespace
+}  // namespace uitest
