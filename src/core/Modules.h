@@ -6,6 +6,7 @@
 
 #include "core/StatusGame.h"
 #include "engine/Math.h"
+#include "engine/ui/SpriteFwd.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +14,6 @@ class Transform;
 class Template;
 class AudioSource;
 struct AudioClip;
-class Sprite;
 }  // namespace engine
 
 namespace qv {

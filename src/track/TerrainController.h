@@ -11,10 +11,10 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
+#include "engine/ui/SpriteFwd.h"
 
 namespace engine {
 class Template;
-class Sprite;
 }
 
 namespace qv {
