@@ -21,7 +21,7 @@ struct ContactPoint {
 struct Collision {
   Collider* collider = nullptr;  // the other collider
   GameObject* gameObject = nullptr;
-  Vec3 relativeVelocity{0.0f};
+  Vec3 relativeVelocity{0.0f};  // the other body's velocity minus this one's, before the step
   static constexpr int kMaxContacts = 4;
   ContactPoint contacts[kMaxContacts];
   int contactCount = 0;

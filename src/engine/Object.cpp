@@ -11,8 +11,9 @@ namespace engine {
 // ---------- Transform ----------
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // a dirty node's subtree is already dirty
+  if (dirty_) return;  // a dirty node's subtree is already dirty (and already counted)
   dirty_ = true;
+  ++changeCount_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

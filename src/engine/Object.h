@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: GameObject, Transform and the Component base.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ class Transform {
   // "Root/Body/Arm" of this object, for diagnostics.
   std::string Path() const;
 
+  // Bumped whenever the world pose may have changed (own change, re-parenting or an ancestor's
+  // change), so physics re-syncs only colliders that moved. A change seen after reading
+  // localToWorld() always bumps it again.
+  uint32_t changeCount() const { return changeCount_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -75,6 +81,7 @@ class Transform {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  uint32_t changeCount_ = 0;
 };
 
 class Component {

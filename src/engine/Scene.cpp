@@ -26,6 +26,8 @@ Scene::~Scene() {
   tearingDown_ = true;
   // Roots in reverse creation order; DestroyNow takes each subtree out.
   while (!roots_.empty()) DestroyNow(roots_.back());
+  physics_ = nullptr;
+  ownedPhysics_.reset();
   if (gCurrent == this) gCurrent = nullptr;
 }
 

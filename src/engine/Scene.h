@@ -56,6 +56,11 @@ class Scene {
   void EndOfFrame();
 
   void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
+  // The scene keeps a physics world handed over here; it goes after every object has left it.
+  void AdoptPhysics(std::unique_ptr<PhysicsStepper> physics) {
+    ownedPhysics_ = std::move(physics);
+    physics_ = ownedPhysics_.get();
+  }
   PhysicsStepper* physics() const { return physics_; }
   // Hooks run every frame after LateUpdate (web polling, audio, rendering hand-off).
   void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
@@ -89,6 +94,7 @@ class Scene {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::function<void()>> frameHooks_;
   PhysicsStepper* physics_ = nullptr;
+  std::unique_ptr<PhysicsStepper> ownedPhysics_;
   double fixedAccumulator_ = 0;
   int building_ = 0;
   bool holes_ = false;
