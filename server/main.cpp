@@ -1,10 +1,12 @@
 // quorvane-server: the game's score server.
 //   quorvane-server --port N --db FILE [--host 127.0.0.1] [--threads 8] [--data FILE]
 //                   [--max-body 4096] [--max-rows 100] [--date YYYY-MM-DD] [--sync normal|full]
+//                   [--keep-alive 2]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +31,7 @@ struct Flags {
   int64_t threads = 8;
   int64_t maxBody = 4096;
   int64_t maxRows = 100;
+  int64_t keepAlive = 2;
   std::string date;
   bool syncFull = false;
 };
@@ -36,7 +39,7 @@ struct Flags {
 const char* kUsage =
     "usage: quorvane-server --port N --db FILE [--host ADDR] [--threads N] [--data FILE]\n"
     "                       [--max-body BYTES] [--max-rows N] [--date YYYY-MM-DD]\n"
-    "                       [--sync normal|full]\n";
+    "                       [--sync normal|full] [--keep-alive SECONDS]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -65,6 +68,7 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
     else if (name == "--threads") { if (!number(1, 256, f.threads)) return false; }
     else if (name == "--max-body") { if (!number(64, 1 << 20, f.maxBody)) return false; }
     else if (name == "--max-rows") { if (!number(1, 1000, f.maxRows)) return false; }
+    else if (name == "--keep-alive") { if (!number(0, 60, f.keepAlive)) return false; }
     else if (name == "--date") f.date = value;
     else if (name == "--sync") {
       if (value != "normal" && value != "full") {
@@ -138,9 +142,9 @@ int main(int argc, char** argv) {
   server.set_payload_max_length(static_cast<size_t>(flags.maxBody));
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
-  // Each kept-alive connection holds a worker; keep idle ones short.
-  server.set_keep_alive_timeout(2);
-  server.set_keep_alive_max_count(1000);
+  // Each kept-alive connection holds a worker while it idles; keep that short (0: no keep-alive).
+  server.set_keep_alive_timeout(static_cast<time_t>(std::max<int64_t>(flags.keepAlive, 1)));
+  server.set_keep_alive_max_count(flags.keepAlive == 0 ? 1 : 1000);
   server.set_tcp_nodelay(true);
   scoresrv::InstallRoutes(server, context);
 

@@ -54,6 +54,9 @@ void CreatePoolTerrains::Awake() {
           if (!bad.empty())
             problem = "piece '" + info->codeTerrain + "' (template '" + tpl->name() + "'): display '" + bad +
                       "' carries neither BarrierController nor ItemInformation";
+          else if (std::string standBy = info->FindBadStandBy(); !standBy.empty())
+            problem = "piece '" + info->codeTerrain + "' (template '" + tpl->name() + "'): stand-by group of '" +
+                      standBy + "' is no pickup (a stand-by is a barrier, a pickup or a group of pickups)";
         }
         if (info->codeTerrain.find(';') != std::string::npos)
           problem = "piece code '" + info->codeTerrain + "' (template '" + tpl->name() + "') contains ';'";

@@ -66,10 +66,14 @@ void TerrainController::Awake() {
   effects_.reserve(8);
   rivalName_.reserve(64);
   // At scene load a bad scene list stops the game here, before anything runs half-built.
-  if (EnsurePool()) {
-    std::string problem = CheckScenes();
+  if (!poolTerrains && Modules::poolTerrains) poolTerrains = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
+  if (poolTerrains) {
     checked_ = true;
-    if (!problem.empty()) throw engine::SceneDataError("track generator '" + gameObject()->transform.Path() + "': " + problem);
+    std::string problem = CheckScenes();
+    if (!problem.empty()) {
+      poolTerrains = nullptr;
+      throw engine::SceneDataError("track generator '" + gameObject()->transform.Path() + "': " + problem);
+    }
   }
 }
 

@@ -69,6 +69,24 @@ std::string TerrainInformation::FindBadDisplay() const {
   return {};
 }
 
+std::string TerrainInformation::FindBadStandBy() const {
+  const std::string root = gameObject()->transform.Path() + "/";
+  auto rel = [&root](const engine::GameObject* g) {
+    std::string p = g->transform.Path();
+    if (p.compare(0, root.size(), root) == 0) p.erase(0, root.size());
+    return p;
+  };
+  std::vector<BarrierController*> barriers;
+  gameObject()->GetComponentsInChildren(barriers, true);
+  for (BarrierController* b : barriers) {
+    engine::GameObject* other = b->objectOther;
+    if (!other || other->GetComponent<BarrierController>() || other->GetComponent<ItemInformation>()) continue;
+    for (engine::Transform* c : other->transform.children())
+      if (!c->gameObject->GetComponent<ItemInformation>()) return rel(b->gameObject()) + " -> " + rel(c->gameObject);
+  }
+  return {};
+}
+
 void TerrainInformation::RestoreInstead(size_t i) {
   engine::GameObject* o = listInsteads[i];
   o->transform.SetLocalPosition(listOriginPointInsteads[i]);

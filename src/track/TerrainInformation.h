@@ -47,6 +47,9 @@ class TerrainInformation : public engine::Behaviour {
   // The first display that carries neither a barrier nor a pickup behaviour, as a path relative
   // to the piece; empty when all are sound. Valid after GetStart.
   std::string FindBadDisplay() const;
+  // The first barrier whose stand-by object is a group with a child that is no pickup, as
+  // "barrier -> child" paths relative to the piece; empty when all are sound.
+  std::string FindBadStandBy() const;
   // What is missing for GetStart (the coin holders); empty when the piece can be collected.
   std::string MissingHolders() const;
 

@@ -19,6 +19,8 @@ void TrackRunDriver::VisitFields(engine::FieldVisitor& v) {
   v.Field("secondsPerScene", secondsPerScene);
   v.Field("bonusEvery", bonusEvery);
   v.Field("report", report);
+  v.Field("startScene", startScene);
+  v.Field("startPiece", startPiece);
 }
 
 void TrackRunDriver::Awake() {
@@ -40,6 +42,12 @@ engine::Task TrackRunDriver::Run() {
   pool->CallStart();
   co_await engine::WaitUntil{[pool] { return pool->done(); }};
   Modules::statusGame = StatusGame::menu;
+  if (startScene >= 0) {
+    Modules::indexTypeTerrain = startScene;
+    Modules::indexRunTerrain = startPiece;
+    Modules::pointRunTerrain = 0;
+    Modules::listCodeTerrain.clear();
+  }
   terrain->ResetTerrain();
   Modules::statusGame = StatusGame::play;
   if (speedGame > 0) {

@@ -23,6 +23,8 @@ class TrackRunDriver : public engine::Behaviour {
   float secondsPerScene = 12;    // then the next normal scene
   int bonusEvery = 3;            // every this many scene switches, the bonus road instead; 0 = never
   bool report = true;            // print what the run went through when it ends (headless)
+  int startScene = -1;           // >= 0: start on this scene at startPiece instead of the saved point
+  int startPiece = 0;
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;

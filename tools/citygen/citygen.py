@@ -13,16 +13,16 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TPL = os.path.join(ROOT, "assets", "templates", "track")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
-RENDER = False    # MeshRenderer on visual parts
-PHYSICS = False   # colliders on ground, walls and barriers
+RENDER = True    # MeshRenderer on visual parts
+PHYSICS = True   # colliders on ground, walls and barriers
 LANE = 2.5       # lane width
-HORN = None      # e.g. "sounds/horn.wav" once the sound tool makes it
+HORN = "sounds/train_horn.wav"  # made by the sound tool at build time
 
 LANES = [-LANE, 0.0, LANE]
 
 # Colours that read at a glance on a small screen.
 C = {
-    "ballast": "#8a7f74", "sleeper": "#5b4636", "rail": "#c9cdd2", "wall": "#b9b2a6", "wallTop": "#8f877b",
+    "ballast": "#8d8479", "sleeper": "#5b4636", "rail": "#9ea6b0", "wall": "#b9b2a6", "wallTop": "#8f877b",
     "yellow": "#ffcc1a", "black": "#2a2a2e", "red": "#e8322e", "white": "#f4f4f4", "orange": "#ff7a1a",
     "blue": "#2f6fd6", "teal": "#1fa39a", "trainRed": "#d23b33", "trainYellow": "#f2b705", "window": "#27323f",
     "light": "#ffe9a8", "warn": "#ff2a2a", "grey": "#6e737a", "concrete": "#a7a9ac", "roof": "#4b5563",
@@ -86,10 +86,10 @@ def track_bed(length):
     for li, x in enumerate(LANES):
         kids.append(shape("RailL%d" % li, (x - 0.72, 0.08, 0), (0.12, 0.16, length), "rail"))
         kids.append(shape("RailR%d" % li, (x + 0.72, 0.08, 0), (0.12, 0.16, length), "rail"))
-    n = int(length / 2.5)
+    n = int(length / 1.6)
     sleepers = []
     for i in range(n):
-        z = -length / 2 + 1.25 + i * 2.5
+        z = -length / 2 + 0.8 + i * 1.6
         sleepers.append(shape("S%d" % i, (0, 0.02, z), (LANE * 3 - 0.3, 0.05, 0.45), "sleeper"))
     kids.append(obj("Sleepers", children=sleepers))
     # Side walls: a swipe outward from an outer lane runs into them.
@@ -151,26 +151,27 @@ def bridge():
 
 
 def tunnel_portal():
+    # High enough for the chase camera to pass under the roof.
     w = LANE * 3 + 3.0
     return template("TunnelPortal", obj("Portal", children=[
-        shape("Face", (0, 7.5, 0), (w + 6, 5, 1.5), "tunnel"),
-        shape("PostL", (-(w / 2 + 1.5), 3.5, 0), (3, 7, 1.5), "tunnel"),
-        shape("PostR", (w / 2 + 1.5, 3.5, 0), (3, 7, 1.5), "tunnel"),
-        shape("Stripe", (0, 5.2, -0.8), (w, 0.4, 0.1), "yellow"),
-        shape("Hill", (0, 11, 6), (w + 20, 8, 12), "green"),
+        shape("Face", (0, 10.0, 0), (w + 6, 4.8, 1.5), "tunnel"),
+        shape("PostL", (-(w / 2 + 1.5), 3.8, 0), (3, 7.6, 1.5), "tunnel"),
+        shape("PostR", (w / 2 + 1.5, 3.8, 0), (3, 7.6, 1.5), "tunnel"),
+        shape("Stripe", (0, 7.9, -0.8), (w, 0.4, 0.1), "yellow"),
+        shape("Hill", (0, 13, 6), (w + 20, 8, 12), "green"),
     ]))
 
 
 def tunnel_roof(length):
     w = LANE * 3 + 3.0
     kids = [
-        shape("Roof", (0, 5.6, 0), (w, 0.6, length), "tunnel"),
-        shape("WallL", (-w / 2, 2.8, 0), (0.6, 5.6, length), "tunnel"),
-        shape("WallR", (w / 2, 2.8, 0), (0.6, 5.6, length), "tunnel"),
+        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel"),
+        shape("WallL", (-w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
+        shape("WallR", (w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
     ]
     for i in range(int(length // 8)):
         z = -length / 2 + 4 + i * 8
-        kids.append(shape("Light%d" % i, (0, 5.25, z), (0.8, 0.1, 1.6), "lamp", emission="lamp"))
+        kids.append(shape("Light%d" % i, (0, 7.55, z), (0.8, 0.1, 1.6), "lamp", emission="lamp"))
     return template("TunnelRoof%d" % length, obj("TunnelRoof", children=kids))
 
 
@@ -396,7 +397,7 @@ def pieces():
     p.append(piece("T02", 50, [(0, [None, TS20, TS12])], seed=10))
     p.append(piece("T03", 50, [(8, [None, None, TM12]), (-12, [HB, None, None])], seed=11))
     p.append(piece("T04", 50, [(0, [TS12, None, TS20])],
-                   standby=[(10, 1, TM12, TS12, 60)], seed=12))
+                   standby=[(24, 1, TM12, TS12, 60)], seed=12))
     p.append(piece("T05", 60, [(10, [TM20, None, None]), (-10, [None, None, TS20])], alts=["T06"], percent=30, seed=13))
     p.append(piece("T06", 60, [(0, [TS20, TS20, None]), (18, [None, None, LB])], seed=14))
     # Ramps up onto the trains' roofs.
@@ -492,8 +493,8 @@ def main():
         "timeChangeSpeed": 2, "stepSpeedMove": 0.01, "destanShowMore": 15,
     }]
     if RENDER:
-        camera_comps.insert(0, {"type": "Camera", "fov": 60, "nearClip": 0.3, "farClip": 220})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.2, -7.5), components=camera_comps, rotation=[16, 0, 0]))
+        camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True})
+    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0]))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
@@ -504,9 +505,13 @@ def main():
         {"template": "TrackMainCamera", "name": "MainCamera"},
     ]}
     if RENDER:
-        scene["objects"].append({"name": "Sun", "components": [{"type": "Light"}]})
+        scene["objects"].append({"name": "Sun", "components": [{
+            "type": "Light", "direction": [0.55, -0.9, 0.3], "color": "#fff3dc", "intensity": 0.85,
+            "ambient": "#8fa6c4", "groundAmbient": "#6f665c"}]})
         scene["objects"].append({"name": "World", "components": [
-            {"type": "WorldLook", "fogStart": 60, "fogEnd": 180}, {"type": "CurvedWorld", "bendY": 0.0015}]})
+            {"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 50, "fogEnd": 170,
+             "skyTop": "#2f72d0", "skyHorizon": "#d7e9f5", "skyBottom": "#d7e9f5", "cloudAmount": 0.5},
+            {"type": "CurvedWorld", "bendX": -0.0008, "bendY": 0.0016}]})
     write(os.path.join(SCENES, "trackrun.json"), scene)
     print("pieces", len(ps), "parts", len(parts))
 

@@ -8,6 +8,11 @@ namespace {
 
 int N(const Buffer& b) { return static_cast<int>(b.size()); }
 float T(int i) { return static_cast<float>(i) / kRate; }
+// Makes room for a sound of len samples at s0: a ringing tail is never cut off mid-way.
+int Room(Buffer& b, int s0, int len) {
+  if (s0 + len > N(b)) b.resize(static_cast<size_t>(s0 + len), 0.0f);
+  return len;
+}
 
 // A struck bell or chime: partials (ratio, amplitude) each decaying at its own pace,
 // higher partials faster, so the tone starts bright and settles.
@@ -17,7 +22,7 @@ struct Partial {
 void Bell(Buffer& b, float t0, float hz, float amp, float tau,
           std::initializer_list<Partial> partials = {{1, 1}, {2, 0.35f}, {3, 0.12f}}, float attack = 0.002f) {
   int s0 = Samples(t0);
-  int len = std::min(N(b) - s0, Samples(tau * 7 + attack));
+  int len = Room(b, s0, Samples(tau * 6 + attack));
   for (const Partial& p : partials) {
     float f = hz * p.ratio;
     if (f > kRate * 0.45f) continue;
@@ -30,7 +35,7 @@ void Bell(Buffer& b, float t0, float hz, float amp, float tau,
 // A filtered noise burst. mode: 0 low-pass, 1 band-pass, 2 high-pass.
 void Burst(Buffer& b, Rng& rng, float t0, float hz, float q, int mode, float attack, float tau, float amp) {
   int s0 = Samples(t0);
-  int len = std::min(N(b) - s0, Samples(tau * 7 + attack));
+  int len = Room(b, s0, Samples(tau * 6 + attack));
   Svf f;
   for (int i = 0; i < len; ++i) {
     f.Run(rng.Bipolar(), hz, q);
@@ -42,7 +47,7 @@ void Burst(Buffer& b, Rng& rng, float t0, float hz, float q, int mode, float att
 // A falling sine: kick drums, thuds and knocks.
 void Thud(Buffer& b, float t0, float hzStart, float hzEnd, float sweepTau, float tau, float amp) {
   int s0 = Samples(t0);
-  int len = std::min(N(b) - s0, Samples(tau * 7));
+  int len = Room(b, s0, Samples(tau * 6));
   Osc o;
   for (int i = 0; i < len; ++i) {
     float t = T(i);
@@ -54,7 +59,7 @@ void Thud(Buffer& b, float t0, float hzStart, float hzEnd, float sweepTau, float
 // Brass-like note: detuned saws through a low-pass that opens with the attack.
 void Brass(Buffer& b, float t0, float len, float hz, float amp, float vibrato = 0.0f, float bright = 1.0f) {
   int s0 = Samples(t0);
-  int n = std::min(N(b) - s0, Samples(len));
+  int n = Room(b, s0, Samples(len));
   Osc o1, o2, o3, lfo;
   o2.Reset(0.33f);
   o3.Reset(0.71f);
@@ -85,7 +90,7 @@ void Sparkles(Buffer& b, Rng& rng, float t0, float t1, int count, float loHz, fl
 // smooth hump of amplitude: the core of every whoosh.
 void Whoosh(Buffer& b, Rng& rng, float t0, float len, float hz0, float hz1, float q, float peakAt, float amp) {
   int s0 = Samples(t0);
-  int n = std::min(N(b) - s0, Samples(len));
+  int n = Room(b, s0, Samples(len));
   Svf f, f2, g;
   for (int i = 0; i < n; ++i) {
     float t = T(i);
@@ -102,9 +107,9 @@ void Whoosh(Buffer& b, Rng& rng, float t0, float len, float hz0, float hz1, floa
 // A pea whistle: a bright tone trilled by the rattling pea, with breath noise around it.
 void Whistle(Buffer& b, Rng& rng, float t0, float len, float hz0, float hz1, float amp) {
   int s0 = Samples(t0);
-  int n = std::min(N(b) - s0, Samples(len));
+  int n = Room(b, s0, Samples(len));
   Osc tone, trill;
-  Svf breath;
+  Svf breath, breath2;
   for (int i = 0; i < n; ++i) {
     float t = T(i);
     float u = t / len;
@@ -113,7 +118,9 @@ void Whistle(Buffer& b, Rng& rng, float t0, float len, float hz0, float hz1, flo
     float f = hz * (1 + 0.035f * tr) * (1 - 0.04f * std::exp(-t / 0.02f));
     float env = Gate(t, len, 0.012f, 0.04f);
     float am = 0.75f + 0.25f * tr;
-    float v = tone.Sine(f) * am + 0.25f * breath.Band(rng.Bipolar(), f, 6.0f);
+    // Breath: noise narrowed twice around the tone, so it sounds of air, not hiss.
+    float air = breath2.Band(breath.Band(rng.Bipolar(), f, 4.0f) / 4.0f, f, 4.0f) / 4.0f;
+    float v = tone.Sine(f) * am + 1.2f * air;
     b[s0 + i] += amp * v * env;
   }
 }
@@ -126,7 +133,7 @@ Buffer Coin() {
   Buffer b(Samples(0.55f));
   // Two quick strikes a fourth apart: the classic bright "ka-ching" in two partials each.
   Bell(b, 0.0f, MidiHz(83), 0.55f, 0.06f, {{1, 1}, {2, 0.4f}});     // B5
-  Bell(b, 0.065f, MidiHz(88), 1.0f, 0.14f, {{1, 1}, {2, 0.32f}});  // E6
+  Bell(b, 0.065f, MidiHz(88), 1.0f, 0.1f, {{1, 1}, {2, 0.32f}});   // E6
   return b;
 }
 
@@ -531,7 +538,7 @@ Buffer TrainHorn() {
     Svf lp, body;
     OnePole jitter;
     int s0 = Samples(bl.t0);
-    int n = std::min(N(b) - s0, Samples(bl.len));
+    int n = Room(b, s0, Samples(bl.len));
     for (int i = 0; i < n; ++i) {
       float t = T(i);
       float scoop = 1 - 0.03f * std::exp(-t / 0.03f);  // air pressure building
@@ -572,7 +579,7 @@ Buffer RaceLose() {
     float t0 = 0.3f * static_cast<float>(k);
     float len = k == 3 ? 0.95f : 0.27f;
     int s0 = Samples(t0);
-    int n = std::min(N(b) - s0, Samples(len));
+    int n = Room(b, s0, Samples(len));
     Osc o1, o2, lfo;
     Svf f;
     for (int i = 0; i < n; ++i) {

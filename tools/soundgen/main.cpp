@@ -113,6 +113,11 @@ int main(int argc, char** argv) {
     if (!s.loop) {
       DcBlock dc;
       for (float& v : b) v = dc.Run(v);
+      // Tails below -50 dB go: a pooled source is busy for as long as its clip lasts.
+      float floor = Peak(b) * 0.0032f;
+      size_t last = b.size();
+      while (last > 0 && std::fabs(b[last - 1]) < floor) --last;
+      b.resize(std::min(b.size(), last + static_cast<size_t>(Samples(0.01f))));
       float tail = std::min(0.06f, 0.1f * static_cast<float>(b.size()) / kRate);
       FadeEdges(b, 0.001f, tail);
     }

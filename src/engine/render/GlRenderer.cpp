@@ -32,6 +32,9 @@ vec4 Bend(vec4 v) {
 }
 )";
 
+// Lighting and fog are worked out per vertex: faces are flat and long shapes are cut into
+// cells, so this looks the same as per pixel, and the fragment stage (the cost on a software
+// rasteriser, and on a phone's fill rate) is a multiply-add.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -48,59 +51,52 @@ layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iEmission;
 uniform mat4 uView;
 uniform mat4 uProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;  // toward the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uFogColor;  // black for additive blending
+uniform vec4 uFog;   // start, end, on
+uniform vec2 uMode;  // lit, double-sided
+out vec4 vMul;  // times the texture
+out vec3 vAdd;  // plus emission and fog
 out vec2 vUV;
-out vec4 vColor;
-out vec3 vEmission;
-out vec3 vView;
-out float vHeight;
 void main() {
   vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   vec4 v = uView * world;
-  vView = v.xyz;
   gl_Position = uProj * Bend(v);
-  vNormal = mat3(iN0, iN1, iN2) * aNormal;
+  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  float ndl = dot(n, uLightDir);
+  ndl = uMode.y > 0.5 ? abs(ndl) : max(ndl, 0.0);
+  vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+  // A touch of contact darkening near the ground grounds objects without real shadows.
+  float ground = mix(0.82, 1.0, clamp(world.y * 1.6 + 0.15, 0.0, 1.0));
+  vec3 light = uMode.x > 0.5 ? (amb + uLightColor * ndl) * ground : vec3(1.0);
+  vec4 c = aColor * iColor;
+  float dist = length(v.xyz);
+  float f = uFog.z > 0.5 ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
+  vMul = vec4(c.rgb * light * f, c.a);
+  vAdd = iEmission.rgb * f + uFogColor * (1.0 - f);
   vUV = aUV;
-  vColor = aColor * iColor;
-  vEmission = iEmission.rgb;
-  vHeight = world.y;
 }
 )";
 
 const char* kLitFs = R"(
 precision mediump float;
-in vec3 vNormal;
+in vec4 vMul;
+in vec3 vAdd;
 in vec2 vUV;
-in vec4 vColor;
-in vec3 vEmission;
-in vec3 vView;
-in float vHeight;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-uniform vec3 uLightDir;  // toward the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbGround;
-uniform vec3 uFogColor;
-uniform vec4 uFog;  // start, end, on, additive
-uniform float uLit;
+#endif
 out vec4 oColor;
 void main() {
-  vec4 base = texture(uTex, vUV) * vColor;
-  vec3 col = base.rgb;
-  if (uLit > 0.5) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uLightDir), 0.0);
-    vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-    // A touch of contact darkening near the ground grounds objects without real shadows.
-    float ground = mix(0.82, 1.0, clamp(vHeight * 1.6 + 0.15, 0.0, 1.0));
-    col *= (amb + uLightColor * ndl) * ground;
-  }
-  col += vEmission;
-  float vDist = length(vView);  // per pixel: long faces must not fog by their far corners
-  float f = uFog.z > 0.5 ? clamp((uFog.y - vDist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
-  col = mix(uFog.w > 0.5 ? vec3(0.0) : uFogColor, col, f);
-  oColor = vec4(col, base.a);
+#ifdef TEXTURED
+  vec4 t = texture(uTex, vUV);
+  oColor = vec4(t.rgb * vMul.rgb + vAdd, t.a * vMul.a);
+#else
+  oColor = vec4(vMul.rgb + vAdd, vMul.a);
+#endif
 }
 )";
 
@@ -125,13 +121,8 @@ uniform vec3 uSun;      // toward the light
 uniform vec3 uSunColor;
 uniform vec2 uCloud;    // amount, rotation (radians)
 uniform float uDrop;    // how far below the horizon the bent world reaches, as a slope
+uniform sampler2D uClouds;  // tiling cloud noise, made once
 out vec4 oColor;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
-}
 void main() {
   vec3 d = normalize(vDir);
   float h = d.y + uDrop;
@@ -142,8 +133,8 @@ void main() {
   if (uCloud.x > 0.0 && h > 0.0) {
     float c = cos(uCloud.y), s = sin(uCloud.y);
     vec2 xz = vec2(c * d.x - s * d.z, s * d.x + c * d.z);
-    vec2 p = xz / (h + 0.12) * 1.4;
-    float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
+    vec2 p = xz / (h + 0.12) * 0.18;
+    float n = texture(uClouds, p).r;
     float lo = 0.66 - uCloud.x * 0.3;
     float cov = smoothstep(lo, lo + 0.22, n);
     cov *= smoothstep(0.0, 0.25, h);  // thin out toward the horizon haze
@@ -231,8 +222,8 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
   return s;
 }
 
-GLuint Program(const char* vs, const char* fs, bool bend, std::string& error) {
-  std::string head = "#version 300 es\n";
+GLuint Program(const char* vs, const char* fs, bool bend, std::string& error, const char* defines = "") {
+  std::string head = std::string("#version 300 es\n") + defines;
   std::string vsrc = head + (bend ? kBendGlsl : "") + vs, fsrc = head + fs;
   GLuint v = Compile(GL_VERTEX_SHADER, vsrc, error);
   if (!v) return 0;
@@ -257,20 +248,47 @@ GLuint Program(const char* vs, const char* fs, bool bend, std::string& error) {
 }
 
 struct Uniforms {
-  GLint view, proj, bend, tex, lightDir, lightColor, ambSky, ambGround, fogColor, fog, lit;
+  GLint view, proj, bend, tex, lightDir, lightColor, ambSky, ambGround, fogColor, fog, mode;
 };
 struct SkyUniforms {
-  GLint invViewProj, top, horizon, bottom, sun, sunColor, cloud, drop;
+  GLint invViewProj, top, horizon, bottom, sun, sunColor, cloud, drop, clouds;
 };
 struct ParticleUniforms {
   GLint view, proj, bend, tex, fogColor, fog;
 };
-Uniforms gLit;
+Uniforms gLit[2];  // untextured, textured
 SkyUniforms gSky;
 ParticleUniforms gPart;
 GLint gUiSize, gUiTex;
 
 constexpr uint8_t kFlagTransparent = 1, kFlagUnlit = 2, kFlagDoubleSided = 4, kFlagAdditive = 8;
+
+// Tiling value noise in three octaves for the sky's clouds (wrapping lattices tile seamlessly).
+std::vector<uint8_t> CloudNoise(int n) {
+  auto hash = [](int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+  };
+  auto noise = [&](float x, float y, int cells, int seed) {
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) { return hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return a + (b - a) * fy;
+  };
+  std::vector<uint8_t> px(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+      float f = noise(u * 6, v * 6, 6, 1) * 0.55f + noise(u * 14, v * 14, 14, 2) * 0.3f + noise(u * 32, v * 32, 32, 3) * 0.15f;
+      px[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  return px;
+}
 
 void SetInstance(GlRenderer*, float* dst, const Mat4& m) { std::memcpy(dst, &m[0][0], sizeof(float) * 16); }
 
@@ -281,6 +299,7 @@ GlRenderer::GlRenderer() {
   opaque_.reserve(4096);
   transparent_.reserve(1024);
   upload_.reserve(4096);
+  runs_.reserve(256);
   particleVerts_.reserve(4 * 2048);
   particleRuns_.reserve(64);
 }
@@ -288,8 +307,10 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() { Shutdown(); }
 
 bool GlRenderer::Init(int samples, std::string& error) {
-  litProgram_ = Program(kLitVs, kLitFs, true, error);
-  if (!litProgram_) return error = "lit shader: " + error, false;
+  for (int t = 0; t < 2; ++t) {
+    litProgram_[t] = Program(kLitVs, kLitFs, true, error, t ? "#define TEXTURED 1\n" : "");
+    if (!litProgram_[t]) return error = "lit shader: " + error, false;
+  }
   skyProgram_ = Program(kSkyVs, kSkyFs, false, error);
   if (!skyProgram_) return error = "sky shader: " + error, false;
   particleProgram_ = Program(kParticleVs, kParticleFs, true, error);
@@ -298,20 +319,35 @@ bool GlRenderer::Init(int samples, std::string& error) {
   if (!uiProgram_) return error = "2D shader: " + error, false;
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  gLit = {u(litProgram_, "uView"),     u(litProgram_, "uProj"),      u(litProgram_, "uBend"),
-          u(litProgram_, "uTex"),      u(litProgram_, "uLightDir"),  u(litProgram_, "uLightColor"),
-          u(litProgram_, "uAmbSky"),   u(litProgram_, "uAmbGround"), u(litProgram_, "uFogColor"),
-          u(litProgram_, "uFog"),      u(litProgram_, "uLit")};
+  for (int t = 0; t < 2; ++t) {
+    GLuint p = litProgram_[t];
+    gLit[t] = {u(p, "uView"),   u(p, "uProj"),      u(p, "uBend"),     u(p, "uTex"), u(p, "uLightDir"), u(p, "uLightColor"),
+               u(p, "uAmbSky"), u(p, "uAmbGround"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uMode")};
+  }
   gSky = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uTop"), u(skyProgram_, "uHorizon"),
           u(skyProgram_, "uBottom"),      u(skyProgram_, "uSun"), u(skyProgram_, "uSunColor"),
-          u(skyProgram_, "uCloud"),       u(skyProgram_, "uDrop")};
+          u(skyProgram_, "uCloud"),       u(skyProgram_, "uDrop"),  u(skyProgram_, "uClouds")};
   gPart = {u(particleProgram_, "uView"), u(particleProgram_, "uProj"),     u(particleProgram_, "uBend"),
            u(particleProgram_, "uTex"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFog")};
   gUiSize = u(uiProgram_, "uSize");
   gUiTex = u(uiProgram_, "uTex");
 
-  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(2, instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
+  {
+    const int n = 256;
+    std::vector<uint8_t> clouds = CloudNoise(n);
+    glGenTextures(1, &cloudTex_);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, clouds.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
 
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleVbo_);
@@ -358,12 +394,13 @@ void GlRenderer::Shutdown() {
   meshes_.clear();
   for (auto& t : textures_)
     if (t.tex) glDeleteTextures(1, &t.tex);
+  glDeleteTextures(1, &cloudTex_);
   textures_.clear();
-  GLuint bufs[] = {instanceVbo_, particleVbo_, uiVbo_, quadIbo_};
-  glDeleteBuffers(4, bufs);
+  GLuint bufs[] = {instanceVbo_[0], instanceVbo_[1], particleVbo_, uiVbo_, quadIbo_};
+  glDeleteBuffers(5, bufs);
   GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
   glDeleteVertexArrays(3, vaos);
-  for (GLuint p : {litProgram_, skyProgram_, particleProgram_, uiProgram_}) glDeleteProgram(p);
+  for (GLuint p : {litProgram_[0], litProgram_[1], skyProgram_, particleProgram_, uiProgram_}) glDeleteProgram(p);
   GLuint fbos[] = {msFbo_, fbo_};
   glDeleteFramebuffers(2, fbos);
   GLuint rbs[] = {msColor_, msDepth_, color_, depth_};
@@ -371,7 +408,7 @@ void GlRenderer::Shutdown() {
 }
 
 void GlRenderer::EnsureTarget(int w, int h) {
-  if (w == width_ && h == height_ && fbo_) return;
+  if (w == width_ && h == height_ && (msFbo_ || samples_ == 0)) return;
   width_ = w;
   height_ = h;
   auto make = [](GLuint& fbo, GLuint& color, GLuint& depth, int samples, int w, int h) {
@@ -388,8 +425,13 @@ void GlRenderer::EnsureTarget(int w, int h) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("frame target %dx%d (%d samples) is incomplete", w, h, samples);
   };
-  if (samples_ > 0) make(msFbo_, msColor_, msDepth_, samples_, w, h);
-  make(fbo_, color_, depth_, 0, w, h);
+  // Without multisampling the frame goes straight to the window's framebuffer. With it, the
+  // samples are resolved into a plain target of the same format (a resolve into the window
+  // fails where its format differs), which is then copied to the window and read by screenshots.
+  if (samples_ > 0) {
+    make(msFbo_, msColor_, msDepth_, samples_, w, h);
+    make(fbo_, color_, depth_, 0, w, h);
+  }
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
@@ -415,8 +457,8 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
                GL_STATIC_DRAW);
-  // Per-instance attributes come from the shared instance buffer, pointed at per batch.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  // Per-instance attributes come from the instance buffers, pointed at per batch.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_[0]);
   for (GLuint a = 4; a <= 12; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -485,13 +527,14 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float rr = r + grow;
     return std::abs(x) <= d * tanX + rr * secX && std::abs(y) <= d * tanY + rr * secY;
   };
-  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth) {
+  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth, float radius) {
     Item it;
     it.mesh = mesh;
     it.texture = mat.textureHandle();
     it.flags = (mat.transparent ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) |
                (mat.doubleSided ? kFlagDoubleSided : 0) | (mat.transparent && mat.additive ? kFlagAdditive : 0);
     it.depth = depth;
+    it.radius = radius;
     it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
     SetInstance(this, it.inst.model, m);
     glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -518,7 +561,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
       ++stats_.culled;
       continue;
     }
-    push(mesh, m, mat, mat.color, depth);
+    push(mesh, m, mat, mat.color, depth, lr * s);
   }
 
   static Material shadowMat = [] {
@@ -537,7 +580,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float depth;
     if (!visible(c, diameter * 0.71f, depth)) continue;
     Mat4 m = glm::scale(glm::translate(Mat4(1.0f), c), Vec3(diameter, 1, diameter));
-    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth);
+    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth, diameter);
     // The soft disc is made in code, not loaded from a file: give the item its texture here.
     Item& last = items_.back();
     last.texture = Textures::SoftDisc();
@@ -553,46 +596,78 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
   });
 }
 
+void GlRenderer::SetFrameUniforms(int prog) {
+  const Uniforms& U = gLit[prog];
+  glUniformMatrix4fv(U.view, 1, GL_FALSE, &view_[0][0]);
+  glUniformMatrix4fv(U.proj, 1, GL_FALSE, &proj_[0][0]);
+  glUniform4fv(U.bend, 1, &bend_[0]);
+  glUniform1i(U.tex, 0);
+  glUniform3fv(U.lightDir, 1, &light_.dir[0]);
+  glUniform3fv(U.lightColor, 1, &light_.color[0]);
+  glUniform3fv(U.ambSky, 1, &light_.ambSky[0]);
+  glUniform3fv(U.ambGround, 1, &light_.ambGround[0]);
+  Vec4 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
+  glUniform4fv(U.fog, 1, &fog[0]);
+}
+
 void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent) {
   if (order.empty()) return;
+  // Runs of one mesh and material become one instanced draw.
+  runs_.clear();
+  for (size_t start = 0; start < order.size();) {
+    size_t end = start + 1;
+    float radius = items_[order[start]].radius;
+    while (end < order.size() && items_[order[end]].key == items_[order[start]].key) radius += items_[order[end++]].radius;
+    runs_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius / static_cast<float>(end - start), 0});
+    start = end;
+  }
+  // Opaque runs go small shapes first: details lie on top of the big surfaces they sit on
+  // (sleepers on ballast, windows on walls), so the depth test throws the hidden part away.
+  if (!transparent)
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.radius < b.radius; });
   upload_.clear();
-  for (uint32_t i : order) upload_.push_back(items_[i].inst);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (Run& r : runs_) {
+    r.uploadAt = static_cast<uint32_t>(upload_.size());
+    for (uint32_t k = r.begin; k < r.end; ++k) upload_.push_back(items_[order[k]].inst);
+  }
+  // Opaque and blended passes have a buffer each, so neither overwrites what the other still draws.
+  uint32_t vbo = instanceVbo_[transparent ? 1 : 0];
+  size_t& capacity = instanceCapacity_[transparent ? 1 : 0];
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
   size_t bytes = upload_.size() * sizeof(Instance);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the old storage so the driver need not wait for the previous frame.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
-  glUseProgram(litProgram_);
-  size_t start = 0;
-  int lastFlags = -1;
-  while (start < order.size()) {
-    const Item& first = items_[order[start]];
-    size_t end = start + 1;
-    while (end < order.size() && items_[order[end]].key == first.key) ++end;
+  int lastFlags = -1, lastProgram = -1;
+  for (const Run& run : runs_) {
+    const Item& first = items_[order[run.begin]];
+    const size_t start = run.uploadAt, end = run.uploadAt + (run.end - run.begin);
+    int prog = (first.texture && first.texture != Textures::White()) ? 1 : 0;
+    const Uniforms& U = gLit[prog];
+    if (prog != lastProgram) {
+      lastProgram = prog;
+      lastFlags = -1;
+      glUseProgram(litProgram_[prog]);
+      SetFrameUniforms(prog);
+    }
     if (first.flags != lastFlags) {
       lastFlags = first.flags;
-      glUniform1f(gLit.lit, (first.flags & kFlagUnlit) ? 0.0f : 1.0f);
+      glUniform2f(U.mode, (first.flags & kFlagUnlit) ? 0.0f : 1.0f, (first.flags & kFlagDoubleSided) ? 1.0f : 0.0f);
       if (first.flags & kFlagDoubleSided) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
-      if (transparent) {
-        bool add = first.flags & kFlagAdditive;
-        glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        Vec4 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f,
-                 add ? 1.0f : 0.0f);
-        glUniform4fv(gLit.fog, 1, &fog[0]);
-      }
+      bool add = first.flags & kFlagAdditive;
+      if (transparent) glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      Vec3 fogColor = add ? Vec3(0.0f) : Vec3(RenderSettings::fogColor);
+      glUniform3fv(U.fogColor, 1, &fogColor[0]);
     }
     GpuMesh& g = Upload(first.mesh);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(first.texture));
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizei stride = sizeof(Instance);
     const size_t base = start * sizeof(Instance);
     for (int c = 0; c < 4; ++c)
@@ -604,7 +679,7 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
     ++stats_.drawCalls;
     stats_.objects += static_cast<int>(end - start);
-    start = end;
+    stats_.triangles += g.indexCount / 3 * static_cast<int>(end - start);
   }
   glBindVertexArray(0);
   glEnable(GL_CULL_FACE);
@@ -632,6 +707,9 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
     drop = std::max(0.0f, -cw->OffsetAt(d).y) / d;
   }
   glUniform1f(gSky.drop, std::min(drop, 0.5f));
+  glUniform1i(gSky.clouds, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cloudTex_);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -751,7 +829,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   stats_ = FrameStats{};
   ++frame_;
   EnsureTarget(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
   glViewport(0, 0, w, h);
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
@@ -772,22 +850,11 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip);
 
     Light* light = Light::main();
-    Vec3 toLight = light ? -light->worldDirection() : glm::normalize(Vec3(-0.3f, 1, -0.4f));
-    Vec3 lightColor = light ? Vec3(light->color) * light->intensity : Vec3(0.8f);
-    Vec3 ambSky = light ? Vec3(light->ambient) : Vec3(0.5f), ambGround = light ? Vec3(light->groundAmbient) : Vec3(0.3f);
 
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(gLit.view, 1, GL_FALSE, &view_[0][0]);
-    glUniformMatrix4fv(gLit.proj, 1, GL_FALSE, &proj_[0][0]);
-    glUniform4fv(gLit.bend, 1, &bend_[0]);
-    glUniform1i(gLit.tex, 0);
-    glUniform3fv(gLit.lightDir, 1, &toLight[0]);
-    glUniform3fv(gLit.lightColor, 1, &lightColor[0]);
-    glUniform3fv(gLit.ambSky, 1, &ambSky[0]);
-    glUniform3fv(gLit.ambGround, 1, &ambGround[0]);
-    glUniform3fv(gLit.fogColor, 1, &RenderSettings::fogColor[0]);
-    Vec4 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
-    glUniform4fv(gLit.fog, 1, &fog[0]);
+    light_.dir = light ? -light->worldDirection() : glm::normalize(Vec3(-0.3f, 1, -0.4f));
+    light_.color = light ? Vec3(light->color) * light->intensity : Vec3(0.8f);
+    light_.ambSky = light ? Vec3(light->ambient) : Vec3(0.5f);
+    light_.ambGround = light ? Vec3(light->groundAmbient) : Vec3(0.3f);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -811,15 +878,14 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
 
   Draw2D(scene, w, h);
 
-  // Resolve the samples into the readable target, then show it.
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Forget GPU copies of textures that were destroyed, now and then.
@@ -832,11 +898,12 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
 }
 
 bool GlRenderer::ReadFrame(std::vector<uint8_t>& rgba, int& w, int& h) {
-  if (!ready_ || !fbo_) return false;
+  if (!ready_ || width_ <= 0) return false;
   w = width_;
   h = height_;
   rgba.resize(static_cast<size_t>(w) * h * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  for (GLenum e; (e = glGetError()) != GL_NO_ERROR;) Log::Warn("GL error 0x%x before the read-back", e);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ > 0 ? fbo_ : 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

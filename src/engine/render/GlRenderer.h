@@ -22,6 +22,7 @@ struct FrameStats {
   int drawCalls = 0;
   int objects = 0;   // mesh instances drawn
   int culled = 0;
+  int triangles = 0;  // of meshes
   int particles = 0;
   int quads2d = 0;
 };
@@ -33,10 +34,10 @@ class GlRenderer {
   // samples: multisampling of the frame (0 = none).
   bool Init(int samples, std::string& error);
   void Shutdown();
-  // Draws one frame at this drawable size into the frame target and shows it on the window's
-  // framebuffer (0).
+  // Draws one frame at this drawable size into the window's back buffer (through a
+  // multisampled target when samples > 0). The caller swaps.
   void Render(Scene& scene, int width, int height);
-  // The last frame, RGBA8 rows from the bottom.
+  // The frame in the back buffer (before the swap), RGBA8 rows from the bottom.
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
   const FrameStats& stats() const { return stats_; }
 
@@ -50,10 +51,16 @@ class GlRenderer {
   struct Item {
     uint64_t key;
     float depth;
+    float radius;
     const Mesh* mesh;
     TextureHandle texture;
     uint8_t flags;
     Instance inst;
+  };
+  struct Run {
+    uint32_t begin, end;  // in the pass's order
+    float radius;         // mean bounding radius of its objects
+    uint32_t uploadAt;
   };
   struct GpuMesh {
     uint32_t vao = 0, vbo = 0, ibo = 0;
@@ -81,6 +88,7 @@ class GlRenderer {
   uint32_t Texture(TextureHandle h);
   void EnsureQuadIndices(size_t quads);
   void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip);
+  void SetFrameUniforms(int program);
   void DrawItems(const std::vector<uint32_t>& order, bool transparent);
   void DrawSky(const Mat4& view, const Mat4& proj);
   void DrawParticles(Scene& scene, const Mat4& view);
@@ -90,10 +98,10 @@ class GlRenderer {
   int width_ = 0, height_ = 0;
   uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   uint32_t fbo_ = 0, color_ = 0, depth_ = 0;
-  uint32_t litProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
-  uint32_t instanceVbo_ = 0;
-  size_t instanceCapacity_ = 0;
-  uint32_t skyVao_ = 0;
+  uint32_t litProgram_[2] = {0, 0}, skyProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
+  uint32_t instanceVbo_[2] = {0, 0};  // opaque, blended
+  size_t instanceCapacity_[2] = {0, 0};
+  uint32_t skyVao_ = 0, cloudTex_ = 0;
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
   uint32_t uiVao_ = 0, uiVbo_ = 0;
@@ -105,11 +113,15 @@ class GlRenderer {
   std::vector<Item> items_;
   std::vector<uint32_t> opaque_, transparent_;
   std::vector<Instance> upload_;
+  std::vector<Run> runs_;
   std::vector<ParticleVertex> particleVerts_;
   std::vector<ParticleRun> particleRuns_;
   Canvas2D canvas_;
   FrameStats stats_;
   Vec4 bend_{0.0f};
+  struct {
+    Vec3 dir, color, ambSky, ambGround;
+  } light_;
   Mat4 proj_{1.0f}, view_{1.0f};
   int64_t frame_ = 0;
   bool ready_ = false;

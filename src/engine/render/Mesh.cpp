@@ -159,7 +159,8 @@ void Mesh::RecalculateBounds() {
 
 glm::ivec3 Mesh::CellsFor(const Vec3& size, float cell) {
   auto n = [cell](float v) { return std::clamp(static_cast<int>(std::ceil(std::abs(v) / cell - 0.01f)), 1, 64); };
-  return {n(size.x), n(size.y), n(size.z)};
+  // The bend moves points by their depth, and upright edges keep one depth: height needs no cuts.
+  return {n(size.x), 1, n(size.z)};
 }
 
 bool Mesh::ParsePrimitive(std::string_view n, Primitive& out) {

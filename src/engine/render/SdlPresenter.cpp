@@ -63,8 +63,7 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // Depth and samples live in our own frame target; the window only shows it.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_Window* w = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) {
@@ -81,7 +80,12 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   context_ = ctx;
   SDL_GL_MakeCurrent(w, ctx);
   SDL_GL_SetSwapInterval(0);  // the app paces frames itself
-  int samples = 4;
+  // Multisampling is nearly free on a phone's tiled GPU but costs a software rasteriser three
+  // times the frame: there it is kept for screenshots, where the picture is what counts.
+  std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                  renderer.find("swrast") != std::string::npos;
+  int samples = software && options.screenshot.empty() ? 0 : 4;
   if (const char* s = std::getenv("QUORVANE_MSAA")) samples = std::atoi(s);
   if (!gl_.Init(samples, error)) return false;
   UpdateSizes();
@@ -99,6 +103,7 @@ void SdlPresenter::UpdateSizes() {
 }
 
 bool SdlPresenter::PumpEvents() {
+  Present();
   if (!sizeSent_) {
     // The app sets the requested size after Init; the drawable is what touches are measured in.
     UpdateSizes();
@@ -145,15 +150,21 @@ bool SdlPresenter::PumpEvents() {
 }
 
 void SdlPresenter::Render(Scene& scene) {
+  Present();
   gl_.Render(scene, drawW_, drawH_);
+  swapPending_ = true;
+}
+
+void SdlPresenter::Present() {
+  if (!swapPending_) return;
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-  rendered_ = true;
+  swapPending_ = false;
 }
 
 void SdlPresenter::Finish() { glFinish(); }
 
 bool SdlPresenter::SaveScreenshot(const std::string& path, std::string& error) {
-  if (!rendered_) return error = "no frame has been drawn yet", false;
+  if (!swapPending_) return error = "no frame drawn since the last one was shown", false;
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!gl_.ReadFrame(px, w, h)) return error = "cannot read the frame back", false;

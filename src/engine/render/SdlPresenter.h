@@ -17,6 +17,9 @@ class SdlPresenter : public Presenter {
   void Render(Scene& scene) override;
   bool SaveScreenshot(const std::string& path, std::string& error) override;
 
+  // Shows the frame drawn by Render. The swap waits until the next PumpEvents so that a
+  // screenshot can still read the frame from the back buffer; benchmarks call it themselves.
+  void Present();
   // Waits until the GPU has finished the frame (honest frame timing in benchmarks).
   void Finish();
   int drawableWidth() const { return drawW_; }
@@ -31,7 +34,7 @@ class SdlPresenter : public Presenter {
   int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
   bool pointerDown_ = false;
   bool sizeSent_ = false;
-  bool rendered_ = false;
+  bool swapPending_ = false;
   GlRenderer gl_;
 };
 

@@ -10,6 +10,8 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/text/Markup.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -120,8 +122,12 @@ bool FontSize::Provides(char32_t cp) { return ltr_ && TTF_GlyphIsProvided32(ltr_
 
 int FontSize::Kerning(char32_t previous, char32_t cp) {
   if (!ltr_) return 0;
-  int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
-  return k > -size_ && k < size_ ? k : 0;
+  auto [it, fresh] = kerning_.try_emplace(static_cast<uint64_t>(previous) << 32 | cp, 0);
+  if (fresh) {
+    int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
+    it->second = k > -size_ && k < size_ ? k : 0;
+  }
+  return it->second;
 }
 
 const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
@@ -187,6 +193,7 @@ const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
 void FontSize::ClearCache() {
   glyphs_.clear();
   runs_.clear();
+  kerning_.clear();
   rasterisations_ = 0;
 }
 
@@ -225,6 +232,19 @@ FontSize* Font::AtSize(int pixelSize) {
   auto& slot = sizes_[pixelSize];
   if (!slot) slot = std::make_unique<FontSize>(path_, face_, pixelSize);
   return slot.get();
+}
+
+bool Font::ProvidesAll(std::string_view text, char32_t* missing) {
+  std::vector<StyledChar> chars;
+  ParseMarkup(text, Color32(), true, chars);
+  for (const StyledChar& c : chars) {
+    if (utf8::IsSpace(c.cp) || c.cp == U'\n' || c.cp == U'\r') continue;
+    if (!Provides(c.cp)) {
+      if (missing) *missing = c.cp;
+      return false;
+    }
+  }
+  return true;
 }
 
 void Font::ClearAllCaches() {

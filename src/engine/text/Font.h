@@ -4,6 +4,7 @@
 // shared GlyphAtlas. One font per language, no fallback chain: a character the font lacks draws
 // as the font's missing-glyph box, which is what Provides() lets a test catch.
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +66,8 @@ class FontSize {
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
   std::unordered_map<std::string, ShapedRun> runs_;
+  // SDL_ttf loads both glyphs for every kerning query: ask once per pair.
+  std::unordered_map<uint64_t, int> kerning_;
   int rasterisations_ = 0;
 };
 
@@ -84,6 +87,9 @@ class Font {
   // This font at a pixel size (clamped to 1..512), opened on first use.
   FontSize* AtSize(int pixelSize);
   bool Provides(char32_t cp) { return AtSize(16)->Provides(cp); }
+  // Whether every character of a text (markup and spaces aside) is in this font; the first
+  // missing one goes to *missing. For checking a language's texts against its font.
+  bool ProvidesAll(std::string_view utf8, char32_t* missing = nullptr);
 
   Font(std::string name, std::string path, int faceIndex) : name_(std::move(name)), path_(std::move(path)), face_(faceIndex) {}
 

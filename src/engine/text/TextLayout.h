@@ -41,11 +41,13 @@ struct TextLayoutResult {
 };
 
 // Rewrites the colours of laid-out quads (a gradient, an outline tint). Runs each time the
-// text is laid out again, never per frame.
+// text is laid out again, never per frame. A label lays out again when a hook on it is switched
+// on or off, or when a hook's settingsVersion() changes (a hook bumps it when its fields change).
 class VertexColorHook {
  public:
   virtual ~VertexColorHook() = default;
   virtual void ModifyVertexColors(std::span<Quad2D> quads) = 0;
+  virtual uint64_t settingsVersion() const { return 0; }
 };
 
 class TextLayout {

@@ -80,11 +80,12 @@ void Button::SetClickHook(std::function<void(Button&)> hook) { ClickHook() = std
 
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
-  if (ClickHook()) ClickHook()(*this);
   CallTarget();
   // A listener may add or clear listeners: walk by index over the count at the start.
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n && i < listeners_.size(); ++i) listeners_[i]();
+  // After the action, so that a button that turns the sounds off clicks silently.
+  if (ClickHook()) ClickHook()(*this);
 }
 
 void Button::OnPointerDown(const PointerEvent&) {

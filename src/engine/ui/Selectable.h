@@ -52,7 +52,7 @@ class Button : public Selectable {
   // Code listeners, called after the scene-data routine.
   void AddListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
   void RemoveAllListeners() { listeners_.clear(); }
-  // Called on every click of every button before its own action (the game's click sound).
+  // Called on every click of every button after its own action (the game's click sound).
   static void SetClickHook(std::function<void(Button&)> hook);
   // What a click does: routine, listeners. Public so that keys (the back key) can press buttons.
   void Click();

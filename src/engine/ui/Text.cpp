@@ -21,19 +21,28 @@ void Text::VisitFields(FieldVisitor& v) {
   v.Field("richText", richText);
 }
 
+uint64_t Text::HookSignature() const {
+  uint64_t sig = 0;
+  for (auto& c : gameObject()->components())
+    if (auto* hook = dynamic_cast<VertexColorHook*>(c.get()); hook && c->isActiveAndEnabled())
+      sig = sig * 1000003u + reinterpret_cast<uintptr_t>(hook) + hook->settingsVersion() * 7919u + 1;
+  return sig;
+}
+
 void Text::Rebuild(float scale) {
   RectTransform* rt = rectTransform();
   const uint32_t rectVersion = rt->version();
   Color32 rgb = Color32::From(color);
   rgb.a = 255;  // alpha is applied at draw time
-  if (!dirty_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
+  const uint64_t hooks = HookSignature();
+  if (!dirty_ && hooks == seenHooks_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
       alignment == seenAlign_ && wrap == seenWrap_ && bestFit == seenBest_ && richText == seenRich_ &&
       lineSpacing == seenSpacing_ && scale == seenScale_ && rgb == seenRgb_ && rectVersion == seenRect_)
     return;
   dirty_ = false;
   seenText_ = text, seenFont_ = font, seenSize_ = fontSize, seenMin_ = minSize, seenAlign_ = alignment;
   seenWrap_ = wrap, seenBest_ = bestFit, seenRich_ = richText, seenSpacing_ = lineSpacing, seenScale_ = scale;
-  seenRgb_ = rgb, seenRect_ = rectVersion;
+  seenRgb_ = rgb, seenRect_ = rectVersion, seenHooks_ = hooks;
   ++layouts_;
   count_ = 0;
   result_ = {};

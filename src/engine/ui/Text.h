@@ -63,6 +63,8 @@ class Text : public Graphic {
   float seenSpacing_ = -1, seenScale_ = 0;
   Color32 seenRgb_;
   uint32_t seenRect_ = ~0u;
+  uint64_t seenHooks_ = 0;
+  uint64_t HookSignature() const;
 };
 
 }  // namespace engine::ui

@@ -260,6 +260,15 @@ TEST_F(TextLayoutTest, NumbersInsideArabicKeepTheirOrder) {
   for (int i = 1; i < 5; ++i) EXPECT_GT(quads[i].v[0].pos.x, quads[i - 1].v[0].pos.x) << i;
 }
 
+TEST_F(TextLayoutTest, FontsTellWhichCharactersTheyLack) {
+  char32_t missing = 0;
+  EXPECT_TRUE(cjk->ProvidesAll("<color=green>点击</color>播放\n재생", &missing));
+  // The Arabic font has Arabic letters and digits but no Latin letters: a box would be drawn.
+  EXPECT_TRUE(arabic->ProvidesAll("انقر 123"));
+  EXPECT_FALSE(arabic->ProvidesAll("انقر x2", &missing));
+  EXPECT_EQ(missing, U'x');
+}
+
 TEST_F(TextLayoutTest, CutsAtTheBufferButCountsWhatItNeeds) {
   std::vector<Quad2D> small(3);
   TextStyle s;

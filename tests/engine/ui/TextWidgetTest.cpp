@@ -8,6 +8,8 @@ namespace {
 struct VerticalGradient : Behaviour, VertexColorHook {
   const char* TypeName() const override { return "VerticalGradient"; }
   Color32 top{255, 255, 255, 255}, bottom{0, 0, 0, 255};
+  uint64_t version = 0;
+  uint64_t settingsVersion() const override { return version; }
   void ModifyVertexColors(std::span<Quad2D> quads) override {
     float lo = 1e30f, hi = -1e30f;
     for (const Quad2D& q : quads)
@@ -86,10 +88,22 @@ TEST_F(TextWidgetTest, ColourHookRecoloursTopAndBottom) {
       EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(1, 1, 0, 1)));
     }
   }
+  // Changed settings show at the next frame, once the hook says so.
+  grad->top = {0, 0, 255, 255};
+  ++grad->version;
+  DrawFrame();
+  for (const auto& v : out.vertices()) {
+    if (v.position.y == hi) {
+      EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(0, 0, 1, 1)));
+    }
+  }
   // Markup colours under a hook are the hook's to rewrite; switching it off restores them.
   label->SetText("<color=lime>Hg</color>");
+  DrawFrame();
+  const int layouts = label->layoutCount();
   grad->SetEnabled(false);
   DrawFrame();
+  EXPECT_EQ(label->layoutCount(), layouts + 1);
   for (const auto& v : out.vertices()) EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(0, 1, 0, 1)));
 }
 

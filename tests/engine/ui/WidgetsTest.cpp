@@ -28,7 +28,10 @@ TEST_F(WidgetsTest, ButtonClickCallsTheRoutineByName) {
   Counter* logic = MakeCounter();
   Button* b = MakeButton(root, "Play", {240, 400}, {200, 80}, logic);
   int hooked = 0, listened = 0;
-  Button::SetClickHook([&](Button&) { ++hooked; });
+  Button::SetClickHook([&](Button&) {
+    ++hooked;
+    EXPECT_EQ(logic->plays, hooked) << "the click sound follows the action";
+  });
   b->AddListener([&] { ++listened; });
 
   Tap({240, 400});
@@ -321,6 +324,24 @@ TEST_F(WidgetsTest, NineSliceKeepsItsCorners) {
   // The centre stretches.
   EXPECT_FLOAT_EQ(q[4].v[2].pos.x - q[4].v[0].pos.x, 284);
   render::Textures::Destroy(tex);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(WidgetsTest, TheCanvasRoutesTouchesDuringTheSceneFrame) {
+  Counter* logic = MakeCounter();
+  MakeButton(root, "Play", {240, 400}, {200, 80}, logic);
+  Input::BeginFrame();
+  Input::PointerDown({240, 400});
+  scene->Frame(1 / 60.0f);
+  Input::BeginFrame();
+  Input::PointerUp({240, 400});
+  scene->Frame(1 / 60.0f);
+  EXPECT_EQ(logic->plays, 1);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// Render frame time of the showcase at 480x800: median and 99th percentile over N frames after
+// a warm-up, with glFinish after every frame so the figure is the GPU's work as well as ours.
+// Defaults: the offscreen video driver and two llvmpipe threads, unless the environment says
+// otherwise. QUORVANE_MSAA=0|2|4 picks the multisampling (default: as the game would, 4 on a GPU,
+// none on a software rasteriser).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/App.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+#include "engine/render/SdlPresenter.h"
+
+int main(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "2", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+  std::string sceneName = argc > 2 ? argv[2] : "showcase";
+  engine::Assets::SetRoots(QUORVANE_ASSETS, "");
+  engine::AppOptions options;
+  engine::render::SdlPresenter presenter;
+  std::string error;
+  if (!presenter.Init(options, error)) {
+    std::fprintf(stderr, "bench_render: no GL context: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Time::Reset();
+  engine::Scene scene("bench");
+  engine::Scene::SetCurrent(&scene);
+  try {
+    engine::SceneLoader::LoadTemplates();
+    engine::SceneLoader::LoadScene(scene, sceneName);
+  } catch (const engine::SceneDataError& e) {
+    std::fprintf(stderr, "bench_render: %s\n", e.what());
+    return 1;
+  }
+  using clock = std::chrono::steady_clock;
+  std::vector<double> render, whole;
+  render.reserve(frames);
+  whole.reserve(frames);
+  const int warmup = 60;
+  for (int i = 0; i < warmup + frames; ++i) {
+    auto t0 = clock::now();
+    presenter.PumpEvents();
+    scene.Frame(1.0f / 60.0f);
+    auto t1 = clock::now();
+    presenter.Render(scene);
+    presenter.Present();
+    presenter.Finish();
+    auto t2 = clock::now();
+    if (i >= warmup) {
+      render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      whole.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+  }
+  auto report = [](const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
+    double mean = 0;
+    for (double x : v) mean += x;
+    mean /= v.size();
+    std::printf("%-22s median %6.2f ms   p99 %6.2f ms   mean %6.2f ms   max %6.2f ms\n", what, at(0.5), at(0.99), mean, v.back());
+  };
+  const auto& st = presenter.stats();
+  std::printf("render bench: scene '%s' %dx%d, %d frames after %d warm-up, LP_NUM_THREADS=%s, MSAA=%s\n", sceneName.c_str(),
+              presenter.drawableWidth(), presenter.drawableHeight(), frames, warmup, std::getenv("LP_NUM_THREADS"),
+              std::getenv("QUORVANE_MSAA") ? std::getenv("QUORVANE_MSAA") : "default");
+  std::printf("last frame: %d draw calls, %d objects drawn (%d triangles), %d culled, %d particles, %d 2D quads\n", st.drawCalls, st.objects, st.triangles,
+              st.culled, st.particles, st.quads2d);
+  report("render + glFinish", render);
+  report("frame (sim + render)", whole);
+  std::printf("goal: p99 render < 8 ms\n");
+  return 0;
+}

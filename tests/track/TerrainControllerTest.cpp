@@ -1,0 +1,477 @@
+#include <gmock/gmock.h>
+
+#include "TrackFixture.h"
+#include "engine/KeyValueStore.h"
+
+namespace qv::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<PieceSpec> Letters(const std::string& codes, float length = 10) {
+  std::vector<PieceSpec> out;
+  for (char c : codes) out.push_back({std::string(1, c), length});
+  return out;
+}
+
+TEST_F(TrackTest, PoolBuildsOnePiecePerStepInSceneOrder) {
+  AddPieces(Letters("ABCDE"));
+  Load({{"A", "B", "C", "D", "A"}, {"E", "D", "C", "B"}});
+  pool->CallStart();
+  EXPECT_EQ(pool->totalObject, 9);
+  EXPECT_FLOAT_EQ(pool->GetPercent(), 0);
+  for (int step = 1; step <= 9; ++step) {
+    pool->FixedUpdate();
+    EXPECT_FLOAT_EQ(pool->GetPercent(), step / 9.0f);
+  }
+  pool->FixedUpdate();  // nothing more to build
+  ASSERT_EQ(pool->listUseTerrain.size(), 2u);
+  std::vector<std::string> codes;
+  for (auto& use : pool->listUseTerrain)
+    for (auto* t : use.listTerrain) {
+      codes.push_back(t->codeTerrain);
+      EXPECT_FALSE(t->gameObject()->activeSelf());
+      EXPECT_EQ(t->transform()->parent(), &Modules::poolTerrains->transform);
+    }
+  EXPECT_THAT(codes, ElementsAre("A", "B", "C", "D", "A", "E", "D", "C", "B"));
+  EXPECT_NE(Built(0, 0), Built(0, 4));  // the same code twice is two objects
+}
+
+TEST_F(TrackTest, FirstStartLaysOutTheFirstPiecesFromZeroAndRecyclesInOrder) {
+  AddPieces({{"A", 10}, {"B", 20}, {"C", 10}, {"D", 10}, {"E", 10}, {"F", 10}});
+  Load({{"A", "B", "C", "D", "E"}, {"F", "F", "F", "F"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  EXPECT_THAT(ShownCodes(), ElementsAre("A", "B", "C", "D"));
+  EXPECT_THAT(ShownZ(), ElementsAre(0, 15, 30, 40));
+  EXPECT_EQ(terrain->runCodeTerrain, 4);
+
+  Modules::statusGame = StatusGame::play;
+  // A leaves once its centre is half its length plus the margin (5) behind the runner.
+  MoveWorld(9.9f);
+  EXPECT_EQ(ShownCodes().front(), "A");
+  MoveWorld(0.2f);
+  EXPECT_THAT(ShownCodes(), ElementsAre("B", "C", "D", "E"));
+  EXPECT_NEAR(ShownZ().back(), 40 - 10.1f + 10, 1e-4);
+  EXPECT_FALSE(Built(0, 0)->gameObject()->activeSelf());
+  // The scene loops: after E comes A again.
+  for (int i = 0; i < 200 && ShownCodes().back() != "A"; ++i) MoveWorld(3);
+  EXPECT_EQ(ShownCodes().back(), "A");
+  EXPECT_EQ(terrain->runCodeTerrain, 1);
+}
+
+TEST_F(TrackTest, AtMostOnePieceIsRecycledPerFrame) {
+  AddPieces(Letters("ABCDEF"));
+  Load({{"A", "B", "C", "D", "E", "F"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  MoveWorld(45);  // far enough for three pieces
+  EXPECT_EQ(terrain->recycledCount(), 1);
+  EXPECT_EQ(terrain->listShowTerrain.size(), 4u);
+}
+
+struct VariantCase {
+  const char* name;
+  int percent;
+  std::vector<std::vector<std::string>> scenes;
+  const char* expectedFifth;  // code shown in the slot of position 4
+};
+
+class VariantTest : public TrackTest, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(VariantTest, AlternativeChoice) {
+  const VariantCase& c = GetParam();
+  AddPieces({{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}, {"E", 10, {"Z"}, c.percent}, {"Z", 10}});
+  Load(c.scenes);
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  MoveWorld(10.1f);
+  EXPECT_EQ(ShownCodes().back(), c.expectedFifth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Track, VariantTest,
+    ::testing::Values(
+        VariantCase{"never", 0, {{"Z", "A", "B", "C", "E"}, {"A", "B", "C", "D"}}, "E"},
+        VariantCase{"alwaysWhenFree", 100, {{"Z", "A", "B", "C", "E", "D"}, {"A", "B", "C", "D"}}, "Z"},
+        // Z stands only in the protected window right after E: E itself is shown.
+        VariantCase{"onlyInWindow", 100, {{"A", "B", "C", "D", "E", "Z"}, {"A", "B", "C", "D"}}, "E"},
+        VariantCase{"noAlternativeInScene", 100, {{"A", "B", "C", "D", "E"}, {"A", "B", "C", "D"}}, "E"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrackTest, VariantDrawIsReproducibleWithTheSeed) {
+  auto run = [this](uint64_t seed) {
+    engine::Random::Seed(seed);
+    terrain->ResetTerrain();
+    std::string seen;
+    for (int i = 0; i < 40; ++i) {
+      MoveWorld(10.1f);
+      seen += ShownCodes().back();
+    }
+    return seen;
+  };
+  AddPieces({{"A", 10, {"Y", "Z"}, 50}, {"B", 10}, {"C", 10}, {"D", 10}, {"Y", 10}, {"Z", 10}});
+  Load({{"A", "B", "C", "D", "Y", "B", "Z", "C"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  Modules::statusGame = StatusGame::play;
+  std::string first = run(11);
+  EXPECT_EQ(first, run(11));
+  EXPECT_NE(first.find('Y'), std::string::npos);
+  EXPECT_NE(first.find('Z'), std::string::npos);
+}
+
+TEST_F(TrackTest, TutorialLoopsTheFirstPiecesWithoutScore) {
+  AddPieces(Letters("ABCDEF"));
+  Load({{"A", "B", "C", "D", "E", "F"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  Modules::gameGuide = "YES";
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  std::string placed;
+  for (int i = 0; i < 8; ++i) {
+    MoveWorld(10.1f);
+    placed += ShownCodes().back();
+  }
+  EXPECT_EQ(placed, "ABCDABCD");
+  EXPECT_EQ(Modules::scorePlayer, 0);
+}
+
+TEST_F(TrackTest, DistanceScoreUsesTheMultiplierAndShowsSevenDigits) {
+  AddPieces(Letters("ABCD", 1000));
+  Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]", "\"pointBySpeed\": 2");
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  EXPECT_STREQ(terrain->scoreText(), "0000000");
+  Modules::xPointPlayer = 3;
+  MoveWorld(10);
+  EXPECT_FLOAT_EQ(Modules::scorePlayer, 60);
+  EXPECT_STREQ(terrain->scoreText(), "0000060");
+
+  struct Case {
+    float score;
+    const char* shown;
+  } cases[] = {{1234, "0001234"}, {2.5f, "0000002"}, {3.5f, "0000004"}, {10000000, "10000000"}, {123456789.0f, "123456792"}};
+  Modules::xPointPlayer = 1;
+  for (const Case& c : cases) {
+    Modules::scorePlayer = c.score;
+    Modules::speedGame = 0;
+    Late();
+    EXPECT_STREQ(terrain->scoreText(), c.shown) << c.score;
+  }
+}
+
+TEST_F(TrackTest, NothingMovesOutsidePlayOrBehindTheBonusCurtain) {
+  AddPieces(Letters("ABCD"));
+  Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  for (StatusGame s : {StatusGame::menu, StatusGame::start, StatusGame::pause, StatusGame::flyScene, StatusGame::stop}) {
+    Modules::statusGame = s;
+    MoveWorld(3);
+  }
+  EXPECT_FLOAT_EQ(ShownZ().front(), 0);
+  engine::GameObject* curtain = scene_->CreateObject("BGEffectBonus");
+  Modules::panelBGEffectBonus = curtain;
+  Modules::statusGame = StatusGame::bonusEffect;
+  MoveWorld(3);
+  EXPECT_FLOAT_EQ(ShownZ().front(), 0);
+  Modules::runAffterDownBonus = true;
+  MoveWorld(3);
+  EXPECT_FLOAT_EQ(ShownZ().front(), -3);
+}
+
+TEST_F(TrackTest, GameOverSlideMovesBackAFixedAmountPerFrame) {
+  AddPieces(Letters("ABCD"));
+  Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::over;
+  int frames = 0;
+  while (!Modules::runGameOverEffect && frames < 100) {
+    Late(frames % 2 ? 0.05f : 0.01f);  // the frame time does not matter
+    ++frames;
+  }
+  EXPECT_EQ(frames, 13);  // 3 units in 0.25 steps: the 13th passes 3
+  EXPECT_NEAR(ShownZ().front(), 3.25f, 1e-4);
+  Late();
+  EXPECT_NEAR(ShownZ().front(), 3.25f, 1e-4);
+}
+
+TEST_F(TrackTest, SpeedRampStepsThenClampsAndStops) {
+  AddPieces(Letters("ABCD"));
+  Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]", "\"timeChangeSpeed\": 1, \"stepSpeedMove\": 0.3");
+  BuildPool();
+  Modules::speedGame = 0.78f;
+  Modules::maxSpeedGame = 1.5f;
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  std::vector<float> seen;
+  for (int f = 0; f < 25; ++f) scene_->Frame(0.02f);  // sample between the steps
+  for (int s = 0; s < 7; ++s) {
+    for (int f = 0; f < 50; ++f) scene_->Frame(0.02f);
+    seen.push_back(Modules::speedGame);
+  }
+  // 0.78 -> 1.08 -> 1.38 -> 1.68 (above the cap for one step) -> 1.5, then no more steps.
+  EXPECT_NEAR(seen[0], 1.08f, 1e-4);
+  EXPECT_NEAR(seen[2], 1.68f, 1e-4);
+  EXPECT_NEAR(seen[3], 1.5f, 1e-4);
+  EXPECT_NEAR(seen[6], 1.5f, 1e-4);
+  EXPECT_FALSE(terrain->IsInvoking("UpdateSpeedMap"));
+}
+
+TEST_F(TrackTest, SceneSwitchKeepsTheCounterAndWrapsPastTheEnd) {
+  AddPieces(Letters("ABCDEFGHIJ"));
+  Load({{"A", "B", "C", "D", "E", "F", "G"}, {"H", "I", "J", "H", "I"}, {"J", "I", "H", "J"}}, "[0, 1, 2]");
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  MoveWorld(10.1f);
+  EXPECT_EQ(terrain->runCodeTerrain, 5);
+  terrain->SetNewScene(1);
+  // Position 5 is past scene 1's end (5 pieces): it wraps to 0.
+  EXPECT_THAT(ShownCodes(), ElementsAre("H", "I", "J", "H"));
+  EXPECT_FLOAT_EQ(ShownZ().front(), 0);
+  EXPECT_EQ(terrain->runCodeTerrain, 4);
+  for (int i = 0; i < 20; ++i) {
+    const int before = terrain->indexScenesNow;
+    terrain->SetNewScene(-1);
+    EXPECT_NE(terrain->indexScenesNow, before);
+  }
+  EXPECT_FALSE(Built(0, 0)->gameObject()->activeSelf() && Built(1, 0)->gameObject()->activeSelf() &&
+               terrain->indexScenesNow == 2);
+}
+
+TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {
+  AddPieces(Letters("ABCDEFGHIJ"));
+  Load({{"A", "B", "C", "D"}, {"E", "F", "G", "H"}, {"I", "J", "I", "J", "I", "J", "I"}}, "[0, 1]", "[2]");
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+  Modules::speedGame = 1.2f;
+  Modules::useBonus = true;
+  terrain->SetBonusScene();
+  EXPECT_EQ(terrain->runFront, -1);
+  EXPECT_EQ(Modules::speedGame, 0);
+  EXPECT_EQ(terrain->oldIndexScenesNow, 0);
+  // Five pieces: the scene's last (position 6) at z 0, the ones before it behind.
+  EXPECT_EQ(terrain->listShowTerrain.size(), 5u);
+  EXPECT_EQ(terrain->listShowTerrain.front(), Built(2, 6));
+  EXPECT_THAT(ShownZ(), ElementsAre(0, -10, -20, -30, -40));
+  EXPECT_EQ(terrain->runCodeTerrain, 1);
+
+  // The acceleration starts after timeShowChest and steps by 0.75 every 0.25 s up to above 10
+  // (the timers run on; the track stands still outside play).
+  Modules::statusGame = StatusGame::pause;
+  for (int f = 0; f < 70; ++f) scene_->Frame(0.02f);
+  EXPECT_EQ(Modules::speedGame, 0);
+  for (int f = 0; f < 300; ++f) scene_->Frame(0.02f);
+  EXPECT_NEAR(Modules::speedGame, 10.5f, 1e-4);
+  EXPECT_FALSE(terrain->IsInvoking("UpdateSpeedBack"));
+  Modules::statusGame = StatusGame::play;
+
+  // Backward: pieces come toward +z; two more are placed, then position 0 is done and it turns.
+  Modules::speedGame = 1;
+  int guard = 0;
+  while (terrain->runFront < 0 && guard++ < 100) {
+    EXPECT_EQ(Modules::scorePlayer, 0);  // no distance score while going backward
+    MoveWorld(10);
+  }
+  EXPECT_EQ(terrain->runFront, 1);
+  EXPECT_TRUE(Modules::startBonusRoad);
+  EXPECT_NEAR(Modules::speedGame, 1.2f, 1e-5);
+  // Forward now, in scene order from the piece nearest the runner.
+  std::vector<float> z = ShownZ();
+  for (size_t k = 1; k < z.size(); ++k) EXPECT_GT(z[k], z[k - 1]);
+
+  // With the road in use nothing is placed past the scene's end: the road runs out.
+  for (int i = 0; i < 40; ++i) MoveWorld(10.1f);
+  EXPECT_TRUE(terrain->listShowTerrain.empty());
+  Modules::useBonus = false;
+  terrain->SetNewScene(-1);
+  EXPECT_EQ(terrain->indexScenesNow, 0);  // back to the scene left for the road
+  EXPECT_EQ(terrain->oldIndexScenesNow, -1);
+}
+
+TEST_F(TrackTest, ResumePointPicksAPieceTheMenuCanStandOn) {
+  AddPieces({{"A", 10}, {"B", 10, {}, 0, false}, {"C", 10}, {"D", 10}, {"E", 10}, {"F", 10}});
+  Load({{"A", "C", "B", "D", "E", "F", "A"}, {"A", "C", "D", "F"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::statusGame = StatusGame::play;
+
+  EXPECT_EQ(terrain->GetPointRunTerrain(), engine::Vec4(0, 0, 0, 0));
+  EXPECT_EQ(terrain->listCodeTerrain, "A;C;B;D");
+  // Both first pieces can stand under the menu: the spot is kept as it is.
+  MoveWorld(2);
+  EXPECT_EQ(terrain->GetPointRunTerrain(), engine::Vec4(0, 0, -2, 0));
+  // On C with B (not for the menu) close ahead: C again, but centred at 0.
+  MoveWorld(8.1f);
+  ASSERT_EQ(ShownCodes().front(), "C");
+  EXPECT_EQ(terrain->GetPointRunTerrain(), engine::Vec4(0, 1, 0, 0));
+  EXPECT_EQ(terrain->listCodeTerrain, "C;B;D;E");
+  // On B: the nearest earlier piece that can, with no variants to replay.
+  MoveWorld(10);
+  ASSERT_EQ(ShownCodes().front(), "B");
+  EXPECT_EQ(terrain->GetPointRunTerrain(), engine::Vec4(0, 1, 0, 0));
+  EXPECT_EQ(terrain->listCodeTerrain, "");
+  // A run that ends in a bonus scene restarts at scene 0, position 0.
+  terrain->indexScenesNow = 5;
+  EXPECT_EQ(terrain->GetPointRunTerrain(), engine::Vec4(0, 0, 0, 0));
+}
+
+TEST_F(TrackTest, ResumePointIsSavedAndTheSameVariantsComeBack) {
+  AddPieces({{"A", 10, {"Z"}, 100}, {"B", 10}, {"C", 10}, {"D", 10}, {"Z", 10}});
+  Load({{"A", "B", "C", "D", "Z", "B"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  ASSERT_THAT(ShownCodes(), ElementsAre("Z", "B", "C", "D"));
+  Modules::statusGame = StatusGame::play;
+  MoveWorld(2);
+
+  Modules::LoadDataSave();  // the start-up load: the device key the saved copies are scrambled with
+  Modules::gameGuide = "NO";
+  Modules::UpdateIndexRunTerrain();
+  EXPECT_EQ(Modules::indexTypeTerrain, 0);
+  EXPECT_EQ(Modules::indexRunTerrain, 0);
+  EXPECT_FLOAT_EQ(Modules::pointRunTerrain, -2);
+  EXPECT_EQ(Modules::listCodeTerrain, "Z;B;C;D");
+  engine::KeyValueStore::Get().Flush();
+
+  // Next start: the saved point is read back and the same variant comes back even though
+  // ordinary play would now show A.
+  Built(0, 0)->percentRan = 0;
+  Modules::SetDefaults();
+  Modules::gameGuide = "NO";
+  Modules::poolTerrains = pool->gameObject();
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::listCodeTerrain, "Z;B;C;D");
+  Modules::statusGame = StatusGame::menu;
+  terrain->ResetTerrain();
+  EXPECT_THAT(ShownCodes(), ElementsAre("Z", "B", "C", "D"));
+  EXPECT_NEAR(ShownZ()[0], -2, 1e-3);
+  EXPECT_EQ(terrain->listCodeTerrain, "");
+}
+
+TEST_F(TrackTest, GameOverStoresNothingWhenNoPieceCanStandUnderTheMenu) {
+  AddPieces({{"A", 10, {}, 0, false}, {"B", 10, {}, 0, false}, {"C", 10}, {"D", 10}});
+  Load({{"A", "B", "C", "D"}, {"C", "D", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  Modules::indexRunTerrain = 3;
+  Modules::UpdateIndexRunTerrain();
+  EXPECT_EQ(Modules::indexRunTerrain, 3);  // (x, -1, 0, 0) is not stored
+}
+
+TEST_F(TrackTest, ReplayListCodesThatMatchNothingAreConsumed) {
+  AddPieces({{"A", 10, {"Z"}, 0}, {"B", 10}, {"C", 10}, {"D", 10}, {"Z", 10}});
+  Load({{"A", "B", "C", "D", "Z"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  Modules::listCodeTerrain = "Q;B;X";
+  terrain->ResetTerrain();
+  EXPECT_THAT(ShownCodes(), ElementsAre("A", "B", "C", "D"));
+  EXPECT_EQ(terrain->listCodeTerrain, "");
+}
+
+TEST_F(TrackTest, DamagedSavedPointFallsBackToTheFirstScene) {
+  AddPieces(Letters("ABCD"));
+  Load({{"A", "B", "C", "D"}, {"D", "C", "B", "A"}});
+  BuildPool();
+  for (auto [scene, index] : {std::pair{9, 0}, std::pair{0, -3}, std::pair{1, 40}}) {
+    Modules::indexTypeTerrain = scene;
+    Modules::indexRunTerrain = index;
+    terrain->ResetTerrain();
+    EXPECT_THAT(ShownCodes(), ElementsAre("A", "B", "C", "D")) << scene << "/" << index;
+  }
+}
+
+class RivalTest : public TrackTest {
+ protected:
+  void SetUp() override {
+    TrackTest::SetUp();
+    AddPieces(Letters("ABCD", 1000));
+    Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
+    BuildPool();
+    terrain->ResetTerrain();
+    panel = scene_->CreateObject("PanelHighScoreNow");
+    Modules::panelHighScoreNow = panel;
+    Modules::statusGame = StatusGame::play;
+    engine::Time::time = 5;
+  }
+  engine::GameObject* panel = nullptr;
+};
+
+TEST_F(RivalTest, WithoutRivalsTheHighScoreIsPassedOnce) {
+  Modules::totalScoreNow = 30;
+  MoveWorld(10);
+  EXPECT_STREQ(terrain->highScoreText(), "20");
+  MoveWorld(25);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(terrain->avatarEffectsMade(), 1);
+  MoveWorld(10);
+  EXPECT_EQ(terrain->avatarEffectsMade(), 1);
+}
+
+TEST_F(RivalTest, RivalsArePassedOneAfterAnotherFromTheLastEntry) {
+  Modules::fbHighScore = {300, 50, 20};
+  Modules::fbNameEnemy = {"cleo", "bo", "al"};
+  Modules::fbAvatarEnemy = {"Null", "Null", "Null"};
+  Modules::totalScoreNow = 20;
+  MoveWorld(10);
+  EXPECT_STREQ(terrain->highScoreText(), "10");
+  MoveWorld(15);  // passes al (20): bo is next
+  EXPECT_EQ(Modules::totalScoreNow, 50);
+  EXPECT_EQ(terrain->rivalName(), "BO");
+  EXPECT_THAT(Modules::fbHighScore, ElementsAre(300, 50));
+  EXPECT_TRUE(panel->activeSelf());
+  engine::Time::time += 1;
+  MoveWorld(30);  // passes bo
+  EXPECT_EQ(Modules::totalScoreNow, 300);
+  EXPECT_EQ(terrain->rivalName(), "CLEO");
+  engine::Time::time += 1;
+  MoveWorld(300);  // passes the last rival: the marker goes
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(Modules::fbHighScore.empty());
+  EXPECT_TRUE(Modules::fbNameEnemy.empty());
+  EXPECT_EQ(terrain->avatarEffectsMade(), 3);
+}
+
+TEST_F(RivalTest, ShortParallelListsNeverReadPastTheirEnd) {
+  Modules::fbHighScore = {90, 40, 20};
+  Modules::fbNameEnemy = {"x"};
+  Modules::fbAvatarEnemy = {};
+  Modules::totalScoreNow = 20;
+  MoveWorld(25);
+  EXPECT_EQ(Modules::totalScoreNow, 40);
+  EXPECT_EQ(terrain->rivalName(), "");
+  EXPECT_TRUE(Modules::fbNameEnemy.empty());
+}
+
+TEST_F(RivalTest, PassingEffectsAreDroppedWithinAFifthOfASecond) {
+  engine::SceneLoader::AddTemplates(R"({"templates": [{"name": "FxAvatar", "children": [{"name": "Avatar"}, {"name": "TextHighScore"}]}]})",
+                                    "fx.json");
+  terrain->effectAvatar = engine::SceneLoader::Get("FxAvatar");
+  Modules::fbHighScore = {50, 40, 30, 20};
+  Modules::fbNameEnemy = {"d", "c", "b", "a"};
+  Modules::fbAvatarEnemy = {"Null", "Null", "Null", "Null"};
+  Modules::totalScoreNow = 20;
+  auto quick = [this](float distance) {  // within a hundredth of a second
+    Modules::speedGame = distance / (terrain->numEditSpeed * 0.01f);
+    Late(0.01f);
+  };
+  quick(25);  // passes a: an effect
+  quick(6);   // passes b at once: no second effect
+  EXPECT_EQ(terrain->avatarEffectsMade(), 1);
+  EXPECT_EQ(Modules::totalScoreNow, 40);
+  const size_t objects = scene_->objectCount();
+  engine::Time::time += 1.1;
+  Modules::speedGame = 0;
+  Late();
+  scene_->EndOfFrame();
+  EXPECT_EQ(scene_->objectCount(), objects - 3);  // the effect and its two children went after 1 s
+}
+
+}  // namespace
+}  // namespace qv::testing
