@@ -174,8 +174,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
 }
 
 void GameObject::FinishCreation() {
-  for (auto& c : components_)
-    if (!c->created_) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i].get(); !c->created_) {
       c->created_ = true;
       c->OnCreated();
     }
@@ -194,8 +194,9 @@ void GameObject::RefreshActive(bool force) {
   bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
   // Components follow even when our flag did not change: a newly created subtree is refreshed this way.
-  for (auto& c : components_)
-    if (c->created_) c->SetLive(c->isActiveAndEnabled());
+  // By index: a component going live may add another (a canvas adds its rect).
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i].get(); c->created_) c->SetLive(c->isActiveAndEnabled());
   if (changed || force)
     for (size_t i = 0; i < transform.children().size(); ++i)
       transform.children()[i]->gameObject->RefreshActive(force);
