@@ -97,7 +97,11 @@ const char* kLoading = R"({"objects": [
          "transitions": [{"from": "any", "to": "Close", "trigger": "TriClose"}]}]}]}]})";
 
 TEST_F(LoadingTest, BarFillsThenTheSceneChangesTwelveTenthsAfterTheFirstFullPoll) {
-  SceneLoader::AddTemplates(std::string("{\"templates\": [") + qv::testing::PieceTemplate({"A", 10}) + "]}", "pieces.json");
+  std::string pieces = "{\"templates\": [";
+  pieces.append(qv::testing::PieceTemplate(qv::testing::PieceSpec{.code = "A", .length = 10, .alts = {}, .percent = 0,
+                                                                   .menu = true, .barriers = "", .insteads = ""}));
+  pieces.append("]}");
+  SceneLoader::AddTemplates(pieces, "pieces.json");
   auto roots = SceneLoader::LoadSceneText(*scene, kLoading, "loading.json");
   auto* lc = roots[2]->GetComponent<qv::LoadController>();
   auto* bar = roots[2]->transform.Find("Bar")->gameObject->GetComponent<ui::Image>();

@@ -288,7 +288,10 @@ TEST_F(SmallBehaviours, FrameRateDisplayKeepsTheLastThirtyLines) {
   EXPECT_NE(text->text.find("\nFPS:60"), std::string::npos) << text->text;
   // Many lines, then one clear: exactly the last 30 remain.
   std::string many;
-  for (int i = 0; i < 75; ++i) many += (i ? "\n" : "") + std::to_string(i);
+  for (int i = 0; i < 75; ++i) {
+    if (i) many.push_back('\n');
+    many.append(std::to_string(i));
+  }
   std::string kept = many;
   qv::DebugController::KeepLastLines(kept, 30);
   EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 29);
