@@ -8,6 +8,7 @@ namespace qv {
 void TextLoading::VisitFields(engine::FieldVisitor& v) {
   v.Field("textLoading", textLoading);
   v.Field("originText", originText);
+  v.Field("numDots", numDots);
   v.Field("startOnEnable", startOnEnable);
 }
 
