@@ -89,7 +89,7 @@ double Percentile(std::vector<double> v, double q) {
   return v[i];
 }
 
-void Run(const char* label, bool kinematicPieces, bool recycle, int steps) {
+void Run(const char* label, bool kinematicPieces, int steps) {
   Time::Reset();
   Scene scene("bench");
   Scene::SetCurrent(&scene);
@@ -105,7 +105,7 @@ void Run(const char* label, bool kinematicPieces, bool recycle, int steps) {
     bool didRecycle = false;
     for (GameObject* p : t.pieces) {
       p->transform.Translate(Vec3(0, 0, -kSpeed * kStep));
-      if (recycle && p->transform.position().z < -kPieceLength) {
+      if (p->transform.position().z < -kPieceLength) {
         // As the generator does: out of the pool at the back, laid out again at the front.
         p->SetActive(false);
         p->transform.Translate(Vec3(0, 0, kPieces * kPieceLength));
@@ -135,8 +135,8 @@ void Run(const char* label, bool kinematicPieces, bool recycle, int steps) {
     }
   }
   PhysicsWorld::Stats st = world->stats();
-  std::printf("%-44s median %7.1f us  p99 %7.1f us  max %7.1f us | allocs/step mean %.3f max %ld"
-              " (steps without recycling: %.3f) | colliders %d, touching pairs %d, hero y %.2f\n",
+  std::printf("%-36s median %7.1f us  p99 %7.1f us  max %7.1f us | allocs/step mean %.3f max %ld"
+              " (%.3f on steps without a recycled piece) | colliders %d, touching pairs %d, hero y %.2f\n",
               label, Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0),
               static_cast<double>(total) / steps, worst,
               plainSteps ? static_cast<double>(plainAllocs) / static_cast<double>(plainSteps) : 0.0, st.colliders,
@@ -150,9 +150,8 @@ int main(int argc, char** argv) {
   int steps = argc > 1 ? std::max(100, std::atoi(argv[1])) : 3000;
   std::printf("physics step: %d pieces x 10 colliders moving at %.0f u/s, one dynamic capsule, %d steps of %.0f ms\n",
               kPieces, kSpeed, steps, kStep * 1000);
-  Run("static colliders moved by transform", false, false, steps);
-  Run("static colliders moved by transform, recycled", false, true, steps);
-  Run("kinematic piece bodies", true, false, steps);
-  Run("kinematic piece bodies, recycled", true, true, steps);
+  // Pieces that fall behind are recycled to the front, so the track never runs out.
+  Run("static colliders moved by transform", false, steps);
+  Run("kinematic rigid body per piece", true, steps);
   return 0;
 }

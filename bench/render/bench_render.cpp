@@ -4,11 +4,14 @@
 // otherwise. QUORVANE_MSAA=0|2|4 picks the multisampling (default: as the game would, 4 on a GPU,
 // none on a software rasteriser).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "engine/App.h"
 #include "engine/Assets.h"
@@ -17,6 +20,16 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/render/SdlPresenter.h"
+
+// Every C++ allocation is counted, so the figures show whether the frame allocates.
+static std::atomic<long> gNews{0};
+void* operator new(std::size_t n) {
+  ++gNews;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 0);
@@ -42,20 +55,35 @@ int main(int argc, char** argv) {
     return 1;
   }
   using clock = std::chrono::steady_clock;
-  std::vector<double> render, whole;
+  std::vector<double> render, whole, submit;
   render.reserve(frames);
   whole.reserve(frames);
   const int warmup = 60;
+  long newsMeasured = 0;
+  // CPU seconds of every thread (ours and the rasteriser's): comparable on a busy machine,
+  // where wall-clock figures also carry other programs' load.
+  auto cpu = [] {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  double cpuMeasured = 0;
   for (int i = 0; i < warmup + frames; ++i) {
+    long before = gNews.load();
+    double cpu0 = cpu();
     auto t0 = clock::now();
     presenter.PumpEvents();
     scene.Frame(1.0f / 60.0f);
     auto t1 = clock::now();
     presenter.Render(scene);
+    auto tSubmit = clock::now();
     presenter.Present();
     presenter.Finish();
     auto t2 = clock::now();
     if (i >= warmup) {
+      newsMeasured += gNews.load() - before;
+      cpuMeasured += cpu() - cpu0;
+      submit.push_back(std::chrono::duration<double, std::milli>(tSubmit - t1).count());
       render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
       whole.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
@@ -75,7 +103,11 @@ int main(int argc, char** argv) {
   std::printf("last frame: %d draw calls, %d objects drawn (%d triangles), %d culled, %d particles, %d 2D quads\n", st.drawCalls, st.objects, st.triangles,
               st.culled, st.particles, st.quads2d);
   report("render + glFinish", render);
+  report("render, CPU submission", submit);
   report("frame (sim + render)", whole);
+  std::printf("CPU time per frame, all threads: %.2f ms\n", cpuMeasured / frames);
+  std::printf("C++ heap allocations per measured frame (simulation and render): %.2f\n",
+              static_cast<double>(newsMeasured) / frames);
   std::printf("goal: p99 render < 8 ms\n");
   return 0;
 }

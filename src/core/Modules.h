@@ -6,7 +6,6 @@
 
 #include "core/StatusGame.h"
 #include "engine/Math.h"
-#include "engine/ui/SpriteFwd.h"
 
 namespace engine {
 class GameObject;
@@ -14,6 +13,10 @@ class Transform;
 class Template;
 class AudioSource;
 struct AudioClip;
+namespace ui {
+struct Sprite;
+}
+using ui::Sprite;  // interface pictures: icons, avatars
 }  // namespace engine
 
 namespace qv {
@@ -238,6 +241,10 @@ class Modules {
   static void SaveNetworkNameRoom();
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
+
+  // ---- mission and challenge progress ----
+  static void ResetMissions();
+  static void ResetChallenge();
 
   struct DateTime {
     int year, month, day, hour, minute, second;

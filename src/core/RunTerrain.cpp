@@ -3,6 +3,9 @@
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
 #include "track/TerrainController.h"
 
 namespace qv {
@@ -26,10 +29,25 @@ void Modules::UpdateIndexRunTerrain() {
 
 void Modules::ShowMessageBonusRoad(int typeMessage) {
   if (panelTextEffectBonus && panelTextEffectBonus->activeSelf() && (oldTypeMessage == 0 || oldTypeMessage == 1)) return;
-  // The banner's texts, gradient and animation belong to the interface widgets; showing the
-  // panel and remembering the kind is the state the rest of the run relies on.
-  if (panelTextEffectBonus) panelTextEffectBonus->SetActive(true);
   oldTypeMessage = typeMessage;
+  if (!panelTextEffectBonus) return;
+  panelTextEffectBonus->SetActive(true);
+  // The top and bottom texts are the first two children of the panel's second child.
+  // (The orange gradient end and the banner clip come with the gradient and clip behaviours.)
+  engine::Transform& panel = panelTextEffectBonus->transform;
+  if (panel.childCount() < 2) return;
+  engine::Transform* texts = panel.GetChild(1);
+  const int lang = AllLanguages::CurrentIndex();
+  engine::Font* font = static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
+                           ? engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])
+                           : nullptr;
+  const LangText* lines[2] = {&AllLanguages::playBonus, &AllLanguages::playRoad};
+  for (int i = 0; i < 2 && i < texts->childCount(); ++i) {
+    auto* label = texts->GetChild(i)->gameObject->GetComponent<engine::ui::Text>();
+    if (!label) continue;
+    if (font) label->font = font;
+    label->SetText(AllLanguages::Text(*lines[i]));
+  }
 }
 
 }  // namespace qv

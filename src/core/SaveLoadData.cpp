@@ -4,10 +4,11 @@
 
 namespace qv {
 namespace {
-// 67 distinct characters: both cases, the digits and ". - ; _ :". Every character of the game's
-// own scrambled values (digits, "-", ".", ";", codes) is here; the order is ours.
+// 67 distinct characters: both cases, the digits and ". - ; _ ,". Every character of the game's
+// own scrambled values (digits, "-", ".", ";", codes, the challenge's "min,max") is here; the
+// order is ours.
 const std::vector<char> kTable = [] {
-  const std::string s = "qA7wB.eC3rD-tE9yF;uG1iH_oI5pJ:aK0sL8dM2fN6gO4hPjQkRlSzTxUcVvWbXnYmZ";
+  const std::string s = "qA7wB.eC3rD-tE9yF;uG1iH_oI5pJ,aK0sL8dM2fN6gO4hPjQkRlSzTxUcVvWbXnYmZ";
   return std::vector<char>(s.begin(), s.end());
 }();
 

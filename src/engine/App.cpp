@@ -236,6 +236,7 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
           code = 4;
         }
       }
+      presenter->Present();
     }
     if (!s.pendingScene.empty()) {
       try {

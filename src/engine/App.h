@@ -43,7 +43,10 @@ class Presenter {
   // Feeds input for this frame; false when the window was closed.
   virtual bool PumpEvents() = 0;
   virtual void Render(Scene& scene) = 0;
+  // Reads back the frame drawn by the last Render; valid until Present.
   virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+  // Shows the frame drawn by the last Render (the swap), before the frame limiter waits.
+  virtual void Present() {}
   using Factory = std::unique_ptr<Presenter> (*)();
   static void RegisterFactory(Factory f);
 };

@@ -258,7 +258,13 @@ std::string Device::systemLanguage() {
       {"en", "English"}, {"ru", "Russian"}, {"fr", "French"}, {"de", "German"}, {"es", "Spanish"},
       {"pt", "Portuguese"}, {"ar", "Arabic"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"zh", "Chinese"},
       {"vi", "Vietnamese"}, {"it", "Italian"}, {"nl", "Dutch"}, {"pl", "Polish"}, {"tr", "Turkish"},
-      {"uk", "Ukrainian"}, {"th", "Thai"}, {"id", "Indonesian"}, {"sv", "Swedish"}, {"cs", "Czech"}};
+      {"uk", "Ukrainian"}, {"th", "Thai"}, {"id", "Indonesian"}, {"sv", "Swedish"}, {"cs", "Czech"},
+      {"af", "Afrikaans"}, {"eu", "Basque"}, {"be", "Belarusian"}, {"bg", "Bulgarian"}, {"ca", "Catalan"},
+      {"da", "Danish"}, {"et", "Estonian"}, {"fo", "Faroese"}, {"fi", "Finnish"}, {"el", "Greek"},
+      {"he", "Hebrew"}, {"iw", "Hebrew"}, {"hu", "Hungarian"}, {"is", "Icelandic"}, {"lv", "Latvian"},
+      {"lt", "Lithuanian"}, {"no", "Norwegian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},
+      {"ro", "Romanian"}, {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
+      {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"}};
   for (auto& [iso, name] : names)
     if (code == iso) return name;
   return code.empty() ? "English" : "Unknown";

@@ -174,6 +174,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
 }
 
 void GameObject::FinishCreation() {
+  // By index: a component may add others while it is being set up.
   for (size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i].get(); !c->created_) {
       c->created_ = true;
@@ -194,7 +195,7 @@ void GameObject::RefreshActive(bool force) {
   bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
   // Components follow even when our flag did not change: a newly created subtree is refreshed this way.
-  // By index: a component going live may add another (a canvas adds its rect).
+  // By index: an Awake or OnEnable may add components to this object.
   for (size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i].get(); c->created_) c->SetLive(c->isActiveAndEnabled());
   if (changed || force)

@@ -34,7 +34,7 @@ class Scene {
   static void SetCurrent(Scene* scene);
 
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
-  // Destroyed at the end of the frame: the object goes inactive now and is gone after LateUpdate.
+  // Destroyed at the end of the frame: it takes part in this frame and is gone after LateUpdate.
   void Destroy(GameObject* obj);
   void DestroyImmediate(GameObject* obj);
   // First object with this name, roots first then depth-first; inactive objects are skipped.

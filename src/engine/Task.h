@@ -125,15 +125,31 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Waits until the condition holds; tested once per frame.
+// Waits until the condition holds; tested now, then once per frame.
+// GCC 12 destroys temporaries of a co_await expression twice. The condition is moved out into the
+// promise (a moved-from function is empty, so a second destruction is harmless), but a lambda
+// with captures must not be a temporary there: write QV_WAIT_UNTIL(lambda) or name the awaiter.
 struct WaitUntil {
   std::function<bool()> condition;
-  bool await_ready() const { return condition(); }
-  void await_suspend(Task::Handle h) {
-    h.promise().wait = Task::WaitKind::until;
-    h.promise().until = std::move(condition);
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Task::Handle h) {
+    auto& p = h.promise();
+    p.until = std::move(condition);
+    if (p.until()) {
+      p.until = nullptr;
+      return false;  // already true: go on without waiting a frame
+    }
+    p.wait = Task::WaitKind::until;
+    return true;
   }
   void await_resume() const noexcept {}
 };
 
 }  // namespace engine
+
+// co_await of a condition whose lambda captures: the awaiter is a named local, not a temporary.
+#define QV_WAIT_UNTIL(...)                       \
+  do {                                           \
+    ::engine::WaitUntil qvWaitUntil_{__VA_ARGS__}; \
+    co_await qvWaitUntil_;                       \
+  } while (0)

@@ -12,6 +12,11 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/web/WebClient.h"
 #include "lang/AllLanguages.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
@@ -46,10 +51,15 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
   v.Field("destanShowMore", destanShowMore);
   v.Field("effectAvatar", effectAvatar);
   v.Field("containEffectAvatar", containEffectAvatar);
+  v.Field("poolTerrains", poolTerrains);  // found through Modules.poolTerrains when not given
   v.Field("oldSpeedGame", oldSpeedGame);
+  v.Field("oldIndexScenesNow", oldIndexScenesNow);
+  v.Field("pointFirst", pointFirst);
   v.Field("distanEffect", distanEffect);
   v.Field("speedEffect", speedEffect);
 }
+
+TerrainController::~TerrainController() = default;
 
 TerrainController* TerrainController::Find() {
   engine::Scene* scene = engine::Scene::Current();
@@ -244,7 +254,33 @@ void TerrainController::UpdateScoreText() {
   // Nearest integer, halves to even (the default rounding mode).
   const long long shown = std::llrint(static_cast<double>(Modules::scorePlayer));
   std::snprintf(scoreText_, sizeof scoreText_, "%07lld", shown);
-  if (setLabelText && Modules::textScorePlay) setLabelText(Modules::textScorePlay, scoreText_);
+  WriteLabel(scoreLabel_, Modules::textScorePlay, scoreText_);
+}
+
+void TerrainController::WriteLabel(LabelCache& cache, engine::GameObject* object, const char* text) {
+  if (cache.object != object) {
+    cache.object = object;
+    cache.text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+  }
+  if (cache.text) cache.text->SetText(text);
+}
+
+namespace {
+engine::ui::Image* ImageOf(engine::GameObject* parent, const char* child) {
+  engine::GameObject* g = Modules::GetChildGameObject(parent, child);
+  return g ? g->GetComponent<engine::ui::Image>() : nullptr;
+}
+engine::ui::Text* TextOf(engine::GameObject* parent, const char* child) {
+  engine::GameObject* g = Modules::GetChildGameObject(parent, child);
+  return g ? g->GetComponent<engine::ui::Text>() : nullptr;
+}
+}  // namespace
+
+void TerrainController::SetPanelRival(engine::ui::Sprite* avatar, const std::string& name) {
+  rivalAvatar_ = avatar;
+  rivalName_ = name;
+  if (auto* img = ImageOf(Modules::panelHighScoreNow, "Avatar")) img->sprite = avatar;
+  if (auto* label = TextOf(Modules::panelHighScoreNow, "TextHighScore")) label->SetText(name);
 }
 
 void TerrainController::RunHighScoreMarker() {
@@ -254,24 +290,26 @@ void TerrainController::RunHighScoreMarker() {
   auto& names = Modules::fbNameEnemy;
   auto& avatars = Modules::fbAvatarEnemy;
   if (Modules::totalScoreNow <= Modules::scorePlayer) {
+    // The panel's own picture and name, as the page set them (or as the last rival left them).
+    engine::ui::Image* img = ImageOf(panel, "Avatar");
+    engine::ui::Text* label = TextOf(panel, "TextHighScore");
+    engine::ui::Sprite* shownAvatar = img ? img->sprite : rivalAvatar_;
     if (scores.empty()) {
-      CreateEffectAvatar(rivalAvatar_, AllLanguages::Text(AllLanguages::playHighScore));
+      CreateEffectAvatar(shownAvatar, AllLanguages::Text(AllLanguages::playHighScore));
       panel->SetActive(false);
       return;
     }
-    CreateEffectAvatar(rivalAvatar_, rivalName_);
+    CreateEffectAvatar(shownAvatar, label ? std::string_view(label->text) : std::string_view(rivalName_));
     const size_t n = scores.size();
     if (n < 2) {
       panel->SetActive(false);
     } else {
-      rivalAvatar_ = Modules::iconAvatarNull;
-      if (setImageSprite)
-        if (engine::GameObject* img = Modules::GetChildGameObject(panel, "Avatar")) setImageSprite(img, rivalAvatar_);
       // The three lists are filled together; a short one gives no name or picture, never a bad read.
-      if (avatars.size() >= 2) StartTask(LoadImage(avatars[avatars.size() - 2]));
-      rivalName_.clear();
+      std::string next;
       if (names.size() >= 2)
-        for (char c : names[names.size() - 2]) rivalName_.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        for (char c : names[names.size() - 2]) next.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+      SetPanelRival(Modules::iconAvatarNull, next);
+      if (avatars.size() >= 2) StartTask(LoadImage(avatars[avatars.size() - 2]));
       Modules::totalScoreNow = scores[n - 2];
     }
     scores.pop_back();
@@ -281,10 +319,10 @@ void TerrainController::RunHighScoreMarker() {
   }
   const long long left = std::llrint(static_cast<double>(Modules::totalScoreNow - Modules::scorePlayer));
   std::snprintf(highScoreText_, sizeof highScoreText_, "%lld", left);
-  if (setLabelText && Modules::textHighScore) setLabelText(Modules::textHighScore, highScoreText_);
+  WriteLabel(highScoreLabel_, Modules::textHighScore, highScoreText_);
 }
 
-void TerrainController::CreateEffectAvatar(engine::Sprite* sprite, std::string_view text) {
+void TerrainController::CreateEffectAvatar(engine::ui::Sprite* sprite, std::string_view text) {
   const float now = static_cast<float>(engine::Time::time);
   if (now - oldTimeEffect < 0.2f) return;
   oldTimeEffect = now;
@@ -293,10 +331,8 @@ void TerrainController::CreateEffectAvatar(engine::Sprite* sprite, std::string_v
   engine::GameObject* fx = engine::Instantiate(effectAvatar, containEffectAvatar ? &containEffectAvatar->transform : nullptr);
   if (!fx) return;
   fx->transform.SetLocalPosition(engine::Vec3(0.0f));
-  if (setImageSprite)
-    if (engine::GameObject* img = Modules::GetChildGameObject(fx, "Avatar")) setImageSprite(img, sprite);
-  if (setLabelText)
-    if (engine::GameObject* label = Modules::GetChildGameObject(fx, "TextHighScore")) setLabelText(label, std::string(text).c_str());
+  if (auto* img = ImageOf(fx, "Avatar")) img->sprite = sprite;
+  if (auto* label = TextOf(fx, "TextHighScore")) label->SetText(text);
   effects_.push_back({fx, engine::Time::time + 1.0});
 }
 
@@ -314,9 +350,31 @@ engine::Task TerrainController::LoadImage(std::string url) {
   const float now = static_cast<float>(engine::Time::time);
   if (now - oldTimeLoad < 0.2f) co_return;
   oldTimeLoad = now;
-  // The engine has no web client yet: the placeholder avatar stays, as after a failed download.
-  if (url == "Null") co_return;
-  co_return;
+  if (!web_) web_ = std::make_unique<engine::WebClient>();
+  std::shared_ptr<engine::WebRequest> request = web_->Get(url);
+  while (!request->isDone() && request->error().empty()) {
+    co_await engine::Wait{0.1f};
+    web_->Poll();
+  }
+  const engine::Picture* picture = request->error().empty() && url != "Null" ? request->picture() : nullptr;
+  if (!picture || picture->width <= 0 || picture->height <= 0) co_return;  // the placeholder stays
+  // The lower-left corner, at most 128 x 128 pixels (the picture's rows run top to bottom).
+  const int w = std::min(picture->width, 128), h = std::min(picture->height, 128);
+  std::vector<uint8_t> cut(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = picture->rgba.data() + (static_cast<size_t>(picture->height - h + y) * picture->width) * 4;
+    std::copy(row, row + static_cast<size_t>(w) * 4, cut.begin() + static_cast<ptrdiff_t>(y) * w * 4);
+  }
+  engine::ui::Sprite* sprite = avatarSprite_;
+  if (sprite && engine::render::Textures::Valid(sprite->texture) && engine::render::Textures::Width(sprite->texture) == w &&
+      engine::render::Textures::Height(sprite->texture) == h) {
+    engine::render::Textures::Update(sprite->texture, 0, 0, w, h, cut.data());
+  } else {
+    sprite = avatarSprite_ = engine::ui::Sprite::ForTexture(engine::render::Textures::Create(w, h, cut.data()));
+  }
+  if (!sprite) co_return;
+  rivalAvatar_ = sprite;
+  if (auto* img = ImageOf(Modules::panelHighScoreNow, "Avatar")) img->sprite = sprite;
 }
 
 void TerrainController::UpdateSpeedMap() {

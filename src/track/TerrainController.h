@@ -4,6 +4,7 @@
 // behind into the next one of the scene, adds the distance score and runs the score-to-beat
 // marker. It also switches scenes, plays the bonus scene backward then forward, and gives the
 // resume point that the menu after a run starts from.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,15 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
-#include "engine/ui/SpriteFwd.h"
 
 namespace engine {
 class Template;
-}
+class WebClient;
+namespace ui {
+struct Sprite;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 namespace qv {
 
@@ -66,19 +71,16 @@ class TerrainController : public engine::Behaviour {
 
   // The hero's GetGroundNear, plugged in by the hero module; 0 without a hero.
   static inline float (*heroGroundNear)(engine::GameObject* hero) = nullptr;
-  // Writes a text into a HUD label and a picture into a HUD image; plugged in by the interface
-  // module. Without them the generator keeps the texts itself (scoreText, highScoreText).
-  static inline void (*setLabelText)(engine::GameObject* label, const char* text) = nullptr;
-  static inline void (*setImageSprite)(engine::GameObject* image, engine::Sprite* sprite) = nullptr;
   // The generator on the main camera of the current scene, or null.
   static TerrainController* Find();
 
-  // What the HUD shows.
+  // What the HUD shows (also written into the HUD labels when the scene has them).
   const char* scoreText() const { return scoreText_; }
   const char* highScoreText() const { return highScoreText_; }
   const std::string& rivalName() const { return rivalName_; }
-  engine::Sprite* rivalAvatar() const { return rivalAvatar_; }
+  engine::ui::Sprite* rivalAvatar() const { return rivalAvatar_; }
   int recycledCount() const { return recycled_; }
+  ~TerrainController() override;
   int avatarEffectsMade() const { return effectsMade_; }
 
   // Throws nothing: the scene-list check for the pool, as text (empty when sound).
@@ -92,7 +94,14 @@ class TerrainController : public engine::Behaviour {
   void UpdateSpeedBack();
   void UpdateScoreText();
   void RunHighScoreMarker();
-  void CreateEffectAvatar(engine::Sprite* sprite, std::string_view text);
+  void CreateEffectAvatar(engine::ui::Sprite* sprite, std::string_view text);
+  void SetPanelRival(engine::ui::Sprite* avatar, const std::string& name);
+  // The label on a HUD object, looked up again only when the object changes.
+  struct LabelCache {
+    engine::GameObject* object = nullptr;
+    engine::ui::Text* text = nullptr;
+  };
+  static void WriteLabel(LabelCache& cache, engine::GameObject* object, const char* text);
   engine::Task LoadImage(std::string url);
   void ExpireEffects();
   bool SceneValid(int s) const;
@@ -101,7 +110,11 @@ class TerrainController : public engine::Behaviour {
   char scoreText_[24] = "0000000";
   char highScoreText_[24] = "";
   std::string rivalName_;
-  engine::Sprite* rivalAvatar_ = nullptr;
+  engine::ui::Sprite* rivalAvatar_ = nullptr;
+  LabelCache scoreLabel_, highScoreLabel_;
+  std::unique_ptr<engine::WebClient> web_;
+  // Downloaded avatars share one texture while they keep the same size.
+  engine::ui::Sprite* avatarSprite_ = nullptr;
   struct Effect {
     engine::GameObject* object;
     double until;

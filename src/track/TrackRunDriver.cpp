@@ -19,6 +19,7 @@ void TrackRunDriver::VisitFields(engine::FieldVisitor& v) {
   v.Field("secondsPerScene", secondsPerScene);
   v.Field("bonusEvery", bonusEvery);
   v.Field("report", report);
+  v.Field("loadScene", loadScene);
   v.Field("startScene", startScene);
   v.Field("startPiece", startPiece);
 }
@@ -33,14 +34,19 @@ void TrackRunDriver::Awake() {
 void TrackRunDriver::Start() { StartTask(Run()); }
 
 engine::Task TrackRunDriver::Run() {
-  CreatePoolTerrains* pool = poolTerrains ? poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
-  if (!pool || !terrain) {
-    engine::Log::Error("TrackRunDriver: needs poolTerrains and terrain");
+  engine::GameObject* poolObject = poolTerrains ? poolTerrains : Modules::poolTerrains;
+  CreatePoolTerrains* pool = poolObject ? poolObject->GetComponent<CreatePoolTerrains>() : nullptr;
+  if (!pool || (!terrain && loadScene.empty())) {
+    engine::Log::Error("TrackRunDriver: needs a track pool and a generator (or a scene to load)");
     engine::App::Quit(3);
     co_return;
   }
-  pool->CallStart();
+  if (!pool->mesStart) pool->CallStart();
   co_await engine::WaitUntil{[pool] { return pool->done(); }};
+  if (!loadScene.empty()) {
+    engine::App::LoadScene(loadScene);
+    co_return;
+  }
   Modules::statusGame = StatusGame::menu;
   if (startScene >= 0) {
     Modules::indexTypeTerrain = startScene;

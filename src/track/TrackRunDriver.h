@@ -2,6 +2,7 @@
 // Drives the track with no hero and no pages: builds the pool, starts a run, and walks through
 // every normal scene (and the bonus road every few switches), so a headless run exercises the
 // whole city. Used by the track run scene and the track benchmark; the real game leaves this out.
+// Without a pool of its own it takes the published one (Modules.poolTerrains) from an earlier scene.
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -23,6 +24,7 @@ class TrackRunDriver : public engine::Behaviour {
   float secondsPerScene = 12;    // then the next normal scene
   int bonusEvery = 3;            // every this many scene switches, the bonus road instead; 0 = never
   bool report = true;            // print what the run went through when it ends (headless)
+  std::string loadScene;         // set: once the pool is built, load this scene (as the loading scene does)
   int startScene = -1;           // >= 0: start on this scene at startPiece instead of the saved point
   int startPiece = 0;
 

@@ -57,7 +57,7 @@ TEST(ScrambleTable, SixtySevenDistinctCharactersCoveringTheGamesValues) {
   const auto& t = SaveLoadData::table();
   EXPECT_EQ(t.size(), 67u);
   EXPECT_EQ(std::set<char>(t.begin(), t.end()).size(), 67u);
-  for (char c : std::string("0123456789-.;abcXYZ")) EXPECT_TRUE(SaveLoadData::InTable(c)) << c;
+  for (char c : std::string("0123456789-.;,abcXYZ")) EXPECT_TRUE(SaveLoadData::InTable(c)) << c;
 }
 
 }  // namespace

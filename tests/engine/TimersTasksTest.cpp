@@ -137,6 +137,27 @@ TEST_F(TimersTasks, WaitFollowsTimeScaleButRealtimeDoesNot) {
   EXPECT_TRUE(f.real);
 }
 
+// Conditions with heap-owning captures, already true and not yet true.
+TEST_F(TimersTasks, WaitUntilWithCapturesOnTemporaries) {
+  bool go = false;
+  int stage = 0;
+  auto body = [&]() -> engine::Task {
+    std::string big(200, 'x');
+    QV_WAIT_UNTIL([big] { return !big.empty(); });
+    stage = 1;
+    QV_WAIT_UNTIL([big, &go] { return go && big.size() == 200; });
+    co_await engine::WaitUntil{[] { return true; }};  // a temporary is fine without captures
+    stage = 2;
+  };
+  t->StartTask(body());
+  EXPECT_EQ(stage, 1);
+  Frames(3, kDt);
+  EXPECT_EQ(stage, 1);
+  go = true;
+  Frames(1, kDt);
+  EXPECT_EQ(stage, 2);
+}
+
 TEST_F(TimersTasks, DestroyedBehaviourDropsItsTimers) {
   t->InvokeRepeating("Ping", 0.05f, 0.05f);
   engine::Destroy(obj);

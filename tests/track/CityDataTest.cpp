@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "TrackFixture.h"
@@ -80,6 +81,105 @@ TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_THAT(out, ::testing::HasSubstr("track scenes=4 bonus=1"));
   EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("[error]")));
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+std::string RunGame(const std::string& args, int& exitCode) {
+  std::string cmd = std::string(QUORVANE_BIN) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  exitCode = WEXITSTATUS(pclose(p));
+  return out;
+}
+
+// As in the game: the loading scene builds the pool, the next scene's generator runs on it.
+TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "qv-track-two-scenes";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
+  std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
+    {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},
+    {"template": "TrackPool"}]})";
+  std::ofstream(dir / "scenes" / "main.json") << R"({"objects": [
+    {"name": "Run", "components": [{"type": "TrackRunDriver", "terrain": "MainCamera", "speedGame": 2, "secondsPerScene": 4}]},
+    {"template": "TrackMainCamera", "name": "MainCamera"}]})";
+  int code = -1;
+  std::string out = RunGame("--headless --seed 5 --frames 900 --data-dir " + (dir / "data").string() + " --assets " +
+                                dir.string() + " --scene load",
+                            code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_THAT(out, ::testing::HasSubstr("track scenes=3"));
+  EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("[error]")));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+#include "engine/render/Png.h"
+
+namespace qv::testing {
+namespace {
+
+// What a person sees on the track: the track bed at the bottom, sky straight ahead at the top,
+// and the city's colours in between. Not pixel-exact: only the picture's content is checked.
+TEST(CityRun, ScreenshotShowsTrackCityAndSky) {
+  std::string png = ::testing::TempDir() + "qv-track-shot.png";
+  std::string data = ::testing::TempDir() + "qv-track-shot-data";
+  int code = -1;
+  std::string out = RunGame("--seed 2 --frames 200 --scene trackrun --screenshot " + png + " --data-dir " + data, code);
+  if (code == 1 && out.find("cannot open the window") != std::string::npos) GTEST_SKIP() << "no window here: " << out;
+  ASSERT_EQ(code, 0) << out;
+  std::string bytes, error;
+  ASSERT_TRUE(engine::ReadFile(png, bytes));
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(engine::render::DecodePng(bytes, w, h, px, error)) << error;
+  ASSERT_EQ(w, 480);
+  ASSERT_EQ(h, 800);
+  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+
+  // Bottom fifth: the bed (greys and browns), not sky.
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  for (int y = h * 4 / 5; y < h; y += 3)
+    for (int x = 0; x < w; x += 3, ++n) {
+      r += at(x, y)[0];
+      g += at(x, y)[1];
+      b += at(x, y)[2];
+    }
+  r /= n, g /= n, b /= n;
+  EXPECT_LT(b, r + 25) << r << " " << g << " " << b;
+  EXPECT_GT(r + g + b, 3 * 50.0);
+  EXPECT_LT(r + g + b, 3 * 215.0);
+
+  // Straight ahead at the top: sky blue.
+  int sky = 0, samples = 0;
+  for (int y = 10; y < h / 8; y += 4)
+    for (int x = w * 2 / 5; x < w * 3 / 5; x += 4, ++samples) {
+      const uint8_t* p = at(x, y);
+      sky += p[2] > p[0] + 40;
+    }
+  EXPECT_GT(sky, samples * 3 / 4);
+
+  // In between, the city: many distinct colours.
+  std::set<int> colours;
+  for (int y = h / 6; y < h / 2; y += 2)
+    for (int x = 0; x < w; x += 2) {
+      const uint8_t* p = at(x, y);
+      colours.insert((p[0] >> 5) << 6 | (p[1] >> 5) << 3 | (p[2] >> 5));
+    }
+  EXPECT_GE(colours.size(), 12u);
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 
 #include "TrackFixture.h"
 #include "engine/KeyValueStore.h"
+#include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
 
 namespace qv::testing {
 namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<PieceSpec> Letters(const std::string& codes, float length = 10) {
-  std::vector<PieceSpec> out;
+std::vector<PieceDef> Letters(const std::string& codes, float length = 10) {
+  std::vector<PieceDef> out;
   for (char c : codes) out.push_back({std::string(1, c), length});
   return out;
 }
@@ -395,11 +397,20 @@ class RivalTest : public TrackTest {
     Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
     BuildPool();
     terrain->ResetTerrain();
-    panel = scene_->CreateObject("PanelHighScoreNow");
+    auto roots = engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [
+      {"name": "PanelHighScoreNow", "children": [{"name": "Avatar", "components": [{"type": "Image"}]},
+                                                {"name": "TextHighScore", "components": [{"type": "Text"}]}]},
+      {"name": "TextScorePlay", "components": [{"type": "Text"}]},
+      {"name": "TextHighScore", "components": [{"type": "Text"}]}]})",
+                                                    "hud.json");
+    panel = roots[0];
     Modules::panelHighScoreNow = panel;
+    Modules::textScorePlay = roots[1];
+    Modules::textHighScore = roots[2];
     Modules::statusGame = StatusGame::play;
     engine::Time::time = 5;
   }
+  static std::string Label(engine::GameObject* g) { return g->GetComponent<engine::ui::Text>()->text; }
   engine::GameObject* panel = nullptr;
 };
 
@@ -421,9 +432,12 @@ TEST_F(RivalTest, RivalsArePassedOneAfterAnotherFromTheLastEntry) {
   Modules::totalScoreNow = 20;
   MoveWorld(10);
   EXPECT_STREQ(terrain->highScoreText(), "10");
+  EXPECT_EQ(Label(Modules::textHighScore), "10");
+  EXPECT_EQ(Label(Modules::textScorePlay), "0000010");
   MoveWorld(15);  // passes al (20): bo is next
   EXPECT_EQ(Modules::totalScoreNow, 50);
   EXPECT_EQ(terrain->rivalName(), "BO");
+  EXPECT_EQ(Label(Modules::GetChildGameObject(panel, "TextHighScore")), "BO");
   EXPECT_THAT(Modules::fbHighScore, ElementsAre(300, 50));
   EXPECT_TRUE(panel->activeSelf());
   engine::Time::time += 1;
@@ -471,6 +485,127 @@ TEST_F(RivalTest, PassingEffectsAreDroppedWithinAFifthOfASecond) {
   Late();
   scene_->EndOfFrame();
   EXPECT_EQ(scene_->objectCount(), objects - 3);  // the effect and its two children went after 1 s
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+// ---- the rival's picture, from a one-shot loopback web server ----
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "engine/render/Draw2D.h"
+#include "engine/Assets.h"
+#include "engine/render/Png.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+
+namespace qv::testing {
+namespace {
+
+class OneShotServer {
+ public:
+  explicit OneShotServer(std::string body) : body_(std::move(body)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[2048];
+      (void)::recv(c, buf, sizeof buf, 0);
+      std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body_.size()) +
+                         "\r\nConnection: close\r\n\r\n";
+      (void)::send(c, head.data(), head.size(), 0);
+      (void)::send(c, body_.data(), body_.size(), 0);
+      ::close(c);
+    });
+  }
+  ~OneShotServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/avatar.png"; }
+
+ private:
+  std::string body_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(RivalTest, NextRivalsPictureIsTheLowerLeftCornerOfTheDownload) {
+  // 200 x 150: red above, blue in the bottom 128 rows' left 128 columns.
+  const int W = 200, H = 150;
+  std::vector<uint8_t> px(W * H * 4, 255);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * W + x) * 4];
+      const bool corner = y >= H - 128 && x < 128;
+      p[0] = corner ? 0 : 255;
+      p[1] = 0;
+      p[2] = corner ? 255 : 0;
+    }
+  std::string file = (dataDir_ / "avatar.png").string();
+  std::string error;
+  std::filesystem::create_directories(dataDir_);
+  ASSERT_TRUE(engine::render::WritePng(file, W, H, px.data(), false, error)) << error;
+  std::string bytes;
+  ASSERT_TRUE(engine::ReadFile(file, bytes));
+  OneShotServer server(bytes);
+
+  Modules::fbHighScore = {50, 20};
+  Modules::fbNameEnemy = {"bo", "al"};
+  Modules::fbAvatarEnemy = {server.url(), "Null"};
+  Modules::totalScoreNow = 20;
+  MoveWorld(25);  // passes al: bo's picture is fetched
+  EXPECT_EQ(terrain->rivalAvatar(), Modules::iconAvatarNull);
+  Modules::speedGame = 0;
+  for (int f = 0; f < 300 && terrain->rivalAvatar() == Modules::iconAvatarNull; ++f) {
+    scene_->Frame(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  engine::ui::Sprite* s = terrain->rivalAvatar();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(engine::render::Textures::Width(s->texture), 128);
+  EXPECT_EQ(engine::render::Textures::Height(s->texture), 128);
+  const uint8_t* got = engine::render::Textures::Pixels(s->texture);
+  ASSERT_NE(got, nullptr);
+  for (size_t i = 0; i < 128u * 128u; i += 997) {
+    EXPECT_EQ(got[i * 4 + 0], 0) << i;
+    EXPECT_EQ(got[i * 4 + 2], 255) << i;
+  }
+  EXPECT_EQ(Modules::GetChildGameObject(panel, "Avatar")->GetComponent<engine::ui::Image>()->sprite, s);
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+TEST_F(TrackTest, BonusRoadBannerShowsItsTwoTexts) {
+  auto roots = engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"name": "Banner", "active": false, "children": [
+      {"name": "Back"}, {"name": "Texts", "children": [{"name": "Top", "components": [{"type": "Text"}]},
+                                                      {"name": "Bottom", "components": [{"type": "Text"}]}]}]}]})",
+                                                  "banner.json");
+  Modules::panelTextEffectBonus = roots[0];
+  Modules::ShowMessageBonusRoad(2);
+  EXPECT_TRUE(roots[0]->activeSelf());
+  engine::Transform* texts = roots[0]->transform.Find("Texts");
+  EXPECT_EQ(texts->GetChild(0)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playBonus));
+  EXPECT_EQ(texts->GetChild(1)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playRoad));
 }
 
 }  // namespace

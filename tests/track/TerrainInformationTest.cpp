@@ -8,11 +8,22 @@ class PieceTest : public TrackTest {
  protected:
   TerrainInformation* MakePiece(int insteads, int displays) {
     std::string ins, dis;
-    for (int i = 0; i < insteads; ++i)
-      ins += std::string(i ? "," : "") + "{\"name\": \"I" + std::to_string(i) + "\", \"position\": [0, 0, " + std::to_string(i) + "]}";
-    for (int i = 0; i < displays; ++i)
-      dis += std::string(i ? "," : "") + Barrier("D" + std::to_string(i), 0, 40.0f + i);
-    PieceSpec p{"P", 100};
+    for (int i = 0; i < insteads; ++i) {
+      if (i) ins += ',';
+      const std::string n = std::to_string(i);
+      ins += "{\"name\": \"I";
+      ins += n;
+      ins += "\", \"position\": [0, 0, ";
+      ins += n;
+      ins += "]}";
+    }
+    for (int i = 0; i < displays; ++i) {
+      if (i) dis += ',';
+      std::string name = "D";
+      name += std::to_string(i);
+      dis += Barrier(name, 0, 40.0f + i);
+    }
+    PieceDef p{"P", 100};
     p.barriers = dis;
     p.insteads = ins;
     std::string tpl = PieceTemplate(p);

@@ -14,7 +14,7 @@ using ::testing::HasSubstr;
 
 struct BadCase {
   const char* name;
-  std::vector<PieceSpec> pieces;
+  std::vector<PieceDef> pieces;
   std::vector<std::vector<std::string>> scenes;
   const char* normal;
   const char* bonus;
@@ -34,13 +34,13 @@ TEST_P(TrackDataErrorTest, LoadFailsNamingWhatIsWrong) {
   }
 }
 
-PieceSpec WithDisplay(const std::string& code, const std::string& display) {
-  PieceSpec p{code, 10};
+PieceDef WithDisplay(const std::string& code, const std::string& display) {
+  PieceDef p{code, 10};
   p.barriers = display;
   return p;
 }
 
-const std::vector<PieceSpec> kFour = {{"A"}, {"B"}, {"C"}, {"D"}};
+const std::vector<PieceDef> kFour = {{"A"}, {"B"}, {"C"}, {"D"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Track, TrackDataErrorTest,
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"standByGroupWithAStrayChild",
                 {{"A"}, {"B"}, {"C"},
                  [] {
-                   PieceSpec p = WithDisplay("D", Barrier("Gate", 0, 5, R"("objectOther": "StandBy/Spare")"));
+                   PieceDef p = WithDisplay("D", Barrier("Gate", 0, 5, R"("objectOther": "StandBy/Spare")"));
                    p.insteads = R"({"name": "Spare", "children": [{"name": "Rock"}]})";
                    return p;
                  }()},

@@ -22,7 +22,10 @@
 
 namespace qv::testing {
 
-struct PieceSpec {
+struct PieceDef {
+  PieceDef(std::string c, float len = 10, std::vector<std::string> a = {}, int pct = 0, bool m = true)
+      : code(std::move(c)), length(len), alts(std::move(a)), percent(pct), menu(m) {}
+  PieceDef(const char* c) : PieceDef(std::string(c)) {}
   std::string code;
   float length = 10;
   std::vector<std::string> alts;
@@ -34,9 +37,12 @@ struct PieceSpec {
 
 inline std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-inline std::string PieceTemplate(const PieceSpec& p) {
+inline std::string PieceTemplate(const PieceDef& p) {
   std::string alts;
-  for (size_t i = 0; i < p.alts.size(); ++i) alts += (i ? "," : "") + Quote(p.alts[i]);
+  for (size_t i = 0; i < p.alts.size(); ++i) {
+    if (i) alts += ',';
+    alts += Quote(p.alts[i]);
+  }
   return R"({"name": "Piece)" + p.code + R"(", "components": [{"type": "TerrainInformation", "codeTerrain": )" +
          Quote(p.code) + ", \"lengthTerrain\": " + std::to_string(p.length) + ", \"listTerrainRan\": [" + alts +
          "], \"percentRan\": " + std::to_string(p.percent) + ", \"supportMenu\": " + (p.menu ? "true" : "false") +
@@ -76,9 +82,12 @@ class TrackTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir_);
   }
 
-  void AddPieces(const std::vector<PieceSpec>& pieces) {
+  void AddPieces(const std::vector<PieceDef>& pieces) {
     std::string text = "{\"templates\": [";
-    for (size_t i = 0; i < pieces.size(); ++i) text += (i ? "," : "") + PieceTemplate(pieces[i]);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (i) text += ',';
+      text += PieceTemplate(pieces[i]);
+    }
     text += "]}";
     engine::SceneLoader::AddTemplates(text, "test-pieces.json");
     for (auto& p : pieces) templates_.push_back("Piece" + p.code);
@@ -97,10 +106,17 @@ class TrackTest : public ::testing::Test {
   std::string SceneText(const std::vector<std::vector<std::string>>& scenes, const std::string& normal,
                         const std::string& bonus, const std::string& extra) const {
     std::string types, lists;
-    for (size_t i = 0; i < templates_.size(); ++i) types += (i ? "," : "") + Quote(templates_[i]);
+    for (size_t i = 0; i < templates_.size(); ++i) {
+      if (i) types += ',';
+      types += Quote(templates_[i]);
+    }
     for (size_t s = 0; s < scenes.size(); ++s) {
-      lists += std::string(s ? "," : "") + "{\"listTerrain\": [";
-      for (size_t j = 0; j < scenes[s].size(); ++j) lists += (j ? "," : "") + Quote(scenes[s][j]);
+      if (s) lists += ',';
+      lists += "{\"listTerrain\": [";
+      for (size_t j = 0; j < scenes[s].size(); ++j) {
+        if (j) lists += ',';
+        lists += Quote(scenes[s][j]);
+      }
       lists += "]}";
     }
     return R"({"objects": [

@@ -142,7 +142,7 @@ def platform(length):
 def bridge():
     h = 7.0
     return template("BridgeOver", obj("Bridge", children=[
-        shape("Deck", (0, h, 0), (LANE * 3 + 9, 0.8, 5), "bridge"),
+        shape("Deck", (0, h, 0), (LANE * 3 + 9, 0.8, 5), "bridge", collide=True, layer="QRX-Terrain"),
         shape("RailingN", (0, h + 0.8, -2.3), (LANE * 3 + 9, 0.8, 0.15), "white"),
         shape("RailingS", (0, h + 0.8, 2.3), (LANE * 3 + 9, 0.8, 0.15), "white"),
         shape("PierL", (-(LANE * 1.5 + 2.5), h / 2, 0), (1.2, h, 3), "concrete"),
@@ -165,7 +165,8 @@ def tunnel_portal():
 def tunnel_roof(length):
     w = LANE * 3 + 3.0
     kids = [
-        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel"),
+        # Solid, so the runner's look upward finds a roof and keeps the head start locked.
+        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel", collide=True, layer="QRX-Terrain"),
         shape("WallL", (-w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
         shape("WallR", (w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
     ]
@@ -336,15 +337,37 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     kids.append(obj("Sides", children=side_dressing(sides, length, seed) + list(decor)))
     kids.append(obj("Barriers", children=disp))
     kids.append(obj("StandBy", children=inst))
+    far = far_row(sides, length, seed)
+    if far:
+        kids.append(obj("FarRow", children=far))
     kids.append(obj("Coins"))
     kids.append(obj("CoinsOff"))
     info = {"type": "TerrainInformation", "codeTerrain": code, "lengthTerrain": length, "supportMenu": menu,
             "containDisplays": "Barriers", "containInsteads": "StandBy", "coinDisplays": "Coins",
             "coinInsteads": "CoinsOff"}
+    if far:
+        info["objectTwoSide"] = "FarRow"  # hidden at the lowest effects level
     if alts:
         info["listTerrainRan"] = alts
         info["percentRan"] = percent
     return template("Piece" + code, obj("Piece" + code, components=[info], children=kids))
+
+
+def far_row(kind, length, seed):
+    """Taller blocks behind the first row: depth for the skyline, dropped on slow phones."""
+    if kind not in ("city", "works"):
+        return []
+    out = []
+    z = -length / 2 + 4
+    i = 0
+    while z < length / 2 - 6:
+        for sx, side in ((-1, "L"), (1, "R")):
+            bi = (seed * 5 + i * 3 + (0 if sx < 0 else 1)) % 8
+            out.append({"template": "Building%d" % bi, "name": "F%s%d" % (side, i),
+                        "position": vec((sx * (LANE * 1.5 + 16 + (i % 2) * 3), 0, z)), "scale": [1.2, 1.6, 1.2]})
+        z += 12
+        i += 1
+    return out
 
 
 def side_dressing(kind, length, seed):
@@ -482,7 +505,10 @@ def main():
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
-    pool = template("TrackPool", obj("TrackPool", components=[{
+    pool = template("TrackPool", obj("TrackPool", comment=(
+        "The pool of every track piece. Put it in the loading scene: it publishes itself as Modules.poolTerrains, "
+        "survives the scene change, and builds one piece per physics step after CallStart (progress GetPercent)."),
+        components=[{
         "type": "CreatePoolTerrains",
         "listTypeTerrain": [t["name"] for t in ps],
         "listSceneTerrain": [{"listTerrain": s} for s in SCENES_LIST],
@@ -494,7 +520,10 @@ def main():
     }]
     if RENDER:
         camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0]))
+    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0],
+                                          comment=("The main camera with the track generator. Use it in the main "
+                                                   "scene as {\"template\": \"TrackMainCamera\", \"name\": "
+                                                   "\"MainCamera\"} and add the page behaviours there.")))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [

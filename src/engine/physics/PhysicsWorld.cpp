@@ -142,6 +142,7 @@ WorldImpl::~WorldImpl() {
       s.c->body_->slot = UINT32_MAX;
       s.c->body_->slotOwner = nullptr;
     }
+  world.getPairCache()->setOverlapFilterCallback(nullptr);  // the filter goes before the world
 }
 
 // ---------- membership ----------

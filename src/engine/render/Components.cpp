@@ -25,6 +25,7 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
   v.Field("material", sharedMaterial);
   own_.VisitFields(v);
   v.Field("castShadow", castShadow);
+  v.Field("cullDistance", cullDistance);
 }
 
 void MeshRenderer::OnCreated() {
@@ -33,6 +34,7 @@ void MeshRenderer::OnCreated() {
 }
 
 void MeshRenderer::Refresh() {
+  flatAxis_ = -1;
   if (meshAsset) {
     resolved_ = meshAsset;
     return;
@@ -44,6 +46,8 @@ void MeshRenderer::Refresh() {
     resolved_ = nullptr;
     return;
   }
+  if (p == Primitive::plane) flatAxis_ = 1;
+  if (p == Primitive::quad) flatAxis_ = 2;
   float aspect = size.x > 0 ? size.y / size.x : 1;
   // Long boxes and planes are cut up by their world size, so their far end follows the bend.
   Vec3 world = size;
@@ -62,7 +66,10 @@ Material& MeshRenderer::ownMaterial() {
 Mat4 MeshRenderer::ShapeMatrix() const {
   Mat4 m = transform()->localToWorld();
   if (center != Vec3(0.0f)) m = glm::translate(m, center);
-  return glm::scale(m, size);
+  // A flat shape has no thickness to scale; a zero there would flatten its normal away.
+  Vec3 s = size;
+  if (flatAxis_ >= 0 && s[flatAxis_] == 0) s[flatAxis_] = 1;
+  return glm::scale(m, s);
 }
 
 // ---------- Camera ----------

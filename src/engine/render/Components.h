@@ -2,6 +2,9 @@
 // What the scene data puts on objects to be drawn: meshes, the camera, the sun, the world's look
 // (fog, sky, the curved-world bend) and blob shadows. They hold state only; the presenter reads
 // the live ones when it draws.
+//
+// The world as drawn: +y up, +z forward (where a camera with no rotation looks), +x to the
+// right of it. Pitching down is a positive rotation about x.
 #include <string>
 #include <vector>
 
@@ -53,6 +56,9 @@ class MeshRenderer : public Renderer {
   // A shared material asset wins over the renderer's own values below.
   Material* sharedMaterial = nullptr;
   bool castShadow = true;
+  // Small details need not be drawn far away, where the fog has nearly swallowed them:
+  // beyond this view depth the object is skipped (0 = always drawn).
+  float cullDistance = 0;
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -77,6 +83,7 @@ class MeshRenderer : public Renderer {
   friend class LiveSet<MeshRenderer>;
   Material own_;
   const Mesh* resolved_ = nullptr;
+  int flatAxis_ = -1;  // the axis a plane or quad has no extent along
   int liveIndex_ = -1;
 };
 

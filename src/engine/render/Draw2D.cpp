@@ -121,6 +121,8 @@ TextureHandle Textures::FromPng(const std::string& bytes, std::string* error) {
 }
 
 TextureHandle Textures::FromAsset(const std::string& assetName) {
+  if (assetName == "@white") return White();
+  if (assetName == "@softdisc") return SoftDisc();
   auto& t = T();
   auto it = t.byAsset.find(assetName);
   if (it != t.byAsset.end()) return it->second;
@@ -177,6 +179,10 @@ std::vector<Layer>& Layers() {
   static std::vector<Layer> layers;
   return layers;
 }
+// Changes asked for while the layers draw wait until they are done.
+bool gRunning = false;
+std::vector<Layer> gPendingAdd;
+std::vector<int> gPendingRemove;
 }  // namespace
 
 Canvas2D::Canvas2D() {
@@ -250,17 +256,27 @@ int Canvas2D::AddLayer(int order, LayerFn draw) {
   static int nextId = 1;
   auto& ls = Layers();
   Layer l{nextId++, order, std::move(draw)};
+  if (gRunning) {
+    gPendingAdd.push_back(std::move(l));
+    return nextId - 1;
+  }
   auto pos = std::upper_bound(ls.begin(), ls.end(), order, [](int o, const Layer& x) { return o < x.order; });
   ls.insert(pos, std::move(l));
   return nextId - 1;
 }
 
 void Canvas2D::RemoveLayer(int id) {
+  if (gRunning) {
+    gPendingRemove.push_back(id);
+    return;
+  }
   std::erase_if(Layers(), [id](const Layer& l) { return l.id == id; });
+  std::erase_if(gPendingAdd, [id](const Layer& l) { return l.id == id; });
 }
 
 void Canvas2D::RunLayers(Scene& scene, Vec2 size) {
   Begin(size);
+  gRunning = true;
   for (auto& l : Layers()) {
     size_t depth = clips_.size();
     l.draw(scene, *this);
@@ -269,6 +285,18 @@ void Canvas2D::RunLayers(Scene& scene, Vec2 size) {
       Log::Error("a 2D layer left %d clip rectangles pushed", static_cast<int>(clips_.size() - depth));
       clips_.resize(depth);
     }
+  }
+  gRunning = false;
+  if (!gPendingAdd.empty() || !gPendingRemove.empty()) {
+    std::vector<Layer> add;
+    add.swap(gPendingAdd);
+    for (auto& l : add) {
+      auto& ls = Layers();
+      auto pos = std::upper_bound(ls.begin(), ls.end(), l.order, [](int o, const Layer& x) { return o < x.order; });
+      ls.insert(pos, std::move(l));
+    }
+    for (int id : gPendingRemove) RemoveLayer(id);
+    gPendingRemove.clear();
   }
 }
 

@@ -58,7 +58,8 @@ class Textures {
   static const uint8_t* Pixels(TextureHandle t);
   // A decoded PNG (file bytes, e.g. a downloaded avatar); none on a broken picture.
   static TextureHandle FromPng(const std::string& bytes, std::string* error = nullptr);
-  // A PNG file by asset name ("textures/grass.png"), loaded once and kept.
+  // A PNG file by asset name ("textures/grass.png"), loaded once and kept; "@white" and
+  // "@softdisc" name the built-in pictures below (a flat shadow blob in scene data).
   static TextureHandle FromAsset(const std::string& assetName);
   // 1x1 white: solid fills with the quad's colour.
   static TextureHandle White();
@@ -114,6 +115,7 @@ class Canvas2D {
   static uint32_t Pack(const Color& c);
 
   // Layers drawn after the 3D scene each frame, low order first (same order: registration order).
+  // A layer may add or remove layers while it draws; the change takes effect after this frame's.
   using LayerFn = std::function<void(Scene&, Canvas2D&)>;
   static int AddLayer(int order, LayerFn draw);  // returns an id for RemoveLayer
   static void RemoveLayer(int id);

@@ -44,9 +44,7 @@ layout(location = 4) in vec4 iM0;
 layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec3 iN0;
-layout(location = 9) in vec3 iN1;
-layout(location = 10) in vec3 iN2;
+layout(location = 8) in vec3 iInvScale2;  // 1 / scale^2 per axis: normals of a scaled shape
 layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iEmission;
 uniform mat4 uView;
@@ -65,7 +63,7 @@ void main() {
   vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   vec4 v = uView * world;
   gl_Position = uProj * Bend(v);
-  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  vec3 n = normalize(mat3(iM0.xyz, iM1.xyz, iM2.xyz) * (aNormal * iInvScale2));
   float ndl = dot(n, uLightDir);
   ndl = uMode.y > 0.5 ? abs(ndl) : max(ndl, 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
@@ -100,48 +98,51 @@ void main() {
 }
 )";
 
+// The sky is a dome of directions around the camera, drawn behind everything. Its gradient and
+// the sun's glow are worked out per vertex (the dome is fine enough for them); each pixel only
+// looks up the clouds.
 const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;  // rotation only
-out vec3 vDir;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;  // rotation only
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSun;  // toward the light
+uniform vec3 uSunColor;
+uniform vec4 uCloud;  // unused, cos and sin of the turn, horizon drop
+out vec3 vColor;
+out vec2 vUV;
+out float vCloud;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vec4 d = uInvViewProj * vec4(p, 1.0, 1.0);
-  vDir = d.xyz / d.w;
-  gl_Position = vec4(p, 1.0, 1.0);
+  vec3 d = aDir;
+  // The bend pulls the far ground below the horizon; the sky's horizon comes down to meet it.
+  float h = d.y + uCloud.w;
+  float t = clamp(h * 1.6, 0.0, 1.0);
+  t = t * (2.0 - t);
+  vec3 col = h > 0.0 ? mix(uHorizon, uTop, t) : mix(uHorizon, uBottom, clamp(-h * 4.0, 0.0, 1.0));
+  float s = max(dot(d, uSun), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  vColor = col + uSunColor * (s8 * s4 * 0.22 + s8 * s8 * s8 * s8 * 0.3);
+  vec2 xz = vec2(uCloud.y * d.x - uCloud.z * d.z, uCloud.z * d.x + uCloud.y * d.z);
+  vUV = xz / (max(h, 0.0) + 0.12) * 0.18;
+  vCloud = clamp(h * 4.0, 0.0, 1.0);
+  gl_Position = (uViewProj * vec4(d, 1.0)).xyww;  // on the far plane
 }
 )";
 
 const char* kSkyFs = R"(
-precision highp float;
-in vec3 vDir;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec3 uSun;      // toward the light
-uniform vec3 uSunColor;
-uniform vec2 uCloud;    // amount, rotation (radians)
-uniform float uDrop;    // how far below the horizon the bent world reaches, as a slope
+precision mediump float;
+in vec3 vColor;
+in vec2 vUV;
+in float vCloud;
+uniform highp vec4 uCloud;  // coverage threshold (> 1 = none)
+uniform vec3 uCloudColor;
 uniform sampler2D uClouds;  // tiling cloud noise, made once
 out vec4 oColor;
 void main() {
-  vec3 d = normalize(vDir);
-  float h = d.y + uDrop;
-  vec3 col = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h * 1.6, 0.0, 1.0), 0.6))
-                     : mix(uHorizon, uBottom, clamp(-h * 4.0, 0.0, 1.0));
-  float sun = max(dot(d, uSun), 0.0);
-  col += uSunColor * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.18);
-  if (uCloud.x > 0.0 && h > 0.0) {
-    float c = cos(uCloud.y), s = sin(uCloud.y);
-    vec2 xz = vec2(c * d.x - s * d.z, s * d.x + c * d.z);
-    vec2 p = xz / (h + 0.12) * 0.18;
-    float n = texture(uClouds, p).r;
-    float lo = 0.66 - uCloud.x * 0.3;
-    float cov = smoothstep(lo, lo + 0.22, n);
-    cov *= smoothstep(0.0, 0.25, h);  // thin out toward the horizon haze
-    vec3 cloud = mix(vec3(1.0), uHorizon, 0.25) + uSunColor * 0.05;
-    col = mix(col, cloud, cov * 0.85);
-  }
-  oColor = vec4(col, 1.0);
+  float n = texture(uClouds, vUV).r;
+  float cov = clamp((n - uCloud.x) * 4.5, 0.0, 1.0) * vCloud;
+  oColor = vec4(mix(vColor, uCloudColor, cov * 0.85), 1.0);
 }
 )";
 
@@ -251,7 +252,7 @@ struct Uniforms {
   GLint view, proj, bend, tex, lightDir, lightColor, ambSky, ambGround, fogColor, fog, mode;
 };
 struct SkyUniforms {
-  GLint invViewProj, top, horizon, bottom, sun, sunColor, cloud, drop, clouds;
+  GLint viewProj, top, horizon, bottom, sun, sunColor, cloud, clouds, cloudColor;
 };
 struct ParticleUniforms {
   GLint view, proj, bend, tex, fogColor, fog;
@@ -324,9 +325,9 @@ bool GlRenderer::Init(int samples, std::string& error) {
     gLit[t] = {u(p, "uView"),   u(p, "uProj"),      u(p, "uBend"),     u(p, "uTex"), u(p, "uLightDir"), u(p, "uLightColor"),
                u(p, "uAmbSky"), u(p, "uAmbGround"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uMode")};
   }
-  gSky = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uTop"), u(skyProgram_, "uHorizon"),
+  gSky = {u(skyProgram_, "uViewProj"), u(skyProgram_, "uTop"), u(skyProgram_, "uHorizon"),
           u(skyProgram_, "uBottom"),      u(skyProgram_, "uSun"), u(skyProgram_, "uSunColor"),
-          u(skyProgram_, "uCloud"),       u(skyProgram_, "uDrop"),  u(skyProgram_, "uClouds")};
+          u(skyProgram_, "uCloud"),       u(skyProgram_, "uClouds"), u(skyProgram_, "uCloudColor")};
   gPart = {u(particleProgram_, "uView"), u(particleProgram_, "uProj"),     u(particleProgram_, "uBend"),
            u(particleProgram_, "uTex"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFog")};
   gUiSize = u(uiProgram_, "uSize");
@@ -335,6 +336,40 @@ bool GlRenderer::Init(int samples, std::string& error) {
   glGenBuffers(2, instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
   {
+    // Rings packed toward the horizon, where the gradient and the clouds change fastest, and a
+    // skirt below it for when the camera looks down past the bent world.
+    std::vector<float> dirs;
+    std::vector<uint32_t> idx;
+    const int seg = 32;
+    std::vector<float> elev;
+    elev.push_back(-90);
+    elev.push_back(-35);
+    elev.push_back(-12);
+    elev.push_back(-4);
+    for (int i = 0; i <= 14; ++i) elev.push_back(90.0f * std::pow(i / 14.0f, 1.6f));
+    for (float e : elev)
+      for (int j = 0; j <= seg; ++j) {
+        float a = 6.2831853f * j / seg, er = glm::radians(e);
+        dirs.insert(dirs.end(), {std::cos(er) * std::cos(a), std::sin(er), std::cos(er) * std::sin(a)});
+      }
+    for (size_t r = 0; r + 1 < elev.size(); ++r)
+      for (int j = 0; j < seg; ++j) {
+        uint32_t k = static_cast<uint32_t>(r * (seg + 1) + j), up = k + seg + 1;
+        idx.insert(idx.end(), {k, up, k + 1, k + 1, up, up + 1});
+      }
+    skyIndexCount_ = static_cast<int>(idx.size());
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+  }
+  {
     const int n = 256;
     std::vector<uint8_t> clouds = CloudNoise(n);
     glGenTextures(1, &cloudTex_);
@@ -342,7 +377,7 @@ bool GlRenderer::Init(int samples, std::string& error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, clouds.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -396,8 +431,8 @@ void GlRenderer::Shutdown() {
     if (t.tex) glDeleteTextures(1, &t.tex);
   glDeleteTextures(1, &cloudTex_);
   textures_.clear();
-  GLuint bufs[] = {instanceVbo_[0], instanceVbo_[1], particleVbo_, uiVbo_, quadIbo_};
-  glDeleteBuffers(5, bufs);
+  GLuint bufs[] = {instanceVbo_[0], instanceVbo_[1], particleVbo_, uiVbo_, quadIbo_, skyVbo_, skyIbo_};
+  glDeleteBuffers(7, bufs);
   GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
   glDeleteVertexArrays(3, vaos);
   for (GLuint p : {litProgram_[0], litProgram_[1], skyProgram_, particleProgram_, uiProgram_}) glDeleteProgram(p);
@@ -459,7 +494,7 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
                GL_STATIC_DRAW);
   // Per-instance attributes come from the instance buffers, pointed at per batch.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_[0]);
-  for (GLuint a = 4; a <= 12; ++a) {
+  for (GLuint a : {4u, 5u, 6u, 7u, 8u, 11u, 12u}) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -537,8 +572,12 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     it.radius = radius;
     it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
     SetInstance(this, it.inst.model, m);
-    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-    std::memcpy(it.inst.normal, &n[0][0], sizeof(float) * 9);
+    // Rotation times scale: the normal goes through the same matrix with the scale divided out
+    // twice, which needs three numbers instead of an inverse-transpose.
+    for (int a = 0; a < 3; ++a) {
+      float len2 = glm::dot(Vec3(m[a]), Vec3(m[a]));
+      it.inst.invScale2[a] = len2 > 1e-12f ? 1.0f / len2 : 0.0f;
+    }
     std::memcpy(it.inst.color, &color[0], sizeof(float) * 4);
     std::memcpy(it.inst.emission, &mat.emission[0], sizeof(float) * 4);
     uint32_t index = static_cast<uint32_t>(items_.size());
@@ -557,7 +596,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float lr = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
     float s = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
     float depth;
-    if (!visible(Vec3(m * Vec4(lc, 1)), lr * s, depth)) {
+    if (!visible(Vec3(m * Vec4(lc, 1)), lr * s, depth) || (r->cullDistance > 0 && depth - lr * s > r->cullDistance)) {
       ++stats_.culled;
       continue;
     }
@@ -672,8 +711,7 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     const size_t base = start * sizeof(Instance);
     for (int c = 0; c < 4; ++c)
       glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
-    for (int c = 0; c < 3; ++c)
-      glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 12));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, invScale2)));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
@@ -686,10 +724,11 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
 }
 
 void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
-  Mat4 rot = Mat4(glm::mat3(view));
-  Mat4 inv = glm::inverse(proj * rot);
+  Mat4 vp = proj * Mat4(glm::mat3(view));
   glUseProgram(skyProgram_);
-  glUniformMatrix4fv(gSky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniformMatrix4fv(gSky.viewProj, 1, GL_FALSE, &vp[0][0]);
+  Vec3 cloudColor = glm::mix(Vec3(1.0f), Vec3(RenderSettings::skyHorizon), 0.25f);
+  glUniform3fv(gSky.cloudColor, 1, &cloudColor[0]);
   glUniform3fv(gSky.top, 1, &RenderSettings::skyTop[0]);
   glUniform3fv(gSky.horizon, 1, &RenderSettings::skyHorizon[0]);
   glUniform3fv(gSky.bottom, 1, &RenderSettings::skyBottom[0]);
@@ -699,14 +738,13 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
   glUniform3fv(gSky.sun, 1, &sun[0]);
   glUniform3fv(gSky.sunColor, 1, &sunColor[0]);
   float rotation = RenderSettings::skyRotation + (RenderSettings::skybox ? RenderSettings::skybox->GetFloat("_Rotation") : 0);
-  glUniform2f(gSky.cloud, RenderSettings::cloudAmount, glm::radians(rotation));
-  // The bend pulls the far ground below the horizon; lower the sky's horizon to meet it.
   float drop = 0;
   if (CurvedWorld* cw = CurvedWorld::active()) {
     float d = std::max(1.0f, RenderSettings::fogEndDistance);
     drop = std::max(0.0f, -cw->OffsetAt(d).y) / d;
   }
-  glUniform1f(gSky.drop, std::min(drop, 0.5f));
+  float threshold = RenderSettings::cloudAmount > 0 ? 0.66f - RenderSettings::cloudAmount * 0.3f : 2.0f;
+  glUniform4f(gSky.cloud, threshold, std::cos(glm::radians(rotation)), std::sin(glm::radians(rotation)), std::min(drop, 0.5f));
   glUniform1i(gSky.clouds, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cloudTex_);
@@ -714,7 +752,7 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
@@ -850,7 +888,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip);
 
     Light* light = Light::main();
-
+    if (light && light->gameObject()->scene() != &scene) light = nullptr;
     light_.dir = light ? -light->worldDirection() : glm::normalize(Vec3(-0.3f, 1, -0.4f));
     light_.color = light ? Vec3(light->color) * light->intensity : Vec3(0.8f);
     light_.ambSky = light ? Vec3(light->ambient) : Vec3(0.5f);

@@ -44,7 +44,7 @@ class GlRenderer {
  private:
   struct Instance {
     float model[16];
-    float normal[9];
+    float invScale2[3];
     float color[4];
     float emission[4];
   };
@@ -101,7 +101,8 @@ class GlRenderer {
   uint32_t litProgram_[2] = {0, 0}, skyProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
   uint32_t instanceVbo_[2] = {0, 0};  // opaque, blended
   size_t instanceCapacity_[2] = {0, 0};
-  uint32_t skyVao_ = 0, cloudTex_ = 0;
+  uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, cloudTex_ = 0;
+  int skyIndexCount_ = 0;
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
   uint32_t uiVao_ = 0, uiVbo_ = 0;

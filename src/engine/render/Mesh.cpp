@@ -16,8 +16,10 @@ constexpr float kPi = 3.14159265358979f;
 
 struct Builder {
   Mesh& m;
+  // The shapes are wound as in a right-handed frame; the world is seen left-handed (+x to the
+  // right of +z), so u runs the other way or every picture would show mirrored.
   uint32_t Vertex(Vec3 p, Vec3 n, Vec2 uv) {
-    m.vertices.push_back({p, n, uv, 0xffffffffu});
+    m.vertices.push_back({p, n, {1 - uv.x, uv.y}, 0xffffffffu});
     return static_cast<uint32_t>(m.vertices.size() - 1);
   }
   void Tri(uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }

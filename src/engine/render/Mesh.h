@@ -38,8 +38,9 @@ class Mesh {
   // capsule's aspect is height over diameter (its caps stay round). Boxes and planes are cut into
   // cells along x, y, z so the curved world can bend long ones.
   static const Mesh* Get(Primitive p, int segments = 16, float capsuleAspect = 2, glm::ivec3 cells = glm::ivec3(1));
-  // Cells for a box or plane of this size: none longer than about `cell` units.
-  static glm::ivec3 CellsFor(const Vec3& size, float cell = 4);
+  // Cells for a box or plane of this size: none longer than about `cell` units. A chord of the
+  // bend's parabola strays from it by bend * cell^2 / 4: a few hundredths of a unit at 8.
+  static glm::ivec3 CellsFor(const Vec3& size, float cell = 8);
   static bool ParsePrimitive(std::string_view name, Primitive& out);
   // "meshes/rock.obj"; loaded once; null when missing or broken (logged).
   static Mesh* LoadAsset(const std::string& name);

@@ -17,9 +17,9 @@ class SdlPresenter : public Presenter {
   void Render(Scene& scene) override;
   bool SaveScreenshot(const std::string& path, std::string& error) override;
 
-  // Shows the frame drawn by Render. The swap waits until the next PumpEvents so that a
-  // screenshot can still read the frame from the back buffer; benchmarks call it themselves.
-  void Present();
+  // Shows the frame drawn by Render. Until then a screenshot can read it from the back buffer;
+  // PumpEvents presents a frame still pending.
+  void Present() override;
   // Waits until the GPU has finished the frame (honest frame timing in benchmarks).
   void Finish();
   int drawableWidth() const { return drawW_; }

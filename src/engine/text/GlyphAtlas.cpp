@@ -47,8 +47,9 @@ AtlasRegion GlyphAtlas::Allocate(int w, int h) {
   }
   for (int i = 0; i < pageCount(); ++i)
     if (TryPage(i, w, h, r)) return r;
-  if (pageCount() >= kMaxPages) {
-    Log::Error("glyph atlas: all %d pages are full", kMaxPages);
+  if (pageCount() >= limit_) {
+    if (!overflowed_) Log::Warn("glyph atlas: all %d pages are full; starting over", limit_);
+    overflowed_ = true;
     return r;
   }
   auto p = std::make_unique<Page>();
@@ -75,6 +76,7 @@ void GlyphAtlas::WriteCoverage(const AtlasRegion& r, const uint8_t* alpha, int p
 void GlyphAtlas::Clear() {
   pages_.clear();
   writes_ = 0;
+  overflowed_ = false;
   ++generation_;
 }
 

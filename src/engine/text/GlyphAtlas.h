@@ -1,6 +1,7 @@
 #pragma once
 // Pages of rasterised glyphs and shaped runs, packed in shelves. A region is written once and
 // kept: glyphs are never rasterised again, only looked up.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ class GlyphAtlas {
  public:
   static constexpr int kPageSize = 1024;
   static constexpr int kMaxPages = 8;
+  // Fewer pages (tests of a full atlas); never more than kMaxPages.
+  void SetPageLimit(int pages) { limit_ = std::clamp(pages, 1, kMaxPages); }
   static constexpr int kPadding = 1;  // transparent gap so bilinear sampling does not bleed
 
   // The process-wide atlas that fonts draw into.
@@ -36,7 +39,10 @@ class GlyphAtlas {
   uint64_t writes() const { return writes_; }
   // Bumped by Clear: textures made from the old pages are stale.
   uint64_t generation() const { return generation_; }
-  // Forgets every page (tests; fonts must drop their caches too: Font::ClearAllCaches).
+  // Set when a picture found no room: the owner should start over (Font::ClearAllCaches) so that
+  // what is on screen now gets rasterised again into fresh pages.
+  bool overflowed() const { return overflowed_; }
+  // Forgets every page (fonts must drop their caches too: Font::ClearAllCaches).
   void Clear();
 
  private:
@@ -52,6 +58,8 @@ class GlyphAtlas {
   std::vector<std::unique_ptr<Page>> pages_;
   uint64_t writes_ = 0;
   uint64_t generation_ = 1;
+  bool overflowed_ = false;
+  int limit_ = kMaxPages;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Pointer.h"
@@ -20,6 +21,7 @@ namespace {
 struct System {
   std::vector<Canvas*> canvases;  // kept sorted by sortingOrder
   std::vector<render::TextureHandle> atlasTextures;
+  std::vector<GameObject*> scrollViewports;  // clipped like a RectMask while their scroll view is live
   uint64_t atlasGeneration = 0;
   int64_t lastInputFrame = -1;
   int layerId = -1;
@@ -46,25 +48,30 @@ Rect ScreenBounds(RectTransform* rt) {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-RectMask* MaskOf(GameObject* go) {
-  for (auto& c : go->components())
-    if (auto* m = dynamic_cast<RectMask*>(c.get()); m && m->enabled()) return m;
-  return nullptr;
+// Components by index throughout: a graphic may add its missing RectTransform while drawn.
+bool Masked(GameObject* go) {
+  const auto& cs = go->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* m = dynamic_cast<RectMask*>(cs[i].get()); m && m->enabled()) return true;
+  for (GameObject* v : S().scrollViewports)
+    if (v == go) return true;
+  return false;
 }
 
 void DrawNode(GameObject* go, render::Canvas2D& out, float scale, bool root) {
   if (!go->activeInHierarchy()) return;
   if (!root && go->GetComponent<Canvas>()) return;  // a nested canvas draws itself
   bool clipped = false;
-  if (MaskOf(go)) {
+  if (Masked(go)) {
     RectTransform* rt = go->GetComponent<RectTransform>();
     if (rt) {
       out.PushClip(ScreenBounds(rt));
       clipped = true;
     }
   }
-  for (auto& c : go->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(out, scale);
+  const auto& cs = go->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* g = dynamic_cast<Graphic*>(cs[i].get()); g && g->enabled()) g->Draw(out, scale);
   for (Transform* child : go->transform.children()) DrawNode(child->gameObject, out, scale, false);
   if (clipped) out.PopClip();
 }
@@ -73,19 +80,21 @@ void DrawNode(GameObject* go, render::Canvas2D& out, float scale, bool root) {
 void RaycastNode(GameObject* go, Vec2 p, bool root, Graphic*& hit) {
   if (!go->activeInHierarchy()) return;
   if (!root && go->GetComponent<Canvas>()) return;
-  if (MaskOf(go)) {
+  if (Masked(go)) {
     RectTransform* rt = go->GetComponent<RectTransform>();
     if (rt && !ScreenBounds(rt).Contains(p)) return;
   }
-  for (auto& c : go->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget && g->HitTest(p)) hit = g;
+  const auto& cs = go->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* g = dynamic_cast<Graphic*>(cs[i].get()); g && g->enabled() && g->raycastTarget && g->HitTest(p)) hit = g;
   for (Transform* child : go->transform.children()) RaycastNode(child->gameObject, p, false, hit);
 }
 
 PointerHandler* HandlerFrom(GameObject* go, bool (*want)(PointerHandler*)) {
   for (Transform* t = &go->transform; t; t = t->parent()) {
-    for (auto& c : t->gameObject->components())
-      if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && want(h)) return h;
+    const auto& cs = t->gameObject->components();
+    for (size_t i = 0; i < cs.size(); ++i)
+      if (auto* h = dynamic_cast<PointerHandler*>(cs[i].get()); h && cs[i]->isActiveAndEnabled() && want(h)) return h;
     if (t->gameObject->GetComponent<Canvas>()) break;
   }
   return nullptr;
@@ -126,7 +135,7 @@ RectTransform* Canvas::rectTransform() {
   return rect_;
 }
 
-void Canvas::Awake() { rectTransform(); }
+void Canvas::Awake() {}
 void Canvas::OnEnable() { UiSystem::Add(this); }
 void Canvas::OnDisable() { UiSystem::Remove(this); }
 void Canvas::OnDestroy() { UiSystem::Remove(this); }
@@ -185,6 +194,19 @@ void UiSystem::Remove(Canvas* c) {
     if (f.down && f.handler) {
       auto* comp = dynamic_cast<Component*>(f.handler);
       if (comp && comp->gameObject() && !comp->isActiveAndEnabled()) f = {};
+    }
+}
+
+void UiSystem::AddViewport(GameObject* viewport) {
+  if (viewport) S().scrollViewports.push_back(viewport);
+}
+
+void UiSystem::RemoveViewport(GameObject* viewport) {
+  auto& v = S().scrollViewports;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] == viewport) {
+      v.erase(v.begin() + static_cast<long>(i));
+      return;
     }
 }
 
@@ -306,6 +328,10 @@ void UiSystem::Draw(render::Canvas2D& out) {
   // Text drawn this frame may have put new glyphs in the atlas: upload them before the
   // presenter sends the batch to the GPU.
   SyncAtlas();
+  // Many sizes over time (a window dragged through many scales) can fill every page. Start
+  // over: the labels see the new atlas generation and lay out again next frame, rasterising
+  // only what is shown then.
+  if (GlyphAtlas::Shared().overflowed()) Font::ClearAllCaches();
 }
 
 }  // namespace engine::ui

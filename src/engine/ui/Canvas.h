@@ -19,7 +19,7 @@ class Canvas : public Behaviour {
   int sortingOrder = 0;
 
   void VisitFields(FieldVisitor& v) override;
-  void Awake() override;
+  void Awake() override;  // the canvas gets a RectTransform on first use if it has none
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -56,6 +56,10 @@ class UiSystem {
   static void ResetPointers();
   // An element going away lets go of the fingers it holds.
   static void Release(PointerHandler* h);
+
+  // A scroll view's viewport clips its content while the scroll view is live.
+  static void AddViewport(GameObject* viewport);
+  static void RemoveViewport(GameObject* viewport);
 
   static void Add(Canvas* c);
   static void Remove(Canvas* c);

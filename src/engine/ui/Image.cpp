@@ -17,6 +17,7 @@ void Image::VisitFields(FieldVisitor& v) {
   v.Field("fillOrigin", fillOrigin);
   v.Field("fillAmount", fillAmount);
   v.Field("fillClockwise", fillClockwise);
+  v.Field("preserveAspect", preserveAspect);
 }
 
 void Image::AddQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1) {
@@ -80,7 +81,8 @@ void Image::BuildRadial(const Rect& r) {
 }
 
 void Image::Rebuild() {
-  Seen now{rectTransform()->version(), activeSprite(), type, border, fillMethod, fillOrigin, fillAmount, fillClockwise};
+  Seen now{rectTransform()->version(), activeSprite(), type, border, fillMethod, fillOrigin, fillAmount, fillClockwise,
+           preserveAspect};
   if (now == seen_ && !dirty_) return;
   seen_ = now;
   dirty_ = false;
@@ -126,6 +128,12 @@ void Image::Rebuild() {
       else q1.y = p0.y + r.h * a, uv1.y = 1 - a;
     }
     AddQuad(q0, q1, uv0, uv1);
+    return;
+  }
+  if (preserveAspect && s && s->width > 0 && s->height > 0 && r.w > 0 && r.h > 0) {
+    const float k = std::min(r.w / s->width, r.h / s->height);
+    const Vec2 half(s->width * k / 2, s->height * k / 2), c((p0 + p1) / 2.0f);
+    AddQuad(c - half, c + half, {0, 1}, {1, 0});
     return;
   }
   AddQuad(p0, p1, {0, 1}, {1, 0});

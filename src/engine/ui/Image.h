@@ -22,6 +22,7 @@ class Image : public Graphic {
   int fillOrigin = 0;
   float fillAmount = 1.0f;
   bool fillClockwise = true;
+  bool preserveAspect = false;  // simple images: the whole sprite, centred, at its own shape
 
   void VisitFields(FieldVisitor& v) override;
   void Draw(render::Canvas2D& out, float canvasScale) override;
@@ -49,6 +50,7 @@ class Image : public Graphic {
     int origin = -1;
     float amount = -1;
     bool clockwise = false;
+    bool aspect = false;
     bool operator==(const Seen&) const = default;
   } seen_;
 };

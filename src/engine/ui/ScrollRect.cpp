@@ -5,7 +5,6 @@
 
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectMask.h"
 
 namespace engine::ui {
 
@@ -50,11 +49,14 @@ RectTransform* ScrollRect::view() {
   return viewport;
 }
 
-void ScrollRect::Awake() {
-  if (RectTransform* v = view(); v && !v->gameObject()->GetComponent<RectMask>()) v->gameObject()->AddComponent<RectMask>();
+void ScrollRect::OnEnable() {
+  clipped_ = view() ? view()->gameObject() : nullptr;
+  UiSystem::AddViewport(clipped_);
 }
 
 void ScrollRect::OnDisable() {
+  UiSystem::RemoveViewport(clipped_);
+  clipped_ = nullptr;
   dragging_ = false;
   velocity_ = Vec2(0.0f);
   UiSystem::Release(this);
@@ -63,16 +65,9 @@ void ScrollRect::OnDisable() {
 Vec2 ScrollRect::Offset(Vec2 delta) {
   Vec2 off(0.0f);
   if (!content || !view() || movementType == MovementType::unrestricted) return off;
-  RectTransform* v = view();
-  const Rect& vr = v->rect();
-  // Content bounds in the viewport's units.
-  Vec2 corners[4];
-  content->GetScreenCorners(corners);
-  Vec2 lo(1e30f), hi(-1e30f);
-  for (Vec2 c : corners) {
-    Vec2 p = v->ScreenToLocal(c);
-    lo = glm::min(lo, p), hi = glm::max(hi, p);
-  }
+  const Rect& vr = view()->rect();
+  Vec2 lo, hi;
+  ContentBounds(lo, hi);
   lo += delta, hi += delta;
   // Content smaller than the view stays at the view's top (and left).
   if (hi.x - lo.x < vr.w) hi.x = lo.x + vr.w;
@@ -87,6 +82,46 @@ Vec2 ScrollRect::Offset(Vec2 delta) {
   }
   return off;
 }
+
+void ScrollRect::ContentBounds(Vec2& lo, Vec2& hi) {
+  Vec2 corners[4];
+  content->GetScreenCorners(corners);
+  lo = Vec2(1e30f), hi = Vec2(-1e30f);
+  for (Vec2 c : corners) {
+    Vec2 p = view()->ScreenToLocal(c);
+    lo = glm::min(lo, p), hi = glm::max(hi, p);
+  }
+}
+
+float ScrollRect::Normalized(int axis) {
+  if (!content || !view()) return 0;
+  const Rect& vr = view()->rect();
+  Vec2 lo, hi;
+  ContentBounds(lo, hi);
+  const float range = (hi[axis] - lo[axis]) - (axis ? vr.h : vr.w);
+  if (range <= 0) return 0;
+  return ((axis ? vr.y : vr.x) - lo[axis]) / range;
+}
+
+void ScrollRect::SetNormalized(int axis, float n) {
+  if (!content || !view()) return;
+  const Rect& vr = view()->rect();
+  Vec2 lo, hi;
+  ContentBounds(lo, hi);
+  const float range = (hi[axis] - lo[axis]) - (axis ? vr.h : vr.w);
+  if (range <= 0) return;
+  const float want = (axis ? vr.y : vr.x) - std::clamp(n, 0.0f, 1.0f) * range;
+  Vec2 p = content->anchoredPosition;
+  p[axis] += want - lo[axis];
+  content->anchoredPosition = p;
+  velocity_[axis] = 0;
+  prevPosition_ = content->anchoredPosition;
+}
+
+float ScrollRect::verticalNormalizedPosition() { return Normalized(1); }
+void ScrollRect::SetVerticalNormalizedPosition(float n) { SetNormalized(1, n); }
+float ScrollRect::horizontalNormalizedPosition() { return Normalized(0); }
+void ScrollRect::SetHorizontalNormalizedPosition(float n) { SetNormalized(0, n); }
 
 void ScrollRect::SetContentPosition(Vec2 p) {
   if (!horizontal) p.x = content->anchoredPosition.x;

@@ -23,13 +23,19 @@ class ScrollRect : public Behaviour, public PointerHandler {
   float decelerationRate = 0.135f;  // fraction of the velocity left after one second
 
   void VisitFields(FieldVisitor& v) override;
-  void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
 
   Vec2 velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
   void StopMovement() { velocity_ = Vec2(0.0f); }
+  // Where the view is along the content: 1 = top (or right end), 0 = bottom (left end); 0 when
+  // the content fits. Setting it moves the content there at once (a list opened at its top).
+  float verticalNormalizedPosition();
+  void SetVerticalNormalizedPosition(float n);
+  float horizontalNormalizedPosition();
+  void SetHorizontalNormalizedPosition(float n);
   // Advances the glide by dt seconds (LateUpdate calls it with the frame's unscaled time).
   void Step(float dt);
 
@@ -42,11 +48,16 @@ class ScrollRect : public Behaviour, public PointerHandler {
  private:
   // How far the content must move to be back within bounds if moved by delta.
   Vec2 Offset(Vec2 delta);
+  // Content bounds in the viewport's units.
+  void ContentBounds(Vec2& lo, Vec2& hi);
+  float Normalized(int axis);
+  void SetNormalized(int axis, float n);
   void SetContentPosition(Vec2 p);
   RectTransform* view();
   Vec2 velocity_{0.0f}, dampVelocity_{0.0f};
   Vec2 pointerStart_{0.0f}, contentStart_{0.0f}, prevPosition_{0.0f};
   bool dragging_ = false;
+  GameObject* clipped_ = nullptr;
 };
 
 }  // namespace engine::ui

@@ -23,8 +23,9 @@ void Text::VisitFields(FieldVisitor& v) {
 
 uint64_t Text::HookSignature() const {
   uint64_t sig = 0;
-  for (auto& c : gameObject()->components())
-    if (auto* hook = dynamic_cast<VertexColorHook*>(c.get()); hook && c->isActiveAndEnabled())
+  const auto& cs = gameObject()->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* hook = dynamic_cast<VertexColorHook*>(cs[i].get()); hook && cs[i]->isActiveAndEnabled())
       sig = sig * 1000003u + reinterpret_cast<uintptr_t>(hook) + hook->settingsVersion() * 7919u + 1;
   return sig;
 }
@@ -35,14 +36,15 @@ void Text::Rebuild(float scale) {
   Color32 rgb = Color32::From(color);
   rgb.a = 255;  // alpha is applied at draw time
   const uint64_t hooks = HookSignature();
-  if (!dirty_ && hooks == seenHooks_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
+  const uint64_t atlas = GlyphAtlas::Shared().generation();
+  if (!dirty_ && hooks == seenHooks_ && atlas == seenAtlas_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
       alignment == seenAlign_ && wrap == seenWrap_ && bestFit == seenBest_ && richText == seenRich_ &&
       lineSpacing == seenSpacing_ && scale == seenScale_ && rgb == seenRgb_ && rectVersion == seenRect_)
     return;
   dirty_ = false;
   seenText_ = text, seenFont_ = font, seenSize_ = fontSize, seenMin_ = minSize, seenAlign_ = alignment;
   seenWrap_ = wrap, seenBest_ = bestFit, seenRich_ = richText, seenSpacing_ = lineSpacing, seenScale_ = scale;
-  seenRgb_ = rgb, seenRect_ = rectVersion, seenHooks_ = hooks;
+  seenRgb_ = rgb, seenRect_ = rectVersion, seenHooks_ = hooks, seenAtlas_ = atlas;
   ++layouts_;
   count_ = 0;
   result_ = {};
@@ -70,8 +72,10 @@ void Text::Rebuild(float scale) {
   }
   count_ = result_.quadCount;
   std::span<Quad2D> laid(quads_.data(), static_cast<size_t>(count_));
-  for (auto& c : gameObject()->components())
-    if (auto* hook = dynamic_cast<VertexColorHook*>(c.get()); hook && c->isActiveAndEnabled()) hook->ModifyVertexColors(laid);
+  const auto& cs = gameObject()->components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (auto* hook = dynamic_cast<VertexColorHook*>(cs[i].get()); hook && cs[i]->isActiveAndEnabled())
+      hook->ModifyVertexColors(laid);
   const float inv = 1.0f / scale;
   for (Quad2D& q : laid)
     for (QuadVertex& v : q.v) v.pos = Vec2(r.x, r.y) + v.pos * inv;
@@ -84,12 +88,17 @@ void Text::Draw(render::Canvas2D& out, float scale) {
   if (mul.a <= 0) return;
   const Mat4& m = transform()->localToWorld();
   const bool plain = mul == Color(1.0f);
+  // Glyphs were placed on whole pixels of the layout; keep them on whole screen pixels so the
+  // atlas is sampled texel for texel (sharp text), whatever fraction the rect lands on.
+  const Rect& r = rectTransform()->rect();
+  const Vec2 origin(m * Vec4(r.x, r.y, 0, 1));
+  const Vec2 snap = glm::round(origin) - origin;
   for (int i = 0; i < count_; ++i) {
     const Quad2D& q = quads_[static_cast<size_t>(i)];
     Vec2 pts[4], uvs[4];
     uint32_t cols[4];
     for (int k = 0; k < 4; ++k) {
-      pts[k] = Vec2(m * Vec4(q.v[k].pos, 0, 1));
+      pts[k] = Vec2(m * Vec4(q.v[k].pos, 0, 1)) + snap;
       uvs[k] = q.v[k].uv;
       const Color32 c = plain ? q.v[k].color : q.v[k].color * Color32::From(mul);
       cols[k] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |

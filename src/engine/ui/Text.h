@@ -64,6 +64,7 @@ class Text : public Graphic {
   Color32 seenRgb_;
   uint32_t seenRect_ = ~0u;
   uint64_t seenHooks_ = 0;
+  uint64_t seenAtlas_ = 0;
   uint64_t HookSignature() const;
 };
 

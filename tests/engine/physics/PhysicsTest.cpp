@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 
@@ -124,7 +125,9 @@ TEST_F(PhysicsTest, FallingBallLandsOnceWithContactsAndLeavesWithExit) {
   EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
   EXPECT_LT(g.relativeVelocity.y, -5.0f);
 
-  // The ground is moved away by its transform, as track pieces are: the ball falls off.
+  // The ground is moved away by its transform, as track pieces are: the ball, asleep by now,
+  // wakes and falls off.
+  EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
   ground->transform.SetPosition(Vec3(30, -0.5f, 0));
   Run(10);
   EXPECT_EQ(br->Count("exit"), 1);
@@ -698,6 +701,43 @@ TEST_F(PhysicsTest, IdenticalRunsGiveIdenticalPoses) {
   // The bodies did interact: not all where they started.
   EXPECT_GT(a[1], -1.0f);
   scene = std::make_unique<Scene>("physics");
+}
+
+// Track pieces come from scene data: colliders and bodies are set up by their fields.
+TEST_F(PhysicsTest, SceneDataBuildsCollidersAndBodies) {
+  SceneLoader::ClearTemplates();
+  SceneLoader::AddTemplates(R"({"templates": [{"name": "Piece", "children": [
+      {"name": "Ground", "layer": "QRX-Terrain", "position": [0, -0.5, 0], "scale": [2, 1, 1],
+       "components": [{"type": "BoxCollider", "size": [5, 1, 20]}]},
+      {"name": "Coin", "position": [0, 1, 3],
+       "components": [{"type": "SphereCollider", "radius": 0.4, "isTrigger": true}]},
+      {"name": "Train", "layer": "QRX-Barrier", "position": [5, 1.5, 0],
+       "components": [{"type": "CapsuleCollider", "radius": 1, "height": 6, "direction": 2, "center": [0, 0.5, 0]},
+                      {"type": "Rigidbody", "isKinematic": true, "mass": 3, "useGravity": false}]}]}]})",
+                            "test-piece");
+  const Template* t = SceneLoader::Get("Piece");
+  ASSERT_NE(t, nullptr);
+  GameObject* piece = SceneLoader::Instantiate(*scene, *t, nullptr);
+  ASSERT_NE(piece, nullptr);
+  GameObject* ground = piece->transform.Find("Ground")->gameObject;
+  GameObject* train = piece->transform.Find("Train")->gameObject;
+  auto* cap = train->GetComponent<CapsuleCollider>();
+  auto* rb = train->GetComponent<Rigidbody>();
+  ASSERT_NE(cap, nullptr);
+  ASSERT_NE(rb, nullptr);
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_EQ(rb->mass(), 3.0f);
+  EXPECT_EQ(cap->attachedRigidbody(), rb);
+  EXPECT_TRUE(piece->transform.Find("Coin")->gameObject->GetComponent<Collider>()->isTrigger());
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(4.9f, 10, 0), Vec3(0, -1, 0), 100, LayerMask::GetMask({"QRX-Terrain"}), hit));
+  EXPECT_EQ(hit.gameObject(), ground);  // 5 wide, scaled by 2
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 2, -10), Vec3(0, 0, 1), 100, LayerMask::GetMask({"QRX-Barrier"}), hit));
+  EXPECT_EQ(hit.gameObject(), train);
+  EXPECT_NEAR(hit.point.z, -3.0f, 1e-4f);  // a 6 long capsule along z
+  SceneLoader::ClearTemplates();
 }
 
 TEST_F(PhysicsTest, WorldComesWithTheFirstColliderAndGoesWithTheScene) {

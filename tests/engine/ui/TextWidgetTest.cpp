@@ -1,4 +1,7 @@
 #include "UiFixture.h"
+#include "engine/Log.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
 
 namespace uitest {
@@ -105,6 +108,35 @@ TEST_F(TextWidgetTest, ColourHookRecoloursTopAndBottom) {
   DrawFrame();
   EXPECT_EQ(label->layoutCount(), layouts + 1);
   for (const auto& v : out.vertices()) EXPECT_EQ(v.rgba, render::Canvas2D::Pack(Color(0, 1, 0, 1)));
+}
+
+TEST_F(TextWidgetTest, AFullAtlasStartsOverWithWhatIsShown) {
+  // One page holds either of two texts of big ideographs, not both.
+  Font::ClearAllCaches();
+  GlyphAtlas::Shared().SetPageLimit(1);
+  auto ideographs = [](char32_t from) {
+    std::string s;
+    for (char32_t c = from; c < from + 70; ++c) utf8::Append(s, c);
+    return s;
+  };
+  label->font = cjk;
+  label->fontSize = 100;
+  label->wrap = false;
+  label->SetText(ideographs(0x4E00));
+  DrawFrame();
+  EXPECT_EQ(out.quadCount(), 70u);
+  const LogLevel level = Log::Level();
+  Log::SetLevel(LogLevel::error);
+  label->SetText(ideographs(0x4F00));
+  DrawFrame();  // runs out of room part way
+  EXPECT_LT(out.quadCount(), 70u);
+  DrawFrame();  // laid out again in a fresh page
+  Log::SetLevel(level);
+  EXPECT_EQ(out.quadCount(), 70u);
+  EXPECT_EQ(GlyphAtlas::Shared().pageCount(), 1);
+  EXPECT_FALSE(GlyphAtlas::Shared().overflowed());
+  GlyphAtlas::Shared().SetPageLimit(GlyphAtlas::kMaxPages);
+  Font::ClearAllCaches();
 }
 
 TEST_F(TextWidgetTest, QuadsSitInsideTheLabelOnScreen) {

@@ -219,6 +219,15 @@ TEST_F(ScrollTest, InertiaGlidesOnAndDecays) {
   EXPECT_LE(pos, 800.5f) << "never past the end of the list";
 }
 
+TEST_F(ScrollTest, NormalizedPositionRunsFromTopToBottom) {
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4) << "opens at the top";
+  scroll->SetVerticalNormalizedPosition(0);
+  EXPECT_NEAR(content->anchoredPosition.y, 800, 1e-3) << "the list's end at the view's bottom";
+  scroll->SetVerticalNormalizedPosition(0.5f);
+  EXPECT_NEAR(content->anchoredPosition.y, 400, 1e-3);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4);
+}
+
 TEST_F(ScrollTest, DraggingPastTheEndSpringsBack) {
   Down({240, 500});
   Move({240, 300});  // pulls the top of the list down into the view
@@ -245,7 +254,6 @@ TEST_F(ScrollTest, ADragThatStartsOnAButtonScrollsInsteadOfClicking) {
   EXPECT_EQ(counter->plays, 1);
   Tap({240, 170});  // below the viewport, where Row9 would be
   EXPECT_EQ(counter->plays, 1);
-  EXPECT_TRUE(scroll->gameObject()->GetComponent<RectMask>() != nullptr);
 }
 
 TEST_F(WidgetsTest, ToggleFlipsAndSliderFollowsTheFinger) {
@@ -305,6 +313,21 @@ TEST_F(WidgetsTest, RadialFillCoversItsShareOfTheRect) {
   ASSERT_EQ(img->localQuads().size(), 1u);
   EXPECT_NEAR(img->localQuads()[0].v[1].pos.x, -50 + 30, 1e-4);
   EXPECT_NEAR(img->localQuads()[0].v[1].uv.x, 0.3f, 1e-4);
+}
+
+TEST_F(WidgetsTest, PreserveAspectFitsTheWholePicture) {
+  render::TextureHandle tex = render::Textures::Create(64, 32, nullptr);
+  GameObject* g = Box(root, "Flag", {240, 400}, {100, 100});
+  auto* img = g->AddComponent<Image>();
+  img->sprite = Sprite::ForTexture(tex);
+  img->preserveAspect = true;
+  const auto& q = img->localQuads();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_FLOAT_EQ(q[0].v[0].pos.x, -50);
+  EXPECT_FLOAT_EQ(q[0].v[2].pos.x, 50);
+  EXPECT_FLOAT_EQ(q[0].v[0].pos.y, -25);
+  EXPECT_FLOAT_EQ(q[0].v[2].pos.y, 25);
+  render::Textures::Destroy(tex);
 }
 
 TEST_F(WidgetsTest, NineSliceKeepsItsCorners) {

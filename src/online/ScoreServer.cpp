@@ -1,0 +1,149 @@
+#include "online/ScoreServer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/Sprite.h"
+#include "online/WebService.h"
+
+namespace qv {
+
+std::string ScoreServer::SavedCountry() {
+  std::string code = SaveLoadData::LoadData(kNameVarCodeCountry, true);
+  return code.empty() ? "Null" : code;
+}
+
+std::string ScoreServer::RoundedBestScore() {
+  // Rounded to nearest; a score too large for the wire format is sent as the largest one.
+  double s = std::round(static_cast<double>(Modules::totalScore));
+  if (!(s > -2147483648.0)) s = -2147483648.0;
+  if (s > 2147483647.0) s = 2147483647.0;
+  return std::to_string(static_cast<long long>(s));
+}
+
+engine::WebClient::Fields ScoreServer::PostFields() {
+  return {{"table", kTable},
+          {"idUser", engine::Device::uniqueIdentifier()},
+          {"name", Modules::fbName},
+          {"avatar", Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar},
+          {"score", RoundedBestScore()},
+          {"country", SavedCountry()},
+          {"win", std::to_string(Modules::winNow)},
+          {"lose", std::to_string(Modules::loseNow)},
+          {"fail", std::to_string(Modules::failNow)}};
+}
+
+engine::WebClient::Fields ScoreServer::ListFields(bool withCountry) {
+  engine::WebClient::Fields f{{"table", kTable}, {"limit", kLimit}};
+  if (withCountry) f.emplace_back("country", SavedCountry());
+  return f;
+}
+
+bool ScoreServer::IsNoList(std::string_view reply) { return reply.empty() || reply == "null"; }
+
+bool ScoreServer::ParseRows(std::string_view reply, std::vector<ScoreRow>& rows) {
+  int rank = 0;
+  size_t start = 0;
+  while (start < reply.size()) {
+    size_t end = reply.find('\n', start);
+    if (end == std::string_view::npos) end = reply.size();
+    std::string_view line = reply.substr(start, end - start);
+    start = end + 1;
+    ++rank;
+    if (line.empty()) continue;
+    // Fields at ";": name, avatar, score; any further fields are not read.
+    size_t a = line.find(';');
+    size_t b = a == std::string_view::npos ? a : line.find(';', a + 1);
+    if (b == std::string_view::npos) return false;
+    size_t c = line.find(';', b + 1);
+    std::string_view f[3] = {line.substr(0, a), line.substr(a + 1, b - a - 1),
+                             line.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1)};
+    rows.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]), rank});
+  }
+  return true;
+}
+
+bool ScoreServer::ParseScore(std::string_view t, int& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (!t.empty() && t[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  if (i >= t.size()) return false;
+  long long v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+engine::Task ScoreServer::PostScore(bool& statusPost, float requestTime, float maxTime) {
+  if (engine::Device::uniqueIdentifier() == "Null") {
+    statusPost = true;  // such a device never posts
+    co_return;
+  }
+  auto request = WebService::Client().Post(WebService::ScoreServerUrl(Modules::linkPost), PostFields());
+  co_await WebService::WaitReply(request, requestTime, maxTime);
+  if (WebService::ReplyText(*request) == "Done") {
+    statusPost = true;
+    Modules::winNow = Modules::loseNow = Modules::failNow = 0;
+  } else {
+    statusPost = false;
+    engine::Log::Debug("score post failed: %s", request->error().c_str());
+  }
+}
+
+engine::Task ScoreServer::FetchList(std::string path, engine::WebClient::Fields fields, float requestTime,
+                                    float maxTime, std::function<void(const std::string&)> done) {
+  auto request = WebService::Client().Post(WebService::ScoreServerUrl(path), fields);
+  co_await WebService::WaitReply(request, requestTime, maxTime);
+  done(WebService::ReplyText(*request));
+}
+
+engine::Picture ScoreServer::CropAvatar(const engine::Picture& p) {
+  engine::Picture out;
+  out.width = std::min(p.width, kAvatarSize);
+  out.height = std::min(p.height, kAvatarSize);
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  // Rows are stored top first, so the lower-left corner is the last rows' first columns.
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* src = p.rgba.data() + (static_cast<size_t>(p.height - out.height + y) * p.width) * 4;
+    std::copy(src, src + static_cast<size_t>(out.width) * 4, out.rgba.data() + static_cast<size_t>(y) * out.width * 4);
+  }
+  return out;
+}
+
+engine::Task ScoreServer::LoadAvatar(std::string url, std::function<void(engine::ui::Sprite*)> done) {
+  static std::map<std::string, engine::ui::Sprite*, std::less<>> avatars;
+  if (url == "Null" || url.empty()) co_return;  // no picture: the placeholder stays
+  if (auto it = avatars.find(url); it != avatars.end()) {
+    done(it->second);
+    co_return;
+  }
+  auto request = WebService::Client().Get(url);
+  while (!request->isDone() && request->error().empty()) co_await engine::Wait{0.1f};
+  if (!request->error().empty()) co_return;
+  const engine::Picture* picture = request->picture();
+  if (!picture || picture->width <= 0 || picture->height <= 0) co_return;
+  engine::Picture avatar = CropAvatar(*picture);
+  auto texture = engine::render::Textures::Create(avatar.width, avatar.height, avatar.rgba.data());
+  engine::ui::Sprite* sprite = engine::ui::Sprite::ForTexture(texture);
+  if (!sprite) co_return;
+  avatars.emplace(url, sprite);
+  done(sprite);
+}
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#pragma once
+// The score server's requests and replies: form fields, list rows, the score post, avatars.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Task.h"
+#include "engine/web/Picture.h"
+#include "engine/web/WebClient.h"
+
+namespace engine::ui {
+struct Sprite;
+}
+
+namespace qv {
+
+struct ScoreRow {
+  std::string name;
+  std::string avatar;  // "Null" = none
+  std::string score;   // as received
+  int rank = 0;        // position in the reply from 1, empty rows counted
+};
+
+class ScoreServer {
+ public:
+  static constexpr const char* kTable = "useQuorvane";
+  static constexpr const char* kLimit = "30";
+  static constexpr const char* kNameVarCodeCountry = "CodeCountry";
+
+  // The saved country code (verified read), "Null" when none is stored.
+  static std::string SavedCountry();
+  // The best score as the form sends it: rounded to the nearest whole number.
+  static std::string RoundedBestScore();
+  // The post of the best score, fields in the server's order.
+  static engine::WebClient::Fields PostFields();
+  static engine::WebClient::Fields ListFields(bool withCountry);
+
+  // "null" or empty: no list.
+  static bool IsNoList(std::string_view reply);
+  // Rows of a list reply, best first. Stops at a row with fewer than three fields and returns
+  // false; the rows before it are kept.
+  static bool ParseRows(std::string_view reply, std::vector<ScoreRow>& rows);
+  // A whole decimal number ("-12", "300"); false for anything else or out of int range.
+  static bool ParseScore(std::string_view text, int& out);
+
+  // Posts the best score; `statusPost` is set on "Done" (or on a device that never posts) and
+  // cleared otherwise. "Done" also clears the win/lose/fail counters.
+  static engine::Task PostScore(bool& statusPost, float requestTime, float maxTime);
+  // Sends a list request and hands the reply to `done` (empty on failure).
+  static engine::Task FetchList(std::string path, engine::WebClient::Fields fields, float requestTime, float maxTime,
+                                std::function<void(const std::string&)> done);
+
+  // Downloads the picture at a row's avatar address; `done` gets it as a sprite cut to the
+  // avatar size when one arrived (nothing for "Null" or a failed download). One sprite per
+  // address for the whole session, so revisiting a list downloads nothing again.
+  static engine::Task LoadAvatar(std::string url, std::function<void(engine::ui::Sprite*)> done);
+  // The lower-left corner of a picture, at most 128 x 128.
+  static engine::Picture CropAvatar(const engine::Picture& picture);
+  static constexpr int kAvatarSize = 128;
+};
+
+}  // namespace qv

@@ -1,0 +1,301 @@
+// The render module's state, without a GL context: the 2D batch, textures, meshes, particles,
+// blob shadows, materials and the camera's conventions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+#include "engine/render/Components.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace engine;
+using render::Canvas2D;
+using render::Rect;
+using render::TextureHandle;
+using render::Textures;
+
+namespace {
+
+TEST(Canvas2D, BatchesFollowTextureAndClipChanges) {
+  Canvas2D c;
+  c.Begin({480, 800});
+  TextureHandle t = Textures::Create(2, 2, nullptr);
+  c.DrawQuad({0, 0, 10, 10}, Color(1));
+  c.DrawQuad({10, 0, 10, 10}, Color(1));  // same white texture: same batch
+  c.DrawQuad({20, 0, 10, 10}, Color(1), t);
+  c.PushClip({0, 0, 100, 100});
+  c.DrawQuad({30, 0, 10, 10}, Color(1), t);  // same texture, new clip: new batch
+  c.PushClip({50, 50, 100, 100});
+  EXPECT_EQ(c.currentClip()->x, 50);
+  EXPECT_EQ(c.currentClip()->w, 50) << "nested clips intersect";
+  c.PopClip();
+  c.PopClip();
+  ASSERT_EQ(c.batches().size(), 3u);
+  EXPECT_EQ(c.batches()[0].vertexCount, 8u);
+  EXPECT_EQ(c.batches()[2].clip.w, 100);
+  EXPECT_EQ(c.quadCount(), 4u);
+  Textures::Destroy(t);
+}
+
+TEST(Canvas2D, QuadCornersUvAndRotation) {
+  Canvas2D c;
+  c.Begin({100, 100});
+  c.DrawQuad({10, 20, 40, 20}, Color(1, 0, 0, 1), {}, {0, 0, 0.5f, 0.25f});
+  const auto& v = c.vertices();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0].position, Vec2(10, 20));  // bottom-left first
+  EXPECT_EQ(v[2].position, Vec2(50, 40));
+  EXPECT_EQ(v[0].uv, Vec2(0, 0.25f)) << "the bottom edge takes the lower part of the picture";
+  EXPECT_EQ(v[3].uv, Vec2(0, 0));
+  EXPECT_EQ(v[0].rgba, 0xff0000ffu);
+  c.Begin({100, 100});
+  c.DrawQuad({0, 0, 10, 10}, Color(1), {}, {0, 0, 1, 1}, 90);  // about the centre (5, 5)
+  EXPECT_NEAR(c.vertices()[0].position.x, 10, 1e-4);
+  EXPECT_NEAR(c.vertices()[0].position.y, 0, 1e-4);
+}
+
+TEST(Canvas2D, EmptyClipDrawsNothingAndLayersRunInOrder) {
+  Canvas2D c;
+  c.Begin({100, 100});
+  c.PushClip({0, 0, 10, 10});
+  c.PushClip({50, 50, 10, 10});  // disjoint: nothing survives
+  c.DrawQuad({0, 0, 100, 100}, Color(1));
+  c.PopClip();
+  c.PopClip();
+  EXPECT_EQ(c.quadCount(), 0u);
+
+  std::vector<int> order;
+  int a = Canvas2D::AddLayer(20, [&](Scene&, Canvas2D& cv) {
+    order.push_back(20);
+    cv.PushClip({0, 0, 1, 1});  // forgot to pop
+  });
+  int b = Canvas2D::AddLayer(10, [&](Scene&, Canvas2D&) { order.push_back(10); });
+  int d = Canvas2D::AddLayer(30, [&](Scene&, Canvas2D& cv) {
+    order.push_back(30);
+    EXPECT_EQ(cv.currentClip(), nullptr) << "a layer's leftover clip must not reach the next";
+  });
+  Scene scene("layers");
+  Log::ResetErrorCount();
+  c.RunLayers(scene, {100, 100});
+  EXPECT_EQ(order, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(Log::ErrorCount(), 1);
+  for (int id : {a, b, d}) Canvas2D::RemoveLayer(id);
+
+  // A one-shot layer that takes itself away and adds another while drawing.
+  int runs = 0, added = 0, self = 0;
+  self = Canvas2D::AddLayer(0, [&](Scene&, Canvas2D&) {
+    ++runs;
+    Canvas2D::RemoveLayer(self);
+    added = Canvas2D::AddLayer(1, [&](Scene&, Canvas2D&) { ++runs; });
+  });
+  c.RunLayers(scene, {100, 100});
+  EXPECT_EQ(runs, 1) << "the new layer starts next frame";
+  c.RunLayers(scene, {100, 100});
+  EXPECT_EQ(runs, 2) << "the removed one is gone, the added one drew";
+  Canvas2D::RemoveLayer(added);
+}
+
+TEST(Textures, UpdateBoundsAndReuse) {
+  std::vector<uint8_t> px(4 * 4 * 4, 7);
+  TextureHandle t = Textures::Create(4, 4, px.data());
+  ASSERT_TRUE(t);
+  uint32_t rev = Textures::Revision(t);
+  const uint8_t red[4] = {255, 0, 0, 255};
+  EXPECT_TRUE(Textures::Update(t, 3, 1, 1, 1, red));
+  EXPECT_GT(Textures::Revision(t), rev);
+  EXPECT_EQ(Textures::Pixels(t)[(1 * 4 + 3) * 4], 255);
+  EXPECT_FALSE(Textures::Update(t, 3, 3, 2, 1, red)) << "past the right edge";
+  EXPECT_FALSE(Textures::Update(t, -1, 0, 1, 1, red));
+  Textures::Destroy(t);
+  EXPECT_FALSE(Textures::Valid(t));
+  EXPECT_FALSE(Textures::Update(t, 0, 0, 1, 1, red));
+  TextureHandle again = Textures::Create(4, 4, nullptr);
+  EXPECT_NE(Textures::Revision(again), rev) << "a reused slot must not look like the old picture";
+  Textures::Destroy(again);
+  EXPECT_FALSE(Textures::Create(0, 4, nullptr));
+  EXPECT_FALSE(Textures::Create(100000, 4, nullptr));
+  EXPECT_FALSE(Textures::FromPng("not a picture"));
+  EXPECT_EQ(Textures::FromAsset("@softdisc"), Textures::SoftDisc());
+  TextureHandle w = Textures::White();
+  Textures::Destroy(w);
+  EXPECT_TRUE(Textures::Valid(w)) << "the built-in white stays";
+}
+
+TEST(Mesh, PrimitivesAreClosedOutwardAndUnit) {
+  for (int p = 0; p < static_cast<int>(Primitive::count); ++p) {
+    SCOPED_TRACE(p);
+    const Mesh* m = Mesh::Get(static_cast<Primitive>(p), 12, 2, {2, 3, 4});
+    ASSERT_FALSE(m->indices.empty());
+    EXPECT_EQ(m->indices.size() % 3, 0u);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_GE(m->boundsMin[a], -0.5f - 1e-4f);
+      EXPECT_LE(m->boundsMax[a], 0.5f + 1e-4f);
+    }
+    Vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f;
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      const Vec3 &a = m->vertices[m->indices[i]].position, &b = m->vertices[m->indices[i + 1]].position,
+                 &c = m->vertices[m->indices[i + 2]].position;
+      Vec3 n = glm::cross(b - a, c - a);
+      if (glm::length(n) < 1e-7f) continue;  // poles of round shapes
+      Vec3 mid = (a + b + c) / 3.0f;
+      // Winding agrees with the stored normals, and faces point away from the middle.
+      EXPECT_GT(glm::dot(n, m->vertices[m->indices[i]].normal), 0) << "triangle " << i / 3;
+      if (static_cast<Primitive>(p) != Primitive::quad && static_cast<Primitive>(p) != Primitive::plane) {
+        EXPECT_GE(glm::dot(n, mid - centre), -1e-6f) << "triangle " << i / 3;
+      }
+    }
+  }
+  EXPECT_EQ(Mesh::Get(Primitive::box), Mesh::Get(Primitive::box)) << "built once";
+  EXPECT_EQ(Mesh::CellsFor({0.5f, 30, 20}), glm::ivec3(1, 1, 3)) << "long shapes are cut along their length only";
+}
+
+TEST(Mesh, ObjAssetsFanPolygonsAndRejectBadIndices) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_assets";
+  std::filesystem::create_directories(dir / "meshes");
+  std::ofstream(dir / "meshes/quad.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0 1 0 0\nv 0 1 0\nf 1 2 3 -1\n";
+  std::ofstream(dir / "meshes/bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 9\n";
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  Mesh* quad = Mesh::LoadAsset("meshes/quad.obj");
+  ASSERT_TRUE(quad);
+  EXPECT_EQ(quad->indices.size(), 6u);
+  EXPECT_EQ(quad->vertices[2].color, 0xff0000ffu) << "vertex colour from the v line";
+  EXPECT_NEAR(quad->vertices[0].normal.z, 1, 1e-5) << "flat normal where the file has none";
+  Log::ResetErrorCount();
+  EXPECT_EQ(Mesh::LoadAsset("meshes/bad.obj"), nullptr);
+  EXPECT_EQ(Mesh::LoadAsset("meshes/missing.obj"), nullptr);
+  EXPECT_EQ(Log::ErrorCount(), 2);
+  Assets::SetRoots(oldA, oldG);
+}
+
+TEST(Material, AssetsByNameWithValuesAndErrors) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_materials";
+  std::filesystem::create_directories(dir / "materials");
+  std::ofstream(dir / "materials/LampRedT.json") << R"({"color": "#ff0000", "emission": [0.5, 0, 0], "_Rotation": 12})";
+  std::ofstream(dir / "materials/BrokenT.json") << R"({"color": "red"})";
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  Material* m = Material::LoadAsset("LampRedT");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m, Material::LoadAsset("materials/LampRedT.json")) << "one material, two spellings";
+  EXPECT_EQ(m->color, Color(1, 0, 0, 1));
+  EXPECT_FLOAT_EQ(m->GetFloat("_Rotation"), 12);
+  m->SetColor("_Color", Color(0, 1, 0, 0.5f));
+  EXPECT_EQ(m->color, Color(0, 1, 0, 0.5f));
+  Log::ResetErrorCount();
+  EXPECT_EQ(Material::LoadAsset("BrokenT"), nullptr);
+  EXPECT_EQ(Log::ErrorCount(), 1);
+  Assets::SetRoots(oldA, oldG);
+}
+
+class RenderScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::Reset();
+    scene_ = std::make_unique<Scene>("render-data");
+    Scene::SetCurrent(scene_.get());
+  }
+  void TearDown() override { scene_.reset(); }
+  GameObject* Load(const std::string& object) {
+    return SceneLoader::LoadSceneText(*scene_, R"({"objects": [)" + object + "]}", "test.json")[0];
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene_->Frame(1.0f / 50);
+  }
+  std::unique_ptr<Scene> scene_;
+};
+
+TEST_F(RenderScene, OneShotParticlesBurstStopAndFinish) {
+  GameObject* g = Load(R"({"name": "Puff", "components": [{"type": "ParticleSystem", "loop": false, "duration": 0.2,
+      "rate": 0, "burst": 300, "maxParticles": 50, "life": [0.3, 0.3]}]})");
+  auto* ps = g->GetComponent<ParticleSystem>();
+  EXPECT_TRUE(ps->isPlaying()) << "plays on awake";
+  EXPECT_EQ(ps->particleCount(), 50) << "the pool caps the burst";
+  Frames(12);  // 0.24 s: emission over, particles still alive
+  EXPECT_FALSE(ps->isEmitting());
+  EXPECT_TRUE(ps->isPlaying());
+  Frames(5);
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FLOAT_EQ(ps->totalDuration(), 0.5f);
+}
+
+TEST_F(RenderScene, ParticlesFollowGameTimeAndActivation) {
+  GameObject* g = Load(R"({"name": "Sparks", "components": [{"type": "ParticleSystem", "rate": 100, "life": [5, 5],
+      "maxParticles": 1000}]})");
+  auto* ps = g->GetComponent<ParticleSystem>();
+  Frames(10);  // 0.2 s at 100 a second
+  EXPECT_NEAR(ps->particleCount(), 20, 1);
+  Time::timeScale = 0;
+  Frames(10);
+  EXPECT_NEAR(ps->particleCount(), 20, 1) << "paused game: no emission";
+  Time::timeScale = 1;
+  g->SetActive(false);
+  Frames(10);
+  EXPECT_NEAR(ps->particleCount(), 20, 1) << "inactive: not stepped";
+  g->SetActive(true);  // plays on awake again: emission restarts
+  ps->Stop();
+  Frames(5);
+  EXPECT_NEAR(ps->particleCount(), 20, 1) << "stopped: no new ones, the old ones live on";
+  ps->Clear();
+  EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(RenderScene, BlobShadowShrinksAndFadesWithHeight) {
+  GameObject* g = Load(R"({"name": "Hero", "position": [1.5, 0.25, 4], "components": [{"type": "BlobShadow", "size": 2,
+      "groundHeight": 0.25, "opacity": 0.5, "fadeHeight": 4, "minScale": 0.5}]})");
+  auto* b = g->GetComponent<BlobShadow>();
+  Vec3 c;
+  float d, a;
+  b->Current(c, d, a);
+  EXPECT_EQ(Vec2(c.x, c.z), Vec2(1.5f, 4));
+  EXPECT_NEAR(c.y, 0.25f, 0.05f) << "on the ground";
+  EXPECT_FLOAT_EQ(d, 2);
+  EXPECT_FLOAT_EQ(a, 0.5f);
+  g->transform.SetPosition({1.5f, 2.25f, 4});
+  float d2, a2;
+  b->Current(c, d2, a2);
+  EXPECT_NEAR(c.y, 0.25f, 0.05f) << "stays on the ground while the hero jumps";
+  EXPECT_FLOAT_EQ(d2, 1.5f);
+  EXPECT_LT(a2, a);
+  g->transform.SetPosition({1.5f, 40, 4});
+  b->Current(c, d2, a2);
+  EXPECT_FLOAT_EQ(d2, 1.0f) << "no smaller than minScale";
+}
+
+TEST_F(RenderScene, CameraMainBendAndBadPrimitive) {
+  GameObject* cam = Load(R"({"name": "Cam", "components": [{"type": "Camera", "isMain": false}]})");
+  EXPECT_EQ(Camera::main(), cam->GetComponent<Camera>()) << "the only camera serves when none says main";
+  Load(R"({"name": "Main", "components": [{"type": "Camera"}]})");
+  EXPECT_NE(Camera::main(), cam->GetComponent<Camera>());
+  // Looking down +z from the origin, +x lands right of the middle and ahead lands in front.
+  Vec4 v = Camera::main()->ViewMatrix() * Vec4(1, 0, 5, 1);
+  EXPECT_GT(v.x, 0);
+  EXPECT_LT(v.z, 0);
+
+  GameObject* curve = Load(R"({"name": "Curve", "components": [{"type": "CurvedWorld", "bendX": 0.001, "bendY": 0.002,
+      "biasX": 10, "biasY": 0}]})");
+  ASSERT_EQ(CurvedWorld::active(), curve->GetComponent<CurvedWorld>());
+  Vec2 off = CurvedWorld::active()->OffsetAt(30);
+  EXPECT_FLOAT_EQ(off.x, 0.001f * 400);
+  EXPECT_FLOAT_EQ(off.y, -0.002f * 900);
+  EXPECT_EQ(CurvedWorld::active()->OffsetAt(5).x, 0) << "no sideways bend before its bias";
+  curve->SetActive(false);
+  EXPECT_EQ(CurvedWorld::active(), nullptr);
+
+  Log::ResetErrorCount();
+  GameObject* bad = Load(R"({"name": "Bad", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]})");
+  EXPECT_EQ(bad->GetComponent<MeshRenderer>()->resolvedMesh(), nullptr);
+  EXPECT_EQ(Log::ErrorCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// What a player sees, checked on real frames from the offscreen GL path: colours within a small
+// tolerance (software rasterisers differ by a step or two), never pixel-exact.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/render/Components.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Png.h"
+#include "engine/render/SdlPresenter.h"
+
+using namespace engine;
+using render::Canvas2D;
+using render::Rect;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderPicture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("QUORVANE_MSAA", "0", 0);
+    presenter_ = new render::SdlPresenter();
+    AppOptions o;
+    o.width = 120;
+    o.height = 200;
+    std::string error;
+    if (!presenter_->Init(o, error)) {
+      skipReason_ = "no GL context: " + error;
+      delete presenter_;
+      presenter_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete presenter_;
+    presenter_ = nullptr;
+  }
+  void SetUp() override {
+    if (!presenter_) GTEST_SKIP() << skipReason_;
+    RenderSettings::Reset();
+    scene_ = std::make_unique<Scene>("picture");
+    Scene::SetCurrent(scene_.get());
+  }
+  void TearDown() override {
+    scene_.reset();
+    RenderSettings::Reset();
+  }
+
+  // A sky of one flat colour, no clouds, no sun, unless the scene says otherwise.
+  void Load(const std::string& objects) {
+    std::string text = R"({"objects": [
+      {"name": "Look", "components": [{"type": "WorldLook", "fog": false, "skyTop": "#3060c0", "skyHorizon": "#3060c0",
+        "skyBottom": "#3060c0", "cloudAmount": 0}]},
+      {"name": "Cam", "components": [{"type": "Camera", "fov": 60, "far": 200}]})" +
+                       (objects.empty() ? "" : "," + objects) + "]}";
+    SceneLoader::LoadSceneText(*scene_, text, "test.json");
+  }
+  void Draw() {
+    scene_->Frame(1.0f / 60);
+    presenter_->Render(*scene_);
+    ASSERT_TRUE(presenter_->ReadFrame(pixels_, w_, h_));
+    presenter_->Present();
+  }
+  // x from the left, y from the top, in 0..1 of the frame.
+  Rgb At(float fx, float fy) const {
+    int x = std::min(w_ - 1, static_cast<int>(fx * w_)), y = std::min(h_ - 1, static_cast<int>(fy * h_));
+    const uint8_t* p = &pixels_[(static_cast<size_t>(h_ - 1 - y) * w_ + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  static void ExpectNear(Rgb got, Rgb want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+  }
+
+  static inline render::SdlPresenter* presenter_ = nullptr;
+  static inline std::string skipReason_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<uint8_t> pixels_;
+  int w_ = 0, h_ = 0;
+};
+
+const char* kBox = R"({"name": "Box", "position": [0, 0, 6], "components": [
+  {"type": "MeshRenderer", "mesh": "box", "size": [3, 3, 1], "color": "#c83232", "unlit": true}]})";
+
+TEST_F(RenderPicture, BoxInTheMiddleSkyAround) {
+  Load(kBox);
+  Draw();
+  ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "centre: the box");
+  ExpectNear(At(0.5f, 0.02f), {48, 96, 192}, 8, "top: the sky");
+  ExpectNear(At(0.02f, 0.98f), {48, 96, 192}, 8, "bottom corner: the sky");
+}
+
+TEST_F(RenderPicture, PositiveXIsOnTheRight) {
+  // The camera looks down +z; what stands at +x must be drawn right of the middle.
+  Load(R"({"name": "Right", "position": [2, 0, 8], "components": [
+    {"type": "MeshRenderer", "mesh": "box", "size": [1.5, 1.5, 1.5], "color": "#20c020", "unlit": true}]})");
+  Draw();
+  ExpectNear(At(0.78f, 0.5f), {32, 192, 32}, 8, "right half shows the box");
+  ExpectNear(At(0.22f, 0.5f), {48, 96, 192}, 8, "left half shows the sky");
+}
+
+TEST_F(RenderPicture, LitFacesFollowTheLight) {
+  // Sun from straight ahead of the face and from behind it: the same box, two brightnesses.
+  auto brightness = [&](const char* direction) {
+    scene_ = std::make_unique<Scene>("picture");
+    Scene::SetCurrent(scene_.get());
+    Load(std::string(R"({"name": "Sun", "components": [{"type": "Light", "direction": )") + direction +
+         R"(, "color": "#ffffff", "ambient": "#202020", "groundAmbient": "#202020"}]},)" +
+         R"({"name": "Box", "position": [0, 1, 6], "components": [{"type": "MeshRenderer", "size": [3, 3, 1], "color": "#ffffff"}]})");
+    Draw();
+    Rgb c = At(0.5f, 0.5f);
+    return c.r + c.g + c.b;
+  };
+  int facing = brightness("[0, 0, 1]"), away = brightness("[0, 0, -1]");
+  EXPECT_GT(facing, away + 300) << "the face toward the light is much brighter";
+  EXPECT_GT(away, 0) << "ambient still lights the face in shade";
+}
+
+TEST_F(RenderPicture, TexturesShowTheRightWayRound) {
+  // A picture red on its left half and green on its right, on the face toward the camera.
+  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_tex";
+  std::filesystem::create_directories(dir / "textures");
+  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+  std::string error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/lr.png").string(), 2, 2, px, false, error)) << error;
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  Load(R"({"name": "Sign", "position": [0, 0, 4], "components": [
+      {"type": "MeshRenderer", "size": [3, 3, 1], "texture": "textures/lr.png", "unlit": true}]})");
+  Assets::SetRoots(oldA, oldG);
+  Draw();
+  ExpectNear(At(0.1f, 0.5f), {255, 0, 0}, 8, "left: red");
+  ExpectNear(At(0.9f, 0.5f), {0, 255, 0}, 8, "right: green");
+}
+
+TEST_F(RenderPicture, FogPullsFarObjectsTowardTheFogColour) {
+  Load(R"({"name": "Fog", "components": [{"type": "WorldLook", "fog": true, "fogColor": "#e0e0e0", "fogStart": 10,
+      "fogEnd": 80, "skyTop": "#e0e0e0", "skyHorizon": "#e0e0e0", "skyBottom": "#e0e0e0", "cloudAmount": 0}]},
+    {"name": "Near", "position": [-1.2, 0, 5], "components": [
+      {"type": "MeshRenderer", "size": [1, 1, 1], "color": "#101080", "unlit": true}]},
+    {"name": "Far", "position": [12, 0, 60], "components": [
+      {"type": "MeshRenderer", "size": [10, 10, 1], "color": "#101080", "unlit": true}]})");
+  Draw();
+  Rgb nearPx = At(0.5f - 1.2f / 5 / 0.6f / 0.577f * 0.5f, 0.5f), farPx = At(0.5f + 12.0f / 60 / 0.6f / 0.577f * 0.5f, 0.5f);
+  ExpectNear(nearPx, {16, 16, 128}, 8, "near: inside the fog's start, untouched");
+  // Linear fog by distance (about 61 here): about 27% of the object is left.
+  float keep = (80 - 61.2f) / 70;
+  ExpectNear(farPx, {int(16 * keep + 224 * (1 - keep)), int(16 * keep + 224 * (1 - keep)), int(128 * keep + 224 * (1 - keep))}, 12,
+             "far: mostly fog");
+}
+
+TEST_F(RenderPicture, BendDropsTheFarWorldAndSwitchesOff) {
+  Load(R"({"name": "Far", "position": [0, 0, 40], "components": [
+      {"type": "MeshRenderer", "size": [6, 6, 1], "color": "#c8c832", "unlit": true}]},
+    {"name": "Curve", "components": [{"type": "CurvedWorld", "bendX": 0, "bendY": 0.01, "biasX": 0, "biasY": 0}]})");
+  Draw();
+  // 0.01 * 40^2 = 16 units down: far out of the middle of the view.
+  ExpectNear(At(0.5f, 0.5f), {48, 96, 192}, 8, "bent: the box has left the middle");
+  ExpectNear(At(0.5f, 0.85f), {200, 200, 50}, 8, "bent: ... downward, not up");
+  scene_->Find("Curve")->SetActive(false);
+  Draw();
+  ExpectNear(At(0.5f, 0.5f), {200, 200, 50}, 8, "controller off: the world is flat again");
+}
+
+TEST_F(RenderPicture, BlendedObjectsDrawOverOpaqueOnes) {
+  Load(std::string(kBox) + R"(,{"name": "Glass", "position": [0, 0, 3], "components": [
+      {"type": "MeshRenderer", "mesh": "quad", "size": [3, 3, 1], "color": [1, 1, 1, 0.5], "unlit": true, "transparent": true,
+       "doubleSided": true}]})");
+  Draw();
+  ExpectNear(At(0.5f, 0.5f), {228, 153, 153}, 8, "half white over the red box");
+}
+
+TEST_F(RenderPicture, BlendedObjectsAreSortedBackToFront) {
+  // The near pane comes first in the file: drawn in file order, the far one would end on top.
+  Load(R"({"name": "NearBlue", "position": [0, 0, 4], "components": [
+      {"type": "MeshRenderer", "mesh": "quad", "size": [3, 3, 1], "color": [0, 0, 1, 0.5], "unlit": true, "transparent": true,
+       "doubleSided": true}]},
+    {"name": "FarRed", "position": [0, 0, 8], "components": [
+      {"type": "MeshRenderer", "mesh": "quad", "size": [8, 8, 1], "color": [1, 0, 0, 0.5], "unlit": true, "transparent": true,
+       "doubleSided": true}]})");
+  Draw();
+  // Sky, then red over it, then blue over both.
+  ExpectNear(At(0.5f, 0.5f), {76, 24, 176}, 8, "blue over red over sky");
+}
+
+TEST_F(RenderPicture, LayerQuadsAndClipsOverTheScene) {
+  Load(kBox);
+  int id = Canvas2D::AddLayer(0, [](Scene&, Canvas2D& c) {
+    Vec2 s = c.size();
+    c.DrawQuad({0, s.y - 40, 40, 40}, Color(1, 1, 0, 1));  // top-left corner, solid
+    c.PushClip({s.x - 30, 0, 30, 30});
+    c.DrawQuad({s.x - 60, 0, 60, 60}, Color(0, 1, 0, 1));  // only its clipped corner shows
+    c.PopClip();
+  });
+  Draw();
+  Canvas2D::RemoveLayer(id);
+  ExpectNear(At(0.05f, 0.05f), {255, 255, 0}, 8, "2D quad at the top left");
+  ExpectNear(At(0.95f, 0.95f), {0, 255, 0}, 8, "inside the clip");
+  ExpectNear(At(0.6f, 0.9f), {48, 96, 192}, 8, "outside the clip: sky");
+  ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "the scene behind");
+}
+
+TEST_F(RenderPicture, WindowEventsBecomeTouchesAndKeys) {
+  auto mouse = [](Uint32 type, int x, int y, int clicks) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y, e.button.clicks = static_cast<Uint8>(clicks);
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+  };
+  auto key = [](SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  Input::Reset();
+  presenter_->PumpEvents();  // whatever the window said before
+  Input::BeginFrame();
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 20, 2);
+  mouse(SDL_MOUSEMOTION, 40, 20, 0);
+  key(SDLK_LEFT, true);
+  key(SDLK_d, true);
+  ASSERT_TRUE(presenter_->PumpEvents());
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(40, 180)) << "origin at the bottom left";
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::began);
+  EXPECT_EQ(Input::GetTouch(0).tapCount, 2) << "a double click is a double tap";
+  EXPECT_TRUE(Input::GetKeyDown(Key::left));
+  EXPECT_TRUE(Input::GetKeyDown(Key::d));
+  Input::BeginFrame();
+  mouse(SDL_MOUSEBUTTONUP, 40, 190, 1);
+  key(SDLK_LEFT, false);
+  key(SDLK_ESCAPE, true);
+  ASSERT_TRUE(presenter_->PumpEvents());
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::ended);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(40, 10));
+  EXPECT_TRUE(Input::GetKeyUp(Key::left));
+  EXPECT_TRUE(Input::backPressed());
+  Input::BeginFrame();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(presenter_->PumpEvents()) << "closing the window ends the game";
+  Input::Reset();
+}
+
+TEST_F(RenderPicture, ScreenshotWritesTheFrameAsPng) {
+  Load(kBox);
+  scene_->Frame(1.0f / 60);
+  presenter_->Render(*scene_);
+  std::string path = ::testing::TempDir() + "qv_render_shot.png", error;
+  ASSERT_TRUE(presenter_->SaveScreenshot(path, error)) << error;
+  presenter_->Present();
+  std::string bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  std::remove(path.c_str());
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(render::DecodePng(bytes, w, h, px, error)) << error;
+  EXPECT_EQ(w, 120);
+  EXPECT_EQ(h, 200);
+  const uint8_t* c = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+  EXPECT_NEAR(c[0], 200, 8);
+  EXPECT_NEAR(c[1], 50, 8);
+  const uint8_t* top = &px[(2 * static_cast<size_t>(w) + w / 2) * 4];  // PNG rows start at the top
+  EXPECT_NEAR(top[2], 192, 8);
+  EXPECT_FALSE(presenter_->SaveScreenshot(path, error)) << "the frame was shown: nothing left to read";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole path a person or CI takes: the game binary draws the showcase offscreen and saves it.
+TEST_F(RenderPicture, ShowcaseScreenshotFromTheGame) {
+  std::string path = ::testing::TempDir() + "qv_showcase.png";
+  std::remove(path.c_str());
+  std::string cmd = std::string("SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '") + QUORVANE_BIN +
+                    "' --scene showcase --frames 3 --screenshot '" + path + "' --assets '" + QUORVANE_ASSETS + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::string bytes, error;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  std::remove(path.c_str());
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(render::DecodePng(bytes, w, h, px, error)) << error;
+  ASSERT_EQ(w, 480);
+  ASSERT_EQ(h, 800);
+  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+  const uint8_t* sky = at(240, 10);
+  EXPECT_GT(sky[2], sky[0] + 40) << "blue sky above the track";
+  const uint8_t* track = at(240, 780);
+  EXPECT_LT(track[2], track[0] + 20) << "no sky at the runner's feet";
+  // A finished picture has many colours; a blank or broken frame has a handful.
+  std::vector<bool> seen(1 << 15);
+  int distinct = 0;
+  for (size_t i = 0; i < px.size(); i += 4) {
+    size_t key = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3);
+    if (!seen[key]) seen[key] = true, ++distinct;
+  }
+  EXPECT_GT(distinct, 300);
+}
+
+}  // namespace
