@@ -98,8 +98,7 @@ const char* kLoading = R"({"objects": [
 
 TEST_F(LoadingTest, BarFillsThenTheSceneChangesTwelveTenthsAfterTheFirstFullPoll) {
   std::string pieces = "{\"templates\": [";
-  pieces.append(qv::testing::PieceTemplate(qv::testing::PieceSpec{.code = "A", .length = 10, .alts = {}, .percent = 0,
-                                                                   .menu = true, .barriers = "", .insteads = ""}));
+  pieces.append(qv::testing::PieceTemplate(qv::testing::PieceDef("A", 10)));
   pieces.append("]}");
   SceneLoader::AddTemplates(pieces, "pieces.json");
   auto roots = SceneLoader::LoadSceneText(*scene, kLoading, "loading.json");
