@@ -52,8 +52,9 @@ engine::Task RunReport::WatchRun() {
 
 std::string RunReport::Line() const {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx",
-                static_cast<long long>(engine::Time::frameCount), engine::Time::time, runsStarted_,
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx",
+                static_cast<long long>(engine::Time::frameCount), engine::Time::time,
+                engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
                 static_cast<unsigned long long>(hash_));
   return buf;
