@@ -5,6 +5,7 @@
 #include "engine/text/Font.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "online/ListMissionsClass.h"
 
 namespace qv {
 
@@ -44,6 +45,8 @@ void ListResourcesGame::VisitFields(engine::FieldVisitor& v) {
   QV_CLIP(audioPoNear);
   QV_CLIP(audioPoFar);
 #undef QV_CLIP
+  v.Field("listMissions", listMissions);
+  v.Field("listChallenge", listChallenge);
   v.Field("textWaiting", textWaiting);
   v.Field("frameRate", frameRate);
 }
@@ -55,6 +58,18 @@ void ListResourcesGame::OnEnable() {
   if (!listFontLangB.empty()) AllLanguages::listFontLangB = listFontLangB;
   Modules::listIconItem = listIconItem;
   Modules::listIconBonus = listIconBonus;
+  missions_.clear();
+  letters_.clear();
+  Modules::listMissions.clear();
+  Modules::listChallenge.clear();
+  for (const MissionItem& m : listMissions) {
+    missions_.push_back(std::make_unique<ListMissionsClass>(m.icon, m.model));
+    Modules::listMissions.push_back(missions_.back().get());
+  }
+  for (const ChallengeLetter& l : listChallenge) {
+    letters_.push_back(std::make_unique<ListChallengeClass>(l.value, l.model));
+    Modules::listChallenge.push_back(letters_.back().get());
+  }
   Modules::iconHeadStart = iconHeadStart;
   Modules::iconScoreBooster = iconScoreBooster;
   Modules::iconAvatarNull = iconAvatarNull;
@@ -91,6 +106,16 @@ void ListResourcesGame::OnEnable() {
       if (engine::Font* f = engine::Font::LoadAsset(AllLanguages::listFontLangB[static_cast<size_t>(lang)])) textWaiting->font = f;
   }
 }
+
+void ListResourcesGame::OnDestroy() {
+  // The published lists point into this holder.
+  if (!missions_.empty() && !Modules::listMissions.empty() && Modules::listMissions.front() == missions_.front().get())
+    Modules::listMissions.clear();
+  if (!letters_.empty() && !Modules::listChallenge.empty() && Modules::listChallenge.front() == letters_.front().get())
+    Modules::listChallenge.clear();
+}
+
+ListResourcesGame::~ListResourcesGame() = default;
 
 }  // namespace qv
 

@@ -1,7 +1,10 @@
 #pragma once
 // The game scene's resource holder: when it becomes active it hands the scene's icons, fonts,
 // audio sources and sound clips to Modules and AllLanguages, sets the frame-rate target to 60
-// (the app paces frames itself; vertical sync stays off) and shows the waiting text.
+// (the app paces frames itself; vertical sync stays off) and shows the waiting text. It also
+// carries the mission item and challenge letter definitions; their order is the item kinds the
+// score server's missions name (field 2 of a mission string).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,9 @@ class Text;
 }
 
 namespace qv {
+
+struct ListMissionsClass;
+struct ListChallengeClass;
 
 class ListResourcesGame : public engine::Behaviour {
   QV_COMPONENT(ListResourcesGame)
@@ -33,11 +39,36 @@ class ListResourcesGame : public engine::Behaviour {
                     *audioBrokenGlass = nullptr, *audioParReborn = nullptr, *audioParColSkis = nullptr,
                     *audioBonusText = nullptr, *audioEatBonusBox = nullptr, *audioPoStart = nullptr, *audioPoNear = nullptr,
                     *audioPoFar = nullptr;
+  // Scene-data forms of ListMissionsClass and ListChallengeClass.
+  struct MissionItem {
+    engine::ui::Sprite* icon = nullptr;
+    const engine::Template* model = nullptr;
+    void VisitFields(engine::FieldVisitor& v) {
+      v.Field("icon", icon);
+      v.Field("model", model);
+    }
+  };
+  struct ChallengeLetter {
+    std::string value;
+    const engine::Template* model = nullptr;
+    void VisitFields(engine::FieldVisitor& v) {
+      v.Field("value", value);
+      v.Field("model", model);
+    }
+  };
+  std::vector<MissionItem> listMissions;
+  std::vector<ChallengeLetter> listChallenge;
   engine::ui::Text* textWaiting = nullptr;  // the "wait a moment" label of the game scene
   int frameRate = 60;
 
   void VisitFields(engine::FieldVisitor& v) override;
   void OnEnable() override;
+  void OnDestroy() override;
+  ~ListResourcesGame() override;
+
+ private:
+  std::vector<std::unique_ptr<ListMissionsClass>> missions_;
+  std::vector<std::unique_ptr<ListChallengeClass>> letters_;
 };
 
 }  // namespace qv

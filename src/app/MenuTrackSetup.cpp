@@ -2,6 +2,10 @@
 
 #include "core/Modules.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
+#include "online/ChallengeController.h"
+#include "online/LoadListEnemy.h"
+#include "online/MissionsController.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
 
@@ -10,6 +14,9 @@ namespace qv {
 void MenuTrackSetup::VisitFields(engine::FieldVisitor& v) {
   v.Field("terrain", terrain);
   v.Field("musicOn", musicOn);
+  v.Field("missions", missions);
+  v.Field("challenge", challenge);
+  v.Field("showDelay", showDelay);
 }
 
 void MenuTrackSetup::Start() {
@@ -25,9 +32,29 @@ engine::Task MenuTrackSetup::Setup() {
   }
   // Started straight into the game scene (no loading scene): build the pool here.
   if (!pool->mesStart) pool->CallStart();
-  co_await engine::WaitUntil{[pool] { return pool->done(); }};
+  QV_WAIT_UNTIL([pool] { return pool->done(); });
   Modules::statusGame = StatusGame::menu;
   terrain->ResetTerrain();
+
+  // What the reset before a run does online; the run start takes the loader from the holder.
+  if (LoadListEnemy* rivals = Modules::listResources ? Modules::listResources->GetComponent<LoadListEnemy>() : nullptr)
+    rivals->CallStart();
+  else
+    engine::Log::Warn("MenuTrackSetup: the resource holder carries no LoadListEnemy");
+  if (missions) missions->StartShowMessage(true);
+  if (challenge) challenge->StartShowMessage(true);
+  StartTask(ShowOffers());
+}
+
+engine::Task MenuTrackSetup::ShowOffers() {
+  co_await engine::Wait{showDelay};
+  for (DailyOfferController* dialog : {static_cast<DailyOfferController*>(missions), static_cast<DailyOfferController*>(challenge)}) {
+    if (!dialog) continue;
+    QV_WAIT_UNTIL([dialog] { return dialog->runningTasks() == 0; });
+    if (!dialog->contentShown()) continue;  // no offer today, or no server: the dialog stays closed
+    dialog->OpenDialog();
+    QV_WAIT_UNTIL([dialog] { return !dialog->dialogOpen(); });
+  }
 }
 
 }  // namespace qv
