@@ -2,6 +2,7 @@
 
 #include "core/Modules.h"
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
@@ -31,6 +32,10 @@ void DailyOfferController::VisitFields(engine::FieldVisitor& v) {
   v.Field("colorCancel", colorCancel);
   v.Field("requestTime", requestTime);
   v.Field("maxTime", maxTime);
+}
+
+void DailyOfferController::Update() {
+  if (engine::Input::backPressed() && dialogOpen()) ButtonCloseClick();
 }
 
 void DailyOfferController::SetText(engine::ui::Text* t, const std::string& s) {

@@ -35,6 +35,8 @@ class DailyOfferController : public engine::Behaviour {
 
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
+  // The back key closes the open dialog.
+  void Update() override;
 
   // Prepares the dialog each time the main page resets before a run.
   void StartShowMessage(bool updateLanguages);

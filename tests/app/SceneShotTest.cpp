@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameLaunch.h"
 #include "TestEnv.h"
 #include "engine/Assets.h"
 #include "engine/render/Png.h"
@@ -17,34 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
-  // Share of pixels in a box (fractions of the picture) that pass a test.
-  template <class F>
-  double Share(double x0, double y0, double x1, double y1, F&& test) const {
-    int n = 0, hit = 0;
-    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
-      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n)
-        if (test(at(x, y))) ++hit;
-    return n ? static_cast<double>(hit) / n : 0;
-  }
-};
+using qvtest::Shot;
 
 std::string Launch(const std::string& args, int& code) {
-  // The GL driver keeps a few blocks to the end: not ours to find in a sanitizer build.
-  std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + std::string(QUORVANE_BIN) +
-                    " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return code = -1, out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int status = pclose(p);
-  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  qvtest::Launched r = qvtest::LaunchGame(args);
+  code = r.code;
+  return r.out;
 }
 
 class SceneShot : public ::testing::Test {
