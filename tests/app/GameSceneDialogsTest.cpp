@@ -13,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "online/ChallengeController.h"
@@ -114,6 +115,18 @@ TEST_F(GameSceneDialogs, DialogsOpenWithTriOpenAndCloseWithTriCloseByButtonOrBac
     EXPECT_TRUE(box->activeSelf()) << "hidden only when the closing clip ends";
     Frames(30);
     EXPECT_FALSE(box->activeSelf());
+
+    // The scene's own buttons reach their controller: Close, and Apply in the empty state.
+    for (const char* button : {"Box/ButtonClose", "Box/ButtonApply"}) {
+      d->HandleFailLoad();
+      d->OpenDialog();
+      Frames(30);
+      ASSERT_NE(box->transform.Find(button), nullptr) << button;
+      box->transform.Find(button)->gameObject->GetComponent<engine::ui::Button>()->Click();
+      EXPECT_FALSE(d->dialogOpen()) << button;
+      Frames(30);
+      EXPECT_FALSE(box->activeSelf()) << button;
+    }
 
     // The back key closes it too, and only while it is open.
     d->OpenDialog();
