@@ -44,8 +44,12 @@ class OnlineGame : public ::testing::Test {
               "Done");
   }
   // A French device: its country is guessed from the language (location is off here).
-  qvtest::Launched Play(int frames, const std::string& serverUrl) {
+  qvtest::Launched Play(int frames, const std::string& serverUrl, const std::string& input = "") {
     std::string args = "--headless --frames " + std::to_string(frames) + " --data-dir " + data;
+    if (!input.empty()) {
+      std::ofstream(dir + "/input.txt") << input;
+      args += " --input " + dir + "/input.txt";
+    }
     if (!serverUrl.empty()) args += " --server " + serverUrl;
     return LaunchGame(args, "LANG=fr_FR.UTF-8 LC_ALL=");
   }
@@ -85,6 +89,18 @@ TEST_F(OnlineGame, MenuPostsTheBestScoreFillsTheRivalsAndShowsTheMission) {
   // The first offer of a start is taken at once: the mission is saved as running.
   EXPECT_EQ(Saved("SaveDataMissions"), ReportField(r.out, "mission"));
   EXPECT_EQ(Saved("CodeCountry"), "FR");
+}
+
+TEST_F(OnlineGame, ClosingTheMissionDialogBringsTheChallengeDialog) {
+  StartServer();
+  // A finger on the mission dialog's close button (screen y counts from the bottom), well after
+  // the dialog came up.
+  qvtest::Launched r = Play(900, server.Base(), "9 tap 421 633\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReportField(r.out, "missionShown"), "1") << r.out;
+  EXPECT_EQ(ReportField(r.out, "challengeShown"), "1") << r.out;
+  // Closing keeps the running mission: only Cancel abandons it.
+  EXPECT_EQ(Saved("SaveDataMissions"), ReportField(r.out, "mission"));
 }
 
 TEST_F(OnlineGame, WithNoMissionTodayTheChallengeDialogOpens) {
