@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "DriverLeaks.h"
 #include "TrackFixture.h"
 #include "engine/Assets.h"
 #include "track/BarrierInformation.h"
@@ -90,7 +91,7 @@ namespace qv::testing {
 namespace {
 
 std::string RunGame(const std::string& args, int& exitCode) {
-  std::string cmd = std::string(QUORVANE_BIN) + " " + args + " 2>&1";
+  std::string cmd = std::string(qvtest::kWindowedChildEnv) + QUORVANE_BIN + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   if (!p) return out;
