@@ -48,7 +48,8 @@ engine::Task MenuTrackSetup::Setup() {
 
 engine::Task MenuTrackSetup::ShowOffers() {
   co_await engine::Wait{showDelay};
-  for (DailyOfferController* dialog : {static_cast<DailyOfferController*>(missions), static_cast<DailyOfferController*>(challenge)}) {
+  DailyOfferController* dialogs[] = {missions, challenge};  // a named array: it lives in the frame
+  for (DailyOfferController* dialog : dialogs) {
     if (!dialog) continue;
     QV_WAIT_UNTIL([dialog] { return dialog->runningTasks() == 0; });
     if (!dialog->contentShown()) continue;  // no offer today, or no server: the dialog stays closed
