@@ -146,7 +146,7 @@ TEST_F(OnlineGame, WithoutAServerTheGameRunsOnAndNoDialogOpens) {
 // The mission dialog as a player sees it over the menu: panel, header, the item and reward
 // icons, the counts and the button.
 TEST_F(OnlineGame, MissionDialogScreenshotShowsAFinishedDialog) {
-  StartServer();
+  StartServer({"--date", "2026-12-23"});  // a day whose mission is 8 hearts for a key
   std::string png = dir + "/mission.png";
   qvtest::Launched r = LaunchGame("--frames 480 --screenshot " + png + " --data-dir " + data + " --server " + server.Base());
   if (qvtest::NoGl(r)) GTEST_SKIP() << "no GL context here";

@@ -109,6 +109,10 @@ Inside Or(Inside a, Inside b) {
 Inside Offset(Inside a, float dx, float dy) {
   return [=](float x, float y) { return a(x - dx, y - dy); };
 }
+// The shape grown by s about the picture's centre.
+Inside Grow(Inside a, float s) {
+  return [=](float x, float y) { return a(.5f + (x - .5f) / s, .5f + (y - .5f) / s); };
+}
 Paint Vertical(Rgba top, Rgba bottom, float y0, float y1) {
   return [=](float, float y) { return Mix(top, bottom, (y - y0) / (y1 - y0)); };
 }
@@ -206,17 +210,19 @@ void Hoverboard(Canvas& c) {
   c.Fill(Circle(.3f, .72f, .05f), Hex(0x6ee7ff));
   c.Fill(Circle(.68f, .52f, .05f), Hex(0x6ee7ff));
 }
-void HeadStart(Canvas& c) {  // a rocket
-  Inside body = Poly({{.5f, .08f}, {.64f, .26f}, {.64f, .66f}, {.36f, .66f}, {.36f, .26f}});
-  Inside finL = Poly({{.36f, .46f}, {.22f, .72f}, {.36f, .66f}});
-  Inside finR = Poly({{.64f, .46f}, {.78f, .72f}, {.64f, .66f}});
-  Inside flame = Poly({{.40f, .68f}, {.5f, .95f}, {.60f, .68f}});
+void HeadStart(Canvas& c) {  // a rocket, drawn a size up: it is narrow
+  const float g = 1.22f;
+  auto grow = [g](float y) { return .5f + (y - .5f) * g; };
+  Inside body = Grow(Poly({{.5f, .08f}, {.64f, .26f}, {.64f, .66f}, {.36f, .66f}, {.36f, .26f}}), g);
+  Inside finL = Grow(Poly({{.36f, .46f}, {.22f, .72f}, {.36f, .66f}}), g);
+  Inside finR = Grow(Poly({{.64f, .46f}, {.78f, .72f}, {.64f, .66f}}), g);
+  Inside flame = Grow(Poly({{.40f, .68f}, {.5f, .90f}, {.60f, .68f}}), g);
   Shadow(c, Or(body, Or(finL, finR)));
-  c.Fill(flame, Vertical(Hex(0xfff176), Hex(0xff5722), .68f, .95f));
+  c.Fill(flame, Vertical(Hex(0xfff176), Hex(0xff5722), grow(.68f), grow(.9f)));
   c.Fill(Or(finL, finR), Hex(0xe53935));
-  c.Fill(body, Vertical(Hex(0xffffff), Hex(0xb0bec5), .1f, .66f));
-  c.Fill(Circle(.5f, .36f, .07f), Hex(0x1e88e5));
-  c.Fill(Poly({{.5f, .08f}, {.64f, .26f}, {.36f, .26f}}), Hex(0xe53935));
+  c.Fill(body, Vertical(Hex(0xffffff), Hex(0xb0bec5), grow(.1f), grow(.66f)));
+  c.Fill(Grow(Circle(.5f, .36f, .07f), g), Hex(0x1e88e5));
+  c.Fill(Grow(Poly({{.5f, .08f}, {.64f, .26f}, {.36f, .26f}}), g), Hex(0xe53935));
 }
 void ScoreBooster(Canvas& c) {  // a green disc with an arrow going up
   Shadow(c, Circle(.5f, .5f, .42f));
