@@ -7,19 +7,22 @@
 namespace qv {
 
 void LoadDataGame::Awake() {
-  engine::Time::timeScale = 1;
-  auto& store = engine::KeyValueStore::Get();
-  Modules::totalUseGame = store.GetInt("SaveTotalUseGame", 0);
-  if (Modules::totalUseGame == 0) {
-    Modules::SaveNewDateTime("GetSkis");
-    Modules::SaveNewDateTime("GetKey");
+  if (!started_) {
+    started_ = true;
+    engine::Time::timeScale = 1;
+    auto& store = engine::KeyValueStore::Get();
+    Modules::totalUseGame = store.GetInt("SaveTotalUseGame", 0);
+    if (Modules::totalUseGame == 0) {
+      Modules::SaveNewDateTime("GetSkis");
+      Modules::SaveNewDateTime("GetKey");
+    }
+    Modules::totalUseGame += 1;
+    if (Modules::totalUseGame > 1000) Modules::totalUseGame = 1000;
+    store.SetInt("SaveTotalUseGame", Modules::totalUseGame);
+    store.Flush();
+    Modules::LoadDataSave();
   }
-  Modules::totalUseGame += 1;
-  if (Modules::totalUseGame > 1000) Modules::totalUseGame = 1000;
-  store.SetInt("SaveTotalUseGame", Modules::totalUseGame);
-  store.Flush();
-  Modules::LoadDataSave();
-  Modules::listResources = listResources;
+  if (listResources) Modules::listResources = listResources;
 }
 
 }  // namespace qv

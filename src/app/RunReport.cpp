@@ -7,6 +7,8 @@
 #include "engine/App.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "online/ChallengeController.h"
+#include "online/MissionsController.h"
 
 namespace qv {
 namespace {
@@ -51,11 +53,19 @@ engine::Task RunReport::WatchRun() {
 }
 
 std::string RunReport::Line() const {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx",
-                static_cast<long long>(engine::Time::frameCount), engine::Time::time, runsStarted_,
+  // The online round: rivals taken, the day's offers as received ("-": none) and how often
+  // each dialog was shown.
+  auto offer = [](const std::string& s) { return s.empty() ? "-" : s.c_str(); };
+  char online[256];
+  std::snprintf(online, sizeof online, " rivals=%zu mission=%s challenge=%s missionShown=%d challengeShown=%d",
+                Modules::fbNameEnemy.size(), offer(Modules::dataMissionsNew), offer(Modules::dataChallengeNew),
+                MissionsController::timesShown, ChallengeController::timesShown);
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s",
+                static_cast<long long>(engine::Time::frameCount), engine::Time::time,
+                engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
-                static_cast<unsigned long long>(hash_));
+                static_cast<unsigned long long>(hash_), online);
   return buf;
 }
 

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), engine::App::Usage().c_str());
     return 2;
   }
-  return engine::App::Run(options, "boot");
+  return engine::App::Run(options, "Loading");
 }

@@ -519,6 +519,26 @@ std::vector<GameObject*> SceneLoader::LoadScene(Scene& scene, const std::string&
   return LoadSceneText(scene, text, file);
 }
 
+void SceneLoader::ReadRecord(const std::string& text, const std::string& file,
+                             const std::function<void(FieldVisitor&)>& visit) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
+  if (!doc.is_object()) Fail(file, "", "expected a JSON object");
+  Scene* current = Scene::Current();
+  Scene scratch("record");
+  Build b{scratch, {}, {}, 0, {}};
+  JsonReader r(b, doc, file, "", nullptr, &b.fileRoots, {"comment"});
+  try {
+    visit(r);
+    r.Finish();
+  } catch (...) {
+    Scene::SetCurrent(current);
+    throw;
+  }
+  Scene::SetCurrent(current);
+  if (!b.refs.empty()) Fail(file, "", "field '" + b.refs.front().field + "': no scene objects to refer to here");
+}
+
 GameObject* SceneLoader::Instantiate(Scene& scene, const Template& t, Transform* parent) {
   auto made = Guarded(scene, true, [&](Build& b) {
     std::vector<GameObject*> v{BuildTemplate(b, t, parent)};

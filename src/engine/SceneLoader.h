@@ -8,6 +8,7 @@
 // References: "Body/Arm" is relative to the root of the template (or the scene file's roots),
 // "." is that root itself, "/Root/Child" names an object already in the scene; templates by
 // name; assets by file name. A broken file throws SceneDataError naming file, object and field.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 namespace engine {
 
 class Scene;
+class FieldVisitor;
 
 struct SceneDataError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -50,6 +52,10 @@ class SceneLoader {
   // Builds assets/scenes/NAME.json into the scene; returns its root objects. Throws SceneDataError.
   static std::vector<GameObject*> LoadScene(Scene& scene, const std::string& sceneName);
   static std::vector<GameObject*> LoadSceneText(Scene& scene, const std::string& jsonText, const std::string& file);
+  // Sets a record's fields from a JSON object (asset files such as animation clips). References
+  // to scene objects are not allowed there. Throws SceneDataError naming the file and field.
+  static void ReadRecord(const std::string& jsonText, const std::string& file,
+                         const std::function<void(FieldVisitor&)>& visit);
   // A copy of the template, live at once unless the scene is building.
   static GameObject* Instantiate(Scene& scene, const Template& t, Transform* parent);
 };

@@ -23,7 +23,7 @@ const DailyOfferController::Kind& ChallengeController::kind() const {
                       &Modules::newChallenge,     &Modules::autoGetChallenge, &Modules::SaveDataChallenge,
                       &Modules::ResetChallenge,   &Modules::linkGetChallenge, "ChallengeVesk",
                       &AllLanguages::menuChallenge, &AllLanguages::menuTitleChallenge,
-                      &AllLanguages::menuNoteChallenge, &AllLanguages::menuNoChallenge};
+                      &AllLanguages::menuNoteChallenge, &AllLanguages::menuNoChallenge, &timesShown};
   return k;
 }
 

@@ -9,6 +9,8 @@ class ChallengeController : public DailyOfferController {
  public:
   engine::ui::Text* textValueText = nullptr;  // the word
 
+  static inline int timesShown = 0;  // dialogs opened in this process
+
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
   engine::Task GetValueChallenge() { return Fetch(); }

@@ -2,7 +2,9 @@
 
 #include "core/Modules.h"
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -30,6 +32,10 @@ void DailyOfferController::VisitFields(engine::FieldVisitor& v) {
   v.Field("colorCancel", colorCancel);
   v.Field("requestTime", requestTime);
   v.Field("maxTime", maxTime);
+}
+
+void DailyOfferController::Update() {
+  if (engine::Input::backPressed() && dialogOpen()) ButtonCloseClick();
 }
 
 void DailyOfferController::SetText(engine::ui::Text* t, const std::string& s) {
@@ -154,9 +160,31 @@ void DailyOfferController::ButtonCloseClick() {
   CloseDialog();
 }
 
+void DailyOfferController::OpenDialog() {
+  if (!messageBox) return;
+  messageBox->SetActive(true);
+  if (auto* a = messageBox->GetComponent<engine::Animator>()) {
+    a->ResetTrigger("TriClose");
+    a->SetTrigger("TriOpen");
+  }
+  ++*kind().timesShown;
+}
+
+bool DailyOfferController::dialogOpen() const {
+  if (!messageBox || !messageBox->activeInHierarchy()) return false;
+  auto* a = messageBox->GetComponent<engine::Animator>();
+  return !a || !(a->IsTriggerSet("TriClose") || a->IsInState("Close"));
+}
+
 void DailyOfferController::CloseDialog() {
+  if (!messageBox || !messageBox->activeSelf()) return;
   // The closing animation ("TriClose") ends by hiding the dialog; without one it hides at once.
-  if (messageBox) messageBox->SetActive(false);
+  if (auto* a = messageBox->GetComponent<engine::Animator>(); a && a->StateIndex("Close") >= 0) {
+    a->ResetTrigger("TriOpen");
+    a->SetTrigger("TriClose");
+    return;
+  }
+  messageBox->SetActive(false);
 }
 
 }  // namespace qv

@@ -35,6 +35,8 @@ class DailyOfferController : public engine::Behaviour {
 
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
+  // The back key closes the open dialog.
+  void Update() override;
 
   // Prepares the dialog each time the main page resets before a run.
   void StartShowMessage(bool updateLanguages);
@@ -42,6 +44,10 @@ class DailyOfferController : public engine::Behaviour {
   void ButtonApplyCancelClick();
   void ButtonCloseClick();
   void HandleFailLoad();
+  // Shows the dialog: activates it and plays its opening ("TriOpen").
+  void OpenDialog();
+  // Whether the dialog is up and not on its way out.
+  bool dialogOpen() const;
   virtual void SetValueContent(const std::string& data) = 0;
 
   bool contentShown() const { return contentShown_; }
@@ -65,6 +71,7 @@ class DailyOfferController : public engine::Behaviour {
     const LangText* info;
     const LangText* note;
     const LangText* noContent;
+    int* timesShown;  // how often the dialog opened in this process (the headless report)
   };
   virtual const Kind& kind() const = 0;
   virtual bool Offerable(const std::string& data) const = 0;

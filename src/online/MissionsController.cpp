@@ -28,7 +28,7 @@ const DailyOfferController::Kind& MissionsController::kind() const {
                       &Modules::newMissions,     &Modules::autoGetMissions, &Modules::SaveDataMissions,
                       &Modules::ResetMissions,   &Modules::linkGetMissions, "MissionsVesk",
                       &AllLanguages::menuMissions, &AllLanguages::menuTitleMissions, &AllLanguages::menuNoteMissions,
-                      &AllLanguages::menuNoMissions};
+                      &AllLanguages::menuNoMissions, &timesShown};
   return k;
 }
 

@@ -12,6 +12,8 @@ class MissionsController : public DailyOfferController {
   engine::ui::Image* iconResult = nullptr;   // the reward
   engine::ui::Text* numResult = nullptr;     // "x" + how much
 
+  static inline int timesShown = 0;  // dialogs opened in this process
+
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
   engine::Task GetValueMissions() { return Fetch(); }

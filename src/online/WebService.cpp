@@ -1,10 +1,13 @@
 #include "online/WebService.h"
 
+#include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 
 namespace qv {
 namespace {
+
+constexpr int kVirtualFrameWaitMs = 4;
 
 struct State {
   std::unique_ptr<engine::WebClient> client;
@@ -26,7 +29,12 @@ void AttachToScene() {
   s.polledBy = scene;
   scene->AddFrameHook([token] {
     State& st = S();
-    if (st.client && st.hookAlive.lock() == token) st.client->Poll();
+    if (!st.client || st.hookAlive.lock() != token) return;
+    // On the virtual clock frames take no time, and a reply that a phone gets within a frame
+    // or two would arrive only after many seconds of game time: while a request is in flight
+    // each frame gives the network a few real milliseconds.
+    if (engine::App::options().virtualClock) st.client->WaitForActivity(kVirtualFrameWaitMs);
+    st.client->Poll();
   });
 }
 

@@ -75,10 +75,10 @@ TEST_F(Binary, BrokenSceneFileStopsWithOneLineNamingIt) {
   std::string assets = dir + "/assets";
   fs::create_directories(assets + "/scenes");
   fs::create_directories(assets + "/templates");
-  std::ofstream(assets + "/scenes/boot.json") << R"({"objects": [{"name": "X", "components": [{"type": "RunReport", "sampleEvery": "often"}]}]})";
+  std::ofstream(assets + "/scenes/Loading.json") << R"({"objects": [{"name": "X", "components": [{"type": "RunReport", "sampleEvery": "often"}]}]})";
   Launched r = Launch("--headless --frames 10 --assets " + assets + " --data-dir " + dir + "/data");
   EXPECT_NE(r.code, 0);
-  EXPECT_NE(r.out.find("scenes/boot.json"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes/Loading.json"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sampleEvery"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }

@@ -1,17 +1,13 @@
 // The game's online routines against the real quorvane-server on loopback: the rival list of a
 // run fills and the best score posts; the mission and challenge of the day arrive.
 #ifdef QUORVANE_SERVER_BIN
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "ServerProcess.h"
 #include "TestEnv.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
@@ -28,55 +24,11 @@ using qv::Modules;
 
 namespace {
 
-// quorvane-server on a free port with a database in a fresh folder.
-class ServerProcess {
- public:
-  bool Start(const std::string& dir) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    std::string db = dir + "/scores.db";
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      int devnull = ::open("/dev/null", O_WRONLY);
-      if (devnull >= 0) dup2(devnull, STDERR_FILENO);
-      execl(QUORVANE_SERVER_BIN, QUORVANE_SERVER_BIN, "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      ssize_t n = read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    size_t colon = line.rfind(':');
-    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) return false;
-    port = std::atoi(line.c_str() + colon + 1);
-    return port > 0;
-  }
-  ~ServerProcess() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  pid_t pid = -1;
-  int port = 0;
-};
-
 class RealServer : public qvtest::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_TRUE(server.Start(dataDir)) << "quorvane-server did not start";
+    ASSERT_TRUE(server.Start(dataDir + "/scores.db")) << "quorvane-server did not start";
     engine::Settings::Reload();
     engine::Settings::Set("server", "http://127.0.0.1:" + std::to_string(server.port));
     qv::WebService::Reset({});
@@ -106,7 +58,7 @@ class RealServer : public qvtest::GameTest {
     ASSERT_TRUE(RunUntil([&] { return r->isDone(); }));
     ASSERT_EQ(r->text(), "Done") << r->error();
   }
-  ServerProcess server;
+  qvtest::ServerProcess server;
 };
 
 TEST_F(RealServer, ARunsRivalListFillsAndTheBestScorePosts) {

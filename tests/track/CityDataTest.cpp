@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "DriverLeaks.h"
 #include "TrackFixture.h"
 #include "engine/Assets.h"
 #include "track/BarrierInformation.h"
@@ -90,7 +91,7 @@ namespace qv::testing {
 namespace {
 
 std::string RunGame(const std::string& args, int& exitCode) {
-  std::string cmd = std::string(QUORVANE_BIN) + " " + args + " 2>&1";
+  std::string cmd = std::string(qvtest::kWindowedChildEnv) + QUORVANE_BIN + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   if (!p) return out;
@@ -107,6 +108,9 @@ TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
+  // Templates name materials and clips too.
+  for (const char* sub : {"materials", "anim"})
+    if (fs::exists(fs::path(QUORVANE_ASSETS) / sub)) fs::copy(fs::path(QUORVANE_ASSETS) / sub, dir / sub, fs::copy_options::recursive);
   std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
     {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},
     {"template": "TrackPool"}]})";

@@ -147,6 +147,12 @@ void WebClient::Poll() {
   }
 }
 
+void WebClient::WaitForActivity(int maxMs) {
+  if (running.empty() || maxMs <= 0) return;
+  int ready = 0;
+  curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0, maxMs, &ready);
+}
+
 void WebClient::Cancel(WebRequest& request) {
   if (request.done) return;
   request.errorText = "cancelled";

@@ -89,6 +89,8 @@ public:
 
   // Moves every transfer on as far as it can go without waiting; once per frame.
   void Poll();
+  // Blocks for at most maxMs until some transfer has something to do (or none is running).
+  void WaitForActivity(int maxMs);
   size_t inFlight() const { return running.size(); }
 
   static std::string EncodeForm(const Fields& fields);

@@ -19,6 +19,7 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlPresenter.h"
+#include "DriverLeaks.h"
 
 using namespace engine;
 using render::Canvas2D;
@@ -35,6 +36,7 @@ class RenderPicture : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("QUORVANE_MSAA", "0", 0);
+    qvtest::IgnoreDriverLeaksBegin();
     presenter_ = new render::SdlPresenter();
     AppOptions o;
     o.width = 120;
@@ -49,6 +51,7 @@ class RenderPicture : public ::testing::Test {
   static void TearDownTestSuite() {
     delete presenter_;
     presenter_ = nullptr;
+    qvtest::IgnoreDriverLeaksEnd();
   }
   void SetUp() override {
     if (!presenter_) GTEST_SKIP() << skipReason_;
@@ -367,7 +370,7 @@ namespace {
 TEST_F(RenderPicture, ShowcaseScreenshotFromTheGame) {
   std::string path = ::testing::TempDir() + "qv_showcase.png";
   std::remove(path.c_str());
-  std::string cmd = std::string("SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '") + QUORVANE_BIN +
+  std::string cmd = std::string(qvtest::kWindowedChildEnv) + "SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '" + QUORVANE_BIN +
                     "' --scene showcase --frames 3 --screenshot '" + path + "' --assets '" + QUORVANE_ASSETS + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::string bytes, error;

@@ -1,0 +1,3 @@
+#include "app/SplashManager.h"
+
+QV_REGISTER_COMPONENT_AS(qv::SplashManager, "SplashManager")

@@ -1,0 +1,44 @@
+#include "app/TextLoading.h"
+
+#include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
+
+namespace qv {
+
+void TextLoading::VisitFields(engine::FieldVisitor& v) {
+  v.Field("textLoading", textLoading);
+  v.Field("originText", originText);
+  v.Field("numDots", numDots);
+  v.Field("startOnEnable", startOnEnable);
+}
+
+void TextLoading::Awake() {
+  Routine("UpdateText", &TextLoading::UpdateText);
+  if (!textLoading) textLoading = gameObject()->GetComponent<engine::ui::Text>();
+  shown_.reserve(64);
+}
+
+void TextLoading::OnEnable() {
+  if (startOnEnable) CallStart();
+}
+
+void TextLoading::CallStart() {
+  originText = AllLanguages::Text(AllLanguages::topLoading);
+  CancelInvoke("UpdateText");
+  numDots = 0;
+  // The bare word until the first full stop, not whatever the label held before.
+  if (textLoading) textLoading->SetText(originText);
+  Invoke("UpdateText", 0.25f);
+}
+
+void TextLoading::UpdateText() {
+  numDots = numDots + 1 >= 4 ? 0 : numDots + 1;
+  shown_ = originText;
+  shown_.append(static_cast<size_t>(numDots), '.');
+  if (textLoading) textLoading->SetText(shown_);
+  Invoke("UpdateText", 1.0f);
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::TextLoading, "TextLoading")

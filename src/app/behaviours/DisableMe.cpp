@@ -1,0 +1,11 @@
+#include "app/behaviours/DisableMe.h"
+
+namespace qv {
+
+void DisableMe::Awake() { Routine("DisableObjects", &DisableMe::DisableObjects); }
+
+void DisableMe::DisableObjects() { gameObject()->SetActive(false); }
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::DisableMe, "DisableMe")

@@ -1,0 +1,301 @@
+// quorvane_icongen OUTDIR: draws the interface pictures the scene data names (dialog panels,
+// buttons, reward and mission item icons) as PNG files. Shapes are filled with 4x4 supersampling,
+// so edges come out smooth at the size the dialogs show them.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+  float r, g, b, a;
+};
+Rgba Hex(unsigned v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
+Rgba Mix(Rgba x, Rgba y, float t) {
+  t = std::clamp(t, 0.f, 1.f);
+  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+using Inside = std::function<bool(float x, float y)>;
+using Paint = std::function<Rgba(float x, float y)>;
+
+struct Pt {
+  float x, y;
+};
+
+class Canvas {
+ public:
+  explicit Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w * h), Rgba{0, 0, 0, 0}) {}
+  // Coordinates run 0..1 across the width, y down; the height is h/w of that.
+  void Fill(const Inside& in, const Paint& paint) {
+    constexpr int S = 4;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < S; ++sy)
+          for (int sx = 0; sx < S; ++sx)
+            if (in((x + (sx + 0.5f) / S) / w_, (y + (sy + 0.5f) / S) / w_)) ++hits;
+        if (!hits) continue;
+        Rgba c = paint((x + 0.5f) / w_, (y + 0.5f) / w_);
+        float a = c.a * hits / float(S * S);
+        Rgba& d = px_[static_cast<size_t>(y * w_ + x)];
+        float out = a + d.a * (1 - a);
+        if (out <= 0) continue;
+        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
+        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
+        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
+        d.a = out;
+      }
+  }
+  void Fill(const Inside& in, Rgba c) {
+    Fill(in, [c](float, float) { return c; });
+  }
+  bool Save(const std::string& path) const {
+    std::vector<unsigned char> bytes(px_.size() * 4);
+    for (size_t i = 0; i < px_.size(); ++i) {
+      const Rgba& p = px_[i];
+      bytes[i * 4 + 0] = static_cast<unsigned char>(std::lround(std::clamp(p.r, 0.f, 1.f) * 255));
+      bytes[i * 4 + 1] = static_cast<unsigned char>(std::lround(std::clamp(p.g, 0.f, 1.f) * 255));
+      bytes[i * 4 + 2] = static_cast<unsigned char>(std::lround(std::clamp(p.b, 0.f, 1.f) * 255));
+      bytes[i * 4 + 3] = static_cast<unsigned char>(std::lround(std::clamp(p.a, 0.f, 1.f) * 255));
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(w_);
+    img.height = static_cast<png_uint_32>(h_);
+    img.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&img, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  }
+  float height() const { return float(h_) / w_; }
+
+ private:
+  int w_, h_;
+  std::vector<Rgba> px_;
+};
+
+Inside Circle(float cx, float cy, float r) {
+  return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+Inside RoundRect(float x0, float y0, float x1, float y1, float r) {
+  return [=](float x, float y) {
+    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+    float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+}
+Inside Poly(std::vector<Pt> p) {
+  return [p = std::move(p)](float x, float y) {
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+      if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x) in = !in;
+    return in;
+  };
+}
+Inside Not(Inside a) {
+  return [=](float x, float y) { return !a(x, y); };
+}
+Inside And(Inside a, Inside b) {
+  return [=](float x, float y) { return a(x, y) && b(x, y); };
+}
+Inside Or(Inside a, Inside b) {
+  return [=](float x, float y) { return a(x, y) || b(x, y); };
+}
+Inside Offset(Inside a, float dx, float dy) {
+  return [=](float x, float y) { return a(x - dx, y - dy); };
+}
+// The shape grown by s about the picture's centre.
+Inside Grow(Inside a, float s) {
+  return [=](float x, float y) { return a(.5f + (x - .5f) / s, .5f + (y - .5f) / s); };
+}
+Paint Vertical(Rgba top, Rgba bottom, float y0, float y1) {
+  return [=](float, float y) { return Mix(top, bottom, (y - y0) / (y1 - y0)); };
+}
+std::vector<Pt> Star(float cx, float cy, float r0, float r1, int points, float turn = 0) {
+  std::vector<Pt> p;
+  for (int i = 0; i < points * 2; ++i) {
+    float a = turn + float(M_PI) * i / points - float(M_PI) / 2;
+    float r = i % 2 ? r0 : r1;
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return p;
+}
+// A soft shadow under a shape: the shape itself, shifted down, in translucent black.
+void Shadow(Canvas& c, const Inside& in, float dy = 0.025f) { c.Fill(Offset(in, 0, dy), Hex(0x000000, 0.28f)); }
+
+// --- interface pieces (nine-sliced in the scene data: keep the corners in the border) ---
+
+void Panel(Canvas& c) {  // 128x128, white with a soft rim; tinted by the scene data
+  c.Fill(RoundRect(0.0f, 0.0f, 1.0f, 1.0f, 0.25f), Hex(0xffffff));
+}
+void PanelShade(Canvas& c) {  // the dialog's body: a lighter top fading down, for depth
+  c.Fill(RoundRect(0.0f, 0.0f, 1.0f, 1.0f, 0.25f), Vertical(Hex(0xffffff), Hex(0xdfe6f2), 0.0f, 1.0f));
+}
+void Button(Canvas& c) {  // 128x128: a glossy pill, tinted by the image colour
+  c.Fill(RoundRect(0.0f, 0.06f, 1.0f, 1.0f, 0.3f), Hex(0x9a9a9a));
+  c.Fill(RoundRect(0.0f, 0.0f, 1.0f, 0.92f, 0.3f), Vertical(Hex(0xffffff), Hex(0xd8d8d8), 0.0f, 0.92f));
+  c.Fill(RoundRect(0.08f, 0.06f, 0.92f, 0.42f, 0.2f), Hex(0xffffff, 0.35f));
+}
+void CloseButton(Canvas& c) {  // 96x96: a red disc with a white cross
+  Shadow(c, Circle(0.5f, 0.5f, 0.45f), 0.03f);
+  c.Fill(Circle(0.5f, 0.5f, 0.45f), Hex(0xffffff));
+  c.Fill(Circle(0.5f, 0.5f, 0.38f), Vertical(Hex(0xff6b5e), Hex(0xd32f2f), 0.12f, 0.88f));
+  float w = 0.07f, l = 0.19f;
+  auto bar = [=](float s) {
+    return Poly({{0.5f - l + s * 0, 0.5f - l - w}, {0.5f + l + w, 0.5f + l}, {0.5f + l, 0.5f + l + w}, {0.5f - l - w, 0.5f - l}});
+  };
+  Inside a = bar(0);
+  Inside b = [a](float x, float y) { return a(1 - x, y); };
+  c.Fill(Or(a, b), Hex(0xffffff));
+}
+void Glow(Canvas& c) {  // 128x128: a soft light behind an icon
+  c.Fill([](float x, float y) { return (x - .5f) * (x - .5f) + (y - .5f) * (y - .5f) < .25f; },
+         [](float x, float y) {
+           float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) / .5f;
+           return Rgba{1, 1, 1, std::pow(std::max(0.f, 1 - d), 1.6f)};
+         });
+}
+void Rays(Canvas& c) {  // 256x256: the sunburst behind a reward
+  Inside rays = [](float x, float y) {
+    float a = std::atan2(y - .5f, x - .5f);
+    return std::fmod(a + 10 * float(M_PI), float(M_PI) / 6) < float(M_PI) / 12;
+  };
+  c.Fill(And(rays, Circle(.5f, .5f, .5f)), [](float x, float y) {
+    float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) / .5f;
+    return Rgba{1, 1, 1, 0.55f * std::max(0.f, 1 - d)};
+  });
+}
+
+// --- reward icons, by reward kind: coins, keys, hoverboards, head starts, score boosters ---
+
+void Coin(Canvas& c) {
+  Shadow(c, Circle(.5f, .5f, .42f));
+  c.Fill(Circle(.5f, .5f, .42f), Vertical(Hex(0xffe27a), Hex(0xe09a12), .08f, .92f));
+  c.Fill(Circle(.5f, .5f, .33f), Vertical(Hex(0xf5b82a), Hex(0xffd95a), .17f, .83f));
+  c.Fill(Poly(Star(.5f, .52f, .09f, .22f, 5)), Hex(0xfff3b0));
+  c.Fill(And(Circle(.5f, .5f, .42f), Circle(.36f, .3f, .2f)), Hex(0xffffff, .25f));
+}
+void Key(Canvas& c) {
+  Inside bow = And(Circle(.33f, .38f, .2f), Not(Circle(.33f, .38f, .08f)));
+  Inside shaft = Poly({{.42f, .46f}, {.49f, .39f}, {.86f, .76f}, {.79f, .83f}});
+  Inside bit1 = Poly({{.62f, .68f}, {.69f, .61f}, {.78f, .70f}, {.71f, .77f}});
+  Inside bit2 = Poly({{.72f, .58f}, {.77f, .53f}, {.84f, .60f}, {.79f, .65f}});
+  Inside key = Or(Or(bow, shaft), Or(Offset(bit1, .05f, -.12f), Offset(bit2, .04f, -.08f)));
+  Shadow(c, key);
+  c.Fill(key, Vertical(Hex(0xffe9a0), Hex(0xd88c10), .15f, .85f));
+  c.Fill(And(bow, Circle(.26f, .3f, .12f)), Hex(0xffffff, .35f));
+}
+void Hoverboard(Canvas& c) {
+  std::vector<Pt> board;
+  for (int i = 0; i < 40; ++i) {
+    float a = 2 * float(M_PI) * i / 40;
+    float x = .5f + .42f * std::cos(a), y = .5f + .16f * std::sin(a);
+    // Tilted a little, like it is flying.
+    float t = -0.45f;
+    board.push_back({.5f + (x - .5f) * std::cos(t) - (y - .5f) * std::sin(t), .5f + (x - .5f) * std::sin(t) + (y - .5f) * std::cos(t)});
+  }
+  Inside b = Poly(board);
+  Shadow(c, b, .05f);
+  c.Fill(b, Vertical(Hex(0xff7ac8), Hex(0xc2186b), .25f, .8f));
+  Inside stripe = [](float x, float y) {
+    float u = (x - .5f) * 0.9f + (y - .5f) * 0.44f;
+    return std::fabs(std::fmod(u + 10, .16f) - .08f) < .025f;
+  };
+  c.Fill(And(b, stripe), Hex(0xfff06a));
+  c.Fill(Circle(.3f, .72f, .05f), Hex(0x6ee7ff));
+  c.Fill(Circle(.68f, .52f, .05f), Hex(0x6ee7ff));
+}
+void HeadStart(Canvas& c) {  // a rocket, drawn a size up: it is narrow
+  const float g = 1.22f;
+  auto grow = [g](float y) { return .5f + (y - .5f) * g; };
+  Inside body = Grow(Poly({{.5f, .08f}, {.64f, .26f}, {.64f, .66f}, {.36f, .66f}, {.36f, .26f}}), g);
+  Inside finL = Grow(Poly({{.36f, .46f}, {.22f, .72f}, {.36f, .66f}}), g);
+  Inside finR = Grow(Poly({{.64f, .46f}, {.78f, .72f}, {.64f, .66f}}), g);
+  Inside flame = Grow(Poly({{.40f, .68f}, {.5f, .90f}, {.60f, .68f}}), g);
+  Shadow(c, Or(body, Or(finL, finR)));
+  c.Fill(flame, Vertical(Hex(0xfff176), Hex(0xff5722), grow(.68f), grow(.9f)));
+  c.Fill(Or(finL, finR), Hex(0xe53935));
+  c.Fill(body, Vertical(Hex(0xffffff), Hex(0xb0bec5), grow(.1f), grow(.66f)));
+  c.Fill(Grow(Circle(.5f, .36f, .07f), g), Hex(0x1e88e5));
+  c.Fill(Grow(Poly({{.5f, .08f}, {.64f, .26f}, {.36f, .26f}}), g), Hex(0xe53935));
+}
+void ScoreBooster(Canvas& c) {  // a green disc with an arrow going up
+  Shadow(c, Circle(.5f, .5f, .42f));
+  c.Fill(Circle(.5f, .5f, .42f), Vertical(Hex(0x9cff7a), Hex(0x2e9e2e), .08f, .92f));
+  c.Fill(Circle(.5f, .5f, .34f), Vertical(Hex(0x3fbf3f), Hex(0x7be36b), .16f, .84f));
+  c.Fill(Poly({{.5f, .2f}, {.74f, .46f}, {.59f, .46f}, {.59f, .78f}, {.41f, .78f}, {.41f, .46f}, {.26f, .46f}}), Hex(0xffffff));
+}
+
+// --- mission items, by item kind ---
+
+void ItemStar(Canvas& c) {
+  Inside s = Poly(Star(.5f, .54f, .2f, .44f, 5));
+  Shadow(c, s);
+  c.Fill(s, Vertical(Hex(0xfff59d), Hex(0xffa000), .1f, .95f));
+  c.Fill(Poly(Star(.5f, .54f, .1f, .22f, 5)), Hex(0xffffff, .45f));
+}
+void ItemGem(Canvas& c) {
+  Inside gem = Poly({{.28f, .18f}, {.72f, .18f}, {.9f, .38f}, {.5f, .88f}, {.1f, .38f}});
+  Shadow(c, gem);
+  c.Fill(gem, Vertical(Hex(0x84ffff), Hex(0x0288d1), .18f, .88f));
+  c.Fill(Poly({{.28f, .18f}, {.72f, .18f}, {.62f, .38f}, {.38f, .38f}}), Hex(0xe0ffff, .8f));
+  c.Fill(Poly({{.38f, .38f}, {.62f, .38f}, {.5f, .88f}}), Hex(0x4dd0e1, .7f));
+  c.Fill(Poly({{.1f, .38f}, {.28f, .18f}, {.38f, .38f}}), Hex(0xb2ffff, .7f));
+}
+void ItemHeart(Canvas& c) {
+  Inside heart = [](float x, float y) {
+    float u = (x - .5f) / .4f, v = (.52f - y) / .4f;  // the classic heart curve
+    float a = u * u + v * v - 1;
+    return a * a * a - u * u * v * v * v <= 0;
+  };
+  Shadow(c, heart);
+  c.Fill(heart, Vertical(Hex(0xff8a80), Hex(0xc62828), .1f, .9f));
+  c.Fill(And(heart, Circle(.33f, .35f, .1f)), Hex(0xffffff, .45f));
+}
+void ItemBolt(Canvas& c) {
+  Inside bolt = Poly({{.58f, .06f}, {.22f, .56f}, {.46f, .56f}, {.38f, .94f}, {.78f, .40f}, {.54f, .40f}});
+  Shadow(c, bolt);
+  c.Fill(bolt, Vertical(Hex(0xea80fc), Hex(0x6a1b9a), .06f, .94f));
+  c.Fill(Poly({{.56f, .14f}, {.32f, .5f}, {.42f, .5f}}), Hex(0xffffff, .4f));
+}
+
+struct Icon {
+  const char* name;
+  int w, h;
+  void (*draw)(Canvas&);
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: quorvane_icongen OUTDIR\n");
+    return 2;
+  }
+  std::filesystem::create_directories(argv[1]);
+  const Icon icons[] = {
+      {"panel.png", 128, 128, Panel},          {"panel_shade.png", 128, 128, PanelShade},
+      {"button.png", 128, 128, Button},        {"button_close.png", 96, 96, CloseButton},
+      {"glow.png", 128, 128, Glow},            {"rays.png", 256, 256, Rays},
+      {"bonus_coin.png", 128, 128, Coin},      {"bonus_key.png", 128, 128, Key},
+      {"bonus_hoverboard.png", 128, 128, Hoverboard}, {"bonus_headstart.png", 128, 128, HeadStart},
+      {"bonus_scorebooster.png", 128, 128, ScoreBooster},
+      {"item_star.png", 128, 128, ItemStar},   {"item_gem.png", 128, 128, ItemGem},
+      {"item_heart.png", 128, 128, ItemHeart}, {"item_bolt.png", 128, 128, ItemBolt},
+  };
+  for (const Icon& i : icons) {
+    Canvas c(i.w, i.h);
+    i.draw(c);
+    std::string path = std::string(argv[1]) + "/" + i.name;
+    if (!c.Save(path)) {
+      std::fprintf(stderr, "quorvane_icongen: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
