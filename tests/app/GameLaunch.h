@@ -21,10 +21,12 @@ struct Launched {
 };
 
 inline Launched LaunchGame(const std::string& args, const std::string& env = "") {
-  // Offscreen GL, no sound card; the GL driver keeps a few blocks to the end: not ours to find in
-  // a sanitizer build.
-  std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env + " " +
-                    std::string(QUORVANE_BIN) + " " + args + " 2>&1";
+  // Offscreen GL, no sound card. A windowed run loads the GL driver, which keeps a few blocks to
+  // the end: not ours to find in a sanitizer build. A headless run keeps its leak check.
+  bool headless = args.find("--headless") != std::string::npos;
+  std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                    (headless ? "" : "ASAN_OPTIONS=detect_leaks=0 ") + env + " " + std::string(QUORVANE_BIN) + " " +
+                    args + " 2>&1";
   Launched r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
