@@ -6,17 +6,16 @@
 #include <cstdio>
 
 #include "core/Modules.h"
+#include "online/ScoreServer.h"
 #include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
-#include "engine/render/Draw2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "engine/web/WebClient.h"
 #include "lang/AllLanguages.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
@@ -350,31 +349,12 @@ engine::Task TerrainController::LoadImage(std::string url) {
   const float now = static_cast<float>(engine::Time::time);
   if (now - oldTimeLoad < 0.2f) co_return;
   oldTimeLoad = now;
-  if (!web_) web_ = std::make_unique<engine::WebClient>();
-  std::shared_ptr<engine::WebRequest> request = web_->Get(url);
-  while (!request->isDone() && request->error().empty()) {
-    co_await engine::Wait{0.1f};
-    web_->Poll();
-  }
-  const engine::Picture* picture = request->error().empty() && url != "Null" ? request->picture() : nullptr;
-  if (!picture || picture->width <= 0 || picture->height <= 0) co_return;  // the placeholder stays
-  // The lower-left corner, at most 128 x 128 pixels (the picture's rows run top to bottom).
-  const int w = std::min(picture->width, 128), h = std::min(picture->height, 128);
-  std::vector<uint8_t> cut(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = picture->rgba.data() + (static_cast<size_t>(picture->height - h + y) * picture->width) * 4;
-    std::copy(row, row + static_cast<size_t>(w) * 4, cut.begin() + static_cast<ptrdiff_t>(y) * w * 4);
-  }
-  engine::ui::Sprite* sprite = avatarSprite_;
-  if (sprite && engine::render::Textures::Valid(sprite->texture) && engine::render::Textures::Width(sprite->texture) == w &&
-      engine::render::Textures::Height(sprite->texture) == h) {
-    engine::render::Textures::Update(sprite->texture, 0, 0, w, h, cut.data());
-  } else {
-    sprite = avatarSprite_ = engine::ui::Sprite::ForTexture(engine::render::Textures::Create(w, h, cut.data()));
-  }
-  if (!sprite) co_return;
-  rivalAvatar_ = sprite;
-  if (auto* img = ImageOf(Modules::panelHighScoreNow, "Avatar")) img->sprite = sprite;
+  // The score client fetches, crops and keeps avatars per address; the placeholder stays on failure.
+  engine::Task load = ScoreServer::LoadAvatar(std::move(url), [this](engine::ui::Sprite* sprite) {
+    rivalAvatar_ = sprite;
+    if (auto* img = ImageOf(Modules::panelHighScoreNow, "Avatar")) img->sprite = sprite;
+  });
+  co_await load;
 }
 
 void TerrainController::UpdateSpeedMap() {

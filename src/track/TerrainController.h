@@ -4,7 +4,6 @@
 // behind into the next one of the scene, adds the distance score and runs the score-to-beat
 // marker. It also switches scenes, plays the bonus scene backward then forward, and gives the
 // resume point that the menu after a run starts from.
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,6 @@
 
 namespace engine {
 class Template;
-class WebClient;
 namespace ui {
 struct Sprite;
 class Text;
@@ -112,9 +110,7 @@ class TerrainController : public engine::Behaviour {
   std::string rivalName_;
   engine::ui::Sprite* rivalAvatar_ = nullptr;
   LabelCache scoreLabel_, highScoreLabel_;
-  std::unique_ptr<engine::WebClient> web_;
   // Downloaded avatars share one texture while they keep the same size.
-  engine::ui::Sprite* avatarSprite_ = nullptr;
   struct Effect {
     engine::GameObject* object;
     double until;
