@@ -209,6 +209,9 @@ GameObjectPtr Modules::mesSaveMeBox;
 GameObjectPtr Modules::mesNotEnoughKey;
 GameObjectPtr Modules::bonusFirstBox;
 GameObjectPtr Modules::resultOnlineBox;
+GameObjectPtr Modules::mesPauseGame;
+GameObjectPtr Modules::mesCountTime;
+int Modules::interstitialsShown;
 GameObjectPtr Modules::parReborn;
 GameObjectPtr Modules::parSkisCollider;
 GameObjectPtr Modules::parSpeedFly;
@@ -405,6 +408,8 @@ void Modules::SetDefaults() {
   panelHighScoreNow = panelViewEnemy = panelGameGuide = panelMissions = panelChallenge = panelBonus = panelCrackGlass =
       panelBGEffectBonus = panelTextEffectBonus = panelTextEffectWinLose = parentResultOnline = panelFakeCity = nullptr;
   mesSaveMeBox = mesNotEnoughKey = bonusFirstBox = resultOnlineBox = nullptr;
+  mesPauseGame = mesCountTime = nullptr;
+  interstitialsShown = 0;
   parReborn = parSkisCollider = parSpeedFly = nullptr;
   textDebug = nullptr;
   listIconItem.clear();
