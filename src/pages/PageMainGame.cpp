@@ -154,6 +154,7 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("parentCam", parentCam);
   v.Field("musicOn", musicOn);
   v.Field("terrain", terrain);
+  v.Field("touchArea", touchArea);
   v.Field("textTapToPlay", textTapToPlay);
   v.Field("textButMission", textButMission);
   v.Field("textButChallenge", textButChallenge);
@@ -709,17 +710,14 @@ void PageMainGame::TouchStay(engine::Vec2 pos) {
 
 void PageMainGame::TouchUp() { swipe_.Up(); }
 
-namespace {
-engine::Vec2 LastTouch(engine::GameObject* page) {
+engine::Vec2 PageMainGame::LastTouch() const {
   // The full-screen touch area that calls these routines keeps the last event's position.
-  for (engine::Transform* t = &page->transform; t; t = nullptr)
-    if (auto* area = t->gameObject->GetComponent<engine::ui::TouchArea>()) return area->lastEvent().position;
+  if (touchArea) return touchArea->lastEvent().position;
   return engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Vec2(0.0f);
 }
-}  // namespace
 
-void PageMainGame::InputButtonDown() { TouchDown(LastTouch(gameObject())); }
-void PageMainGame::InputButtonStay() { TouchStay(LastTouch(gameObject())); }
+void PageMainGame::InputButtonDown() { TouchDown(LastTouch()); }
+void PageMainGame::InputButtonStay() { TouchStay(LastTouch()); }
 void PageMainGame::InputButtonUp() { TouchUp(); }
 
 bool PageMainGame::CheckNoMessageShow() const {

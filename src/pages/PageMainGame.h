@@ -15,6 +15,7 @@ class Animator;
 namespace ui {
 class Text;
 class Image;
+class TouchArea;
 struct Sprite;
 }  // namespace ui
 }  // namespace engine
@@ -88,6 +89,7 @@ class PageMainGame : public engine::Behaviour {
   engine::Transform* parentCam = nullptr;
   engine::GameObject* musicOn = nullptr;  // carries the looping music (the camera)
   TerrainController* terrain = nullptr;
+  engine::ui::TouchArea* touchArea = nullptr;  // the full-screen area bound to the three input routines
   // Captions.
   engine::ui::Text *textTapToPlay = nullptr, *textButMission = nullptr, *textButChallenge = nullptr,
                    *textButTopRun = nullptr, *textButHero = nullptr, *textButShop = nullptr,
@@ -161,6 +163,7 @@ class PageMainGame : public engine::Behaviour {
 
  private:
   void PublishToModules();
+  engine::Vec2 LastTouch() const;
   void CreateCharacters();
   void SetupCharacterStart();
   void SetupCharacterPlay();
