@@ -350,6 +350,8 @@ void PageMainGame::ResetGame() {
   for (engine::GameObject* page : {containHeroConstruct, containAchievement, containShopItem, containHighScore,
                                     containOpenBox})
     SetActive(page, false);
+  if (missions) missions->StartShowMessage(true);
+  if (challenge) challenge->StartShowMessage(true);
   SetLabel(textTotalSkis, std::to_string(Modules::totalSkis));
   SetLabel(textTotalKeys, std::to_string(Modules::totalKey));
   Modules::ResetGame();
