@@ -1509,3 +1509,14 @@ void HeroLinks::Reset() { Get() = HeroLinks{}; }
 }  // namespace qv
 
 QV_REGISTER_COMPONENT_AS(qv::HeroController, "HeroController")
+
+namespace {
+// The track generator asks the runner where the ground is under the centre lane.
+const bool qvGroundProbePlugged = [] {
+  qv::TerrainController::heroGroundNear = [](engine::GameObject* hero) {
+    auto* h = hero ? hero->GetComponent<qv::HeroController>() : nullptr;
+    return h ? h->GetGroundNear() : 0.0f;
+  };
+  return true;
+}();
+}  // namespace
