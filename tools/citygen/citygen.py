@@ -17,6 +17,10 @@ RENDER = True    # MeshRenderer on visual parts
 PHYSICS = True   # colliders on ground, walls and barriers
 LANE = 5.0       # lane width: the runner steps 5 units a lane
 HORN = "sounds/train_horn.wav"  # made by the sound tool at build time
+# Long boxes are cut into cells to follow the curved world's bend. The city is drawn at twice the
+# engine's usual size with half its bend, so cells twice as long bend as smoothly (and cost as
+# many triangles as before).
+BEND_CELL = 16
 
 LANES = [-LANE, 0.0, LANE]
 # Centre line of the side walls: their inner face (x = 8.3) stops a move toward lane 2 (x = 10)
@@ -60,6 +64,8 @@ def mesh(kind, size, colour, center=(0, 0, 0), emission=None, hide=None):
         m["emission"] = C.get(emission, emission)
     if hide:
         m["hideFaces"] = hide
+    if kind in ("box", "plane") and max(abs(size[0]), abs(size[2])) > 8:
+        m["bendCell"] = BEND_CELL
     return m
 
 
