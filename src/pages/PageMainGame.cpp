@@ -26,6 +26,7 @@
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
 #include "pages/ButtonItemBuy.h"
+#include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
 #include "track/ChangeHeightFog.h"
@@ -218,10 +219,38 @@ void PageMainGame::OnEnable() {
   minSwipeDistX = originSwipeDistX + offset;
   minSwipeDistY = originSwipeDistY + offset;
   PublishToModules();
+  // What the runner calls in the lifecycle, this page, the chaser and the save-me dialog.
+  HeroLinks& links = HeroLinks::Get();
+  links.handleGameOver = [] { Modules::HandleGameOver(); };
+  links.setAllowHoverbike = [](bool on) { Modules::SetAllowHoverbike(on); };
+  links.showMissionsChallenge = [] {
+    if (PageMainGame* page = instance()) page->ShowMissionsChallenge();
+  };
+  links.chaserHideMesh = [] {
+    if (EnemyController* e = instance() ? instance()->chaser() : nullptr) e->HideMesh();
+  };
+  links.chaserShowMesh = [] {
+    if (EnemyController* e = instance() ? instance()->chaser() : nullptr) e->ShowMesh();
+  };
+  links.chaserSetNearFarPoint = [](bool newPointX) {
+    if (EnemyController* e = instance() ? instance()->chaser() : nullptr) e->SetNearFarPoint(newPointX);
+  };
+  links.startShowMessageSaveMe = [] {
+    if (Modules::mesSaveMeBox)
+      if (auto* m = Modules::mesSaveMeBox->GetComponent<MessageSaveMe>()) m->StartShowMessage();
+  };
 }
 
 void PageMainGame::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_ != this) return;
+  instance_ = nullptr;
+  HeroLinks& links = HeroLinks::Get();
+  links.handleGameOver = nullptr;
+  links.setAllowHoverbike = nullptr;
+  links.showMissionsChallenge = nullptr;
+  links.chaserHideMesh = links.chaserShowMesh = nullptr;
+  links.chaserSetNearFarPoint = nullptr;
+  links.startShowMessageSaveMe = nullptr;
 }
 
 void PageMainGame::PublishToModules() {

@@ -363,7 +363,13 @@ def templates():
                 {"type": "Animation", "clips": ["CountTick"], "clip": "CountTick", "playAutomatically": True,
                  "unscaledTime": True})
     effect = ui("EffectAddPoint", rect((0, 0), (90, 40)), text("+1", 28, color="#7cff6b"))
-    return [boost, number, effect]
+    chaser = {"name": "ChaserEnemy", "template": "Chaser",
+              "comment": "The chaser body with its behaviour: close behind the runner, far and hidden when it falls back.",
+              "components": [{"type": "EnemyController", "aniRun": "hero/ChaserRun",
+                              "aniJump": "hero/ChaserJump", "aniFall": "hero/ChaserFall", "aniStan": "hero/ChaserStun",
+                              "aniAttack": "hero/ChaserAttack", "aniIdleStart": "hero/ChaserIdleStart",
+                              "pointZNear": -4, "pointZFar": -22, "pointX": 0}]}
+    return [boost, number, effect, chaser]
 
 
 def dialogs():
@@ -403,6 +409,7 @@ def page_fields(captions):
         "mesNotEnoughKey": d + "/DialogNotEnoughKeys", "bonusFirstBox": d + "/DialogBonusFirst",
         "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
         "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",
+        "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-4, 0, -3],
         "musicOn": CAM, "terrain": CAM, "touchArea": "MainGameRoot/MainUI/TouchInput",
         "textTapToPlay": m + "/TapToPlay",
         "textButMission": m + "/ButtonMissions/Label", "textButChallenge": m + "/ButtonChallenge/Label",
