@@ -139,7 +139,7 @@ def clips():
             "length": 1.0, "wrap": "loop",
             "curves": [{"path": "", "property": "scale", "smooth": True,
                         "keys": [[0, 1.8, 1.8, 1], [0.25, 1, 1, 1], [1.0, 0.9, 0.9, 1]]}],
-            "events": [{"time": 1.0, "routine": "UpdateValueCount"}]},
+            "events": [{"time": 0.98, "routine": "UpdateValueCount"}]},
         "BoostOpen": {
             "comment": "A boost button popping in.", "length": 0.3,
             "curves": [{"path": "", "property": "scale", "smooth": True,
