@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "engine/Time.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
+#include "pages/HeroLink.h"
 
 namespace qv {
 namespace {
@@ -47,8 +49,16 @@ engine::Task RunReport::WatchRun() {
   for (;;) {
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
     ++runsStarted_;
+    const double began = engine::Time::time;
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
-    deathCause_ = "over";
+    const std::string cause = HeroLink::DeathName();
+    deathCause_ = cause == "none" ? "over" : cause;
+    longestRun_ = std::max(longestRun_, engine::Time::time - began);
+    // A revival plays on: the run is over only once the menu is back.
+    co_await engine::WaitUntil{[] {
+      return Modules::statusGame == StatusGame::menu || Modules::statusGame == StatusGame::play;
+    }};
+    if (Modules::statusGame == StatusGame::play) --runsStarted_;
   }
 }
 
@@ -60,13 +70,20 @@ std::string RunReport::Line() const {
   std::snprintf(online, sizeof online, " rivals=%zu mission=%s challenge=%s missionShown=%d challengeShown=%d",
                 Modules::fbNameEnemy.size(), offer(Modules::dataMissionsNew), offer(Modules::dataChallengeNew),
                 MissionsController::timesShown, ChallengeController::timesShown);
-  char buf[512];
+  // The runner and the saved totals as the game reads them back.
+  static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
+  const int st = static_cast<int>(Modules::statusGame);
+  char run[256];
+  std::snprintf(run, sizeof run, " survived=%.1f lane=%d hero=%s state=%s bank=%d keys=%d best=%d", longestRun_,
+                HeroLink::Lane(), HeroLink::HeroCode().c_str(), st >= 0 && st < 8 ? kStates[st] : "-",
+                Modules::totalCoin, Modules::totalKey, static_cast<int>(Modules::totalScore));
+  char buf[768];
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
                 static_cast<unsigned long long>(hash_), online);
-  return buf;
+  return std::string(buf) + run;
 }
 
 void RunReport::OnDestroy() {

@@ -29,6 +29,7 @@ class RunReport : public engine::Behaviour {
   int samples_ = 0;
   int runsStarted_ = 0;
   std::string deathCause_ = "none";
+  double longestRun_ = 0;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AutoPlayer.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -295,6 +296,7 @@ void PageMainGame::PublishToModules() {
 
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
+  if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
   StartTask(ShowOffers());
 }
 
