@@ -194,7 +194,7 @@ def menu():
         counter("Boards", "bonus_hoverboard.png", "TextSkis", "ParentSkis", "ButtonSkisMenuClick", -82),
         counter("Keys", "bonus_key.png", "TextKey", "ParentKey", "ButtonKeyMenuClick", 82),
         *buttons,
-        ui("TapToPlay", rect((0, 130), (400, 70), (0.5, 0)), text("TAP TO PLAY", 40),
+        ui("TapToPlay", rect((0, 84), (400, 70), (0.5, 0)), text("TAP TO PLAY", 40),
            gradient("#ffffff", "#ffd54f"),
            {"type": "Animation", "clips": ["TapPulse"], "clip": "TapPulse", "playAutomatically": True}),
     ]), [n[5] for n in left + right]
