@@ -1419,11 +1419,17 @@ void HeroController::RemoveSkisItem(bool setAni) {
 int HeroController::StateOf(Clip clip) {
   for (const auto& [c, i] : states_)
     if (c == clip) return i;
-  // A clip added to the component after the start: look it up once and keep it.
+  // A clip set on a field after the start: give it a state, once.
   if (!aniHero) return -1;
-  int i = aniHero->StateIndex(clip->name);
-  if (i >= 0) states_.emplace_back(clip, i);
-  return i;
+  if (aniHero->StateIndex(clip->name) < 0) {
+    aniHero->clips.push_back(clip);
+    aniHero->Refresh();
+  }
+  states_.clear();
+  for (int i = 0; i < aniHero->stateCount(); ++i) states_.emplace_back(const_cast<Clip>(&aniHero->state(i)->clip()), i);
+  for (const auto& [c, i] : states_)
+    if (c == clip) return i;
+  return -1;
 }
 
 void HeroController::CallAniNew(Clip clip, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd,

@@ -54,7 +54,7 @@ inline std::string HeroTemplate(const std::string& name = "TestHero", const std:
   return R"({"name": ")" + name + R"(", "components": [{"type": "Rigidbody"}, {"type": "Animation"},
       {"type": "HeroController", )" + fields + R"(}],
     "children": [{"name": "Body", "position": [0, 1.7, 0], "scale": [1.4, 3.4, 1.4], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 1}]},
-                 {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "Model"}]})";
+                 {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "High", "position": [0, 8, 0]}, {"name": "Model"}]})";
 }
 
 class HeroTest : public ::testing::Test {
