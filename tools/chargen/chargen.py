@@ -232,7 +232,7 @@ def build_body(look):
 
 
 class Max(Look):
-    """001: cap on backwards, red hoodie, jeans, teal backpack."""
+    """001: green cap on backwards, red hoodie, jeans, teal backpack."""
 
     def __init__(self):
         super().__init__(top="#e63946", pants="#2f5fa8", shin_col="#2f5fa8", shoe="#f4f4f4", sole="#e63946",
@@ -241,8 +241,9 @@ class Max(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#ffb703", segments=12)]),
-            node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#ffb703")], rot=(-8, 0, 0)),
+            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=12)]),
+            node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#f4f4f4")], rot=(-8, 0, 0)),
+            node("Fringe", (0, h * 0.78, h * 0.36), [mr("box", (h * 0.7, 0.12, 0.14), self.hair)]),
             node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=10)]),
         ]
 
@@ -826,6 +827,8 @@ def clip_json(clip):
         keys = []
         for t, v in samples:
             keys.append([round(t, 4)] + [round(x, 3) for x in v])
+        if all(k[1:] == keys[0][1:] for k in keys):
+            keys = [keys[0], keys[-1]]  # a joint this clip holds still
         curves.append({"path": JOINT_PATH[joint], "property": prop, "keys": keys})
     return {"name": clip.name, "length": round(length, 4), "wrap": "loop" if clip.loop else "once", "curves": curves}
 
@@ -1204,7 +1207,9 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         node("PointShowHero", (0, 0, -6.0)),
     ]
     comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"]), "clips": [asset(c) for c in all_clips(clips)]},
-             {"type": "Rigidbody", "mass": 1, "constraints": 0x70, "interpolation": 1}]
+             {"type": "Rigidbody", "mass": 1, "constraints": 0x70, "interpolation": 1},
+             {"type": "ShadowFixed", "fakeShadow": "HeroShadow", "pointRaycast": "PointCheckRay",
+              "colliderAllow": ["QRX-Terrain", "QRX-Barrier"]}]
     if HERO_COMPONENT:
         hc = {"type": "HeroController", "idHero": code, "codeBody": body_code, "costHero": price, "noteHero": note,
               "aniHero": ".", "pointCheckRay": "PointCheckRay", "pointShowHero": "PointShowHero",
@@ -1225,7 +1230,8 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
                             children=build_body(look)[0]))
     # The gallery's copy: the same body with every clip, and no behaviour of the run.
     display.append(node(name + "Pose", comps=[{"type": "Animation", "clip": asset(clips["aniIdleMenu"]),
-                                               "clips": [asset(c) for c in all_clips(clips) + all_clips(poses)]}],
+                                               "clips": [asset(c) for c in all_clips(clips) + all_clips(poses)]},
+                                              {"type": "BlobShadow", "size": 1.8}],
                         children=build_body(look)[0]))
     return tpl, display, look, skel, probes
 
@@ -1238,7 +1244,7 @@ def chaser_template(clips):
                comment="The chaser (the main page's enemyLeft): a guard with cap, vest, torch and whistle, on the "
                        "runners' joints. Its clips by EnemyController field: "
                        + ", ".join("%s %s" % (f, asset(clips[f])) for f in CHASER_FIELDS))
-    pose = node("ChaserPose", comps=[dict(comps[0])], children=build_body(look)[0])
+    pose = node("ChaserPose", comps=[dict(comps[0]), {"type": "BlobShadow", "size": 2.0}], children=build_body(look)[0])
     return tpl, pose, look, skel, probes
 
 
@@ -1283,15 +1289,16 @@ def gallery_scene(heroes, n_boards):
     for i, x in enumerate((-5, 0, 5)):
         objs.append(node("Lane%d" % i, (x, 0.01, 10), [{"type": "MeshRenderer", "mesh": "box",
                                                            "size": [2.2, 0.02, 60], "color": "#9a9186"}]))
+    # The runners in the lanes, the chaser beside them, the boards laid out ahead.
     figures = []
-    xs = [-5, 0, 5]
+    xs = [-5, 0, 5, 10]
     for i, name in enumerate(heroes):
         figures.append({"template": name + "Pose", "name": name, "position": [xs[i % 3], 0, 3 * (i // 3)]})
-    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [0, 0, -4.5]})
+    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, 6]})
     boards = []
     for i in range(n_boards):
         boards.append({"template": "Skis%03d" % (i + 1), "name": "Board%d" % (i + 1),
-                       "position": [xs[i % 3], 0, 8], "rotation": [0, 0, 0]})
+                       "position": [xs[i % 3] - 1.2, 0, -4.5], "rotation": [0, 90, 0]})
     objs.append(node("Figures", children=figures))
     objs.append(node("Boards", children=boards))
     objs.append(node("Gallery", comps=[{"type": "CharacterGallery", "figures": "Figures", "camera": "Camera",
@@ -1308,6 +1315,15 @@ def write_json(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
+
+
+def write_clip(path, clip):
+    """One curve a line: the files stay small and a diff shows which joint changed."""
+    head = {k: v for k, v in clip.items() if k != "curves"}
+    lines = json.dumps(head, indent=1)[:-2] + ',\n "curves": [\n'
+    lines += ",\n".join("  " + json.dumps(c, separators=(",", ":")) for c in clip["curves"])
+    with open(path, "w") as f:
+        f.write(lines + "\n ]\n}\n")
 
 
 def main():
@@ -1352,7 +1368,11 @@ def main():
         print("chargen: " + str(e), file=sys.stderr)
         return 1
 
-    write_json(os.path.join(TPL, "characters.json"), {"templates": templates + displays})
+    shadow = node("HeroShadow", comps=[{"type": "MeshRenderer", "mesh": "cylinder", "size": [1.9, 0.01, 1.5],
+                                        "segments": 16, "color": [0, 0, 0, 0.32], "transparent": True,
+                                        "castShadow": False}],
+                  comment="The soft spot ShadowFixed keeps on the ground under a runner.")
+    write_json(os.path.join(TPL, "characters.json"), {"templates": templates + displays + [shadow]})
     write_json(os.path.join(TPL, "chaser.json"), {"templates": [ctpl, cpose]})
     write_json(os.path.join(TPL, "boards.json"), {"templates": board_templates()})
     os.makedirs(ANIM, exist_ok=True)
@@ -1360,7 +1380,7 @@ def main():
         if old.endswith(".json"):
             os.remove(os.path.join(ANIM, old))
     for c in every:
-        write_json(os.path.join(ANIM, c.name + ".json"), clip_json(c))
+        write_clip(os.path.join(ANIM, c.name + ".json"), clip_json(c))
     os.makedirs(MESHES, exist_ok=True)
     for code, name, note, make, colour, glow in BOARDS:
         with open(os.path.join(MESHES, name + ".obj"), "w") as f:
