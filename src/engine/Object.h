@@ -93,6 +93,9 @@ class Component {
   virtual const char* TypeName() const = 0;
   // Every public field the scene data may set, through one visitor.
   virtual void VisitFields(FieldVisitor&) {}
+  // What the scene data left out that this component cannot do without ("field 'x': ..."), or
+  // empty. The loader asks once the object tree is whole and fails the load with it.
+  virtual std::string DataProblem() const { return {}; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);

@@ -423,15 +423,26 @@ void Resolve(Build& b) {
   }
 }
 
+// Components may say what their data lacks once the tree is whole (a required reference left
+// empty): a load error naming the object, the component and the field.
+void CheckData(const Build& b, const std::string& file) {
+  for (GameObject* g : b.created)
+    for (const auto& c : g->components()) {
+      std::string problem = c->DataProblem();
+      if (!problem.empty()) Fail(file, g->transform.Path(), std::string(c->TypeName()) + " " + problem);
+    }
+}
+
 // Builds inside a build bracket; on error the half-built objects are removed again.
 template <class F>
-std::vector<GameObject*> Guarded(Scene& scene, bool activate, F&& body) {
+std::vector<GameObject*> Guarded(Scene& scene, bool activate, const std::string& file, F&& body) {
   Build b{scene, {}, {}, 0, {}};
   scene.BeginBuild();
   std::vector<GameObject*> made;
   try {
     made = body(b);
     Resolve(b);
+    CheckData(b, file);
   } catch (...) {
     // Children were made after their parents: undo newest first.
     for (auto it = b.created.rbegin(); it != b.created.rend(); ++it) scene.DestroyImmediate(*it);
@@ -482,7 +493,14 @@ void SceneLoader::LoadTemplates() {
     Build b{scratch, {}, {}, 0, {}};
     scratch.BeginBuild();
     GameObject* g = BuildTemplate(b, *t, nullptr);
-    Resolve(b);
+    try {
+      Resolve(b);
+      CheckData(b, t->file());
+    } catch (...) {
+      scratch.DestroyImmediate(g);
+      Scene::SetCurrent(current);
+      throw;
+    }
     scratch.DestroyImmediate(g);
   }
   Scene::SetCurrent(current);
@@ -506,7 +524,7 @@ std::vector<GameObject*> SceneLoader::LoadSceneText(Scene& scene, const std::str
   if (doc.is_discarded()) Fail(file, "", "not valid JSON");
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     Fail(file, "", "expected {\"objects\": [...]}");
-  return Guarded(scene, true, [&](Build& b) {
+  return Guarded(scene, true, file, [&](Build& b) {
     for (const json& o : doc["objects"]) b.fileRoots.push_back(BuildNode(b, o, nullptr, file, nullptr, ""));
     return b.fileRoots;
   });
@@ -540,7 +558,7 @@ void SceneLoader::ReadRecord(const std::string& text, const std::string& file,
 }
 
 GameObject* SceneLoader::Instantiate(Scene& scene, const Template& t, Transform* parent) {
-  auto made = Guarded(scene, true, [&](Build& b) {
+  auto made = Guarded(scene, true, t.file(), [&](Build& b) {
     std::vector<GameObject*> v{BuildTemplate(b, t, parent)};
     return v;
   });
