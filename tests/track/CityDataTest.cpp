@@ -127,8 +127,8 @@ TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
-  // Templates name materials and clips too.
-  for (const char* sub : {"materials", "anim"})
+  // Templates name materials, clips and meshes too.
+  for (const char* sub : {"materials", "anim", "meshes"})
     if (fs::exists(fs::path(QUORVANE_ASSETS) / sub)) fs::copy(fs::path(QUORVANE_ASSETS) / sub, dir / sub, fs::copy_options::recursive);
   std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
     {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},
