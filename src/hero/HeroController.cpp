@@ -1072,7 +1072,11 @@ TypeCollider HeroController::ClassifyContact(const engine::Collision& c) const {
   auto* info = other->GetComponent<BarrierInformation>();
   const Vec3 otherPos = other->transform.position();
   if (c.contactCount > 0 && myCollider) {
-    const Vec3 point = c.contacts[c.contactCount - 1].point;
+    // A box body touches with up to four corner points in no set order; their middle says
+    // which side the touch is on (one point, from a round body, is that point).
+    Vec3 point(0.0f);
+    for (int i = 0; i < c.contactCount; ++i) point += c.contacts[i].point;
+    point /= static_cast<float>(c.contactCount);
     const Vec3 local = myCollider->transform.InverseTransformPoint(point);
     const float threshold = isDown ? -0.1f : -0.4f;
     const bool ownLane = std::abs(otherPos.x - oldPointBefore.x) < 1.5f;
