@@ -299,6 +299,10 @@ void HeroController::Update() {
   }
 }
 
+void HeroController::OnDestroy() {
+  if (Modules::mainCharacter == gameObject()) Modules::mainCharacter = nullptr;
+}
+
 void HeroController::SetLaneX(float x) {
   Vec3 p = transform()->position();
   transform()->SetPosition(Vec3(x, p.y, 0));
