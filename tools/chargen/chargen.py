@@ -25,7 +25,7 @@ MATERIALS = os.path.join(ROOT, "assets", "materials")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
 # The hero behaviour's component block goes into the character templates once the game has it.
-HERO_COMPONENT = False
+HERO_COMPONENT = True
 
 # Playback speeds the runner gives each kind with its declared speeds (base speed 3, run loops
 # capped at 1.75): a clip that should last s seconds is s * speed long.
@@ -1206,7 +1206,8 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         node("PointCheckRay", (0, 1.0, 0)),
         node("PointShowHero", (0, 0, -6.0)),
     ]
-    comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"]), "clips": [asset(c) for c in all_clips(clips)]},
+    # The runner's behaviour gives every clip its fields hold a state on this Animation itself.
+    comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"])},
              {"type": "Rigidbody", "mass": 1, "constraints": 0x70, "interpolation": 1},
              {"type": "ShadowFixed", "fakeShadow": "HeroShadow", "pointRaycast": "PointCheckRay",
               "colliderAllow": ["QRX-Terrain", "QRX-Barrier"]}]
@@ -1214,20 +1215,24 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         hc = {"type": "HeroController", "idHero": code, "codeBody": body_code, "costHero": price, "noteHero": note,
               "aniHero": ".", "pointCheckRay": "PointCheckRay", "pointShowHero": "PointShowHero",
               "myCollider": "Collider", "mySkis": "SkisDefault",
-              "modelIdelStun": name + "Stun", "modelIdelWin": name + "Win", "modelIdelLose": name + "Lose"}
+              "modelIdelStun": "IdleModels/Stun", "modelIdelWin": "IdleModels/Win", "modelIdelLose": "IdleModels/Lose"}
         for f in HERO_FIELDS:
             v = clips[f]
             hc[f] = [asset(c) for c in v] if isinstance(v, list) else asset(v)
         comps.append(hc)
-    tpl = node(name, comps=comps, children=kids,
+    tpl = node(name, comps=comps, children=list(kids),
                comment="%s (%s): a runner of lit shapes on jointed pivots. Clips turn the pivots under Hips "
                        "(the joints: %s); items hang from them by name, the board from BoneSkis."
                        % (look_cls.__name__, look_cls.__doc__.strip().split(":")[1].strip().rstrip("."),
                           ", ".join(JOINT_NAMES)))
-    display = []
+    # The results pages copy these poses: bodies that only play their pose, kept switched off
+    # under a holder so that showing the runner's children again never shows them.
+    idle = []
     for field, suffix in (("modelIdelWin", "Win"), ("modelIdelLose", "Lose"), ("modelIdelStun", "Stun")):
-        display.append(node(name + suffix, comps=[{"type": "Animation", "clip": asset(poses[field])}],
-                            children=build_body(look)[0]))
+        idle.append(node(suffix, comps=[{"type": "Animation", "clip": asset(poses[field])}],
+                         children=build_body(look)[0], active=False))
+    tpl["children"].append(node("IdleModels", children=idle))
+    display = []
     # The gallery's copy: the same body with every clip, and no behaviour of the run.
     display.append(node(name + "Pose", comps=[{"type": "Animation", "clip": asset(clips["aniIdleMenu"]),
                                                "clips": [asset(c) for c in all_clips(clips) + all_clips(poses)]},
@@ -1346,9 +1351,10 @@ def main():
         templates, displays, bodies = [], [], []
         for code, look_cls, body_code, note, price in CHARACTERS:
             tpl, disp, look, skel, probes = character_template(code, look_cls, body_code, note, price, hero, poses)
-            for t in [tpl] + disp:
+            idle = next(c for c in tpl["children"] if c["name"] == "IdleModels")["children"]
+            for t in [tpl] + disp + idle:
                 check_joints(t["name"], t["children"])
-            shapes = count_shapes(tpl["children"])
+            shapes = count_shapes([c for c in tpl["children"] if c["name"] != "IdleModels"])
             if shapes > 30:
                 fail("%s is %d shapes; keep a runner to 30" % (tpl["name"], shapes))
             global COLLIDER_HEIGHT
