@@ -480,7 +480,8 @@ BREATHE = add(STAND, P(hips=(0, -0.02, 0), Spine=(-2, 0, 0), ArmL=(0, 0, -4), Ar
 READY = P(hips=(0, -0.14, 0), Body=(0, 0, 0), Spine=(10, 0, 0), LegL=(-22, 0, -4), ShinL=(34, 0, 0),
           FootL=(-12, 0, 0), LegR=(6, 0, 4), ShinR=(26, 0, 0), FootR=(-22, 0, 0),
           ArmL=(30, 0, -12), ForeArmL=(-70, 0, 0), ArmR=(-30, 0, 12), ForeArmR=(-70, 0, 0))
-HANDS_HIPS = P(ArmL=(0, 0, -38), ForeArmL=(-70, -30, 0), ArmR=(0, 0, 38), ForeArmR=(-70, 30, 0))
+HANDS_HIPS = P(ArmL=(12, 0, -42), ForeArmL=(-25, 0, 28), HandL=(0, 0, 20),
+               ArmR=(12, 0, 42), ForeArmR=(-25, 0, -28), HandR=(0, 0, -20))
 CHEER = P(hips=(0, 0.1, 0), Spine=(-8, 0, 0), Neck=(-12, 0, 0), ArmL=(-165, 0, -22), ForeArmL=(-20, 0, 0),
           ArmR=(-165, 0, 22), ForeArmR=(-20, 0, 0), LegL=(-6, 0, -6), LegR=(-6, 0, 6), ShinL=(10, 0, 0),
           ShinR=(10, 0, 0))
@@ -1281,8 +1282,9 @@ def board_templates():
 
 def gallery_scene(heroes, n_boards):
     objs = [
-        node("Camera", (0, 9.0, -17.0), [{"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True}],
-             rot=(18, 0, 0)),
+        # Where the run camera sits behind the runner in the middle lane.
+        node("Camera", (0, 11.2, -17.0), [{"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True}],
+             rot=(17, 0, 0)),
         node("Sun", comps=[{"type": "Light", "direction": [0.55, -0.9, 0.3], "color": "#fff3dc", "intensity": 0.85,
                             "ambient": "#8fa6c4", "groundAmbient": "#6f665c"}]),
         node("World", comps=[{"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 60, "fogEnd": 180,
@@ -1299,11 +1301,11 @@ def gallery_scene(heroes, n_boards):
     xs = [-5, 0, 5, 10]
     for i, name in enumerate(heroes):
         figures.append({"template": name + "Pose", "name": name, "position": [xs[i % 3], 0, 3 * (i // 3)]})
-    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, 6]})
+    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, -6]})
     boards = []
     for i in range(n_boards):
         boards.append({"template": "Skis%03d" % (i + 1), "name": "Board%d" % (i + 1),
-                       "position": [xs[i % 3] - 1.2, 0, -4.5], "rotation": [0, 90, 0]})
+                       "position": [xs[i % 3], 0, 7], "rotation": [0, 90, 0]})
     objs.append(node("Figures", children=figures))
     objs.append(node("Boards", children=boards))
     objs.append(node("Gallery", comps=[{"type": "CharacterGallery", "figures": "Figures", "camera": "Camera",
