@@ -56,7 +56,7 @@ constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003"};
 constexpr const char* kHead = "Hips/Body/Spine/Neck/Head";
 
 TEST_F(Characters, EveryFigureLoadsWithItsPartsAndBindsEveryClip) {
-  for (const char* name : {"Hero001", "Hero002", "Hero003", "Hero001Pose", "Hero002Win", "Hero003Stun", "Chaser"}) {
+  for (const char* name : {"Hero001", "Hero002", "Hero003", "Hero001Pose", "Hero002Pose", "Chaser"}) {
     Log::ResetErrorCount();
     GameObject* g = Make(name);
     ASSERT_NE(g, nullptr) << name;
@@ -70,7 +70,13 @@ TEST_F(Characters, EveryFigureLoadsWithItsPartsAndBindsEveryClip) {
   }
   for (const char* name : kHeroes) {
     GameObject* g = Make(name);
+    Frames(1);  // the runner gives every clip its fields hold a state when it starts
     EXPECT_GE(g->GetComponent<Animation>()->stateCount(), 61) << name;
+    for (const char* pose : {"IdleModels/Win", "IdleModels/Lose", "IdleModels/Stun"}) {
+      Transform* t = g->transform.Find(pose);
+      ASSERT_NE(t, nullptr) << name << " " << pose;
+      EXPECT_FALSE(t->gameObject->activeSelf()) << "a pose to copy, not to show";
+    }
     for (const char* part : {"Collider", "PointCheckRay", "PointShowHero"}) EXPECT_NE(g->transform.Find(part), nullptr);
     // The collider is a unit box scaled to the body, so a roll can halve its height.
     Transform* col = g->transform.Find("Collider");
@@ -85,6 +91,7 @@ TEST_F(Characters, EveryFigureLoadsWithItsPartsAndBindsEveryClip) {
 TEST_F(Characters, TheEngineTurnsThePivotsAsTheGeneratorMeant) {
   for (const char* name : kHeroes) {
     GameObject* g = Make(name);
+    Frames(1);
     const float height = g->transform.Find("Collider")->localScale().y;
     EXPECT_GT(At(g, "HeroIdleMenu", 0, kHead).y, height * 0.7f) << name;
     // Mid-roll the head is under the halved collider.

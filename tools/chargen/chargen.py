@@ -25,7 +25,7 @@ MATERIALS = os.path.join(ROOT, "assets", "materials")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
 # The hero behaviour's component block goes into the character templates once the game has it.
-HERO_COMPONENT = False
+HERO_COMPONENT = True
 
 # Playback speeds the runner gives each kind with its declared speeds (base speed 3, run loops
 # capped at 1.75): a clip that should last s seconds is s * speed long.
@@ -480,7 +480,8 @@ BREATHE = add(STAND, P(hips=(0, -0.02, 0), Spine=(-2, 0, 0), ArmL=(0, 0, -4), Ar
 READY = P(hips=(0, -0.14, 0), Body=(0, 0, 0), Spine=(10, 0, 0), LegL=(-22, 0, -4), ShinL=(34, 0, 0),
           FootL=(-12, 0, 0), LegR=(6, 0, 4), ShinR=(26, 0, 0), FootR=(-22, 0, 0),
           ArmL=(30, 0, -12), ForeArmL=(-70, 0, 0), ArmR=(-30, 0, 12), ForeArmR=(-70, 0, 0))
-HANDS_HIPS = P(ArmL=(0, 0, -38), ForeArmL=(-70, -30, 0), ArmR=(0, 0, 38), ForeArmR=(-70, 30, 0))
+HANDS_HIPS = P(ArmL=(12, 0, -42), ForeArmL=(-25, 0, 28), HandL=(0, 0, 20),
+               ArmR=(12, 0, 42), ForeArmR=(-25, 0, -28), HandR=(0, 0, -20))
 CHEER = P(hips=(0, 0.1, 0), Spine=(-8, 0, 0), Neck=(-12, 0, 0), ArmL=(-165, 0, -22), ForeArmL=(-20, 0, 0),
           ArmR=(-165, 0, 22), ForeArmR=(-20, 0, 0), LegL=(-6, 0, -6), LegR=(-6, 0, 6), ShinL=(10, 0, 0),
           ShinR=(10, 0, 0))
@@ -1206,7 +1207,8 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         node("PointCheckRay", (0, 1.0, 0)),
         node("PointShowHero", (0, 0, -6.0)),
     ]
-    comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"]), "clips": [asset(c) for c in all_clips(clips)]},
+    # The runner's behaviour gives every clip its fields hold a state on this Animation itself.
+    comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"])},
              {"type": "Rigidbody", "mass": 1, "constraints": 0x70, "interpolation": 1},
              {"type": "ShadowFixed", "fakeShadow": "HeroShadow", "pointRaycast": "PointCheckRay",
               "colliderAllow": ["QRX-Terrain", "QRX-Barrier"]}]
@@ -1214,20 +1216,24 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         hc = {"type": "HeroController", "idHero": code, "codeBody": body_code, "costHero": price, "noteHero": note,
               "aniHero": ".", "pointCheckRay": "PointCheckRay", "pointShowHero": "PointShowHero",
               "myCollider": "Collider", "mySkis": "SkisDefault",
-              "modelIdelStun": name + "Stun", "modelIdelWin": name + "Win", "modelIdelLose": name + "Lose"}
+              "modelIdelStun": "IdleModels/Stun", "modelIdelWin": "IdleModels/Win", "modelIdelLose": "IdleModels/Lose"}
         for f in HERO_FIELDS:
             v = clips[f]
             hc[f] = [asset(c) for c in v] if isinstance(v, list) else asset(v)
         comps.append(hc)
-    tpl = node(name, comps=comps, children=kids,
+    tpl = node(name, comps=comps, children=list(kids),
                comment="%s (%s): a runner of lit shapes on jointed pivots. Clips turn the pivots under Hips "
                        "(the joints: %s); items hang from them by name, the board from BoneSkis."
                        % (look_cls.__name__, look_cls.__doc__.strip().split(":")[1].strip().rstrip("."),
                           ", ".join(JOINT_NAMES)))
-    display = []
+    # The results pages copy these poses: bodies that only play their pose, kept switched off
+    # under a holder so that showing the runner's children again never shows them.
+    idle = []
     for field, suffix in (("modelIdelWin", "Win"), ("modelIdelLose", "Lose"), ("modelIdelStun", "Stun")):
-        display.append(node(name + suffix, comps=[{"type": "Animation", "clip": asset(poses[field])}],
-                            children=build_body(look)[0]))
+        idle.append(node(suffix, comps=[{"type": "Animation", "clip": asset(poses[field])}],
+                         children=build_body(look)[0], active=False))
+    tpl["children"].append(node("IdleModels", children=idle))
+    display = []
     # The gallery's copy: the same body with every clip, and no behaviour of the run.
     display.append(node(name + "Pose", comps=[{"type": "Animation", "clip": asset(clips["aniIdleMenu"]),
                                                "clips": [asset(c) for c in all_clips(clips) + all_clips(poses)]},
@@ -1276,8 +1282,9 @@ def board_templates():
 
 def gallery_scene(heroes, n_boards):
     objs = [
-        node("Camera", (0, 9.0, -17.0), [{"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True}],
-             rot=(18, 0, 0)),
+        # Where the run camera sits behind the runner in the middle lane.
+        node("Camera", (0, 11.2, -17.0), [{"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True}],
+             rot=(17, 0, 0)),
         node("Sun", comps=[{"type": "Light", "direction": [0.55, -0.9, 0.3], "color": "#fff3dc", "intensity": 0.85,
                             "ambient": "#8fa6c4", "groundAmbient": "#6f665c"}]),
         node("World", comps=[{"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 60, "fogEnd": 180,
@@ -1294,11 +1301,11 @@ def gallery_scene(heroes, n_boards):
     xs = [-5, 0, 5, 10]
     for i, name in enumerate(heroes):
         figures.append({"template": name + "Pose", "name": name, "position": [xs[i % 3], 0, 3 * (i // 3)]})
-    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, 6]})
+    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, -6]})
     boards = []
     for i in range(n_boards):
         boards.append({"template": "Skis%03d" % (i + 1), "name": "Board%d" % (i + 1),
-                       "position": [xs[i % 3] - 1.2, 0, -4.5], "rotation": [0, 90, 0]})
+                       "position": [xs[i % 3], 0, 7], "rotation": [0, 90, 0]})
     objs.append(node("Figures", children=figures))
     objs.append(node("Boards", children=boards))
     objs.append(node("Gallery", comps=[{"type": "CharacterGallery", "figures": "Figures", "camera": "Camera",
@@ -1346,9 +1353,10 @@ def main():
         templates, displays, bodies = [], [], []
         for code, look_cls, body_code, note, price in CHARACTERS:
             tpl, disp, look, skel, probes = character_template(code, look_cls, body_code, note, price, hero, poses)
-            for t in [tpl] + disp:
+            idle = next(c for c in tpl["children"] if c["name"] == "IdleModels")["children"]
+            for t in [tpl] + disp + idle:
                 check_joints(t["name"], t["children"])
-            shapes = count_shapes(tpl["children"])
+            shapes = count_shapes([c for c in tpl["children"] if c["name"] != "IdleModels"])
             if shapes > 30:
                 fail("%s is %d shapes; keep a runner to 30" % (tpl["name"], shapes))
             global COLLIDER_HEIGHT
