@@ -8,6 +8,7 @@
 #include "engine/App.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "hero/HeroController.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
@@ -28,6 +29,15 @@ void RunReport::Awake() { Routine("Sample", &RunReport::Sample); }
 void RunReport::Start() {
   InvokeRepeating("Sample", sampleEvery, sampleEvery);
   StartTask(WatchRun());
+}
+
+void RunReport::LateUpdate() {
+  // Copied every frame: at teardown the runner may be gone before the report.
+  const HeroController* hero = Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+  if (!hero) return;
+  heroLane_ = hero->numberLaneOld;
+  heroState_ = StatusHeroName(hero->statusHero);
+  heroEnd_ = hero->endName();
 }
 
 void RunReport::Sample() {
@@ -70,20 +80,23 @@ std::string RunReport::Line() const {
   std::snprintf(online, sizeof online, " rivals=%zu mission=%s challenge=%s missionShown=%d challengeShown=%d",
                 Modules::fbNameEnemy.size(), offer(Modules::dataMissionsNew), offer(Modules::dataChallengeNew),
                 MissionsController::timesShown, ChallengeController::timesShown);
-  // The runner and the saved totals as the game reads them back.
+  // The runner: its lane, its coarse state and how its last run ended ("none" while alive).
+  char runner[96];
+  std::snprintf(runner, sizeof runner, " lane=%d hero=%s end=%s", heroLane_, heroState_, heroEnd_);
+  // The longest run, the run state, and the saved totals as the game reads them back.
   static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
   const int st = static_cast<int>(Modules::statusGame);
-  char run[256];
-  std::snprintf(run, sizeof run, " survived=%.1f lane=%d hero=%s state=%s bank=%d keys=%d best=%d", longestRun_,
-                HeroLink::Lane(), HeroLink::HeroCode().c_str(), st >= 0 && st < 8 ? kStates[st] : "-",
-                Modules::totalCoin, Modules::totalKey, static_cast<int>(Modules::totalScore));
+  char run[192];
+  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%d", longestRun_,
+                st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
+                static_cast<int>(Modules::totalScore));
   char buf[768];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s",
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
-                static_cast<unsigned long long>(hash_), online);
-  return std::string(buf) + run;
+                static_cast<unsigned long long>(hash_), online, runner, run);
+  return buf;
 }
 
 void RunReport::OnDestroy() {

@@ -299,6 +299,10 @@ void HeroController::Update() {
   }
 }
 
+void HeroController::OnDestroy() {
+  if (Modules::mainCharacter == gameObject()) Modules::mainCharacter = nullptr;
+}
+
 void HeroController::SetLaneX(float x) {
   Vec3 p = transform()->position();
   transform()->SetPosition(Vec3(x, p.y, 0));
@@ -1072,7 +1076,11 @@ TypeCollider HeroController::ClassifyContact(const engine::Collision& c) const {
   auto* info = other->GetComponent<BarrierInformation>();
   const Vec3 otherPos = other->transform.position();
   if (c.contactCount > 0 && myCollider) {
-    const Vec3 point = c.contacts[c.contactCount - 1].point;
+    // A box body touches with up to four corner points in no set order; their middle says
+    // which side the touch is on (one point, from a round body, is that point).
+    Vec3 point(0.0f);
+    for (int i = 0; i < c.contactCount; ++i) point += c.contacts[i].point;
+    point /= static_cast<float>(c.contactCount);
     const Vec3 local = myCollider->transform.InverseTransformPoint(point);
     const float threshold = isDown ? -0.1f : -0.4f;
     const bool ownLane = std::abs(otherPos.x - oldPointBefore.x) < 1.5f;
@@ -1419,11 +1427,17 @@ void HeroController::RemoveSkisItem(bool setAni) {
 int HeroController::StateOf(Clip clip) {
   for (const auto& [c, i] : states_)
     if (c == clip) return i;
-  // A clip added to the component after the start: look it up once and keep it.
+  // A clip set on a field after the start: give it a state, once.
   if (!aniHero) return -1;
-  int i = aniHero->StateIndex(clip->name);
-  if (i >= 0) states_.emplace_back(clip, i);
-  return i;
+  if (aniHero->StateIndex(clip->name) < 0) {
+    aniHero->clips.push_back(clip);
+    aniHero->Refresh();
+  }
+  states_.clear();
+  for (int i = 0; i < aniHero->stateCount(); ++i) states_.emplace_back(const_cast<Clip>(&aniHero->state(i)->clip()), i);
+  for (const auto& [c, i] : states_)
+    if (c == clip) return i;
+  return -1;
 }
 
 void HeroController::CallAniNew(Clip clip, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd,

@@ -136,6 +136,7 @@ class HeroController : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void OnCollisionEnter(const engine::Collision& c) override;
   void OnCollisionExit(const engine::Collision& c) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the runner: a long ground slab on the terrain layer, side walls that stop a
-// move toward lane ±2, and a runner template built like the shipped characters (a unit capsule body
+// move toward lane ±2, and a runner template built like the shipped characters (a unit-box body
 // collider scaled to its size, a ray point inside it above the feet, clips named by its fields).
 // Barriers are added as scene objects and moved toward the runner by the test, as the track does.
 #include <gtest/gtest.h>
@@ -53,8 +53,8 @@ inline std::string HeroTemplate(const std::string& name = "TestHero", const std:
   if (!extra.empty()) fields += ", " + extra;
   return R"({"name": ")" + name + R"(", "components": [{"type": "Rigidbody"}, {"type": "Animation"},
       {"type": "HeroController", )" + fields + R"(}],
-    "children": [{"name": "Body", "position": [0, 1.7, 0], "scale": [1.4, 3.4, 1.4], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 1}]},
-                 {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "Model"}]})";
+    "children": [{"name": "Body", "position": [0, 1.7, 0], "scale": [1.4, 3.4, 1], "components": [{"type": "BoxCollider"}]},
+                 {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "High", "position": [0, 8, 0]}, {"name": "Model"}]})";
 }
 
 class HeroTest : public ::testing::Test {

@@ -25,7 +25,7 @@ MATERIALS = os.path.join(ROOT, "assets", "materials")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
 # The hero behaviour's component block goes into the character templates once the game has it.
-HERO_COMPONENT = False
+HERO_COMPONENT = True
 
 # Playback speeds the runner gives each kind with its declared speeds (base speed 3, run loops
 # capped at 1.75): a clip that should last s seconds is s * speed long.
@@ -232,7 +232,7 @@ def build_body(look):
 
 
 class Max(Look):
-    """001: cap on backwards, red hoodie, jeans, teal backpack."""
+    """001: green cap on backwards, red hoodie, jeans, teal backpack."""
 
     def __init__(self):
         super().__init__(top="#e63946", pants="#2f5fa8", shin_col="#2f5fa8", shoe="#f4f4f4", sole="#e63946",
@@ -241,8 +241,9 @@ class Max(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#ffb703", segments=12)]),
-            node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#ffb703")], rot=(-8, 0, 0)),
+            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=12)]),
+            node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#f4f4f4")], rot=(-8, 0, 0)),
+            node("Fringe", (0, h * 0.78, h * 0.36), [mr("box", (h * 0.7, 0.12, 0.14), self.hair)]),
             node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=10)]),
         ]
 
@@ -479,7 +480,8 @@ BREATHE = add(STAND, P(hips=(0, -0.02, 0), Spine=(-2, 0, 0), ArmL=(0, 0, -4), Ar
 READY = P(hips=(0, -0.14, 0), Body=(0, 0, 0), Spine=(10, 0, 0), LegL=(-22, 0, -4), ShinL=(34, 0, 0),
           FootL=(-12, 0, 0), LegR=(6, 0, 4), ShinR=(26, 0, 0), FootR=(-22, 0, 0),
           ArmL=(30, 0, -12), ForeArmL=(-70, 0, 0), ArmR=(-30, 0, 12), ForeArmR=(-70, 0, 0))
-HANDS_HIPS = P(ArmL=(0, 0, -38), ForeArmL=(-70, -30, 0), ArmR=(0, 0, 38), ForeArmR=(-70, 30, 0))
+HANDS_HIPS = P(ArmL=(12, 0, -42), ForeArmL=(-25, 0, 28), HandL=(0, 0, 20),
+               ArmR=(12, 0, 42), ForeArmR=(-25, 0, -28), HandR=(0, 0, -20))
 CHEER = P(hips=(0, 0.1, 0), Spine=(-8, 0, 0), Neck=(-12, 0, 0), ArmL=(-165, 0, -22), ForeArmL=(-20, 0, 0),
           ArmR=(-165, 0, 22), ForeArmR=(-20, 0, 0), LegL=(-6, 0, -6), LegR=(-6, 0, 6), ShinL=(10, 0, 0),
           ShinR=(10, 0, 0))
@@ -826,6 +828,8 @@ def clip_json(clip):
         keys = []
         for t, v in samples:
             keys.append([round(t, 4)] + [round(x, 3) for x in v])
+        if all(k[1:] == keys[0][1:] for k in keys):
+            keys = [keys[0], keys[-1]]  # a joint this clip holds still
         curves.append({"path": JOINT_PATH[joint], "property": prop, "keys": keys})
     return {"name": clip.name, "length": round(length, 4), "wrap": "loop" if clip.loop else "once", "curves": curves}
 
@@ -1203,29 +1207,37 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         node("PointCheckRay", (0, 1.0, 0)),
         node("PointShowHero", (0, 0, -6.0)),
     ]
-    comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"]), "clips": [asset(c) for c in all_clips(clips)]},
-             {"type": "Rigidbody", "mass": 1, "constraints": 0x70, "interpolation": 1}]
+    # The runner's behaviour gives every clip its fields hold a state on this Animation itself.
+    comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"])},
+             {"type": "Rigidbody", "mass": 1, "constraints": 0x70, "interpolation": 1},
+             {"type": "ShadowFixed", "fakeShadow": "HeroShadow", "pointRaycast": "PointCheckRay",
+              "colliderAllow": ["QRX-Terrain", "QRX-Barrier"]}]
     if HERO_COMPONENT:
         hc = {"type": "HeroController", "idHero": code, "codeBody": body_code, "costHero": price, "noteHero": note,
               "aniHero": ".", "pointCheckRay": "PointCheckRay", "pointShowHero": "PointShowHero",
               "myCollider": "Collider", "mySkis": "SkisDefault",
-              "modelIdelStun": name + "Stun", "modelIdelWin": name + "Win", "modelIdelLose": name + "Lose"}
+              "modelIdelStun": "IdleModels/Stun", "modelIdelWin": "IdleModels/Win", "modelIdelLose": "IdleModels/Lose"}
         for f in HERO_FIELDS:
             v = clips[f]
             hc[f] = [asset(c) for c in v] if isinstance(v, list) else asset(v)
         comps.append(hc)
-    tpl = node(name, comps=comps, children=kids,
+    tpl = node(name, comps=comps, children=list(kids),
                comment="%s (%s): a runner of lit shapes on jointed pivots. Clips turn the pivots under Hips "
                        "(the joints: %s); items hang from them by name, the board from BoneSkis."
                        % (look_cls.__name__, look_cls.__doc__.strip().split(":")[1].strip().rstrip("."),
                           ", ".join(JOINT_NAMES)))
-    display = []
+    # The results pages copy these poses: bodies that only play their pose, kept switched off
+    # under a holder so that showing the runner's children again never shows them.
+    idle = []
     for field, suffix in (("modelIdelWin", "Win"), ("modelIdelLose", "Lose"), ("modelIdelStun", "Stun")):
-        display.append(node(name + suffix, comps=[{"type": "Animation", "clip": asset(poses[field])}],
-                            children=build_body(look)[0]))
+        idle.append(node(suffix, comps=[{"type": "Animation", "clip": asset(poses[field])}],
+                         children=build_body(look)[0], active=False))
+    tpl["children"].append(node("IdleModels", children=idle))
+    display = []
     # The gallery's copy: the same body with every clip, and no behaviour of the run.
     display.append(node(name + "Pose", comps=[{"type": "Animation", "clip": asset(clips["aniIdleMenu"]),
-                                               "clips": [asset(c) for c in all_clips(clips) + all_clips(poses)]}],
+                                               "clips": [asset(c) for c in all_clips(clips) + all_clips(poses)]},
+                                              {"type": "BlobShadow", "size": 1.8}],
                         children=build_body(look)[0]))
     return tpl, display, look, skel, probes
 
@@ -1238,7 +1250,7 @@ def chaser_template(clips):
                comment="The chaser (the main page's enemyLeft): a guard with cap, vest, torch and whistle, on the "
                        "runners' joints. Its clips by EnemyController field: "
                        + ", ".join("%s %s" % (f, asset(clips[f])) for f in CHASER_FIELDS))
-    pose = node("ChaserPose", comps=[dict(comps[0])], children=build_body(look)[0])
+    pose = node("ChaserPose", comps=[dict(comps[0]), {"type": "BlobShadow", "size": 2.0}], children=build_body(look)[0])
     return tpl, pose, look, skel, probes
 
 
@@ -1270,8 +1282,9 @@ def board_templates():
 
 def gallery_scene(heroes, n_boards):
     objs = [
-        node("Camera", (0, 9.0, -17.0), [{"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True}],
-             rot=(18, 0, 0)),
+        # Where the run camera sits behind the runner in the middle lane.
+        node("Camera", (0, 11.2, -17.0), [{"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True}],
+             rot=(17, 0, 0)),
         node("Sun", comps=[{"type": "Light", "direction": [0.55, -0.9, 0.3], "color": "#fff3dc", "intensity": 0.85,
                             "ambient": "#8fa6c4", "groundAmbient": "#6f665c"}]),
         node("World", comps=[{"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 60, "fogEnd": 180,
@@ -1283,15 +1296,16 @@ def gallery_scene(heroes, n_boards):
     for i, x in enumerate((-5, 0, 5)):
         objs.append(node("Lane%d" % i, (x, 0.01, 10), [{"type": "MeshRenderer", "mesh": "box",
                                                            "size": [2.2, 0.02, 60], "color": "#9a9186"}]))
+    # The runners in the lanes, the chaser beside them, the boards laid out ahead.
     figures = []
-    xs = [-5, 0, 5]
+    xs = [-5, 0, 5, 10]
     for i, name in enumerate(heroes):
         figures.append({"template": name + "Pose", "name": name, "position": [xs[i % 3], 0, 3 * (i // 3)]})
-    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [0, 0, -4.5]})
+    figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, -6]})
     boards = []
     for i in range(n_boards):
         boards.append({"template": "Skis%03d" % (i + 1), "name": "Board%d" % (i + 1),
-                       "position": [xs[i % 3], 0, 8], "rotation": [0, 0, 0]})
+                       "position": [xs[i % 3], 0, 7], "rotation": [0, 90, 0]})
     objs.append(node("Figures", children=figures))
     objs.append(node("Boards", children=boards))
     objs.append(node("Gallery", comps=[{"type": "CharacterGallery", "figures": "Figures", "camera": "Camera",
@@ -1308,6 +1322,15 @@ def write_json(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
+
+
+def write_clip(path, clip):
+    """One curve a line: the files stay small and a diff shows which joint changed."""
+    head = {k: v for k, v in clip.items() if k != "curves"}
+    lines = json.dumps(head, indent=1)[:-2] + ',\n "curves": [\n'
+    lines += ",\n".join("  " + json.dumps(c, separators=(",", ":")) for c in clip["curves"])
+    with open(path, "w") as f:
+        f.write(lines + "\n ]\n}\n")
 
 
 def main():
@@ -1330,9 +1353,10 @@ def main():
         templates, displays, bodies = [], [], []
         for code, look_cls, body_code, note, price in CHARACTERS:
             tpl, disp, look, skel, probes = character_template(code, look_cls, body_code, note, price, hero, poses)
-            for t in [tpl] + disp:
+            idle = next(c for c in tpl["children"] if c["name"] == "IdleModels")["children"]
+            for t in [tpl] + disp + idle:
                 check_joints(t["name"], t["children"])
-            shapes = count_shapes(tpl["children"])
+            shapes = count_shapes([c for c in tpl["children"] if c["name"] != "IdleModels"])
             if shapes > 30:
                 fail("%s is %d shapes; keep a runner to 30" % (tpl["name"], shapes))
             global COLLIDER_HEIGHT
@@ -1352,7 +1376,11 @@ def main():
         print("chargen: " + str(e), file=sys.stderr)
         return 1
 
-    write_json(os.path.join(TPL, "characters.json"), {"templates": templates + displays})
+    shadow = node("HeroShadow", comps=[{"type": "MeshRenderer", "mesh": "cylinder", "size": [1.9, 0.01, 1.5],
+                                        "segments": 16, "color": [0, 0, 0, 0.32], "transparent": True,
+                                        "castShadow": False}],
+                  comment="The soft spot ShadowFixed keeps on the ground under a runner.")
+    write_json(os.path.join(TPL, "characters.json"), {"templates": templates + displays + [shadow]})
     write_json(os.path.join(TPL, "chaser.json"), {"templates": [ctpl, cpose]})
     write_json(os.path.join(TPL, "boards.json"), {"templates": board_templates()})
     os.makedirs(ANIM, exist_ok=True)
@@ -1360,7 +1388,7 @@ def main():
         if old.endswith(".json"):
             os.remove(os.path.join(ANIM, old))
     for c in every:
-        write_json(os.path.join(ANIM, c.name + ".json"), clip_json(c))
+        write_clip(os.path.join(ANIM, c.name + ".json"), clip_json(c))
     os.makedirs(MESHES, exist_ok=True)
     for code, name, note, make, colour, glow in BOARDS:
         with open(os.path.join(MESHES, name + ".obj"), "w") as f:

@@ -34,7 +34,8 @@ C = {
     "blue": "#2f6fd6", "teal": "#1fa39a", "trainRed": "#d23b33", "trainYellow": "#f2b705", "window": "#27323f",
     "light": "#ffe9a8", "warn": "#ff2a2a", "grey": "#6e737a", "concrete": "#a7a9ac", "roof": "#4b5563",
     "green": "#3fae49", "bridge": "#7c5a3c", "tunnel": "#55514c", "road": "#3c3f46", "glow": "#35e0ff",
-    "platform": "#d9cbb0", "lamp": "#fff4c2",
+    "platform": "#d9cbb0", "lamp": "#fff4c2", "parapet": "#dfe8f2", "haze": "#a9bfd4", "pink": "#ff5fa2",
+    "violet": "#8a5cff",
 }
 BUILDING_COLOURS = ["#e7a977", "#9fc3e6", "#f0d58c", "#c7a3d9", "#9ed8b5", "#e88f8f", "#b8c4cc", "#f4b6c2"]
 
@@ -110,7 +111,24 @@ def track_bed(length):
     kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
     kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
+    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6)))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
+
+
+def fence_lamps(length, x, top, every=20):
+    """Small lamps along both tops of a wall or parapet, each changing colour on its own timer."""
+    out = []
+    for j in range(int(length // every)):
+        z = -length / 2 + every / 2 + j * every
+        for sx, side in ((-1, "L"), (1, "R")):
+            out.append({"template": "FenceLamp", "name": "Fence%s%d" % (side, j), "position": vec((sx * x, top + 0.3, z))})
+    return out
+
+
+def signal_post(length, seed):
+    """One signal a piece, on a wall top near the piece's start, on the side the seed picks."""
+    sx = -1 if seed % 2 else 1
+    return {"template": "SignalPost", "name": "Signal", "position": vec((sx * WALL_X, 2.6, -length / 2 + 6))}
 
 
 def building(idx, width, depth, height, colour):
@@ -191,18 +209,62 @@ def tunnel_roof(length):
 
 
 def bonus_road(length):
+    # Parapets where the track has its side walls: solid, so a move toward lane 2 stops there too.
     kids = [
-        shape("Deck", (0, -0.5, 0), (LANE * 3 + 2.8, 1.0, length), "road", collide=True, layer="QRX-Terrain"),
-        shape("GlowL", (-(LANE * 1.5 + 1.1), 0.12, 0), (0.4, 0.24, length), "glow", emission="glow"),
-        shape("GlowR", (LANE * 1.5 + 1.1, 0.12, 0), (0.4, 0.24, length), "glow", emission="glow"),
+        shape("Deck", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "road", collide=True, layer="QRX-Terrain"),
+        shape("Skirt", (0, -1.6, 0), (LANE * 3 + 2.4, 1.2, length), "violet", hide="+y"),
     ]
     for li, x in enumerate(LANES[:-1]):
         kids.append(shape("Lane%d" % li, (x + LANE / 2, 0.04, 0), (0.2, 0.08, length), "white"))
+    for sx, side in ((-1, "L"), (1, "R")):
+        kids.append(shape("Parapet" + side, (sx * WALL_X, 1.0, 0), (0.8, 2.0, length), "parapet", collide=True,
+                          layer="QRX-Terrain", hide="-y"))
+        kids.append(shape("Rail" + side, (sx * WALL_X, 2.15, 0), (1.0, 0.3, length), "glow", emission="glow"))
+        for i in range(int(length // 40)):
+            z = -length / 2 + 20 + i * 40
+            kids.append({"template": "BonusLight", "name": "Light%s%d" % (side, i), "position": vec((sx * WALL_X, 2.3, z))})
+    kids.append(obj("Lamps", children=fence_lamps(length, WALL_X, 2.3)))
     for i in range(int(length // 20)):
         z = -length / 2 + 10 + i * 20
-        kids.append(shape("PylonL%d" % i, (-(LANE * 1.5 + 1.2), -12, z), (1.2, 24, 1.2), "grey"))
-        kids.append(shape("PylonR%d" % i, (LANE * 1.5 + 1.2, -12, z), (1.2, 24, 1.2), "grey"))
+        kids.append(shape("PylonL%d" % i, (-(LANE * 1.5 + 1.2), -14, z), (1.2, 24, 1.2), "grey", hide="+y"))
+        kids.append(shape("PylonR%d" % i, (LANE * 1.5 + 1.2, -14, z), (1.2, 24, 1.2), "grey", hide="+y"))
     return template("BonusRoad%d" % length, obj("BonusRoad", children=kids))
+
+
+def bonus_light():
+    return template("BonusLight", obj("BonusLight", children=[
+        shape("Pole", (0, 4.0, 0), (0.3, 8.0, 0.3), "grey", kind="cylinder"),
+        shape("Head", (0, 8.4, 0), (0.9, 0.9, 0.9), "glow", kind="sphere", emission="glow"),
+    ]))
+
+
+def bonus_arch(idx, colour):
+    """A gate over the bonus road with a sign and a star turning on top."""
+    x = WALL_X + 1.6
+    star = obj("Star", (0, 20.5, 0), components=[{"type": "RotateQuads", "speedRotate": 60 + idx * 25}], children=[
+        shape("Ray%d" % k, (0, 0, 0), (5.0, 0.7, 0.3), "yellow", emission="#6b5200", rotation=(0, 0, k * 45))
+        for k in range(4)])
+    return template("BonusArch%d" % idx, obj("BonusArch", children=[
+        shape("PostL", (-x, 7.0, 0), (1.4, 18.0, 1.4), colour),
+        shape("PostR", (x, 7.0, 0), (1.4, 18.0, 1.4), colour),
+        shape("Beam", (0, 16.6, 0), (2 * x + 1.4, 2.2, 1.4), colour),
+        shape("Sign", (0, 16.6, -0.75), (2 * x - 4, 1.4, 0.1), "white", emission="#303030"),
+        shape("Lights", (0, 15.4, -0.75), (2 * x - 1, 0.25, 0.1), "glow", emission="glow"),
+        star,
+    ]))
+
+
+def bonus_backdrop():
+    """What the bonus road is seen against: haze far below and a pale skyline on the horizon. It
+    stands still in front of the camera, as far things do, and shows only while the road lasts."""
+    kids = [shape("Haze", (0, -110, 420), (2400, 0, 1400), "haze", kind="plane")]
+    kids[0]["components"][0]["bendCell"] = 100
+    for i, (x, h, w) in enumerate(((-220, 150, 60), (-150, 190, 44), (-95, 130, 50), (-40, 175, 36), (30, 160, 48),
+                                   (90, 205, 40), (150, 140, 56), (215, 185, 46))):
+        kids.append(obj("Tower%d" % i, (x, -110 + h / 2, 300 + (i % 3) * 14), components=[
+            {"type": "MeshRenderer", "mesh": "box", "size": vec((w, h, 12)), "material": "FakeCity", "castShadow": False,
+             "hideFaces": "-y", "bendCell": 100}]))
+    return template("BonusBackdrop", obj("BonusBackdrop", active=False, children=kids))
 
 
 # ---------------------------------------------------------------- barriers
@@ -349,7 +411,8 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     for e in extras:
         disp.append(e)
     kids = [{"template": bed or ("TrackBed%d" % length)}]
-    kids.append(obj("Sides", children=side_dressing(sides, length, seed) + list(decor)))
+    signal = [] if bed else [signal_post(length, seed)]
+    kids.append(obj("Sides", children=side_dressing(sides, length, seed) + signal + list(decor)))
     kids.append(obj("Barriers", children=disp))
     kids.append(obj("StandBy", children=inst))
     far = far_row(sides, length, seed)
@@ -370,6 +433,8 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
 
 def far_row(kind, length, seed):
     """Taller blocks behind the first row: depth for the skyline, dropped on slow phones."""
+    if kind == "sky":
+        return sky_towers(length, seed)
     if kind not in ("city", "works"):
         return []
     out = []
@@ -385,8 +450,26 @@ def far_row(kind, length, seed):
     return out
 
 
+def sky_towers(length, seed):
+    """The bonus road runs high between towers that rise from the haze below, some past the deck."""
+    out = []
+    z = -length / 2 + 12
+    i = 0
+    while z < length / 2 - 8:
+        for sx, side in ((-1, "L"), (1, "R")):
+            k = seed * 3 + i * 2 + (0 if sx < 0 else 1)
+            x = sx * (28 + (k % 3) * 12)
+            out.append({"template": "Building%d" % (k % 8), "name": "T%s%d" % (side, i),
+                        "position": vec((x, -90, z + (6 if sx > 0 else 0))), "scale": [1.6, 3.0, 1.6]})
+        z += 30
+        i += 1
+    return out
+
+
 def side_dressing(kind, length, seed):
     out = []
+    if kind == "sky":
+        out.append({"template": "BonusArch%d" % (seed % 3), "name": "Arch", "position": vec((0, 0, -length / 2 + 14))})
     if kind in ("city", "station", "works"):
         z = -length / 2
         i = 0
@@ -475,7 +558,7 @@ def pieces():
         [(-12, [LB, None, LB])], [(12, [None, HB, None])],
     ]
     for i, rows in enumerate(bonus_rows):
-        p.append(piece("X%02d" % (i + 1), 80, rows, sides="none", bed="BonusRoad80", seed=40 + i,
+        p.append(piece("X%02d" % (i + 1), 80, rows, sides="sky", bed="BonusRoad80", seed=40 + i,
                        alts=["X03"] if i == 0 else None, percent=25 if i == 0 else 0))
     return p
 
@@ -515,7 +598,8 @@ def main():
     parts = [track_bed(L) for L in (60, 80, 100, 120)]
     parts += [building(i, 12, 16, 18 + (i % 4) * 8, BUILDING_COLOURS[i]) for i in range(8)]
     parts += [lamp_post(), tree(), bridge(), tunnel_portal(), tunnel_roof(40), tunnel_roof(80), platform(100),
-              bonus_road(80)]
+              bonus_road(80), bonus_light(), bonus_backdrop()]
+    parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
     ps = pieces()
@@ -548,7 +632,8 @@ def main():
              "secondsPerScene": 8, "bonusEvery": 3},
             {"type": "RunReport"}]},
         {"template": "TrackPool"},
-        {"template": "TrackMainCamera", "name": "MainCamera"},
+        {"template": "TrackMainCamera", "name": "MainCamera", "overrides": [
+            {"path": ".", "component": "TerrainController", "fields": {"bonusBackdrop": "/BonusBackdrop"}}]},
     ]}
     if RENDER:
         scene["objects"].append({"name": "Sun", "components": [{
@@ -559,6 +644,8 @@ def main():
              "skyTop": "#2f72d0", "skyHorizon": "#d7e9f5", "skyBottom": "#d7e9f5", "cloudAmount": 0.5},
             # The bend grows with the square of the distance: half the old values on a world twice the size.
             {"type": "CurvedWorld", "bendX": -0.0004, "bendY": 0.0008}]})
+    if RENDER:
+        scene["objects"].append({"template": "BonusBackdrop"})
     write(os.path.join(SCENES, "trackrun.json"), scene)
     print("pieces", len(ps), "parts", len(parts))
 

@@ -62,7 +62,7 @@ void CharacterGallery::Start() {
   std::string view = Option("view", "back");
   if (camera) {
     if (view == "front") {
-      camera->SetPosition({0, 6.5f, 16});
+      camera->SetPosition({0, 6.5f, 18});
       camera->SetEulerAngles({14, 180, 0});
     } else if (view == "side") {
       camera->SetPosition({17, 5.5f, 1});
