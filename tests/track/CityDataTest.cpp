@@ -34,7 +34,7 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"template": "TrackPool"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
                                      "city.json");
   pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
-  terrain = TerrainController::Find();
+  terrain = Modules::terrainController;
   ASSERT_NE(terrain, nullptr);
   EXPECT_GE(terrain->listIndexScenesNormal.size(), 4u);
   EXPECT_GE(terrain->listIndexScenesBonus.size(), 2u);
