@@ -79,7 +79,7 @@ void Modules::ResetGame() {
   }
   DestroyChildren(containButtonBuy);
   DestroyChildren(containMesItems);
-  SetText(textXPointPlay, "x" + std::to_string(xPointPlayer));
+  if (textXPointPlay) textXPointPlay->SetText("x" + std::to_string(xPointPlayer));
   startViewOnline = false;
 }
 

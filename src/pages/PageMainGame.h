@@ -58,9 +58,9 @@ class PageMainGame : public engine::Behaviour {
                    *textNeedKeys = nullptr, *textTotalKeySave = nullptr;
   engine::Transform *parentSkis = nullptr, *parentKey = nullptr;
   // HUD.
-  engine::GameObject *textCoinPlay = nullptr, *textScorePlay = nullptr, *textXPointPlay = nullptr,
-                     *textHighScore = nullptr, *containMesItems = nullptr, *containButtonBuy = nullptr,
-                     *containEffectAddPoint = nullptr;
+  engine::ui::Text *textCoinPlay = nullptr, *textScorePlay = nullptr, *textXPointPlay = nullptr,
+                   *textHighScore = nullptr;
+  engine::GameObject *containMesItems = nullptr, *containButtonBuy = nullptr, *containEffectAddPoint = nullptr;
   const engine::Template *panelShowEatItemsLeft = nullptr, *panelShowEatItemsRight = nullptr,
                          *panelShowBuyItems = nullptr, *panelEffectAddPoint = nullptr;
   engine::GameObject *panelHighScoreNow = nullptr, *panelViewEnemy = nullptr, *panelGameGuide = nullptr,
