@@ -15,11 +15,13 @@ class AutoPlayer : public engine::Behaviour {
   QV_COMPONENT(AutoPlayer)
  public:
   float lookAhead = 28;     // units down the track
+  float behind = 6;         // the rays start this far behind the runner
   float laneWidth = 5;
   float lowHeight = 0.6f;   // a ray at the feet: a barrier to jump
   float highHeight = 2.8f;  // a ray at the head: a bar to roll under
   float menuWait = 1.0f;    // seconds on the menu before the tap
   float decideEvery = 0.1f;
+  float guideEvery = 0.8f;  // between the tutorial's steps
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Update() override;
@@ -30,10 +32,11 @@ class AutoPlayer : public engine::Behaviour {
 
  private:
   struct Ahead {
-    float low = 1e9f, high = 1e9f;  // nearest hit at each height
+    float low = 1e9f, high = 1e9f;  // nearest hit at each height (negative: alongside)
     bool Blocked(float d) const { return low < d || high < d; }
   };
   Ahead Look(int lane, float heroY) const;
+  static float Room(const Ahead& a);
   void Decide();
   float menuTime_ = 0;
   float decideTime_ = 0;

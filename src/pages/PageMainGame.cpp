@@ -146,8 +146,6 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("resultOnlineBox", resultOnlineBox);
   v.Field("missions", missions);
   v.Field("challenge", challenge);
-  v.Field("listHeroUse", listHeroUse);
-  v.Field("listSkisUse", listSkisUse);
   v.Field("enemyLeft", enemyLeft);
   v.Field("pointStartEnemyLeft", pointStartEnemyLeft);
   v.Field("pointStartEnemyRight", pointStartEnemyRight);
@@ -404,16 +402,16 @@ void PageMainGame::CreateCharacters() {
   if (Modules::mainCharacter) engine::Destroy(Modules::mainCharacter);
   Modules::mainCharacter = nullptr;
   const engine::Template* hero = nullptr;
-  for (const engine::Template* t : listHeroUse)
+  for (const engine::Template* t : Modules::listHeroUse)
     if (t && !hero && t->name().ends_with(Modules::codeHeroUse)) hero = t;
-  if (!hero && !listHeroUse.empty()) hero = listHeroUse.front();
+  if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();
   if (hero) {
     Modules::mainCharacter = engine::Instantiate(hero, parent);
     if (Modules::mainCharacter) {
       Modules::mainCharacter->transform.SetPosition(engine::Vec3(0, ground + 0.3f, 0));
       HeroLink::SetupMenu(Modules::mainCharacter);
       const engine::Template* board = nullptr;
-      for (const engine::Template* t : listSkisUse)
+      for (const engine::Template* t : Modules::listSkisUse)
         if (t && !board && t->name().ends_with(Modules::codeSkisUse)) board = t;
       if (board) Modules::SetModelUseItem(&Modules::mainCharacter->transform, Modules::codeHeroUse, board, "Skis", true);
     }

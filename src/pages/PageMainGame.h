@@ -79,7 +79,6 @@ class PageMainGame : public engine::Behaviour {
   MissionsController* missions = nullptr;
   ChallengeController* challenge = nullptr;
   // Characters and the menu scene.
-  std::vector<const engine::Template*> listHeroUse, listSkisUse;
   const engine::Template* enemyLeft = nullptr;
   engine::Vec3 pointStartEnemyLeft{-2, 0, -6}, pointStartEnemyRight{2, 0, -6};
   engine::GameObject* createEnemyLeft = nullptr;
