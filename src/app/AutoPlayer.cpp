@@ -142,18 +142,23 @@ void AutoPlayer::Update() {
         Decide();
       }
       break;
-    case StatusGame::over:
-      // Let the offer go after a short look; close the first-run gift.
+    case StatusGame::over: {
+      // Looks at the offer a moment, lets it go, and reads the first-run gift before closing it.
       overTime_ += dt;
-      if (overTime_ > 1.0f) {
-        if (Modules::mesSaveMeBox && Modules::mesSaveMeBox->activeSelf())
-          if (auto* m = Modules::mesSaveMeBox->GetComponent<MessageSaveMe>(); m && m->counting()) m->PanelOutsideClick();
-        if (Modules::bonusFirstBox && Modules::bonusFirstBox->activeSelf())
+      auto shown = [](engine::GameObject* box) { return box && box->activeSelf(); };
+      if (shown(Modules::bonusFirstBox)) {
+        boxTime_ += dt;
+        if (boxTime_ > 1.5f) {
+          boxTime_ = 0;
           if (auto* b = Modules::bonusFirstBox->GetComponent<MessageBonusFirst>()) b->ButtonCloseBox();
-        if (Modules::mesNotEnoughKey && Modules::mesNotEnoughKey->activeSelf())
-          if (auto* k = Modules::mesNotEnoughKey->GetComponent<MessageBuyKeys>()) k->ButtonCancel();
+        }
+      } else if (overTime_ > 1.0f && shown(Modules::mesSaveMeBox)) {
+        if (auto* m = Modules::mesSaveMeBox->GetComponent<MessageSaveMe>(); m && m->counting()) m->PanelOutsideClick();
+      } else if (overTime_ > 1.0f && shown(Modules::mesNotEnoughKey)) {
+        if (auto* k = Modules::mesNotEnoughKey->GetComponent<MessageBuyKeys>()) k->ButtonCancel();
       }
       break;
+    }
     default:
       break;
   }

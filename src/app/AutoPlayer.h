@@ -41,6 +41,7 @@ class AutoPlayer : public engine::Behaviour {
   float menuTime_ = 0;
   float decideTime_ = 0;
   float overTime_ = 0;
+  float boxTime_ = 0;
   int moves_ = 0;
 };
 

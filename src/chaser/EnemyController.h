@@ -51,6 +51,7 @@ class EnemyController : public engine::Behaviour {
   size_t bufferSize() const { return stepHero_.size(); }
   engine::AnimationClip* lastClip() const { return lastClip_; }
   bool meshShown() const;
+  engine::Vec3 followTarget() const { return pointNewEnemy_; }
 
  private:
   void CallAniNew(engine::AnimationClip* clip, int state, bool loop, float speedMore, float speedAdd, float maxSpeed);
