@@ -40,8 +40,8 @@ class AutoPlayer : public engine::Behaviour {
   void Decide();
   float menuTime_ = 0;
   float decideTime_ = 0;
-  float overTime_ = 0;
-  float boxTime_ = 0;
+  float dialogTime_ = 0;
+  engine::GameObject* lastBox_ = nullptr;
   int moves_ = 0;
 };
 
