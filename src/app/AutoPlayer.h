@@ -18,7 +18,7 @@ class AutoPlayer : public engine::Behaviour {
   float behind = 6;         // the rays start this far behind the runner
   float laneWidth = 5;
   float lowHeight = 0.6f;   // a ray at the feet: a barrier to jump
-  float highHeight = 2.8f;  // a ray at the head: a bar to roll under
+  float highHeight = 3.2f;  // a ray at the head: a bar to roll under
   float menuWait = 1.0f;    // seconds on the menu before the tap
   float decideEvery = 0.1f;
   float guideEvery = 0.8f;  // between the tutorial's steps
