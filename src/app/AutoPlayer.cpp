@@ -159,7 +159,13 @@ void AutoPlayer::Update() {
       } else if (box == Modules::mesNotEnoughKey) {
         if (auto* k = box->GetComponent<MessageBuyKeys>()) k->ButtonCancel();
       } else if (auto* m = box->GetComponent<MessageSaveMe>(); m && m->counting()) {
-        m->PanelOutsideClick();
+        // Keys enough for this revival: pay, as a player would; otherwise let it go.
+        if (Modules::totalKey >= (1 << std::min(Modules::timeSaveMe, 30))) {
+          m->ButtonSaveMeClick();
+          ++revivals_;
+        } else {
+          m->PanelOutsideClick();
+        }
       }
       break;
     }

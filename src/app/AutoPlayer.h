@@ -2,7 +2,8 @@
 // The autopilot (--autoplay): plays as a player would. On the menu it taps to play; in a run it
 // looks down each lane for the barriers a player would see within `lookAhead` units and answers
 // through the runner's swipe entry points (change lane, jump, roll); after a crash it lets the
-// save-me offer go and closes what follows, so that runs follow each other.
+// save-me offer go (or pays for it while the keys last) and closes what follows, so that runs
+// follow each other.
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
@@ -29,6 +30,7 @@ class AutoPlayer : public engine::Behaviour {
   static bool Requested();
 
   int moves() const { return moves_; }
+  int revivals() const { return revivals_; }
 
  private:
   struct Ahead {
@@ -43,6 +45,7 @@ class AutoPlayer : public engine::Behaviour {
   float dialogTime_ = 0;
   engine::GameObject* lastBox_ = nullptr;
   int moves_ = 0;
+  int revivals_ = 0;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "app/RunReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -87,9 +88,9 @@ std::string RunReport::Line() const {
   static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
   const int st = static_cast<int>(Modules::statusGame);
   char run[192];
-  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%d", longestRun_,
+  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longestRun_,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
-                static_cast<int>(Modules::totalScore));
+                static_cast<long>(std::lround(Modules::totalScore)));
   char buf[768];
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,

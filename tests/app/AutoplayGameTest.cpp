@@ -8,6 +8,9 @@
 
 #include "TestEnv.h"
 #include "app/GameLaunch.h"
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using qvtest::LaunchGame;
@@ -41,6 +44,30 @@ TEST_F(AutoplayGame, PlaysRunsBackToBackDeterministicallyAndKeepsProgress) {
   ASSERT_EQ(again.code, 0) << again.out;
   EXPECT_EQ(ReportField(again.out, "best"), ReportField(a.out, "best"));
   EXPECT_EQ(ReportField(again.out, "state"), "menu");
+}
+
+TEST_F(AutoplayGame, KeysPayForRevivalsUntilTheyRunOutThenTheRunEndsAndItsResultsStay) {
+  // A player who owns three keys: the first revival costs 1, the second 2, the third (4) is
+  // beyond them, so the offer is let go and the run ends with the first-run gift.
+  const std::string data = dir + "/keys";
+  {
+    engine::KeyValueStore::Open(data);
+    qv::Modules::SetDefaults();
+    qv::SaveLoadData::khoaBiMat = qv::SaveLoadData::kInitialKey;
+    qv::Modules::LoadDataSave();
+    qv::Modules::totalKey = 3;
+    qv::Modules::SaveKey();
+    engine::KeyValueStore::Get().Flush();
+  }
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 2 --frames 9000 --data-dir " + data);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReportField(r.out, "keys"), "0") << r.out;
+  EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 2) << r.out;
+  EXPECT_GE(std::stoi(ReportField(r.out, "bank")), 5000) << r.out;
+  EXPECT_GT(std::stoi(ReportField(r.out, "best")), 100) << r.out;
+  qvtest::Launched again = LaunchGame("--headless --frames 30 --data-dir " + data);
+  ASSERT_EQ(again.code, 0) << again.out;
+  for (const char* f : {"bank", "keys", "best"}) EXPECT_EQ(ReportField(again.out, f), ReportField(r.out, f)) << f;
 }
 
 TEST_F(AutoplayGame, ARecordedSessionReplaysToTheSameEnd) {
