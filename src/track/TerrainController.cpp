@@ -56,6 +56,7 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
   v.Field("pointFirst", pointFirst);
   v.Field("distanEffect", distanEffect);
   v.Field("speedEffect", speedEffect);
+  v.Field("bonusBackdrop", bonusBackdrop);
 }
 
 TerrainController::~TerrainController() = default;
@@ -371,6 +372,7 @@ void TerrainController::ResetTerrain() {
   CancelInvoke("UpdateSpeedMap");
   oldIndexScenesNow = -1;
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(true);
+  if (bonusBackdrop) bonusBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
   indexScenesNow = Modules::indexTypeTerrain;
@@ -396,6 +398,7 @@ void TerrainController::ResetTerrain() {
 void TerrainController::SetNewScene(int indexScene) {
   if (!EnsurePool()) return;
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(true);
+  if (bonusBackdrop) bonusBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
   runFront = 1;
@@ -430,6 +433,7 @@ void TerrainController::SetBonusScene() {
     return;
   }
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(false);
+  if (bonusBackdrop) bonusBackdrop->SetActive(true);
   maxShowTerrainFront = originMaxShowFront + 1;
   maxShowTerrainBack = originMaxShowBack + 1;
   oldSpeedGame = Modules::speedGame;

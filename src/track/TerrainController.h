@@ -55,6 +55,9 @@ class TerrainController : public engine::Behaviour {
   float speedEffect = 0.25f;
   float oldTimeEffect = 0;
   float oldTimeLoad = 0;
+  // The bonus road's own far view (optional): shown while a bonus scene plays, in the place of
+  // the far city, and hidden again whenever the far city comes back.
+  engine::GameObject* bonusBackdrop = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
 

@@ -69,7 +69,10 @@ engine::Task TrackRunDriver::Run() {
     ran_ = true;
     recycled_ = terrain->recycledCount();
     std::snprintf(score_, sizeof score_, "%s", terrain->scoreText());
-    if (Modules::startBonusRoad) Modules::startBonusRoad = false;  // the hero drops onto the road
+    if (Modules::startBonusRoad) {  // the hero drops onto the road
+      Modules::startBonusRoad = false;
+      if (Modules::statusGame == StatusGame::bonusEffect) Modules::statusGame = StatusGame::play;
+    }
     if (Modules::useBonus && terrain->runFront >= 1 && terrain->listShowTerrain.size() <= 1) {
       Modules::useBonus = false;
       terrain->SetNewScene(-1);
@@ -82,6 +85,9 @@ void TrackRunDriver::NextScene() {
   ++switches_;
   if (bonusEvery > 0 && switches_ % bonusEvery == 0 && !terrain->listIndexScenesBonus.empty()) {
     Modules::useBonus = true;
+    // As in the game: the road comes in under the bonus effect, so the barriers of the pieces
+    // laid out behind the runner wait for it instead of hiding as gone by.
+    Modules::statusGame = StatusGame::bonusEffect;
     terrain->SetBonusScene();
     ++bonusRoads_;
     return;

@@ -254,7 +254,15 @@ TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {
   Modules::statusGame = StatusGame::play;
   Modules::speedGame = 1.2f;
   Modules::useBonus = true;
+  // The far city gives way to the bonus road's own backdrop for as long as the road lasts.
+  engine::GameObject* city = scene_->CreateObject("FakeCity");
+  engine::GameObject* backdrop = scene_->CreateObject("BonusBackdrop");
+  backdrop->SetActive(false);
+  Modules::panelFakeCity = city;
+  terrain->bonusBackdrop = backdrop;
   terrain->SetBonusScene();
+  EXPECT_FALSE(city->activeSelf());
+  EXPECT_TRUE(backdrop->activeSelf());
   EXPECT_EQ(terrain->runFront, -1);
   EXPECT_EQ(Modules::speedGame, 0);
   EXPECT_EQ(terrain->oldIndexScenesNow, 0);
@@ -291,10 +299,19 @@ TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {
   // With the road in use nothing is placed past the scene's end: the road runs out.
   for (int i = 0; i < 40; ++i) MoveWorld(10.1f);
   EXPECT_TRUE(terrain->listShowTerrain.empty());
+  EXPECT_TRUE(backdrop->activeSelf());
   Modules::useBonus = false;
   terrain->SetNewScene(-1);
   EXPECT_EQ(terrain->indexScenesNow, 0);  // back to the scene left for the road
   EXPECT_EQ(terrain->oldIndexScenesNow, -1);
+  EXPECT_TRUE(city->activeSelf());
+  EXPECT_FALSE(backdrop->activeSelf());
+  // A rebuild (a new run) from the middle of a road brings the city back too.
+  terrain->SetBonusScene();
+  terrain->ResetTerrain();
+  EXPECT_TRUE(city->activeSelf());
+  EXPECT_FALSE(backdrop->activeSelf());
+  Modules::panelFakeCity = nullptr;
 }
 
 TEST_F(TrackTest, ResumePointPicksAPieceTheMenuCanStandOn) {

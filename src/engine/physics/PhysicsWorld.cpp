@@ -109,6 +109,9 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Scene* s) : owner(o), scene(s), gravity(gD
   events.reserve(64);
   candidates.reserve(256);
   found.reserve(64);
+  // A collider keeps its slot from its first placement on: room for a whole pooled city, so
+  // pieces first placed mid-run do not make the list grow in a frame.
+  slots.reserve(4096);
   filterVersion = FilterVersion();
 }
 
