@@ -101,7 +101,7 @@ def mr(kind, size, colour, center=(0, 0, 0), segments=None, emission=None):
     if any(center):
         m["center"] = vec(center)
     if segments or kind in ("sphere", "capsule", "cylinder", "cone"):
-        m["segments"] = segments or 10
+        m["segments"] = segments or 8
     if emission:
         m["emission"] = emission
     return m
@@ -197,7 +197,7 @@ def build_body(look):
         node("EyeR", (L.head * 0.18, L.head * 0.55, L.head * 0.44), [mr("sphere", (0.09, 0.12, 0.05), L.eyes, segments=6)]),
     ] + list(L.head_items())
     head = node("Head", (0, L.neck, 0),
-                [mr("sphere", (L.head, L.head * 1.05, L.head * 0.96), L.skin, center=(0, L.head * 0.5, 0), segments=12)],
+                [mr("sphere", (L.head, L.head * 1.05, L.head * 0.96), L.skin, center=(0, L.head * 0.5, 0), segments=10)],
                 head_kids)
     neck = node("Neck", (0, L.torso, 0), [mr("cylinder", (0.22, L.neck + 0.12, 0.22), L.skin, center=(0, 0.02, 0), segments=8)],
                 [head])
@@ -241,7 +241,7 @@ class Max(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=12)]),
+            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=10)]),
             node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#f4f4f4")], rot=(-8, 0, 0)),
             node("Fringe", (0, h * 0.78, h * 0.36), [mr("box", (h * 0.7, 0.12, 0.14), self.hair)]),
             node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=10)]),
@@ -271,7 +271,7 @@ class Stella(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Hair", (0, h * 0.62, -h * 0.06), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=12)]),
+            node("Hair", (0, h * 0.62, -h * 0.06), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=10)]),
             node("Band", (0, h * 0.86, 0), [mr("box", (h * 1.0, 0.08, h * 0.9), "#ff5d9e")]),
             node("Ponytail", (0, h * 0.7, -h * 0.55), [mr("capsule", (0.26, 0.9, 0.26), self.hair, center=(0, -0.3, 0))],
                  rot=(32, 0, 0)),
@@ -304,7 +304,7 @@ class Akio(Look):
             node("Hair", (0, h * 0.72, -h * 0.04), [mr("sphere", (h * 1.04, h * 0.62, h * 1.0), self.hair, segments=10)]),
             node("Spikes", (0, h * 1.02, -h * 0.12), [mr("cone", (h * 0.7, h * 0.42, h * 0.7), self.hair, segments=6)],
                  rot=(-20, 0, 0)),
-            node("Headband", (0, h * 0.66, 0), [mr("cylinder", (h * 1.06, 0.12, h * 1.0), "#d62828", segments=12)]),
+            node("Headband", (0, h * 0.66, 0), [mr("cylinder", (h * 1.06, 0.12, h * 1.0), "#d62828", segments=10)]),
             node("BandTails", (0, h * 0.62, -h * 0.56), [mr("box", (0.26, 0.08, 0.42), "#d62828", center=(0, 0, -0.16))],
                  rot=(-25, 0, 0)),
         ]
@@ -333,8 +333,8 @@ class Guard(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Cap", (0, h * 0.86, 0), [mr("cylinder", (h * 1.12, h * 0.34, h * 1.12), "#1b2746", segments=12)]),
-            node("CapBand", (0, h * 0.74, 0), [mr("cylinder", (h * 1.04, 0.1, h * 1.04), "#ffd400", segments=12)]),
+            node("Cap", (0, h * 0.86, 0), [mr("cylinder", (h * 1.12, h * 0.34, h * 1.12), "#1b2746", segments=10)]),
+            node("CapBand", (0, h * 0.74, 0), [mr("cylinder", (h * 1.04, 0.1, h * 1.04), "#ffd400", segments=10)]),
             node("Peak", (0, h * 0.7, h * 0.5), [mr("box", (h * 0.7, 0.06, h * 0.42), "#111114")], rot=(12, 0, 0)),
             node("Moustache", (0, h * 0.32, h * 0.45), [mr("box", (h * 0.46, 0.08, 0.08), "#3b2f2a")]),
             node("Whistle", (h * 0.12, h * 0.22, h * 0.5), [mr("box", (0.1, 0.08, 0.16), "#ffd400")]),
