@@ -717,10 +717,15 @@ def hero_clips():
     look_back = add(SURPRISE, P(Body=(0, -20, 0), Neck=(0, -40, 0), Head=(0, -20, 0)))
     c["aniOhNoMenu"] = Clip("HeroOhNoMenu", [(0, STAND), (0.2, SURPRISE), (0.55, look_back), (0.85, look_back),
                                              (1.05, READY), (1.25, RUN_CONTACT)], SPEED_MENU)
+    # After a side hit: a stagger away from the wall, arms thrown out, then a look back over the
+    # shoulder for the chaser while the legs find the rhythm again.
     for name, turn in (("Left", -1), ("Right", 1)):
         glance = P(Neck=(0, 45 * turn, 0), Head=(0, 20 * turn, 0), Spine=(0, 18 * turn, 0))
-        keys = [(0, RUN_CONTACT), (0.125, RUN_PASS), (0.25, add(mirror(RUN_CONTACT), glance)),
-                (0.375, add(mirror(RUN_PASS), glance)), (0.5, RUN_CONTACT)]
+        stagger = add(RUN_PASS, P(hips=(0, -0.12, 0), Body=(0, 0, 14 * turn), Spine=(10, 0, -8 * turn),
+                                  Neck=(0, 0, 10 * turn), ArmL=(-40, 0, -40), ArmR=(-40, 0, 40),
+                                  LegL=(0, 0, 10 * turn), LegR=(0, 0, 10 * turn)))
+        keys = [(0, RUN_CONTACT), (0.1, stagger), (0.22, add(mirror(RUN_CONTACT), glance)),
+                (0.36, add(mirror(RUN_PASS), glance)), (0.5, RUN_CONTACT)]
         c["aniSide%s" % name] = Clip("HeroSide%s" % name, keys, SPEED_ONE, check={"grounded"})
     c["aniCallSkis"] = Clip("HeroCallSkis", [(0, RUN_CONTACT), (0.08, CROUCH), (0.2, merge(TUCK, P(hips=(0, 0.6, 0)))),
                                              (0.32, SKIS_LOW), (0.42, SKIS)], SPEED_ONE)
