@@ -136,6 +136,7 @@ class HeroController : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void OnCollisionEnter(const engine::Collision& c) override;
   void OnCollisionExit(const engine::Collision& c) override;
 
@@ -223,8 +224,6 @@ class HeroController : public engine::Behaviour {
 
   engine::Rigidbody* body_ = nullptr;
   const char* endName_ = "none";
-  // Clip asset to its state on aniHero; built once, so playing never searches by name.
-  std::vector<std::pair<Clip, int>> states_;
   std::vector<engine::Collider*> overlap_;
 };
 

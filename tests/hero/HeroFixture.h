@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the runner: a long ground slab on the terrain layer, side walls that stop a
-// move toward lane ±2, and a runner template built like the shipped characters (a unit capsule body
+// move toward lane ±2, and a runner template built like the shipped characters (a unit-box body
 // collider scaled to its size, a ray point inside it above the feet, clips named by its fields).
 // Barriers are added as scene objects and moved toward the runner by the test, as the track does.
 #include <gtest/gtest.h>
@@ -38,6 +38,15 @@ inline void RegisterClip(const std::string& name, float length) {
   engine::AnimationClip::Register(std::move(c));
 }
 
+// Every clip the template below names.
+inline void RegisterHeroClips() {
+  for (auto [n, l] : std::vector<std::pair<const char*, float>>{
+           {"HtRun", 1},      {"HtRunSkis", 1},  {"HtJump", 1.8f},     {"HtRoll", 2.4f},     {"HtSide", 0.6f},
+           {"HtFall", 1},     {"HtDieFront", 2}, {"HtDieBack", 2},     {"HtDieScene", 2},    {"HtDieCatch", 2},
+           {"HtIdle", 2},     {"HtLook", 1.5f},  {"HtBonus", 1}})
+    RegisterClip(n, l);
+}
+
 // The runner as the shipped characters carry it; `extra` adds or overrides HeroController fields.
 inline std::string HeroTemplate(const std::string& name = "TestHero", const std::string& extra = "",
                                 bool withCollider = true, bool withRay = true) {
@@ -53,8 +62,8 @@ inline std::string HeroTemplate(const std::string& name = "TestHero", const std:
   if (!extra.empty()) fields += ", " + extra;
   return R"({"name": ")" + name + R"(", "components": [{"type": "Rigidbody"}, {"type": "Animation"},
       {"type": "HeroController", )" + fields + R"(}],
-    "children": [{"name": "Body", "position": [0, 1.7, 0], "scale": [1.4, 3.4, 1.4], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 1}]},
-                 {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "Model"}]})";
+    "children": [{"name": "Body", "position": [0, 1.7, 0], "scale": [1.4, 3.4, 1], "components": [{"type": "BoxCollider"}]},
+                 {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "High", "position": [0, 8, 0]}, {"name": "Model"}]})";
 }
 
 class HeroTest : public ::testing::Test {
@@ -72,12 +81,7 @@ class HeroTest : public ::testing::Test {
                ("qv-hero-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dataDir_);
     engine::KeyValueStore::Open(dataDir_.string());
-    for (auto [n, l] : std::vector<std::pair<const char*, float>>{{"HtRun", 1},      {"HtRunSkis", 1},  {"HtJump", 1.8f},
-                                                                  {"HtRoll", 2.4f},  {"HtSide", 0.6f},  {"HtFall", 1},
-                                                                  {"HtDieFront", 2}, {"HtDieBack", 2},  {"HtDieScene", 2},
-                                                                  {"HtDieCatch", 2}, {"HtIdle", 2},     {"HtLook", 1.5f},
-                                                                  {"HtBonus", 1}})
-      RegisterClip(n, l);
+    RegisterHeroClips();
     scene_ = std::make_unique<engine::Scene>("hero-test");
     engine::Scene::SetCurrent(scene_.get());
   }

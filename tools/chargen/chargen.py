@@ -24,6 +24,13 @@ MESHES = os.path.join(ROOT, "assets", "meshes", "boards")
 MATERIALS = os.path.join(ROOT, "assets", "materials")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
+# The feel of a run, for lanes 5 apart at the start speed: a lane change in 0.2 s, a jump 5 up
+# that clears a low barrier and is down again in 0.6 s, a bounce back as quick as a move. The
+# runner's declared defaults stay as they are; these are the values in use.
+HERO_FEEL = {"numSpeedAct": 3, "speedMoveLeftRight": 8.5, "speedMoveBack": 8, "speedJumpNormal": 9,
+             "speedJumpPower": 10, "timeFallNormal": 0.12, "timeFallPower": 0.25, "speedJumpRocket": 4,
+             "speedJumpJumper": 6, "speedJumpCable": 4, "speedJumpBonus": 6}
+
 # The hero behaviour's component block goes into the character templates once the game has it.
 HERO_COMPONENT = True
 
@@ -1222,6 +1229,7 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
               "aniHero": ".", "pointCheckRay": "PointCheckRay", "pointShowHero": "PointShowHero",
               "myCollider": "Collider", "mySkis": "SkisDefault",
               "modelIdelStun": "IdleModels/Stun", "modelIdelWin": "IdleModels/Win", "modelIdelLose": "IdleModels/Lose"}
+        hc.update(HERO_FEEL)
         for f in HERO_FIELDS:
             v = clips[f]
             hc[f] = [asset(c) for c in v] if isinstance(v, list) else asset(v)
