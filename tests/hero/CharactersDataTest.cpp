@@ -13,6 +13,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/anim/Animation.h"
 #include "engine/render/Components.h"
+#include "core/Modules.h"
 #include "hero/HeroController.h"
 #include "hero/HoverboardLook.h"
 
@@ -138,6 +139,26 @@ TEST_F(Characters, TheCharactersOwnBoardTakesTheSelectedLook) {
     EXPECT_EQ(&shape->material(), Material::LoadAsset(c.material)) << c.selected;
     ASSERT_EQ(board->transform.children().size(), 1u) << "the look's copy hangs under the board";
     EXPECT_NE(board->transform.children()[0]->gameObject->GetComponent<qv::ChangeMeshHoverboard>(), nullptr);
+  }
+}
+
+// The runner calls its board up as the game does: its own board hangs from BoneSkis on every
+// body, dressed as the board the player picked.
+TEST_F(Characters, EveryRunnerWearsItsBoardUnderItsFeetInThePickedLook) {
+  Modules::codeSkisUse = "003";
+  for (const char* name : kHeroes) {
+    GameObject* g = Make(name);
+    Frames(1);
+    auto* hero = g->GetComponent<qv::HeroController>();
+    GameObject* board = Modules::SetModelUseItem(&g->transform, hero->codeBody, hero->mySkis, "Skis", true);
+    ASSERT_NE(board, nullptr) << name << " " << hero->codeBody;
+    EXPECT_EQ(board->transform.parent(), g->transform.Find("BoneSkis")) << name;
+    Frames(1);
+    EXPECT_EQ(board->GetComponent<MeshRenderer>()->resolvedMesh(), Mesh::LoadAsset("meshes/boards/Splitex.obj")) << name;
+    // Riding, the feet are over the board, not under the ground.
+    float foot = At(g, "HeroRunSkis", 0, "Hips/Body/LegL/ShinL/FootL").y;
+    EXPECT_GT(foot, 0.3f) << name;
+    EXPECT_LT(foot, 0.9f) << name;
   }
 }
 
