@@ -257,6 +257,34 @@ TEST_F(Progress, LanguageFromTheDeviceOnceThenTheSavedChoice) {
   EXPECT_EQ(Modules::autoCheckLang, 1);
 }
 
+// An English device keeps autoCheckLang at 1; a later start with a supported system language picks
+// it and saves the settings, which must be the player's saved ones, not the defaults.
+TEST_F(Progress, SettingsSurviveTheSystemLanguageBeingPickedOnALaterStart) {
+  Modules::LoadDataSave();
+  ASSERT_EQ(Modules::autoCheckLang, 1);
+  Modules::volumeBackground = 0;
+  Modules::volumeAction = 0;
+  Modules::reducedEffect = 1;
+  Modules::valueSensitivity = 35;
+  Modules::countryEnemy = 0;
+  Modules::curvedWorld = 0;
+  Modules::SaveSettingValue();
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    Relaunch();
+    EXPECT_EQ(Modules::indexLanguage, 2);
+    EXPECT_EQ(Modules::autoCheckLang, 0);
+    EXPECT_EQ(Modules::volumeBackground, 0);
+    EXPECT_EQ(Modules::volumeAction, 0);
+    EXPECT_EQ(Modules::reducedEffect, 1);
+    EXPECT_EQ(Modules::valueSensitivity, 35);
+    EXPECT_EQ(Modules::countryEnemy, 0);
+    EXPECT_EQ(Modules::curvedWorld, 0);
+    EXPECT_EQ(SaveLoadData::LoadData("SaveSetLanguage", true), "FR");
+  }
+}
+
 TEST_F(Progress, ShortSplitValuesDoNotReadPastTheirEnd) {
   SaveLoadData::khoaBiMat = engine::Device::uniqueIdentifier().substr(0, 5);
   SaveLoadData::SaveData("SaveBonusWinFirst", "1", true);
