@@ -109,7 +109,8 @@ def mr(kind, size, colour, center=(0, 0, 0), segments=None, emission=None):
     if any(center):
         m["center"] = vec(center)
     if segments or kind in ("sphere", "capsule", "cylinder", "cone"):
-        m["segments"] = segments or 8
+        # Limbs are a few pixels wide on a phone: six sides read as round there.
+        m["segments"] = segments or (6 if kind in ("capsule", "cylinder") else 8)
     if emission:
         m["emission"] = emission
     return m
