@@ -3,6 +3,7 @@
 // sampler, and a board takes the look of the board the player selected.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -59,7 +60,7 @@ class Characters : public qvtest::GameTest {
   std::string oldAssets_, oldGenerated_;
 };
 
-constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003"};
+constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003", "Hero004"};
 constexpr const char* kHead = "Hips/Body/Spine/Neck/Head";
 
 TEST_F(Characters, EveryFigureLoadsWithItsPartsAndBindsEveryClip) {
@@ -223,6 +224,16 @@ TEST_F(Characters, TheGameScenesCatalogueHoldsEveryCharacterAndBoardOnceWithTheS
   }
   EXPECT_EQ(*heroCodes.begin(), "001") << "every player owns 001 from the start";
   EXPECT_EQ(*boardCodes.begin(), "001");
+  // Every runner and board the generator makes is on sale.
+  size_t heroes = 0, boards = 0;
+  for (const Template* t : SceneLoader::All()) {
+    const std::string& n = t->name();
+    const bool numbered = n.size() == 7 && std::isdigit(static_cast<unsigned char>(n[4])) && std::isdigit(static_cast<unsigned char>(n[6]));
+    heroes += numbered && n.rfind("Hero", 0) == 0;
+    boards += numbered && n.rfind("Skis", 0) == 0;
+  }
+  EXPECT_EQ(Modules::listHeroUse.size(), heroes);
+  EXPECT_EQ(Modules::listSkisUse.size(), boards);
 }
 
 }  // namespace
