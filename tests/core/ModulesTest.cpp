@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "TestEnv.h"
 #include "core/ItemAddHero.h"
 #include "core/Modules.h"
@@ -31,6 +33,15 @@ TEST(Helpers, IntParseFastAndPhysicsSteps) {
   EXPECT_EQ(Modules::IntParseFast("0042"), 42);
   EXPECT_EQ(Modules::IntParseFast(""), 0);
   EXPECT_EQ(Modules::IntParseFast("12a"), 12 * 10 + ('a' - '0'));  // no validation: a wrong number, not an error
+  // Long digit strings saturate instead of overflowing (undefined behaviour in a signed int).
+  const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    std::string text;
+    int expect;
+  } cases[] = {{"2147483647", kMax},       {"2147483648", kMax}, {"99999999999999999999999999", kMax},
+               {"00000000002147483647", kMax}, {"214748364", 214748364}, {std::string(20, '~'), kMax},
+               {std::string(20, ' '), kMin}};
+  for (const Case& c : cases) EXPECT_EQ(Modules::IntParseFast(c.text), c.expect) << c.text;
   engine::Time::fixedDeltaTime = 0.02f;
   EXPECT_EQ(Modules::SecondsToTimePerFrame(1), 50);
   EXPECT_EQ(Modules::SecondsToTimePerFrame(5), 250);
