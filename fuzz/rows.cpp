@@ -12,6 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)qv::ScoreServer::ParseRows(reply, rows);
   int score = 0;
   for (const qv::ScoreRow& r : rows) (void)qv::ScoreServer::ParseScore(r.score, score);
+  // The rival loader empties the lists before each fetch; so does each input here.
+  qv::Modules::fbNameEnemy.clear();
+  qv::Modules::fbHighScore.clear();
+  qv::Modules::fbAvatarEnemy.clear();
   (void)qv::LoadListEnemy::TakeRivals(reply);
   return 0;
 }
