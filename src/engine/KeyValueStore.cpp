@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -390,8 +390,14 @@ const std::string& Device::uniqueIdentifier() {
   if (!gDeviceId.empty()) return gDeviceId;
   KeyValueStore& store = KeyValueStore::Get();
   std::string path = (fs::path(KeyValueStore::dataDir()) / "device-id").string();
-  std::string id;
+  std::string id, raw, why;
   bool legacy = false;
+  // An older bare-line file damaged after its first line still holds the identifier on that line.
+  std::string salvage;
+  if (ReadBounded(path, raw, KeyValueStore::kMaxFileBytes, why) == Read::ok) {
+    std::string first = raw.substr(0, raw.find_first_of("\r\n"));
+    if (ValidId(first)) salvage = first;
+  }
   std::string from = LoadKept(path, "device identifier", [&](const std::string& t) { return ParseId(t, id, legacy); });
   if (from != "main" && from != "backup") {
     id.clear();
@@ -399,6 +405,9 @@ const std::string& Device::uniqueIdentifier() {
     if (ValidId(mirror)) {
       id = mirror;
       Log::Warn("device identifier restored from the progress store");
+    } else if (!salvage.empty()) {
+      id = salvage;
+      Log::Warn("device identifier recovered from the first line of its damaged file");
     }
   }
   if (id.empty()) {
@@ -409,7 +418,7 @@ const std::string& Device::uniqueIdentifier() {
     for (int i = 0; i < 16; ++i) id += alphabet[rd() % (sizeof alphabet - 1)];
   }
   // Both copies in the current layout, each complete, then the copy in the store.
-  std::string text = KeyValueStore::Serialize({{"id", id}}), bakText, why, seen;
+  std::string text = KeyValueStore::Serialize({{"id", id}}), bakText, seen;
   bool bakLegacy = false;
   Read br = ReadBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
   bool bakSame = br == Read::ok && ParseId(bakText, seen, bakLegacy) && seen == id;

@@ -178,16 +178,31 @@ TEST_F(Progress, DamagedDeviceIdentifierNeverLosesTheProgress) {
   }
 }
 
-// An identifier file from before the checksummed layout (a bare line) is still this device's.
+// An identifier file from before the checksummed layout (a bare line) is still this device's, and
+// so is its first line when something was appended to it before the first start of this version.
 TEST_F(Progress, OlderIdentifierFileKeepsItsIdentifier) {
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
-  std::ofstream(dataDir + "/device-id") << "Ab3dE9fGh1JkLm0P\n";
-  Relaunch();
-  EXPECT_EQ(engine::Device::uniqueIdentifier(), "Ab3dE9fGh1JkLm0P");
-  EXPECT_EQ(SaveLoadData::khoaBiMat, "Ab3dE");
-  engine::KeyValueStore::Open(dataDir);
-  EXPECT_EQ(engine::Device::uniqueIdentifier(), "Ab3dE9fGh1JkLm0P");
+  for (const char* tail : {"\n", "\nX", "\n!\n", "\r\n"}) {
+    SCOPED_TRACE(tail);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::KeyValueStore::Open(dataDir);
+    std::ofstream(dataDir + "/device-id") << "Ab3dE9fGh1JkLm0P";
+    // The progress as the older version saved it: scrambled with this identifier.
+    SaveLoadData::khoaBiMat = "Ab3dE";
+    SaveLoadData::SaveData("SaveCoin", "1234", true);
+    std::ofstream(dataDir + "/device-id", std::ios::app) << tail;
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    testing::internal::CaptureStderr();
+    Relaunch();
+    std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_EQ(log.find("recovered") != std::string::npos, std::string(tail) != "\n") << log;
+    EXPECT_EQ(engine::Device::uniqueIdentifier(), "Ab3dE9fGh1JkLm0P");
+    EXPECT_EQ(SaveLoadData::khoaBiMat, "Ab3dE");
+    EXPECT_EQ(Modules::totalCoin, 1234);
+    Relaunch();
+    EXPECT_EQ(engine::Device::uniqueIdentifier(), "Ab3dE9fGh1JkLm0P");
+  }
 }
 
 TEST_F(Progress, HandEditedCoinsWithoutTheirCopyReadAsZero) {
