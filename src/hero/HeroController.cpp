@@ -229,7 +229,7 @@ void HeroController::Awake() {
   Routine("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
   Routine("CheckEffectBonusDone", &HeroController::CheckEffectBonusDone);
   Routine("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
-  overlap_.resize(kMaxOverlap);
+  overlap_.reserve(kMaxOverlap);
   listCollCheck.reserve(32);
   body_ = gameObject()->GetComponent<engine::Rigidbody>();
   if (onlyShowMenu > 0) return;
@@ -237,6 +237,8 @@ void HeroController::Awake() {
   // Rotation and depth belong to the script: the world moves, the runner does not.
   body_->SetConstraints(engine::freezeRotation | engine::freezePositionZ);
   body_->SetInterpolation(engine::RigidbodyInterpolation::interpolate);
+  // The downward pushes grow with the game speed: sweep them so they never pass through a roof.
+  body_->SetCollisionDetectionMode(engine::CollisionDetectionMode::continuous);
 }
 
 void HeroController::Start() {
@@ -246,17 +248,9 @@ void HeroController::Start() {
     originScaleX = s.x;
     originPointY = myCollider->transform.localPosition().y;
   }
-  // Every clip a field holds gets a state on the animation component, once.
+  // Every clip a field holds gets its state on the animation component now, so playing
+  // never adds one (nor allocates) mid-run.
   if (aniHero) {
-    bool added = false;
-    auto add = [&](Clip c) {
-      if (!c) return;
-      for (auto* have : aniHero->clips)
-        if (have == c) return;
-      if (aniHero->clip == c) return;
-      aniHero->clips.push_back(c);
-      added = true;
-    };
     for (Clip c : {aniRunNormal, aniRunMagnet, aniRunSkis, aniRunSkisMagnet, aniRunRocket, aniRunRocketMagnet,
                    aniRunJumper, aniRunCable, aniRunCableMagnet, aniRunBonus, aniLeftNormal, aniLeftMagnet, aniLeftSkis,
                    aniLeftSkisMagnet, aniLeftRocket, aniLeftRocketMagnet, aniRightNormal, aniRightMagnet, aniRightSkis,
@@ -265,15 +259,13 @@ void HeroController::Start() {
                    aniFallSkisMagnet, aniFallRocket, aniFallJumper, aniFallCable, aniDieFront, aniDieBack,
                    aniDieBackScene, aniDieCatch, aniMoveUp, aniMoveDown, aniDriver, aniIdleMenu, aniActionMenu,
                    aniOhNoMenu, aniSideLeft, aniSideRight, aniCallSkis})
-      add(c);
+      if (c) aniHero->AddClip(c);
     for (const ClipList* l : {&aniJumpPower, &aniJumpNormal, &aniJumpMagnet, &aniJumpMagnetPower, &aniJumpSkis,
                               &aniJumpSkisPower, &aniJumpSkisMagnet, &aniJumpSkisMagnetPower, &aniDownNormal,
                               &aniDownMagnet, &aniDownSkis, &aniDownSkisMagnet, &aniLeftCable, &aniLeftCableMagnet,
                               &aniRightCable, &aniRightCableMagnet})
-      for (Clip c : *l) add(c);
-    if (added) aniHero->Refresh();
-    states_.clear();
-    for (int i = 0; i < aniHero->stateCount(); ++i) states_.emplace_back(const_cast<Clip>(&aniHero->state(i)->clip()), i);
+      for (Clip c : *l)
+        if (c) aniHero->AddClip(c);
   }
 }
 
@@ -560,14 +552,11 @@ void HeroController::SetupShowMenu(int indexValue) {
   onlyShowMenu = indexValue;
   if (onlyShowMenu <= 0) return;
   CancelInvoke();
-  if (body_) {
-    body_->SetEnabled(false);
-    body_ = nullptr;
-  }
-  if (auto* rb = gameObject()->GetComponent<engine::Rigidbody>()) rb->SetEnabled(false);
+  if (auto* rb = gameObject()->GetComponent<engine::Rigidbody>()) gameObject()->RemoveComponent(rb);
+  body_ = nullptr;
   if (myCollider) {
     if (myCollider == gameObject()) {
-      if (auto* c = myCollider->GetComponent<engine::Collider>()) c->SetEnabled(false);
+      if (auto* c = myCollider->GetComponent<engine::Collider>()) gameObject()->RemoveComponent(c);
     } else {
       myCollider->SetActive(false);
       engine::Destroy(myCollider);
@@ -575,7 +564,8 @@ void HeroController::SetupShowMenu(int indexValue) {
     myCollider = nullptr;
   }
   if (onlyShowMenu > 1)
-    if (auto* shadow = gameObject()->GetComponentInChildren<ShadowFixed>(true)) shadow->SetEnabled(false);
+    if (auto* shadow = gameObject()->GetComponentInChildren<ShadowFixed>(true))
+      shadow->gameObject()->RemoveComponent(shadow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1120,7 +1110,7 @@ TypeCollider HeroController::ClassifyContact(const engine::Collision& c) const {
 
 void HeroController::OnCollisionEnter(const engine::Collision& c) {
   if (onlyShowMenu > 0 || !c.collider) return;
-  const int id = static_cast<int>(c.collider->id());
+  const int id = c.gameObject ? c.gameObject->instanceId() : 0;
   if (!IsState(StatusGame::play) && !IsState(StatusGame::flyScene)) {
     checkEnterExitCol = id;
     return;
@@ -1195,7 +1185,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
 
 void HeroController::OnCollisionExit(const engine::Collision& c) {
   if (onlyShowMenu > 0 || !c.collider || !IsState(StatusGame::play)) return;
-  if (static_cast<int>(c.collider->id()) != checkEnterExitCol) return;
+  if (!c.gameObject || c.gameObject->instanceId() != checkEnterExitCol) return;
   if (mesStartMove || mesStartJump || mesStartBack) return;
   SetRigibodyNormal();
   AddForceHero(7);
@@ -1289,8 +1279,7 @@ void HeroController::RebornSkis() {
   Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   engine::GameObject* hero = Modules::mainCharacter ? Modules::mainCharacter : gameObject();
   const float radius = Modules::rangeReborn * Modules::speedGame;
-  const int n = engine::Physics::OverlapSphere(hero->transform.position(), radius, engine::LayerMask::everything,
-                                               std::span<engine::Collider*>(overlap_.data(), overlap_.size()),
+  const int n = engine::Physics::OverlapSphere(hero->transform.position(), radius, engine::LayerMask::everything, overlap_,
                                                engine::QueryTriggers::collide);
   for (int i = 0; i < n; ++i) {
     engine::GameObject* g = overlap_[static_cast<size_t>(i)]->gameObject();
@@ -1319,8 +1308,7 @@ void HeroController::RebornSkis() {
 void HeroController::GetCollWhenBack() {
   listCollCheck.clear();
   const int barrierLayer = engine::Layers::NameToLayer("QRX-Barrier");
-  const int n = engine::Physics::OverlapSphere(transform()->position(), kCollectRadius, 1 << barrierLayer,
-                                               std::span<engine::Collider*>(overlap_.data(), overlap_.size()),
+  const int n = engine::Physics::OverlapSphere(transform()->position(), kCollectRadius, 1 << barrierLayer, overlap_,
                                                engine::QueryTriggers::collide);
   for (int i = 0; i < n; ++i) listCollCheck.push_back(overlap_[static_cast<size_t>(i)]);
 }
@@ -1425,19 +1413,8 @@ void HeroController::RemoveSkisItem(bool setAni) {
 // Animation
 
 int HeroController::StateOf(Clip clip) {
-  for (const auto& [c, i] : states_)
-    if (c == clip) return i;
-  // A clip set on a field after the start: give it a state, once.
-  if (!aniHero) return -1;
-  if (aniHero->StateIndex(clip->name) < 0) {
-    aniHero->clips.push_back(clip);
-    aniHero->Refresh();
-  }
-  states_.clear();
-  for (int i = 0; i < aniHero->stateCount(); ++i) states_.emplace_back(const_cast<Clip>(&aniHero->state(i)->clip()), i);
-  for (const auto& [c, i] : states_)
-    if (c == clip) return i;
-  return -1;
+  // A clip set on a field after the start gets its state the first time it plays.
+  return aniHero && clip ? aniHero->AddClip(clip) : -1;
 }
 
 void HeroController::CallAniNew(Clip clip, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd,

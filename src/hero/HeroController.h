@@ -224,8 +224,6 @@ class HeroController : public engine::Behaviour {
 
   engine::Rigidbody* body_ = nullptr;
   const char* endName_ = "none";
-  // Clip asset to its state on aniHero; built once, so playing never searches by name.
-  std::vector<std::pair<Clip, int>> states_;
   std::vector<engine::Collider*> overlap_;
 };
 

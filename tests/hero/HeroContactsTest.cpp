@@ -361,7 +361,7 @@ TEST(HeroData, ACharacterWithoutItsColliderRayPointOrAClipItNamesFailsToLoad) {
     const char* field;
     std::string tmpl;
   };
-  RegisterClip("HtRun", 1);
+  RegisterHeroClips();
   for (const Case& c : {Case{"myCollider", HeroTemplate("BadHero", "", false, true)},
                         Case{"pointCheckRay", HeroTemplate("BadHero", "", true, false)},
                         Case{"aniDieFront", HeroTemplate("BadHero", R"("aniDieFront": "NoSuchClip")")}}) {

@@ -38,6 +38,15 @@ inline void RegisterClip(const std::string& name, float length) {
   engine::AnimationClip::Register(std::move(c));
 }
 
+// Every clip the template below names.
+inline void RegisterHeroClips() {
+  for (auto [n, l] : std::vector<std::pair<const char*, float>>{
+           {"HtRun", 1},      {"HtRunSkis", 1},  {"HtJump", 1.8f},     {"HtRoll", 2.4f},     {"HtSide", 0.6f},
+           {"HtFall", 1},     {"HtDieFront", 2}, {"HtDieBack", 2},     {"HtDieScene", 2},    {"HtDieCatch", 2},
+           {"HtIdle", 2},     {"HtLook", 1.5f},  {"HtBonus", 1}})
+    RegisterClip(n, l);
+}
+
 // The runner as the shipped characters carry it; `extra` adds or overrides HeroController fields.
 inline std::string HeroTemplate(const std::string& name = "TestHero", const std::string& extra = "",
                                 bool withCollider = true, bool withRay = true) {
@@ -72,12 +81,7 @@ class HeroTest : public ::testing::Test {
                ("qv-hero-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dataDir_);
     engine::KeyValueStore::Open(dataDir_.string());
-    for (auto [n, l] : std::vector<std::pair<const char*, float>>{{"HtRun", 1},      {"HtRunSkis", 1},  {"HtJump", 1.8f},
-                                                                  {"HtRoll", 2.4f},  {"HtSide", 0.6f},  {"HtFall", 1},
-                                                                  {"HtDieFront", 2}, {"HtDieBack", 2},  {"HtDieScene", 2},
-                                                                  {"HtDieCatch", 2}, {"HtIdle", 2},     {"HtLook", 1.5f},
-                                                                  {"HtBonus", 1}})
-      RegisterClip(n, l);
+    RegisterHeroClips();
     scene_ = std::make_unique<engine::Scene>("hero-test");
     engine::Scene::SetCurrent(scene_.get());
   }
