@@ -11,6 +11,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroCamera.h"
@@ -539,7 +540,7 @@ void HeroController::CheckCeintBlock() {
   };
   if (!any)
     allow(true);
-  else if (hit.gameObject()->layer != engine::Layers::NameToLayer("Default"))
+  else if (hit.gameObject()->layer != 0)  // anything but the default layer overhead
     allow(false);
 }
 
@@ -1131,6 +1132,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         if (mesAniRunNow != TypeAniRun::balloonDriver) break;
         HandleOnTerrain();
         CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1, 0, -1);
+        if (HeroLinks::Get().balloonLanded) HeroLinks::Get().balloonLanded(c.gameObject);
         break;
       }
       HandleOnTerrain();
@@ -1272,9 +1274,9 @@ void HeroController::RemoveSpeedSlow() {
 void HeroController::UpdateFarEnemy() { Modules::distanceEnemy = std::min(Modules::distanceEnemy + 1, 2); }
 
 void HeroController::RebornSkis() {
-  if (Modules::parSkisCollider) {
-    Modules::parSkisCollider->SetActive(false);
-    Modules::parSkisCollider->SetActive(true);
+  if (engine::GameObject* par = Modules::parSkisCollider) {
+    par->SetActive(true);
+    if (auto* ps = par->GetComponentInChildren<engine::ParticleSystem>()) ps->Play();
   }
   Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   engine::GameObject* hero = Modules::mainCharacter ? Modules::mainCharacter : gameObject();

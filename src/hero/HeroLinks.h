@@ -7,6 +7,10 @@
 
 #include "core/TypeItems.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace qv {
 
 struct HeroLinks {
@@ -31,6 +35,9 @@ struct HeroLinks {
   // Power-up removals the hero does not own; the hoverboard's is the hero's own.
   std::function<void()> removePowerItem, removeXPointItem;
   std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
+  // The balloon ride's landing, after the runner's own part (the balloon left on the object
+  // landed on, its removal, the fog put back).
+  std::function<void(engine::GameObject* landedOn)> balloonLanded;
 
   static HeroLinks& Get();
   // Empties every slot (tests).
