@@ -630,8 +630,13 @@ void SceneLoader::LoadTemplates() {
         Build b{scratch, {}, {}, 0, 0, {}};
         scratch.BeginBuild();
         GameObject* g = BuildTemplate(b, *t, nullptr);
-        Resolve(b);
-        CheckData(b, t->file());
+        try {
+          Resolve(b);
+          CheckData(b, t->file());
+        } catch (...) {
+          scratch.DestroyImmediate(g);
+          throw;
+        }
         scratch.DestroyImmediate(g);
       });
     }

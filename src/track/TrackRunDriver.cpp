@@ -72,7 +72,10 @@ engine::Task TrackRunDriver::Run() {
     std::snprintf(score_, sizeof score_, "%s", terrain->scoreText());
     // With a runner on the track it takes the bonus road itself; without one, stand in for it.
     if (Runner()) continue;
-    if (Modules::startBonusRoad) Modules::startBonusRoad = false;  // the hero drops onto the road
+    if (Modules::startBonusRoad) {  // the hero drops onto the road
+      Modules::startBonusRoad = false;
+      if (Modules::statusGame == StatusGame::bonusEffect) Modules::statusGame = StatusGame::play;
+    }
     if (Modules::useBonus && terrain->runFront >= 1 && terrain->listShowTerrain.size() <= 1) {
       Modules::useBonus = false;
       terrain->SetNewScene(-1);
@@ -94,6 +97,9 @@ void TrackRunDriver::NextScene() {
       hero->EnterBonusRoad(hero->numberLaneOld);
     } else {
       Modules::useBonus = true;
+      // As in the game: the road comes in under the bonus effect, so the barriers of the pieces
+      // laid out behind the runner wait for it instead of hiding as gone by.
+      Modules::statusGame = StatusGame::bonusEffect;
       terrain->SetBonusScene();
     }
     ++bonusRoads_;

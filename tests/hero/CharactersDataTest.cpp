@@ -3,11 +3,17 @@
 // sampler, and a board takes the look of the board the player selected.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
 #include "TestEnv.h"
 #include "engine/Assets.h"
 #include "engine/SceneLoader.h"
 #include "engine/anim/Animation.h"
 #include "engine/render/Components.h"
+#include "hero/HeroController.h"
 #include "hero/HoverboardLook.h"
 
 namespace {
@@ -166,6 +172,36 @@ TEST_F(Characters, ChangeMeshHoverboardTakesTheFirstMatchAndKeepsWhatARecordLack
   dress(nullptr, {{"005", outspace, red}});
   dress(scene->CreateObject("Bare"), {{"005", outspace, red}});
   SUCCEED();
+}
+
+// The game scene's catalogue: what the main page picks the runner and its board from by code.
+TEST_F(Characters, TheGameScenesCatalogueHoldsEveryCharacterAndBoardOnceWithTheStartingOnesFirst) {
+  std::ifstream in(std::string(QUORVANE_ASSETS) + "/scenes/MainGame.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json catalogue, game = nlohmann::json::parse(text.str());
+  for (const auto& o : game["objects"])
+    if (o.value("name", "") == "Catalogue") catalogue = o;
+  ASSERT_FALSE(catalogue.is_null());
+  SceneLoader::LoadSceneText(*scene, nlohmann::json{{"objects", {catalogue}}}.dump(), "MainGame.json");
+  ASSERT_GE(Modules::listHeroUse.size(), 3u);
+  ASSERT_GE(Modules::listSkisUse.size(), 3u);
+  std::set<std::string> heroCodes, boardCodes;
+  for (const Template* t : Modules::listHeroUse) {
+    GameObject* g = Instantiate(t, nullptr);
+    auto* hero = g->GetComponent<qv::HeroController>();
+    ASSERT_NE(hero, nullptr) << t->name();
+    EXPECT_TRUE(heroCodes.insert(hero->idHero).second) << hero->idHero;
+    EXPECT_NE(hero->mySkis, nullptr) << t->name();
+  }
+  for (const Template* t : Modules::listSkisUse) {
+    GameObject* g = Instantiate(t, nullptr);
+    auto* skis = g->GetComponent<qv::SkisController>();
+    ASSERT_NE(skis, nullptr) << t->name();
+    EXPECT_TRUE(boardCodes.insert(skis->idSkis).second) << skis->idSkis;
+  }
+  EXPECT_EQ(*heroCodes.begin(), "001") << "every player owns 001 from the start";
+  EXPECT_EQ(*boardCodes.begin(), "001");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/Assets.h"
 #include "engine/physics/Collider.h"
 #include "track/BarrierInformation.h"
+#include "track/ChangeLightFence.h"
 
 namespace qv::testing {
 namespace {
@@ -68,13 +69,15 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
         EXPECT_NEAR(x, 5.0f * std::round(x / 5.0f), 0.01f) << t->codeTerrain << " " << i->transform()->Path();
         EXPECT_LE(std::abs(x), 5.01f) << t->codeTerrain << " " << i->transform()->Path();
       }
-      // Where the track has side walls, they let a runner in lane +-1 (x = +-5) pass and stop a
-      // move toward lane +-2 before the world's edge at x = +-10.
-      for (const char* side : {"SideWallL", "SideWallR"}) {
+      // Both sides have a wall (the bonus road a parapet) that lets a runner in lane +-1
+      // (x = +-5) pass and stops a move toward lane +-2 before the world's edge at x = +-10.
+      int sides = 0;
+      for (const char* side : {"SideWallL", "SideWallR", "ParapetL", "ParapetR"}) {
         engine::GameObject* wall = nullptr;
         for (engine::Transform* c : t->transform()->children())
           if (engine::Transform* w = c->Find(side)) wall = w->gameObject;
         if (!wall) continue;
+        ++sides;
         auto* box = wall->GetComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr) << t->codeTerrain << " " << side;
         const float inner = std::abs(wall->transform.position().x) - 0.5f * box->size().x;
@@ -83,6 +86,11 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
         EXPECT_GE(box->size().y, 2.0f) << t->codeTerrain << " " << side;
         ++walls;
       }
+      EXPECT_EQ(sides, 2) << t->codeTerrain;
+      // Lamps that change colour stand on every piece.
+      std::vector<ChangeLightFence*> lamps;
+      t->gameObject()->GetComponentsInChildren(lamps, true);
+      EXPECT_GE(lamps.size(), 2u) << t->codeTerrain;
     }
   EXPECT_EQ(barrierKinds, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(fallKinds, (std::set<int>{0, 1, 2, 3}));

@@ -2,8 +2,9 @@
 """Writes the runners: the character templates (lit primitives on jointed pivots), the chaser,
 the hoverboards with their meshes, every animation clip, and the gallery scene that shows them.
 The JSON and OBJ it writes are the data the game loads; run it again after changing anything
-here (python3 tools/chargen/chargen.py from the repo). It checks what it writes and stops with
-a message naming the clip, joint or character when something is wrong.
+here (python3 tools/chargen/chargen.py from the repo; --check only compares the files with what
+it would write). It checks what it makes and stops with a message naming the clip, joint or
+character when something is wrong.
 
 Axes as in the city: x across, y up, z along the track; a character looks toward +z, so the
 run camera sees its back. A character's origin is between its soles.
@@ -108,7 +109,7 @@ def mr(kind, size, colour, center=(0, 0, 0), segments=None, emission=None):
     if any(center):
         m["center"] = vec(center)
     if segments or kind in ("sphere", "capsule", "cylinder", "cone"):
-        m["segments"] = segments or 10
+        m["segments"] = segments or 8
     if emission:
         m["emission"] = emission
     return m
@@ -152,6 +153,9 @@ class Look:
         self.fore_col = self.fore_col or self.skin
         self.shin_col = self.shin_col or self.pants
 
+    def hand_items(self, side):
+        return []
+
     @property
     def hip(self):
         return self.ankle + self.shin + self.thigh
@@ -186,13 +190,9 @@ def build_body(look):
 
     def arm(side):
         s = -1 if side == "L" else 1
-        hand_kids = []
-        for name, (hx, hy, hz), comp in L.hand_items(side) if hasattr(L, "hand_items") else ():
-            hand_kids.append(node(name, (hx, hy, hz), [comp] if isinstance(comp, dict) else comp[0],
-                                  comp[1] if isinstance(comp, tuple) else None))
         hand = node("Hand" + side, (0, -L.fore, 0),
                     [mr("sphere", (L.hand, L.hand * 1.1, L.hand), L.skin, center=(0, -L.hand * 0.4, 0), segments=8)],
-                    hand_kids or None)
+                    L.hand_items(side) or None)
         fore = node("ForeArm" + side, (0, -L.upper, 0),
                     [mr("capsule", (L.arm_w * 0.9, L.fore + 0.1, L.arm_w * 0.9), L.fore_col, center=(0, -L.fore / 2, 0))],
                     [hand])
@@ -204,7 +204,7 @@ def build_body(look):
         node("EyeR", (L.head * 0.18, L.head * 0.55, L.head * 0.44), [mr("sphere", (0.09, 0.12, 0.05), L.eyes, segments=6)]),
     ] + list(L.head_items())
     head = node("Head", (0, L.neck, 0),
-                [mr("sphere", (L.head, L.head * 1.05, L.head * 0.96), L.skin, center=(0, L.head * 0.5, 0), segments=12)],
+                [mr("sphere", (L.head, L.head * 1.05, L.head * 0.96), L.skin, center=(0, L.head * 0.5, 0), segments=10)],
                 head_kids)
     neck = node("Neck", (0, L.torso, 0), [mr("cylinder", (0.22, L.neck + 0.12, 0.22), L.skin, center=(0, 0.02, 0), segments=8)],
                 [head])
@@ -248,7 +248,7 @@ class Max(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=12)]),
+            node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=10)]),
             node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#f4f4f4")], rot=(-8, 0, 0)),
             node("Fringe", (0, h * 0.78, h * 0.36), [mr("box", (h * 0.7, 0.12, 0.14), self.hair)]),
             node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=10)]),
@@ -278,7 +278,7 @@ class Stella(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Hair", (0, h * 0.62, -h * 0.06), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=12)]),
+            node("Hair", (0, h * 0.62, -h * 0.06), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=10)]),
             node("Band", (0, h * 0.86, 0), [mr("box", (h * 1.0, 0.08, h * 0.9), "#ff5d9e")]),
             node("Ponytail", (0, h * 0.7, -h * 0.55), [mr("capsule", (0.26, 0.9, 0.26), self.hair, center=(0, -0.3, 0))],
                  rot=(32, 0, 0)),
@@ -311,7 +311,7 @@ class Akio(Look):
             node("Hair", (0, h * 0.72, -h * 0.04), [mr("sphere", (h * 1.04, h * 0.62, h * 1.0), self.hair, segments=10)]),
             node("Spikes", (0, h * 1.02, -h * 0.12), [mr("cone", (h * 0.7, h * 0.42, h * 0.7), self.hair, segments=6)],
                  rot=(-20, 0, 0)),
-            node("Headband", (0, h * 0.66, 0), [mr("cylinder", (h * 1.06, 0.12, h * 1.0), "#d62828", segments=12)]),
+            node("Headband", (0, h * 0.66, 0), [mr("cylinder", (h * 1.06, 0.12, h * 1.0), "#d62828", segments=10)]),
             node("BandTails", (0, h * 0.62, -h * 0.56), [mr("box", (0.26, 0.08, 0.42), "#d62828", center=(0, 0, -0.16))],
                  rot=(-25, 0, 0)),
         ]
@@ -340,8 +340,8 @@ class Guard(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Cap", (0, h * 0.86, 0), [mr("cylinder", (h * 1.12, h * 0.34, h * 1.12), "#1b2746", segments=12)]),
-            node("CapBand", (0, h * 0.74, 0), [mr("cylinder", (h * 1.04, 0.1, h * 1.04), "#ffd400", segments=12)]),
+            node("Cap", (0, h * 0.86, 0), [mr("cylinder", (h * 1.12, h * 0.34, h * 1.12), "#1b2746", segments=10)]),
+            node("CapBand", (0, h * 0.74, 0), [mr("cylinder", (h * 1.04, 0.1, h * 1.04), "#ffd400", segments=10)]),
             node("Peak", (0, h * 0.7, h * 0.5), [mr("box", (h * 0.7, 0.06, h * 0.42), "#111114")], rot=(12, 0, 0)),
             node("Moustache", (0, h * 0.32, h * 0.45), [mr("box", (h * 0.46, 0.08, 0.08), "#3b2f2a")]),
             node("Whistle", (h * 0.12, h * 0.22, h * 0.5), [mr("box", (0.1, 0.08, 0.16), "#ffd400")]),
@@ -362,9 +362,8 @@ class Guard(Look):
         if side != "R":
             return []
         # The torch points along the forearm's length, out of the fist; its lens glows.
-        return [("Torch", (0, -0.22, 0.06), ([mr("cylinder", (0.16, 0.5, 0.16), "#3a3f46", segments=8)],
-                                             [node("Lens", (0, -0.27, 0), [mr("cylinder", (0.2, 0.06, 0.2), "#fff4c2",
-                                                                              segments=8, emission="#fff0b0")])]))]
+        lens = node("Lens", (0, -0.27, 0), [mr("cylinder", (0.2, 0.06, 0.2), "#fff4c2", segments=8, emission="#fff0b0")])
+        return [node("Torch", (0, -0.22, 0.06), [mr("cylinder", (0.16, 0.5, 0.16), "#3a3f46", segments=8)], [lens])]
 
 
 # ---------------------------------------------------------------- poses
@@ -724,10 +723,15 @@ def hero_clips():
     look_back = add(SURPRISE, P(Body=(0, -20, 0), Neck=(0, -40, 0), Head=(0, -20, 0)))
     c["aniOhNoMenu"] = Clip("HeroOhNoMenu", [(0, STAND), (0.2, SURPRISE), (0.55, look_back), (0.85, look_back),
                                              (1.05, READY), (1.25, RUN_CONTACT)], SPEED_MENU)
+    # After a side hit: a stagger away from the wall, arms thrown out, then a look back over the
+    # shoulder for the chaser while the legs find the rhythm again.
     for name, turn in (("Left", -1), ("Right", 1)):
         glance = P(Neck=(0, 45 * turn, 0), Head=(0, 20 * turn, 0), Spine=(0, 18 * turn, 0))
-        keys = [(0, RUN_CONTACT), (0.125, RUN_PASS), (0.25, add(mirror(RUN_CONTACT), glance)),
-                (0.375, add(mirror(RUN_PASS), glance)), (0.5, RUN_CONTACT)]
+        stagger = add(RUN_PASS, P(hips=(0, -0.12, 0), Body=(0, 0, 14 * turn), Spine=(10, 0, -8 * turn),
+                                  Neck=(0, 0, 10 * turn), ArmL=(-40, 0, -40), ArmR=(-40, 0, 40),
+                                  LegL=(0, 0, 10 * turn), LegR=(0, 0, 10 * turn)))
+        keys = [(0, RUN_CONTACT), (0.1, stagger), (0.22, add(mirror(RUN_CONTACT), glance)),
+                (0.36, add(mirror(RUN_PASS), glance)), (0.5, RUN_CONTACT)]
         c["aniSide%s" % name] = Clip("HeroSide%s" % name, keys, SPEED_ONE, check={"grounded"})
     c["aniCallSkis"] = Clip("HeroCallSkis", [(0, RUN_CONTACT), (0.08, CROUCH), (0.2, merge(TUCK, P(hips=(0, 0.6, 0)))),
                                              (0.32, SKIS_LOW), (0.42, SKIS)], SPEED_ONE)
@@ -768,7 +772,7 @@ def chaser_clips():
     whistle = merge(STAND, P(ArmL=(-120, 0, -30), ForeArmL=(-130, 0, 0), Neck=(-10, 0, 0)))
     dizzy = merge(STAND, P(ArmL=(-140, 0, -30), ForeArmL=(-110, 0, 0), Spine=(6, 0, 0), Neck=(8, 0, 14)))
     return {
-        "aniRun": Clip("ChaserRun", run, SPEED_CHASER, True, {"grounded", "opposed_left"}),
+        "aniRun": Clip("ChaserRun", run, SPEED_CHASER, True, {"grounded", "opposed"}),
         "aniJump": Clip("ChaserJump", [(0, run[0][1]), (0.08, CROUCH), (0.18, TAKEOFF), (0.36, TUCK), (0.55, OPEN),
                                        (0.7, LAND_READY)], SPEED_CHASER),
         "aniFall": Clip("ChaserFall", [(0, RUN_PASS), (0.2, FLAIL), (0.45, mirror(FLAIL)), (0.6, FLAIL)], SPEED_CHASER),
@@ -803,8 +807,9 @@ SUB = 4  # spline samples between two poses
 
 
 def sample_clip(clip):
-    """(clip length, {channel: [(time, values)]}) in clip time, the hips at rest at hip height 0;
-    the body's own hip height is added when written (clips are shared by every body)."""
+    """(clip length, {channel: [(time, values)]}) in clip time: a Catmull-Rom spline through the
+    poses (closed for loops), SUB samples between two poses. The hips' position is an offset from
+    where the body's Hips pivot holds them, so one clip fits every body."""
     keys = clip.keys
     times = [t * clip.speed for t, _ in keys]
     out = {}
@@ -956,7 +961,7 @@ def check_motion(clip, look, skel, probes):
             fail("%s: a foot sinks %.2f into the ground" % (who, -min(soles)))
         if min(soles) > 0.14:
             fail("%s: no foot comes down to the ground (lowest sole %.2f)" % (who, min(soles)))
-        if "opposed" in clip.check or "opposed_left" in clip.check:
+        if "opposed" in clip.check:
             # Arms swing against the legs: the left arm goes back as the left leg goes forward.
             rot_leg = [v[0] for _, v in ch[("LegL", "rotation")]]
             rot_arm = [v[0] for _, v in ch[("ArmL", "rotation")]]
@@ -1325,11 +1330,40 @@ def gallery_scene(heroes, n_boards):
 
 # ---------------------------------------------------------------- main
 
+class Output:
+    """Where the files go: written, or (with --check) compared with what is there."""
+
+    def __init__(self, check):
+        self.check, self.differ, self.written = check, [], set()
+
+    def put(self, path, text):
+        self.written.add(os.path.abspath(path))
+        if self.check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                self.differ.append(os.path.relpath(path, ROOT))
+            return
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+    def stale(self, folder, ext):
+        """Files of ours in a folder that this run did not make (a clip that was renamed)."""
+        if not os.path.isdir(folder):
+            return []
+        return [os.path.join(folder, n) for n in sorted(os.listdir(folder))
+                if n.endswith(ext) and os.path.abspath(os.path.join(folder, n)) not in self.written]
+
+
+OUT = Output(False)
+
+
 def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    OUT.put(path, json.dumps(data, indent=1) + "\n")
 
 
 def write_clip(path, clip):
@@ -1337,11 +1371,12 @@ def write_clip(path, clip):
     head = {k: v for k, v in clip.items() if k != "curves"}
     lines = json.dumps(head, indent=1)[:-2] + ',\n "curves": [\n'
     lines += ",\n".join("  " + json.dumps(c, separators=(",", ":")) for c in clip["curves"])
-    with open(path, "w") as f:
-        f.write(lines + "\n ]\n}\n")
+    OUT.put(path, lines + "\n ]\n}\n")
 
 
-def main():
+def main(argv=()):
+    global OUT
+    OUT = Output("--check" in argv)
     hero = hero_clips()
     poses = pose_clips()
     chaser = chaser_clips()
@@ -1379,7 +1414,10 @@ def main():
         COLLIDER_HEIGHT = collider_size(glook)[1]
         for c in chaser.values():
             check_motion(c, glook, gskel, gprobes)
-        bodies.append(("Chaser", glook, count_shapes(ctpl["children"])))
+        shapes = count_shapes(ctpl["children"])
+        if shapes > 32:
+            fail("the chaser is %d shapes; keep it to 32" % shapes)
+        bodies.append(("Chaser", glook, shapes))
     except CheckError as e:
         print("chargen: " + str(e), file=sys.stderr)
         return 1
@@ -1391,21 +1429,25 @@ def main():
     write_json(os.path.join(TPL, "characters.json"), {"templates": templates + displays + [shadow]})
     write_json(os.path.join(TPL, "chaser.json"), {"templates": [ctpl, cpose]})
     write_json(os.path.join(TPL, "boards.json"), {"templates": board_templates()})
-    os.makedirs(ANIM, exist_ok=True)
-    for old in os.listdir(ANIM):
-        if old.endswith(".json"):
-            os.remove(os.path.join(ANIM, old))
     for c in every:
         write_clip(os.path.join(ANIM, c.name + ".json"), clip_json(c))
-    os.makedirs(MESHES, exist_ok=True)
     for code, name, note, make, colour, glow in BOARDS:
-        with open(os.path.join(MESHES, name + ".obj"), "w") as f:
-            f.write(make().text())
+        OUT.put(os.path.join(MESHES, name + ".obj"), make().text())
         mat = {"color": colour}
         if glow:
             mat["emission"] = glow
         write_json(os.path.join(MATERIALS, "Board%s.json" % name), mat)
     write_json(os.path.join(SCENES, "characters.json"), gallery_scene([t["name"] for t in templates], len(BOARDS)))
+    stale = OUT.stale(ANIM, ".json") + OUT.stale(MESHES, ".obj")
+    if OUT.check:
+        if OUT.differ or stale:
+            print("chargen: the data differs from what the generator makes (run it again): " +
+                  ", ".join(OUT.differ + [os.path.relpath(p, ROOT) for p in stale]), file=sys.stderr)
+            return 1
+        print("chargen: the data is as the generator makes it")
+        return 0
+    for path in stale:
+        os.remove(path)
     for name, look, shapes in bodies:
         print("%-8s %.2f tall, %d shapes" % (name, look.height, shapes))
     print("clips %d (hero %d, poses %d, chaser %d), boards %d" % (
@@ -1416,4 +1458,4 @@ def main():
 COLLIDER_HEIGHT = 3.4
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -18,7 +18,7 @@ const bool kFlags = [] {
   engine::App::DeclareFlag({"pose", true, "characters scene: hold this clip (e.g. HeroRunNormal)"});
   engine::App::DeclareFlag({"pose-at", true, "characters scene: where in the held clip, 0..1"});
   engine::App::DeclareFlag({"chaser-pose", true, "characters scene: the chaser's clip (default: its run)"});
-  engine::App::DeclareFlag({"view", true, "characters scene: back, front or side"});
+  engine::App::DeclareFlag({"view", true, "characters scene: back, front, side, close, chaser or boards"});
   return true;
 }();
 
@@ -67,6 +67,12 @@ void CharacterGallery::Start() {
     } else if (view == "side") {
       camera->SetPosition({17, 5.5f, 1});
       camera->SetEulerAngles({12, -90, 0});
+    } else if (view == "chaser") {
+      camera->SetPosition({5.5f, 5.5f, 3});
+      camera->SetEulerAngles({12, -160, 0});
+    } else if (view == "boards") {
+      camera->SetPosition({0, 17, -4});
+      camera->SetEulerAngles({56, 0, 0});
     } else if (view == "close") {
       camera->SetPosition({0, 4.5f, -9});
       camera->SetEulerAngles({12, 0, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // The characters scene's stage hand: holds every figure in one pose (--pose CLIP, --pose-at
 // 0..1 of it) or steps them through their clips, puts each runner on its board for the board
-// clips, and places the camera behind, in front or beside them (--view back|front|side).
+// clips, and places the camera behind, in front or beside them (--view back|front|side|close|chaser|boards).
 #include <string>
 #include <vector>
 
