@@ -277,6 +277,7 @@ void HeroController::Update() {
   RunMoveHero();
   RunJumpHero();
   RunBackHero();
+  CallLink(HeroLinks::Get().runFlyBalloon);
   if (body_ && body_->IsSleeping()) body_->WakeUp();
   if (!IsState(StatusGame::play)) return;
   const Vec3 p = transform()->position();
@@ -928,7 +929,7 @@ void HeroController::ReturnRunBasic() {
       Modules::statusGame = StatusGame::play;
     } else if (mesAniRunNow == TypeAniRun::balloonUp) {
       CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1, 0, Modules::maxSpeedAni);
-      // The flight itself comes with the balloon pickup.
+      CallLink(HeroLinks::Get().flyBalloon);
     }
   }
   if (IsState(StatusGame::over) && statusHero == StatusHero::fallB && !playing) ShowPanelCrack();
@@ -1379,8 +1380,12 @@ void HeroController::UseSkis() {
   Modules::PlayAudioClipFree(Modules::audioUpSkis, false);
   if (HeroLinks::Get().addProgress) HeroLinks::Get().addProgress(TypeItems::hoverboard);
   Modules::useSkis = true;
-  Modules::totalSkis -= 1;
-  Modules::SaveSkis();
+  if (HeroLinks::Get().spendHoverboard) {
+    HeroLinks::Get().spendHoverboard();
+  } else {
+    Modules::totalSkis -= 1;
+    Modules::SaveSkis();
+  }
   skisNow = Modules::SetModelUseItem(transform(), codeBody, mySkis, "Skis", true);
   if (aniCallSkis) {
     if (typeAniRun == TypeAniRun::runMagnet) typeAniRun = TypeAniRun::runSkisMagnet;
