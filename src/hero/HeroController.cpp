@@ -861,7 +861,11 @@ bool HeroController::CheckNearGround(float heightCheck) {
   float y = 0;
   engine::GameObject* hitObject = nullptr;
   if (!RaycastFrom(from, Vec3(0, -1, 0), y, &hitObject)) return true;
-  // A trap section of the bonus road (not built yet) would answer here by its trap state.
+  // A trap section of the bonus road is ground while its trap is off, whatever the distance.
+  if (HeroLinks::Get().bonusTrapState) {
+    const int trap = HeroLinks::Get().bonusTrapState(hitObject);
+    if (trap >= 0) return trap == 0;
+  }
   return std::abs(y - from.y) <= heightCheck;
 }
 

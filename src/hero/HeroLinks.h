@@ -38,6 +38,9 @@ struct HeroLinks {
   // Power-up removals the hero does not own; the hoverboard's is the hero's own.
   std::function<void()> removePowerItem, removeXPointItem;
   std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
+  // A trap section of the bonus road: whether the object hit is one and its trap is on
+  // (1), off (0), or it is none (-1). Empty: there are no traps.
+  std::function<int(engine::GameObject* hit)> bonusTrapState;
   // The balloon ride: its flight each frame, its start once the rise clip has played.
   std::function<void()> runFlyBalloon, flyBalloon;
   // The balloon ride's landing, after the runner's own part (the balloon left on the object
