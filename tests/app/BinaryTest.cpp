@@ -52,7 +52,7 @@ TEST_F(Binary, BrokenSceneFileStopsWithOneLineNamingIt) {
   fs::create_directories(assets + "/templates");
   std::ofstream(assets + "/scenes/Loading.json") << R"({"objects": [{"name": "X", "components": [{"type": "RunReport", "sampleEvery": "often"}]}]})";
   qvtest::Launched r = qvtest::LaunchGame("--headless --frames 10 --assets " + assets + " --data-dir " + dir + "/data");
-  EXPECT_NE(r.code, 0);
+  EXPECT_EQ(r.code, 3) << r.out;  // the scene data error, not a crash
   EXPECT_NE(r.out.find("scenes/Loading.json"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sampleEvery"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
