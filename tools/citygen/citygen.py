@@ -112,7 +112,7 @@ def track_bed(length):
     kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
     kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
-    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6)))
+    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6, every=25)))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
 
 
