@@ -3,6 +3,7 @@
 #include "core/Modules.h"
 #include "engine/Object.h"
 #include "hero/HeroController.h"
+#include "hero/HeroSetup.h"
 
 namespace qv::HeroLink {
 
@@ -38,9 +39,7 @@ void SetRunning() {
   if (HeroController* h = Hero()) h->statusHero = StatusHero::run;
 }
 
-void SetupMenu(engine::GameObject* hero) {
-  if (HeroController* h = Of(hero)) h->CallAniMenu(h->aniIdleMenu, 1, true);
-}
+void SetupMenu(engine::GameObject* hero) { HeroSetup::SetupMenuPose(Of(hero)); }
 
 float PlaySurprised(engine::GameObject* hero) {
   HeroController* h = Of(hero);
