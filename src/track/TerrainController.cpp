@@ -17,6 +17,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
 
@@ -61,14 +62,14 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
 
 TerrainController::~TerrainController() = default;
 
-TerrainController* TerrainController::Find() {
-  engine::Scene* scene = engine::Scene::Current();
-  if (!scene) return nullptr;
-  engine::GameObject* cam = scene->Find("MainCamera");
-  return cam ? cam->GetComponent<TerrainController>() : nullptr;
+TerrainController* TerrainController::Find() { return Modules::terrainController; }
+
+void TerrainController::OnDestroy() {
+  if (Modules::terrainController == this) Modules::terrainController = nullptr;
 }
 
 void TerrainController::Awake() {
+  Modules::terrainController = this;
   Routine("UpdateSpeedMap", &TerrainController::UpdateSpeedMap);
   Routine("UpdateSpeedBack", &TerrainController::UpdateSpeedBack);
   originMaxShowFront = maxShowTerrainFront;
@@ -254,15 +255,7 @@ void TerrainController::UpdateScoreText() {
   // Nearest integer, halves to even (the default rounding mode).
   const long long shown = std::llrint(static_cast<double>(Modules::scorePlayer));
   std::snprintf(scoreText_, sizeof scoreText_, "%07lld", shown);
-  WriteLabel(scoreLabel_, Modules::textScorePlay, scoreText_);
-}
-
-void TerrainController::WriteLabel(LabelCache& cache, engine::GameObject* object, const char* text) {
-  if (cache.object != object) {
-    cache.object = object;
-    cache.text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
-  }
-  if (cache.text) cache.text->SetText(text);
+  if (Modules::textScorePlay) Modules::textScorePlay->SetText(scoreText_);
 }
 
 namespace {
@@ -319,7 +312,7 @@ void TerrainController::RunHighScoreMarker() {
   }
   const long long left = std::llrint(static_cast<double>(Modules::totalScoreNow - Modules::scorePlayer));
   std::snprintf(highScoreText_, sizeof highScoreText_, "%lld", left);
-  WriteLabel(highScoreLabel_, Modules::textHighScore, highScoreText_);
+  if (Modules::textHighScore) Modules::textHighScore->SetText(highScoreText_);
 }
 
 void TerrainController::CreateEffectAvatar(engine::ui::Sprite* sprite, std::string_view text) {
@@ -332,7 +325,7 @@ void TerrainController::CreateEffectAvatar(engine::ui::Sprite* sprite, std::stri
   if (!fx) return;
   fx->transform.SetLocalPosition(engine::Vec3(0.0f));
   if (auto* img = ImageOf(fx, "Avatar")) img->sprite = sprite;
-  if (auto* label = TextOf(fx, "TextHighScore")) label->SetText(text);
+  SetLanguageLabel(TextOf(fx, "TextHighScore"), text);
   effects_.push_back({fx, engine::Time::time + 1.0});
 }
 

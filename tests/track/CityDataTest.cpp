@@ -38,7 +38,7 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"template": "TrackPool"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
                                      "city.json");
   pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
-  terrain = TerrainController::Find();
+  terrain = Modules::terrainController;
   ASSERT_NE(terrain, nullptr);
   EXPECT_GE(terrain->listIndexScenesNormal.size(), 4u);
   EXPECT_GE(terrain->listIndexScenesBonus.size(), 2u);
@@ -137,8 +137,8 @@ TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
-  // Templates name materials and clips too.
-  for (const char* sub : {"materials", "anim"})
+  // Templates name materials, clips and meshes too.
+  for (const char* sub : {"materials", "anim", "meshes"})
     if (fs::exists(fs::path(QUORVANE_ASSETS) / sub)) fs::copy(fs::path(QUORVANE_ASSETS) / sub, dir / sub, fs::copy_options::recursive);
   std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
     {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},

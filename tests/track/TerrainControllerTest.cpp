@@ -434,12 +434,13 @@ class RivalTest : public TrackTest {
                                                     "hud.json");
     panel = roots[0];
     Modules::panelHighScoreNow = panel;
-    Modules::textScorePlay = roots[1];
-    Modules::textHighScore = roots[2];
+    Modules::textScorePlay = roots[1]->GetComponent<engine::ui::Text>();
+    Modules::textHighScore = roots[2]->GetComponent<engine::ui::Text>();
     Modules::statusGame = StatusGame::play;
     engine::Time::time = 5;
   }
   static std::string Label(engine::GameObject* g) { return g->GetComponent<engine::ui::Text>()->text; }
+  static std::string Label(engine::ui::Text* t) { return t->text; }
   engine::GameObject* panel = nullptr;
 };
 
@@ -635,6 +636,22 @@ TEST_F(TrackTest, BonusRoadBannerShowsItsTwoTexts) {
   engine::Transform* texts = roots[0]->transform.Find("Texts");
   EXPECT_EQ(texts->GetChild(0)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playBonus));
   EXPECT_EQ(texts->GetChild(1)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playRoad));
+}
+
+// The run's end asks Modules for the generator: registered when it wakes, gone with it.
+TEST_F(TrackTest, ModulesHoldsTheGeneratorWhileItLives) {
+  AddPieces(Letters("ABCD", 1000));
+  Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  EXPECT_EQ(TerrainController::Find(), terrain);
+  Modules::UpdateIndexRunTerrain();
+  EXPECT_EQ(Modules::listCodeTerrain, terrain->listCodeTerrain);
+  scene_->DestroyImmediate(terrain->gameObject());
+  EXPECT_EQ(Modules::terrainController, nullptr);
+  Modules::indexRunTerrain = 99;
+  Modules::UpdateIndexRunTerrain();  // no generator: nothing changes, nothing breaks
+  EXPECT_EQ(Modules::indexRunTerrain, 99);
 }
 
 }  // namespace
