@@ -11,6 +11,9 @@
 #include "pages/ButtonItemBuy.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunDialogs.h"
+#include "chaser/EnemyController.h"
+#include "engine/physics/Collider.h"
+#include "hero/HeroController.h"
 
 using qv::Modules;
 using qv::StatusGame;
@@ -176,6 +179,42 @@ TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce
   EXPECT_EQ(Modules::statusGame, StatusGame::menu);
   EXPECT_EQ(Modules::totalCoin, 5000);
   EXPECT_EQ(Modules::totalKey, 2);
+}
+
+TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAfterOne) {
+  // Ground under the runner (this fixture has no track).
+  engine::GameObject* ground = scene->CreateObject("Ground");
+  ground->layer = engine::Layers::NameToLayer("QRX-Terrain");
+  ground->transform.SetPosition(engine::Vec3(0, -0.5f, 0));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(30, 1, 200));
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  qv::EnemyController* chaser = page->chaser();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(chaser, nullptr);
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  EXPECT_TRUE(chaser->meshShown());
+  // Left alone, the chaser falls back after the runner's timer and hides on arrival.
+  Seconds(static_cast<float>(Modules::timeFarEnemy) + 2);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  EXPECT_FALSE(chaser->meshShown());
+  // One stumble brings it close again; the timer sends it back.
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  Seconds(0.5f);
+  EXPECT_TRUE(chaser->meshShown());
+  Seconds(static_cast<float>(Modules::timeFarEnemy) + 2);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  // Two in quick succession: caught, and the chaser plays its catch once.
+  hero->ColliderObjectSlowSpeed();
+  Seconds(0.3f);
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::statusGame, StatusGame::over);
+  EXPECT_EQ(hero->statusHero, qv::StatusHero::fallC);
+  Seconds(0.5f);
+  EXPECT_TRUE(chaser->endPosePlayed());
+  EXPECT_EQ(chaser->lastClip(), chaser->aniAttack);
 }
 
 }  // namespace
