@@ -2,6 +2,7 @@
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "hero/HeroSetup.h"
 
@@ -65,10 +66,14 @@ void SetupPlay(engine::GameObject* hero) {
   }
 }
 
-// Bought power-ups start through the pickups' entry point, which comes with them.
+// The head start is a bought hoverbike, started through the pickups' entry point; until the
+// power-ups are in the game there is none to take, and a tap must not use one up.
+bool CanUseHeadStart() { return false; }
 void UseHeadStart() {}
 void UseScoreBooster() {
+  // One more for the rest of the run, as the booster pickup gives.
   Modules::xPointPlayer += 1;
+  if (Modules::textXPointPlay) Modules::textXPointPlay->SetText("x" + std::to_string(Modules::xPointPlayer));
 }
 
 int StatusHero() {
