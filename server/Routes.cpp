@@ -113,9 +113,20 @@ void GetList(RouteContext& ctx, ListKind kind, const httplib::Request& req,
     }
     country = *c;
   }
+  // Optional: the asking player's own row is left out (a rival list holds other players only).
+  // Older clients do not send it.
+  std::string_view skipId;
+  if (const std::string* id = form.Find("idUser")) {
+    std::string error;
+    if (!CheckIdUser(*id, error)) {
+      Refuse(res, error);
+      return;
+    }
+    skipId = *id;
+  }
   if (limit > ctx.maxRows) limit = ctx.maxRows;
   std::string rows;
-  if (limit > 0 && !ctx.store->List(kind, game, country, static_cast<int>(limit), rows)) {
+  if (limit > 0 && !ctx.store->List(kind, game, country, skipId, static_cast<int>(limit), rows)) {
     Reply(res, 503, "Error: storage");
     return;
   }

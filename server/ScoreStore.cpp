@@ -50,12 +50,12 @@ ON CONFLICT(game, id_user) DO UPDATE SET
 )sql";
 
 constexpr const char* kListSql[3] = {
-    "SELECT name, avatar, score FROM scores WHERE game = ?1 "
+    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
-    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND country = ?3 "
+    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
     "SELECT name, avatar, win FROM scores WHERE game = ?1 AND (win > 0 OR lose > 0) "
-    "ORDER BY win DESC, lose, id_user LIMIT ?2",
+    "AND id_user <> ?4 ORDER BY win DESC, lose, id_user LIMIT ?2",
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string& error) {
@@ -290,8 +290,8 @@ bool ScoreStore::CommitBatch(const std::vector<Job*>& batch) {
   return true;
 }
 
-bool ScoreStore::List(ListKind kind, int game, std::string_view country, int limit,
-                      std::string& out) {
+bool ScoreStore::List(ListKind kind, int game, std::string_view country, std::string_view skipId,
+                      int limit, std::string& out) {
   std::unique_ptr<Reader> reader;
   {
     std::lock_guard lock(readersMutex);
@@ -308,6 +308,10 @@ bool ScoreStore::List(ListKind kind, int game, std::string_view country, int lim
   sqlite3_bind_int(s, 2, limit);
   if (kind == ListKind::country)
     sqlite3_bind_text(s, 3, country.data(), static_cast<int>(country.size()), SQLITE_STATIC);
+  // No stored id is empty, so "" leaves every row in.
+  // (A null pointer would bind SQL NULL, which matches nothing.)
+  sqlite3_bind_text(s, 4, skipId.empty() ? "" : skipId.data(), static_cast<int>(skipId.size()),
+                    SQLITE_STATIC);
   int rc;
   char digits[24];
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {

@@ -40,8 +40,10 @@ public:
   // Blocks until the post is committed (true) or has failed. Safe from any thread.
   bool Post(const ScorePost& post);
 
-  // Appends "name;avatar;value\n" rows, best first, at most `limit`; false on a storage error.
-  bool List(ListKind kind, int game, std::string_view country, int limit, std::string& out);
+  // Appends "name;avatar;value\n" rows, best first, at most `limit`, leaving out the row of
+  // player `skipId` (none when empty); false on a storage error.
+  bool List(ListKind kind, int game, std::string_view country, std::string_view skipId, int limit,
+            std::string& out);
 
   // Commits what is queued, stops the writer and refuses later posts.
   void Close();

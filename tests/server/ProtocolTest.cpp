@@ -106,6 +106,71 @@ TEST_F(Protocol, NamesKeepTheirTextButCannotForgeRows) {
             "Zoë 😀fakeNull99999;Null;42\nRobert') DROP TABLE scores--;Null;41\nNull;Null;40\n");
 }
 
+TEST_F(Protocol, OverlongNamesAreCutAndControlCharactersDropped) {
+  // Social-network names can be long or carry tabs: the player must still be stored and listed.
+  std::string e64, emoji64;
+  for (int i = 0; i < 64; ++i) e64 += "é";
+  for (int i = 0; i < 64; ++i) emoji64 += "😀";
+  struct Case {
+    std::string sent, stored;
+  } cases[] = {
+      {std::string(65, 'n'), std::string(64, 'n')},
+      {std::string(400, 'm'), std::string(64, 'm')},
+      {e64 + "éé", e64},               // two-byte characters: cut between them, never inside one
+      {emoji64 + "x", emoji64},
+      {"tab\there", "tabhere"},
+      {"bad\x01" "char\x7F\xC2\x85", "badchar"},
+      {"\t\t", "Null"},
+      {"\t" + std::string(64, 'a') + "\tb", std::string(64, 'a')}, // dropped ones do not count
+  };
+  std::string expected;
+  int score = 900;
+  for (const auto& c : cases) {
+    Player p{Named("dev-long", score), c.sent};
+    p.score = std::to_string(score--);
+    ASSERT_EQ(Post(p).body, "Done") << c.sent;
+    expected += c.stored + ";Null;" + p.score + "\n";
+  }
+  EXPECT_EQ(World().body, expected);
+}
+
+TEST_F(Protocol, ListsLeaveOutTheAskingPlayerByIdentityOnly) {
+  // A namesake with the same picture and score, ranked first (earlier), is a rival all the same.
+  Player twin{"dev-twin", "Me", "https://pics.example/me.png", "FR"};
+  twin.score = "450";
+  ASSERT_EQ(Post(twin).body, "Done");
+  Player me = twin;
+  me.idUser = "dev-me";
+  ASSERT_EQ(Post(me).body, "Done");
+  Player racer{"dev-r", "Racer", "Null", "FR", "100", "3"};
+  ASSERT_EQ(Post(racer).body, "Done");
+  me.win = "1";
+  ASSERT_EQ(Post(me).body, "Done");
+
+  const std::string row = "Me;https://pics.example/me.png;450\n";
+  auto ask = [&](const char* path, std::vector<std::pair<std::string, std::string>> f) {
+    return PostForm(server.port(), path, FormBody(f)).body;
+  };
+  EXPECT_EQ(ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "30"},
+                                           {"country", "FR"}, {"idUser", "dev-me"}}),
+            row + "Racer;Null;100\n");
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "1"}, {"idUser", "dev-me"}}),
+            row);
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"idUser", "dev-twin"}, {"limit", "30"}}),
+            row + "Racer;Null;100\n");
+  EXPECT_EQ(ask("/GetDataMultiplayerQV.php",
+                {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "dev-r"}}),
+            "Me;https://pics.example/me.png;1\n");
+  // An unknown id leaves every row in; so does a request without one (older games).
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "nobody"}}),
+            row + row + "Racer;Null;100\n");
+  EXPECT_EQ(Country("FR").body, row + row + "Racer;Null;100\n");
+  // The only player asking about themselves gets the empty list.
+  EXPECT_EQ(ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "30"},
+                                           {"country", "Null"}, {"idUser", "dev-me"}}),
+            "null");
+}
+
 TEST_F(Protocol, QueryStringFieldsAreIgnored) {
   Player p{"dev-k", "Kay"};
   p.score = "7";

@@ -41,7 +41,9 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::Start(const std::vector<std::string>& flags) {
   int out[2];
   if (pipe(out) != 0) return false;
-  std::vector<std::string> args{QUORVANE_SERVER_BIN, "--port", "0"};
+  // QV_SERVER_TEST_BIN runs the suite against another build of the server (an older one, say).
+  const char* bin = std::getenv("QV_SERVER_TEST_BIN");
+  std::vector<std::string> args{bin && *bin ? bin : QUORVANE_SERVER_BIN, "--port", "0"};
   args.insert(args.end(), flags.begin(), flags.end());
   child = fork();
   if (child == 0) {
