@@ -114,6 +114,13 @@ void RaiseDescriptorLimit(int64_t connections) {
 
 int main(int argc, char** argv) {
   Flags flags;
+  // An installed server has no source tree: its data sits under the prefix, beside bin/.
+  if (std::FILE* shipped = std::fopen(flags.data.c_str(), "rb")) std::fclose(shipped);
+  else {
+    std::string exe = argv[0];
+    std::string dir = exe.find('/') == std::string::npos ? "." : exe.substr(0, exe.rfind('/'));
+    flags.data = dir + "/" QUORVANE_SERVER_INSTALL_DATA_REL "/daily.json";
+  }
   std::string error;
   if (!ParseFlags(argc, argv, flags, error)) {
     if (!error.empty()) std::fprintf(stderr, "quorvane-server: %s\n", error.c_str());

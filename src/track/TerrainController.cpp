@@ -18,6 +18,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
 
@@ -331,7 +332,7 @@ void TerrainController::CreateEffectAvatar(engine::ui::Sprite* sprite, std::stri
   if (!fx) return;
   fx->transform.SetLocalPosition(engine::Vec3(0.0f));
   if (auto* img = ImageOf(fx, "Avatar")) img->sprite = sprite;
-  if (auto* label = TextOf(fx, "TextHighScore")) label->SetText(text);
+  SetLanguageLabel(TextOf(fx, "TextHighScore"), text);
   effects_.push_back({fx, engine::Time::time + 1.0});
 }
 
