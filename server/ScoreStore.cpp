@@ -1,5 +1,6 @@
 #include "ScoreStore.h"
 
+#include "PostgresStore.h"
 #include "SqliteStore.h"
 
 namespace scoresrv {
@@ -9,6 +10,7 @@ bool ScoreStore::IsPostgresUri(const std::string& db) {
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::Open(const Options& options, std::string& error) {
+  if (IsPostgresUri(options.db)) return PostgresStore::Open(options, error);
   return SqliteStore::Open(options, error);
 }
 

@@ -5,10 +5,10 @@
 namespace servertest {
 namespace {
 
-class BadInput : public ServerFixture {
+class BadInput : public OnBothBackends<> {
 protected:
   void SetUp() override {
-    ServerFixture::SetUp();
+    OnBothBackends::SetUp();
     Player keep{"keeper", "Keeper", "Null", "VN"};
     keep.score = "500";
     ASSERT_EQ(Post(keep).body, "Done");
@@ -26,10 +26,12 @@ protected:
   std::string before;
 };
 
+BACKEND_SUITE(BadInput);
+
 const std::string kSql[] = {"' OR '1'='1", "x'); DROP TABLE scores;--", "\" OR 1=1 --",
                             "%00", "1; DELETE FROM scores"};
 
-TEST_F(BadInput, PostsWithABadFieldAreRefused) {
+TEST_P(BadInput, PostsWithABadFieldAreRefused) {
   struct Case {
     const char* field;
     std::string value;
@@ -68,7 +70,7 @@ TEST_F(BadInput, PostsWithABadFieldAreRefused) {
   ExpectAlive();
 }
 
-TEST_F(BadInput, PostsWithMissingOrDoubledFieldsAreRefused) {
+TEST_P(BadInput, PostsWithMissingOrDoubledFieldsAreRefused) {
   Player p{"dev-x", "Mallory", "Null", "VN"};
   p.score = "999999";
   auto all = PostFields(p);
@@ -90,7 +92,7 @@ TEST_F(BadInput, PostsWithMissingOrDoubledFieldsAreRefused) {
   ExpectAlive();
 }
 
-TEST_F(BadInput, ListRequestsWithBadFieldsAreRefused) {
+TEST_P(BadInput, ListRequestsWithBadFieldsAreRefused) {
   const std::vector<std::pair<std::string, std::string>> cases[] = {
       {{"table", "useQuorvane"}},
       {{"limit", "30"}},
@@ -120,7 +122,7 @@ TEST_F(BadInput, ListRequestsWithBadFieldsAreRefused) {
   ExpectAlive();
 }
 
-TEST_F(BadInput, OversizedBodiesAreRefusedWithoutReadingThem) {
+TEST_P(BadInput, OversizedBodiesAreRefusedWithoutReadingThem) {
   Player p{"dev-big", "Big", "Null", "VN"};
   p.score = "999999";
   std::string big = FormBody(PostFields(p)) + "&pad=" + std::string(5000, 'a');
@@ -157,7 +159,7 @@ TEST_F(BadInput, OversizedBodiesAreRefusedWithoutReadingThem) {
   ExpectAlive();
 }
 
-TEST_F(BadInput, UnknownScriptsAndMethodsGetAShortRefusal) {
+TEST_P(BadInput, UnknownScriptsAndMethodsGetAShortRefusal) {
   HttpReply r = SendRaw(server.port(), "GET /PostScoreQV.php?table=useQuorvane HTTP/1.1\r\n"
                                        "Host: x\r\nConnection: close\r\n\r\n");
   EXPECT_NE(r.status, 200);
