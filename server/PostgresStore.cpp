@@ -116,6 +116,8 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
     PQfinish(db);
     return nullptr;
   }
+  // "already exists, skipping" and the like are not worth a line on stderr.
+  PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);
   bool ok = true;
   if (writer) {
     ok = Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&

@@ -4,6 +4,7 @@
 #   pg_cluster.sh start DIR    prints the connection URI of its "postgres" database
 #   pg_cluster.sh stop DIR     stops it and removes DIR
 # PostgreSQL refuses to run as root: as root the cluster runs as the "postgres" user.
+# QV_PG_DURABLE=1 keeps PostgreSQL's own durability (every commit flushed), for benchmarks.
 set -euo pipefail
 cmd="$1"; dir="$2"
 
@@ -25,8 +26,9 @@ case "$cmd" in
     [ "$(id -u)" -ne 0 ] || chown postgres: "$dir"
     as_owner "$bindir/initdb" -D "$dir/data" -U qv -A trust -E UTF8 --locale=C --no-sync \
       >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
-    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start -o \
-      "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    opts="-k $dir -c listen_addresses= -c max_connections=300"
+    [ "${QV_PG_DURABLE:-0}" = 1 ] || opts="$opts -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start -o "$opts" \
       >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     echo "postgresql://qv@/postgres?host=$dir"
     ;;
