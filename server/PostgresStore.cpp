@@ -98,13 +98,18 @@ void AppendText(std::string& a, const std::string& v) {
 std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::string& error) {
   std::unique_ptr<PostgresStore> store(new PostgresStore());
   store->options = options;
-  store->writeDb = store->Connect(true, error);
-  if (!store->writeDb) return nullptr;
+  for (int i = 0; i < kWriters; ++i) {
+    PGconn* db = store->Connect(true, error);
+    if (!db) return nullptr;
+    store->writeDbs.push_back(db);
+  }
   // One reader up front proves the read path works before the server says it is ready.
   PGconn* reader = store->Connect(false, error);
   if (!reader) return nullptr;
   store->idleReaders.push_back(reader);
-  store->writer = std::thread([s = store.get()] { s->WriterLoop(); });
+  for (PGconn* db : store->writeDbs)
+    store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
+  for (int i = 0; i < kReaders; ++i) store->readers.emplace_back([s = store.get()] { s->ReaderLoop(); });
   return store;
 }
 
@@ -138,7 +143,7 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
 PostgresStore::~PostgresStore() {
   Close();
   for (PGconn* db : idleReaders) PQfinish(db);
-  if (writeDb) PQfinish(writeDb);
+  for (PGconn* db : writeDbs) PQfinish(db);
 }
 
 void PostgresStore::Post(ScorePost post, std::function<void(bool)> done) {
@@ -159,10 +164,18 @@ void PostgresStore::Close() {
     closing = true;
   }
   queueCv.notify_all();
-  if (writer.joinable()) writer.join();
+  for (auto& w : writers)
+    if (w.joinable()) w.join();
+  {
+    std::lock_guard lock(listMutex);
+    listClosing = true;
+  }
+  listCv.notify_all();
+  for (auto& r : readers)
+    if (r.joinable()) r.join();
 }
 
-void PostgresStore::WriterLoop() {
+void PostgresStore::WriterLoop(PGconn* db) {
   std::vector<Job> batch;
   batch.reserve(options.maxBatch);
   for (;;) {
@@ -179,8 +192,8 @@ void PostgresStore::WriterLoop() {
     bool ok = false;
     // A lost connection is made again; a passing conflict (a deadlock, say) is simply retried.
     for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-      if (PQstatus(writeDb) != CONNECTION_OK) PQreset(writeDb);
-      ok = CommitBatch(batch, 0, batch.size());
+      if (PQstatus(db) != CONNECTION_OK) PQreset(db);
+      ok = CommitBatch(db, batch, 0, batch.size());
     }
     if (ok) {
       for (Job& job : batch) job.done(true);
@@ -188,11 +201,12 @@ void PostgresStore::WriterLoop() {
     }
     // One bad post must not fail the others: try them one by one.
     for (size_t i = 0; i < batch.size(); ++i)
-      batch[i].done(batch.size() > 1 && CommitBatch(batch, i, 1));
+      batch[i].done(batch.size() > 1 && CommitBatch(db, batch, i, 1));
   }
 }
 
-bool PostgresStore::CommitBatch(const std::vector<Job>& batch, size_t first, size_t count) {
+bool PostgresStore::CommitBatch(PGconn* db, const std::vector<Job>& batch, size_t first,
+                                size_t count) {
   // One row per player, as if the posts had been applied one after another: the last profile,
   // the best score, the counters added up.
   std::map<std::tuple<int, std::string_view>, ScorePost> merged;
@@ -229,7 +243,35 @@ bool PostgresStore::CommitBatch(const std::vector<Job>& batch, size_t first, siz
     values[i] = a[i].c_str();
   }
   // Autocommit: the one statement is its own transaction.
-  return Ok(PQexecPrepared(writeDb, "upsert", 10, values, nullptr, nullptr, 0));
+  return Ok(PQexecPrepared(db, "upsert", 10, values, nullptr, nullptr, 0));
+}
+
+void PostgresStore::ListAsync(ListQuery query, std::function<void(bool, std::string)> done) {
+  {
+    std::lock_guard lock(listMutex);
+    if (!listClosing) {
+      listQueue.push_back({std::move(query), std::move(done)});
+      listCv.notify_one();
+      return;
+    }
+  }
+  done(false, {});
+}
+
+void PostgresStore::ReaderLoop() {
+  for (;;) {
+    ListJob job;
+    {
+      std::unique_lock lock(listMutex);
+      listCv.wait(lock, [&] { return !listQueue.empty() || listClosing; });
+      if (listQueue.empty()) return;
+      job = std::move(listQueue.front());
+      listQueue.pop_front();
+    }
+    std::string rows;
+    bool ok = List(job.query, rows);
+    job.done(ok, std::move(rows));
+  }
 }
 
 bool PostgresStore::List(const ListQuery& q, std::string& out) {

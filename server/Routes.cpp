@@ -181,9 +181,12 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
                                                 : ListKind::multiplayer;
     ListQuery query;
     if (!CheckList(form, kind, ctx.maxRows, query, refusal)) return done(std::move(refusal));
-    std::string rows;
-    if (query.limit > 0 && !ctx.store->List(query, rows)) return done({503, "Error: storage"});
-    return done({200, rows.empty() ? std::string("null") : std::move(rows)});
+    if (query.limit <= 0) return done({200, "null"});
+    ctx.store->ListAsync(std::move(query), [done = std::move(done)](bool ok, std::string rows) {
+      if (!ok) return done({503, "Error: storage"});
+      done({200, rows.empty() ? std::string("null") : std::move(rows)});
+    });
+    return;
   }
   case Script::mission:
   case Script::challenge:

@@ -44,6 +44,14 @@ public:
   // Safe from any thread.
   virtual bool List(const ListQuery& query, std::string& out) = 0;
 
+  // The same, answered through `done` (ok, rows): at once, or from a store thread for a store
+  // whose reads wait on a database server, so the caller's thread is not held meanwhile.
+  virtual void ListAsync(ListQuery query, std::function<void(bool, std::string)> done) {
+    std::string rows;
+    bool ok = List(query, rows);
+    done(ok, std::move(rows));
+  }
+
   // Commits what is queued, stops the writer and refuses later posts.
   virtual void Close() = 0;
 };
