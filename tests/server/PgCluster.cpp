@@ -54,6 +54,7 @@ std::string WithDatabase(const std::string& uri, const std::string& name) {
 bool PgExec(const std::string& uri, const std::string& sql) {
   PGconn* db = PQconnectdb(uri.c_str());
   bool ok = PQstatus(db) == CONNECTION_OK;
+  if (!ok) std::fprintf(stderr, "%s: %s", uri.c_str(), PQerrorMessage(db));
   if (ok) {
     PGresult* r = PQexec(db, sql.c_str());
     ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
