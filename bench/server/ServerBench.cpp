@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     Seed(ports[0]);
     struct Line { Kind kind; bool keepAlive; int clients; };
     const Line lines[] = {
-        {Kind::post, true, 32},        {Kind::post, false, 16},
+        {Kind::post, true, 16},        {Kind::post, false, 16},
         {Kind::countryList, true, 16}, {Kind::countryList, false, 16},
     };
     for (const Line& l : lines) {
