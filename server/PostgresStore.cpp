@@ -113,6 +113,15 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
   return store;
 }
 
+// The statements a connection runs; made again after the connection is.
+bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
+  if (writer) return Ok(PQprepare(db, "upsert", kUpsert, 0, nullptr), &error, db);
+  const Oid types[4] = {kInt4, kInt4, kText, kText};
+  for (int i = 0; i < 3; ++i)
+    if (!Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db)) return false;
+  return true;
+}
+
 PGconn* PostgresStore::Connect(bool writer, std::string& error) {
   PGconn* db = PQconnectdb(options.db.c_str());
   if (PQstatus(db) != CONNECTION_OK) {
@@ -123,16 +132,9 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
   }
   // "already exists, skipping" and the like are not worth a line on stderr.
   PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);
-  bool ok = true;
-  if (writer) {
-    ok = Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&
-         Ok(PQexec(db, "COMMIT"), &error, db) &&
-         Ok(PQprepare(db, "upsert", kUpsert, 0, nullptr), &error, db);
-  } else {
-    const Oid types[4] = {kInt4, kInt4, kText, kText};
-    for (int i = 0; i < 3 && ok; ++i)
-      ok = Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db);
-  }
+  bool ok = !writer || (Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&
+                        Ok(PQexec(db, "COMMIT"), &error, db));
+  ok = ok && Prepare(db, writer, error);
   if (!ok) {
     PQfinish(db);
     return nullptr;
@@ -192,7 +194,12 @@ void PostgresStore::WriterLoop(PGconn* db) {
     bool ok = false;
     // A lost connection is made again; a passing conflict (a deadlock, say) is simply retried.
     for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-      if (PQstatus(db) != CONNECTION_OK) PQreset(db);
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+      if (PQstatus(db) != CONNECTION_OK) {
+        PQreset(db);
+        std::string error;
+        if (PQstatus(db) != CONNECTION_OK || !Prepare(db, true, error)) continue;
+      }
       ok = CommitBatch(db, batch, 0, batch.size());
     }
     if (ok) {
@@ -275,40 +282,44 @@ void PostgresStore::ReaderLoop() {
 }
 
 bool PostgresStore::List(const ListQuery& q, std::string& out) {
-  PGconn* db = nullptr;
-  {
-    std::lock_guard lock(readersMutex);
-    if (!idleReaders.empty()) {
-      db = idleReaders.back();
-      idleReaders.pop_back();
-    }
-  }
-  std::string error;
-  if (!db && !(db = Connect(false, error))) return false;
   std::string game = std::to_string(q.game), limit = std::to_string(q.limit);
   const char* values[4] = {game.c_str(), limit.c_str(), q.country.c_str(), q.skipId.c_str()};
-  PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr,
-                               nullptr, 0);
-  bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-  if (ok) {
-    for (int row = 0, rows = PQntuples(r); row < rows; ++row) {
-      out.append(PQgetvalue(r, row, 0), static_cast<size_t>(PQgetlength(r, row, 0)));
-      out.push_back(';');
-      out.append(PQgetvalue(r, row, 1), static_cast<size_t>(PQgetlength(r, row, 1)));
-      out.push_back(';');
-      out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
-      out.push_back('\n');
+  // A pooled connection the database has dropped (a restart, say) fails once: then a fresh one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PGconn* db = nullptr;
+    {
+      std::lock_guard lock(readersMutex);
+      if (!idleReaders.empty()) {
+        db = idleReaders.back();
+        idleReaders.pop_back();
+      }
     }
-  }
-  PQclear(r);
-  // A broken connection is dropped; the next request opens a fresh one.
-  if (PQstatus(db) != CONNECTION_OK) {
-    PQfinish(db);
+    std::string error;
+    if (!db && !(db = Connect(false, error))) return false;
+    PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr,
+                                 nullptr, 0);
+    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (ok) {
+      for (int row = 0, rows = PQntuples(r); row < rows; ++row) {
+        out.append(PQgetvalue(r, row, 0), static_cast<size_t>(PQgetlength(r, row, 0)));
+        out.push_back(';');
+        out.append(PQgetvalue(r, row, 1), static_cast<size_t>(PQgetlength(r, row, 1)));
+        out.push_back(';');
+        out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
+        out.push_back('\n');
+      }
+    }
+    PQclear(r);
+    if (PQstatus(db) != CONNECTION_OK) {
+      PQfinish(db);
+      if (ok) return true;
+      continue;
+    }
+    std::lock_guard lock(readersMutex);
+    idleReaders.push_back(db);
     return ok;
   }
-  std::lock_guard lock(readersMutex);
-  idleReaders.push_back(db);
-  return ok;
+  return false;
 }
 
 } // namespace scoresrv

@@ -37,6 +37,7 @@ private:
   void WriterLoop(pg_conn* db);
   bool CommitBatch(pg_conn* db, const std::vector<Job>& batch, size_t first, size_t count);
   pg_conn* Connect(bool writer, std::string& error);
+  static bool Prepare(pg_conn* db, bool writer, std::string& error);
 
   struct ListJob {
     ListQuery query;

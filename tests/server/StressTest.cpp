@@ -112,6 +112,32 @@ TEST_F(TwoProcesses, ConcurrentPostsThroughBothKeepEveryBestScoreAndEveryRace) {
   }
 }
 
+// The database drops every connection of the server (a restart or a fail-over looks the same):
+// the next post and the next list are served on fresh connections.
+class PostgresConnectionsLost : public ServerFixture {
+protected:
+  void SetUp() override {
+    backend = Backend::postgres;
+    ServerFixture::SetUp();
+  }
+  void DropServersConnections() {
+    ASSERT_TRUE(PgExec(pgUri, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                              "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+  }
+};
+
+TEST_F(PostgresConnectionsLost, PostsAndListsCarryOnOnFreshConnections) {
+  Player a{"dev-a", "Ann", "Null", "FR", "10"};
+  ASSERT_EQ(Post(a).body, "Done");
+  ASSERT_EQ(Country("FR").body, "Ann;Null;10\n");
+  for (int round = 0; round < 2; ++round) {
+    DropServersConnections();
+    a.score = std::to_string(20 + round);
+    EXPECT_EQ(Post(a).body, "Done") << round;
+    EXPECT_EQ(Country("FR").body, "Ann;Null;" + a.score + "\n") << round;
+  }
+}
+
 // Posts with growing scores for a few players until stopped; remembers what was acknowledged.
 struct Storm {
   std::atomic<bool> stop{false};
