@@ -5,7 +5,6 @@
 
 #include "Fields.h"
 #include "Form.h"
-#include "RequestLog.h"
 
 namespace scoresrv {
 namespace {
