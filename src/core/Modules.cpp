@@ -1,7 +1,10 @@
 #include "core/Modules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 #include "core/ItemAddHero.h"
 #include "engine/Audio.h"
@@ -421,9 +424,13 @@ void Modules::SetDefaults() {
 
 int Modules::IntParseFast(const std::string& text) {
   // Digits only, no sign and no check: a stray character gives a wrong number, as callers expect.
-  int value = 0;
-  for (char c : text) value = value * 10 + (c - '0');
-  return value;
+  // Long strings saturate at the int range instead of overflowing.
+  int64_t value = 0;
+  for (char c : text) {
+    value = value * 10 + (c - '0');
+    value = std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  }
+  return static_cast<int>(value);
 }
 
 int Modules::SecondsToTimePerFrame(int seconds) {

@@ -127,8 +127,7 @@ void Modules::LoadDataSave() {
       indexLanguage = i;
       autoCheckLang = 0;
       SaveCheckLanguage();
-      SaveSettingValue();
-      chosen = true;
+      chosen = true;  // the settings are saved once they have been read (step 7), not before
     }
   }
   if (!chosen) {
@@ -151,6 +150,7 @@ void Modules::LoadDataSave() {
   curvedWorld = LoadInt("SaveCurvedWorld", "1");
   clickRate = LoadInt("SaveRateGame", "0");
   coinMaxInvite = LoadInt("SaveCheckInviteFB", "5000");
+  if (chosen) SaveSettingValue();  // the language picked from the device, with the player's own settings
 
   // 8. A new layout of the saved data restarts the track at its beginning.
   auto& store = engine::KeyValueStore::Get();

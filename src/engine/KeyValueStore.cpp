@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -70,6 +72,111 @@ void SyncDir(const std::string& dir) {
   }
 }
 
+std::string DirOf(const std::string& path) {
+  std::string d = fs::path(path).parent_path().string();
+  return d.empty() ? "." : d;
+}
+
+// Writes a whole file under its name so that the name always holds either the old or the new content.
+bool WriteAtomic(const std::string& path, const std::string& content) {
+  std::string tmp = path + ".tmp";
+  if (!WriteDurable(tmp, content)) {
+    Log::Error("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Log::Error("cannot replace %s: %s", path.c_str(), std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncDir(DirOf(path));
+  return true;
+}
+
+enum class Read { ok, missing, unreadable };
+
+// Reads a regular file of at most `limit` bytes. A directory, a device, a pipe, a file too large or a
+// failed read is unreadable (with the reason): never mistaken for an empty file, never read without end.
+Read ReadBounded(const std::string& path, std::string& out, size_t limit, std::string& why) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return Read::missing;
+    why = std::strerror(errno);
+    return Read::unreadable;
+  }
+  struct stat st {};
+  Read result = Read::ok;
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    result = Read::unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
+    result = Read::unreadable;
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    why = "larger than " + std::to_string(limit) + " bytes";
+    result = Read::unreadable;
+  } else {
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        result = Read::unreadable;
+        break;
+      }
+      if (n == 0) break;
+      if (out.size() + static_cast<size_t>(n) > limit) {  // it grew while we read
+        why = "larger than " + std::to_string(limit) + " bytes";
+        result = Read::unreadable;
+        break;
+      }
+      out.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (result != Read::ok) out.clear();
+  return result;
+}
+
+bool Present(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Moves a damaged or unreadable copy out of the way under the first free ".damaged" name, so that a
+// person can look at it and no later write replaces it. Logs what really happened.
+void KeepAside(const std::string& path, const char* what, const std::string& why) {
+  std::string aside = path + ".damaged";
+  for (int i = 1; Present(aside); ++i) aside = path + ".damaged." + std::to_string(i);
+  if (::rename(path.c_str(), aside.c_str()) == 0) {
+    SyncDir(DirOf(path));
+    Log::Warn("%s %s is %s; kept as %s", what, path.c_str(), why.c_str(), aside.c_str());
+  } else {
+    Log::Warn("%s %s is %s; it could not be kept aside (%s)", what, path.c_str(), why.c_str(), std::strerror(errno));
+  }
+}
+
+// Reads a file kept as the store keeps its own: the main copy, else its ".bak"; a copy that cannot be
+// read or that `accept` refuses is kept aside. Gives "main", "backup", "damaged" or "new".
+template <class Accept>
+std::string LoadKept(const std::string& path, const char* what, Accept&& accept) {
+  std::string text, why;
+  Read m = ReadBounded(path, text, KeyValueStore::kMaxFileBytes, why);
+  if (m == Read::ok && accept(text)) return "main";
+  if (m != Read::missing) KeepAside(path, what, m == Read::ok ? "damaged" : why);
+  std::string bak = path + ".bak";
+  Read b = ReadBounded(bak, text, KeyValueStore::kMaxFileBytes, why);
+  if (b == Read::ok && accept(text)) {
+    Log::Warn("%s read from the backup copy %s", what, bak.c_str());
+    return "backup";
+  }
+  if (b != Read::missing) KeepAside(bak, what, b == Read::ok ? "damaged" : why);
+  return m == Read::missing && b == Read::missing ? "new" : "damaged";
+}
+
 const char* kHeader = "QVSTORE 1\n";
 const char* kTrailer = "\n#crc32=";
 }  // namespace
@@ -79,20 +186,34 @@ std::string KeyValueStore::Serialize(const std::map<std::string, Value, std::les
   for (auto& [k, v] : values) {
     if (auto* s = std::get_if<std::string>(&v)) body[k] = json::array({"s", *s});
     else if (auto* i = std::get_if<int>(&v)) body[k] = json::array({"i", *i});
-    else body[k] = json::array({"f", std::get<float>(v)});
+    else if (std::isfinite(std::get<float>(v))) body[k] = json::array({"f", std::get<float>(v)});
+    else Log::Warn("store: '%s' is not a finite number and is not written", k.c_str());
   }
-  std::string text = kHeader + body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return Seal(body.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+std::string KeyValueStore::Seal(const std::string& body) {
+  std::string text = kHeader + body;
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08x", Crc32(text.data(), text.size()));
   return text + kTrailer + crc + "\n";
 }
 
 bool KeyValueStore::Parse(const std::string& text, std::map<std::string, Value, std::less<>>& out) {
-  if (text.compare(0, std::strlen(kHeader), kHeader) != 0) return false;
+  const size_t header = std::strlen(kHeader);
+  if (text.size() > kMaxFileBytes || text.compare(0, header, kHeader) != 0) return false;
   size_t t = text.rfind(kTrailer);
-  if (t == std::string::npos) return false;
-  unsigned stored = 0;
-  if (std::sscanf(text.c_str() + t + std::strlen(kTrailer), "%8x", &stored) != 1) return false;
+  if (t == std::string::npos || t < header) return false;
+  // The checksum line is the last thing in the file: eight hex digits and a line end, nothing after.
+  const size_t digits = t + std::strlen(kTrailer);
+  if (text.size() != digits + 9 || text.back() != '\n') return false;
+  uint32_t stored = 0;
+  for (size_t i = digits; i < digits + 8; ++i) {
+    char c = text[i];
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    stored = stored << 4 | static_cast<uint32_t>(d);
+  }
   if (Crc32(text.data(), t) != stored) return false;
   json body = json::parse(text.begin() + static_cast<long>(std::strlen(kHeader)), text.begin() + static_cast<long>(t), nullptr, false);
   if (body.is_discarded() || !body.is_object()) return false;
@@ -101,10 +222,23 @@ bool KeyValueStore::Parse(const std::string& text, std::map<std::string, Value, 
     const json& e = it.value();
     if (!e.is_array() || e.size() != 2 || !e[0].is_string()) return false;
     std::string kind = e[0].get<std::string>();
-    if (kind == "s" && e[1].is_string()) values[it.key()] = e[1].get<std::string>();
-    else if (kind == "i" && e[1].is_number_integer()) values[it.key()] = e[1].get<int>();
-    else if (kind == "f" && e[1].is_number()) values[it.key()] = e[1].get<float>();
-    else return false;
+    if (kind == "s" && e[1].is_string()) {
+      values[it.key()] = e[1].get<std::string>();
+    } else if (kind == "i" && e[1].is_number_unsigned()) {
+      uint64_t u = e[1].get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;  // would be truncated
+      values[it.key()] = static_cast<int>(u);
+    } else if (kind == "i" && e[1].is_number_integer()) {
+      int64_t i = e[1].get<int64_t>();
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+      values[it.key()] = static_cast<int>(i);
+    } else if (kind == "f" && e[1].is_number()) {
+      double d = e[1].get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+      values[it.key()] = static_cast<float>(d);
+    } else {
+      return false;
+    }
   }
   out = std::move(values);
   return true;
@@ -137,52 +271,40 @@ const std::string& KeyValueStore::dataDir() {
 }
 
 void KeyValueStore::Load() {
-  std::error_code ec;
-  std::string text;
-  bool mainExists = fs::exists(path_, ec);
-  if (mainExists && ReadFile(path_, text) && Parse(text, values_)) {
-    loadedFrom_ = "main";
-    return;
-  }
-  if (mainExists) {
-    // Keep the damaged file for a person to look at; the next Flush replaces the main one.
-    std::string aside = path_ + ".damaged";
-    for (int i = 1; fs::exists(aside, ec); ++i) aside = path_ + ".damaged." + std::to_string(i);
-    fs::copy_file(path_, aside, ec);
-    Log::Warn("progress file damaged; kept as %s", aside.c_str());
-  }
-  std::string bak = path_ + ".bak";
-  if (fs::exists(bak, ec) && ReadFile(bak, text) && Parse(text, values_)) {
-    loadedFrom_ = "backup";
-    Log::Warn("progress read from the backup copy");
-    return;
-  }
   values_.clear();
-  loadedFrom_ = mainExists ? "damaged" : "new";
+  loadedFrom_ = LoadKept(path_, "progress file", [&](const std::string& text) { return Parse(text, values_); });
+  if (loadedFrom_ != "main" && loadedFrom_ != "backup") values_.clear();
+  mainGood_ = loadedFrom_ == "main";
 }
 
 bool KeyValueStore::Flush() {
   std::string text = Serialize(values_);
+  if (text.size() > kMaxFileBytes) {
+    // The reader would refuse it: keep the last file that reads.
+    Log::Error("progress not saved: %zu bytes is more than a store file may hold", text.size());
+    return false;
+  }
   std::string tmp = path_ + ".tmp";
   if (!WriteDurable(tmp, text)) {
     Log::Error("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
     return false;
   }
-  std::error_code ec;
-  if (fs::exists(path_, ec)) {
-    // The current file becomes the backup without ever leaving the main name empty.
-    std::string bak = path_ + ".bak", bakTmp = path_ + ".bak.tmp";
+  // The current file becomes the backup without ever leaving the main name empty. Only a main file
+  // known to read back (loaded or written by us) becomes the backup, never an unreadable path.
+  if (mainGood_) {
+    std::string bak = path_ + ".bak", bakTmp = path_ + ".bak.tmp", old, why;
     ::unlink(bakTmp.c_str());
-    if (::link(path_.c_str(), bakTmp.c_str()) != 0) {
-      std::string old;
-      if (!ReadFile(path_, old) || !WriteDurable(bakTmp, old)) bakTmp.clear();
-    }
+    if (::link(path_.c_str(), bakTmp.c_str()) != 0 &&
+        !(ReadBounded(path_, old, kMaxFileBytes, why) == Read::ok && WriteDurable(bakTmp, old)))
+      bakTmp.clear();
     if (!bakTmp.empty()) ::rename(bakTmp.c_str(), bak.c_str());
   }
   if (::rename(tmp.c_str(), path_.c_str()) != 0) {
     Log::Error("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
+    ::unlink(tmp.c_str());
     return false;
   }
+  mainGood_ = true;
   SyncDir(dir_);
   return true;
 }
@@ -207,7 +329,14 @@ float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
 }
 void KeyValueStore::SetString(std::string_view key, std::string value) { values_[std::string(key)] = std::move(value); }
 void KeyValueStore::SetInt(std::string_view key, int value) { values_[std::string(key)] = value; }
-void KeyValueStore::SetFloat(std::string_view key, float value) { values_[std::string(key)] = value; }
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+  // No file can hold infinity or NaN: refuse it here rather than write what the reader rejects.
+  if (!std::isfinite(value)) {
+    Log::Warn("store: '%.*s' refuses a value that is not a finite number", static_cast<int>(key.size()), key.data());
+    return;
+  }
+  values_[std::string(key)] = value;
+}
 bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 void KeyValueStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
@@ -223,22 +352,85 @@ std::string gDeviceId;
 
 void Device::ResetForTests() { gDeviceId.clear(); }
 
+namespace {
+// A copy of the identifier inside the progress itself, for when every file of its own is lost.
+const char* kIdMirrorKey = "DeviceIdentifier";
+
+bool ValidId(const std::string& id) {
+  if (id.size() < 5 || id.size() > 64) return false;
+  for (char c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The identifier file in the store's own format; an older bare line ("id\n") still reads.
+bool ParseId(const std::string& text, std::string& id, bool& legacy) {
+  std::map<std::string, KeyValueStore::Value, std::less<>> m;
+  if (KeyValueStore::Parse(text, m)) {
+    auto it = m.find("id");
+    auto* s = it == m.end() ? nullptr : std::get_if<std::string>(&it->second);
+    if (!s || !ValidId(*s)) return false;
+    id = *s;
+    legacy = false;
+    return true;
+  }
+  std::string line = text;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!ValidId(line)) return false;
+  id = line;
+  legacy = true;
+  return true;
+}
+}  // namespace
+
+// The scramble key of the saved progress comes from this identifier, so it is kept as safely as the
+// store: written atomically with a backup, read from the backup (or the copy in the store) when
+// damaged, and a new one is made only when no copy is left.
 const std::string& Device::uniqueIdentifier() {
   if (!gDeviceId.empty()) return gDeviceId;
+  KeyValueStore& store = KeyValueStore::Get();
   std::string path = (fs::path(KeyValueStore::dataDir()) / "device-id").string();
-  std::string text;
-  if (ReadFile(path, text)) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    bool ok = text.size() >= 5;
-    for (char c : text) ok = ok && std::isalnum(static_cast<unsigned char>(c));
-    if (ok) return gDeviceId = text;
+  std::string id, raw, why;
+  bool legacy = false;
+  // An older bare-line file damaged after its first line still holds the identifier on that line.
+  std::string salvage;
+  if (ReadBounded(path, raw, KeyValueStore::kMaxFileBytes, why) == Read::ok) {
+    std::string first = raw.substr(0, raw.find_first_of("\r\n"));
+    if (ValidId(first)) salvage = first;
   }
-  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device rd;
-  std::string id;
-  for (int i = 0; i < 16; ++i) id += alphabet[rd() % (sizeof alphabet - 1)];
-  std::string tmp = path + ".tmp";
-  if (WriteDurable(tmp, id + "\n") && ::rename(tmp.c_str(), path.c_str()) == 0) SyncDir(KeyValueStore::dataDir());
+  std::string from = LoadKept(path, "device identifier", [&](const std::string& t) { return ParseId(t, id, legacy); });
+  if (from != "main" && from != "backup") {
+    id.clear();
+    std::string mirror = store.GetString(kIdMirrorKey);
+    if (ValidId(mirror)) {
+      id = mirror;
+      Log::Warn("device identifier restored from the progress store");
+    } else if (!salvage.empty()) {
+      id = salvage;
+      Log::Warn("device identifier recovered from the first line of its damaged file");
+    }
+  }
+  if (id.empty()) {
+    // Values scrambled with a lost identifier can no longer be verified: say so, never silently.
+    if (from != "new") Log::Warn("no copy of the device identifier is left; a new one is made");
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    for (int i = 0; i < 16; ++i) id += alphabet[rd() % (sizeof alphabet - 1)];
+  }
+  // Both copies in the current layout, each complete, then the copy in the store.
+  std::string text = KeyValueStore::Serialize({{"id", id}}), bakText, seen;
+  bool bakLegacy = false;
+  Read br = ReadBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
+  bool bakSame = br == Read::ok && ParseId(bakText, seen, bakLegacy) && seen == id;
+  if (!bakSame || bakLegacy) {
+    if (br != Read::missing && !bakSame) KeepAside(path + ".bak", "device identifier", br == Read::ok ? "damaged" : why);
+    WriteAtomic(path + ".bak", text);
+  }
+  if (from != "main" || legacy) WriteAtomic(path, text);
+  if (store.GetString(kIdMirrorKey) != id) {
+    store.SetString(kIdMirrorKey, id);
+    store.Flush();
+  }
   return gDeviceId = id;
 }
 

@@ -33,15 +33,20 @@ class KeyValueStore {
   const std::string& loadedFrom() const { return loadedFrom_; }
   size_t size() const { return values_.size(); }
 
-  // The file format, exposed for tests and tools.
+  // The file format, exposed for tests and tools. Parse takes exactly what Serialize can write.
   static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);
   static bool Parse(const std::string& text, std::map<std::string, Value, std::less<>>& out);
+  // Frames a JSON body with the header and its checksum line, as Serialize does.
+  static std::string Seal(const std::string& body);
+  // No store file is read or written beyond this size.
+  static constexpr size_t kMaxFileBytes = 16u << 20;
 
  private:
   void Load();
   std::string dir_, path_;
   std::map<std::string, Value, std::less<>> values_;
   std::string loadedFrom_ = "new";
+  bool mainGood_ = false;  // the main file reads back: it may become the backup
 };
 
 // The device: a stable identifier of at least 5 characters (letters and digits), made on the first

@@ -1,7 +1,10 @@
 #include "engine/SceneLoader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -19,6 +22,7 @@ namespace fs = std::filesystem;
 
 struct Template::Data {
   json node;
+  mutable size_t objects = 0;  // objects one copy builds, once counted (every copy builds at least one)
 };
 
 Template::Template(std::string name, std::string file, std::unique_ptr<Data> data)
@@ -33,7 +37,66 @@ std::map<std::string, std::unique_ptr<Template>, std::less<>>& Library() {
 }
 
 [[noreturn]] void Fail(const std::string& file, const std::string& object, const std::string& what) {
-  throw SceneDataError(file + ": " + (object.empty() ? "" : "object '" + object + "': ") + what);
+  // A deep path keeps its two ends, so the error stays one readable line.
+  std::string shown = object.size() <= 160 ? object : object.substr(0, 60) + "/.../" + object.substr(object.size() - 80);
+  throw SceneDataError(file + ": " + (shown.empty() ? "" : "object '" + shown + "': ") + what);
+}
+
+// Checks the nesting of a JSON text before it is parsed: nothing deeper than the limit reaches the
+// recursive parts of the loader (copies, builds). Brackets inside strings do not count.
+void CheckNesting(const std::string& text, const std::string& file) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > SceneLoader::kMaxJsonDepth)
+        Fail(file, "", "data nested deeper than " + std::to_string(SceneLoader::kMaxJsonDepth) + " levels");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
+json ParseChecked(const std::string& text, const std::string& file) {
+  CheckNesting(text, file);
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
+  return doc;
+}
+
+// A JSON library exception that a check above missed still becomes the one-line error.
+template <class F>
+auto AsSceneDataError(const std::string& file, F&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const json::exception& e) {
+    Fail(file, "", std::string("unexpected data: ") + e.what());
+  }
+}
+
+bool FitsInt(const json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  if (j.is_number_integer()) {
+    int64_t i = j.get<int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::floor(d);
+  }
+  return false;
+}
+
+bool FitsFloat(const json& j) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
 // A reference noted while building, resolved once the whole tree exists.
@@ -50,7 +113,8 @@ struct Build {
   Scene& scene;
   std::vector<PendingRef> refs;
   std::vector<GameObject*> fileRoots;
-  int depth = 0;
+  int depth = 0;  // templates inside templates
+  int level = 0;  // objects inside objects, across templates
   std::vector<GameObject*> created;  // in creation order, to undo a failed build
 };
 
@@ -66,15 +130,14 @@ class JsonReader : public FieldVisitor {
 
   void Field(const char* n, int& v) override {
     if (auto* j = Get(n)) {
-      if (j->is_number_integer()) v = j->get<int>();
-      else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) v = static_cast<int>(j->get<double>());
-      else Bad(n, "expected an integer");
+      if (FitsInt(*j)) v = static_cast<int>(j->get<double>());
+      else Bad(n, j->is_number() ? "expected an integer from -2147483648 to 2147483647" : "expected an integer");
     }
   }
   void Field(const char* n, float& v) override {
     if (auto* j = Get(n)) {
-      if (j->is_number()) v = j->get<float>();
-      else Bad(n, "expected a number");
+      if (FitsFloat(*j)) v = j->get<float>();
+      else Bad(n, j->is_number() ? "number out of range" : "expected a number");
     }
   }
   void Field(const char* n, bool& v) override {
@@ -226,7 +289,7 @@ class JsonReader : public FieldVisitor {
     if (!j) return;
     if (!j->is_array() || static_cast<int>(j->size()) != count) Bad(n, "expected " + std::to_string(count) + " numbers");
     for (int i = 0; i < count; ++i) {
-      if (!(*j)[static_cast<size_t>(i)].is_number()) Bad(n, "expected numbers");
+      if (!FitsFloat((*j)[static_cast<size_t>(i)])) Bad(n, "expected numbers within range");
       out[i] = (*j)[static_cast<size_t>(i)].get<float>();
     }
   }
@@ -254,11 +317,12 @@ void ReadTransform(const json& node, GameObject* obj, const std::string& file, c
     auto it = node.find(key);
     if (it == node.end()) return false;
     if (std::string(key) == "scale" && it->is_number()) {
+      if (!FitsFloat(*it)) Fail(file, path, "field 'scale': number out of range");
       out = Vec3(it->get<float>());
       return true;
     }
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
-      Fail(file, path, std::string("field '") + key + "': expected 3 numbers");
+    if (!it->is_array() || it->size() != 3 || !FitsFloat((*it)[0]) || !FitsFloat((*it)[1]) || !FitsFloat((*it)[2]))
+      Fail(file, path, std::string("field '") + key + "': expected 3 numbers within range");
     out = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
     return true;
   };
@@ -290,7 +354,7 @@ void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::str
   if (!list.is_array()) Fail(file, path, "'components' must be a list");
   for (const json& c : list) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-      Fail(file, path, "a component needs a \"type\"");
+      Fail(file, path, "a component needs a \"type\" (a string)");
     std::string type = c["type"].get<std::string>();
     auto comp = ComponentRegistry::Create(type);
     if (!comp) Fail(file, path, "unknown component type '" + type + "'");
@@ -308,6 +372,47 @@ void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::str
 GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::string& file, GameObject* root,
                       const std::string& parentPath);
 
+size_t CountTemplate(const Template& t, int level, int nesting, bool& cut);
+
+// How many objects a node builds, counted before anything is built so that templates that fan out
+// stop at once. Saturates just above the limit; a malformed node counts one and the build reports it.
+size_t CountObjects(const json& node, int level, int nesting, bool& cut) {
+  const size_t cap = SceneLoader::kMaxObjectsPerBuild + 1;
+  if (!node.is_object()) return 1;
+  if (level > SceneLoader::kMaxObjectDepth) {
+    cut = true;
+    return 1;
+  }
+  size_t n = 1;
+  if (auto t = node.find("template"); t != node.end() && t->is_string())
+    if (const Template* tpl = SceneLoader::Get(t->get<std::string>())) n = CountTemplate(*tpl, level, nesting + 1, cut);
+  if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+    for (const json& c : *ch) {
+      n = std::min(cap, n + CountObjects(c, level + 1, nesting, cut));
+      if (n >= cap) break;
+    }
+  return n;
+}
+
+size_t CountTemplate(const Template& t, int level, int nesting, bool& cut) {
+  if (t.data().objects) return t.data().objects;
+  if (nesting > 32) {
+    cut = true;
+    return 1;
+  }
+  bool sub = false;
+  size_t n = CountObjects(t.data().node, level, nesting, sub);
+  if (!sub) t.data().objects = n;  // exact, whatever the level it was counted at
+  cut = cut || sub;
+  return n;
+}
+
+void CheckCount(size_t n, const std::string& file, const std::string& object) {
+  if (n > SceneLoader::kMaxObjectsPerBuild)
+    Fail(file, object,
+         "builds more than " + std::to_string(SceneLoader::kMaxObjectsPerBuild) + " objects (templates that fan out?)");
+}
+
 GameObject* BuildTemplate(Build& b, const Template& t, Transform* parent) {
   if (++b.depth > 32) Fail(t.file(), t.name(), "templates nest too deep (a template includes itself?)");
   GameObject* obj = BuildNode(b, t.data().node, parent, t.file(), nullptr, "");
@@ -318,7 +423,18 @@ GameObject* BuildTemplate(Build& b, const Template& t, Transform* parent) {
 GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::string& file, GameObject* root,
                       const std::string& parentPath) {
   if (!node.is_object()) Fail(file, parentPath, "an object must be a JSON object");
-  std::string name = node.value("name", std::string());
+  struct Level {
+    int& l;
+    explicit Level(int& v) : l(++v) {}
+    ~Level() { --l; }
+  } level(b.level);
+  if (b.level > SceneLoader::kMaxObjectDepth)
+    Fail(file, parentPath, "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
+  std::string name;
+  if (auto it = node.find("name"); it != node.end()) {
+    if (!it->is_string()) Fail(file, parentPath, "field 'name': expected a string");
+    name = it->get<std::string>();
+  }
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   for (auto it = node.begin(); it != node.end(); ++it)
     if (!kObjectKeys.count(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
@@ -334,9 +450,21 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
     if (node.contains("components")) ApplyComponents(b, node["components"], obj, file, path, root);
     if (auto ov = node.find("overrides"); ov != node.end()) {
       if (!ov->is_array()) Fail(file, path, "'overrides' must be a list");
-      for (const json& o : *ov) {
-        std::string sub = o.value("path", std::string());
-        std::string compName = o.value("component", std::string());
+      for (size_t oi = 0; oi < ov->size(); ++oi) {
+        const json& o = (*ov)[oi];
+        const std::string label = "overrides[" + std::to_string(oi) + "]";
+        if (!o.is_object()) Fail(file, path, "field '" + label + "': expected an object");
+        for (auto it = o.begin(); it != o.end(); ++it)
+          if (it.key() != "path" && it.key() != "component" && it.key() != "fields" && it.key() != "comment")
+            Fail(file, path, "field '" + label + "': unknown key '" + it.key() + "'");
+        auto text = [&](const char* key) {
+          auto it = o.find(key);
+          if (it == o.end()) return std::string();
+          if (!it->is_string()) Fail(file, path, "field '" + label + "." + key + "': expected a string");
+          return it->get<std::string>();
+        };
+        std::string sub = text("path");
+        std::string compName = text("component");
         Transform* target = sub.empty() || sub == "." ? &obj->transform : obj->transform.Find(sub);
         if (!target) Fail(file, path, "override path '" + sub + "' not found in template");
         Component* comp = nullptr;
@@ -347,7 +475,9 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
           }
         if (!comp) Fail(file, path, "override: no component '" + compName + "' on '" + sub + "'");
         static const json empty = json::object();
-        const json& fields = o.contains("fields") ? o["fields"] : empty;
+        auto f = o.find("fields");
+        if (f != o.end() && !f->is_object()) Fail(file, path, "field '" + label + ".fields': expected an object");
+        const json& fields = f != o.end() ? *f : empty;
         JsonReader r(b, fields, file, path + "/" + sub + " (" + compName + ")", root, root ? nullptr : &b.fileRoots, {});
         comp->VisitFields(r);
         r.Finish();
@@ -355,6 +485,8 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
     }
   } else {
     if (name.empty()) Fail(file, parentPath, "an object needs a \"name\"");
+    if (b.created.size() >= SceneLoader::kMaxObjectsPerBuild)
+      Fail(file, path, "builds more than " + std::to_string(SceneLoader::kMaxObjectsPerBuild) + " objects");
     obj = b.scene.CreateObject(name, parent);
     b.created.push_back(obj);
     if (!root && b.depth > 0) root = obj;  // the root of a template
@@ -426,7 +558,7 @@ void Resolve(Build& b) {
 // Builds inside a build bracket; on error the half-built objects are removed again.
 template <class F>
 std::vector<GameObject*> Guarded(Scene& scene, bool activate, F&& body) {
-  Build b{scene, {}, {}, 0, {}};
+  Build b{scene, {}, {}, 0, 0, {}};
   scene.BeginBuild();
   std::vector<GameObject*> made;
   try {
@@ -445,20 +577,21 @@ std::vector<GameObject*> Guarded(Scene& scene, bool activate, F&& body) {
 }  // namespace
 
 void SceneLoader::AddTemplates(const std::string& text, const std::string& file) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
-  const json* list = &doc;
-  if (doc.is_object() && doc.contains("templates")) list = &doc["templates"];
-  if (!list->is_array()) Fail(file, "", "expected {\"templates\": [...]}");
-  for (const json& t : *list) {
-    if (!t.is_object() || !t.contains("name") || !t["name"].is_string()) Fail(file, "", "a template needs a \"name\"");
-    std::string name = t["name"].get<std::string>();
-    auto& lib = Library();
-    if (lib.count(name)) Fail(file, name, "template defined twice (also in " + lib[name]->file() + ")");
-    auto data = std::make_unique<Template::Data>();
-    data->node = t;
-    lib[name] = std::make_unique<Template>(name, file, std::move(data));
-  }
+  AsSceneDataError(file, [&] {
+    json doc = ParseChecked(text, file);
+    json* list = &doc;
+    if (doc.is_object() && doc.contains("templates")) list = &doc["templates"];
+    if (!list->is_array()) Fail(file, "", "expected {\"templates\": [...]}");
+    for (json& t : *list) {
+      if (!t.is_object() || !t.contains("name") || !t["name"].is_string()) Fail(file, "", "a template needs a \"name\" (a string)");
+      std::string name = t["name"].get<std::string>();
+      auto& lib = Library();
+      if (lib.count(name)) Fail(file, name, "template defined twice (also in " + lib[name]->file() + ")");
+      auto data = std::make_unique<Template::Data>();
+      data->node = std::move(t);
+      lib[name] = std::make_unique<Template>(name, file, std::move(data));
+    }
+  });
 }
 
 void SceneLoader::LoadTemplates() {
@@ -478,12 +611,22 @@ void SceneLoader::LoadTemplates() {
   // Check every template once, in a scratch scene where nothing goes live.
   Scene scratch("template-check");
   Scene* current = Scene::Current();
-  for (auto& [name, t] : Library()) {
-    Build b{scratch, {}, {}, 0, {}};
-    scratch.BeginBuild();
-    GameObject* g = BuildTemplate(b, *t, nullptr);
-    Resolve(b);
-    scratch.DestroyImmediate(g);
+  try {
+    for (auto& entry : Library()) {
+      auto& t = entry.second;  // (clang 14 cannot capture a structured binding)
+      AsSceneDataError(t->file(), [&] {
+        bool cut = false;
+        CheckCount(CountTemplate(*t, 1, 0, cut), t->file(), t->name());
+        Build b{scratch, {}, {}, 0, 0, {}};
+        scratch.BeginBuild();
+        GameObject* g = BuildTemplate(b, *t, nullptr);
+        Resolve(b);
+        scratch.DestroyImmediate(g);
+      });
+    }
+  } catch (...) {
+    Scene::SetCurrent(current);
+    throw;
   }
   Scene::SetCurrent(current);
 }
@@ -502,13 +645,18 @@ std::vector<const Template*> SceneLoader::All() {
 void SceneLoader::ClearTemplates() { Library().clear(); }
 
 std::vector<GameObject*> SceneLoader::LoadSceneText(Scene& scene, const std::string& text, const std::string& file) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
-  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-    Fail(file, "", "expected {\"objects\": [...]}");
-  return Guarded(scene, true, [&](Build& b) {
-    for (const json& o : doc["objects"]) b.fileRoots.push_back(BuildNode(b, o, nullptr, file, nullptr, ""));
-    return b.fileRoots;
+  return AsSceneDataError(file, [&] {
+    json doc = ParseChecked(text, file);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+      Fail(file, "", "expected {\"objects\": [...]}");
+    size_t count = 0;
+    bool cut = false;
+    for (const json& o : doc["objects"]) count = std::min(count + CountObjects(o, 1, 0, cut), kMaxObjectsPerBuild + 1);
+    CheckCount(count, file, "");
+    return Guarded(scene, true, [&](Build& b) {
+      for (const json& o : doc["objects"]) b.fileRoots.push_back(BuildNode(b, o, nullptr, file, nullptr, ""));
+      return b.fileRoots;
+    });
   });
 }
 
@@ -521,16 +669,17 @@ std::vector<GameObject*> SceneLoader::LoadScene(Scene& scene, const std::string&
 
 void SceneLoader::ReadRecord(const std::string& text, const std::string& file,
                              const std::function<void(FieldVisitor&)>& visit) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) Fail(file, "", "not valid JSON");
+  json doc = ParseChecked(text, file);
   if (!doc.is_object()) Fail(file, "", "expected a JSON object");
   Scene* current = Scene::Current();
   Scene scratch("record");
-  Build b{scratch, {}, {}, 0, {}};
+  Build b{scratch, {}, {}, 0, 0, {}};
   JsonReader r(b, doc, file, "", nullptr, &b.fileRoots, {"comment"});
   try {
-    visit(r);
-    r.Finish();
+    AsSceneDataError(file, [&] {
+      visit(r);
+      r.Finish();
+    });
   } catch (...) {
     Scene::SetCurrent(current);
     throw;
@@ -540,11 +689,15 @@ void SceneLoader::ReadRecord(const std::string& text, const std::string& file,
 }
 
 GameObject* SceneLoader::Instantiate(Scene& scene, const Template& t, Transform* parent) {
-  auto made = Guarded(scene, true, [&](Build& b) {
-    std::vector<GameObject*> v{BuildTemplate(b, t, parent)};
-    return v;
+  return AsSceneDataError(t.file(), [&] {
+    bool cut = false;
+    CheckCount(CountTemplate(t, 1, 0, cut), t.file(), t.name());
+    auto made = Guarded(scene, true, [&](Build& b) {
+      std::vector<GameObject*> v{BuildTemplate(b, t, parent)};
+      return v;
+    });
+    return made.empty() ? nullptr : made.front();
   });
-  return made.empty() ? nullptr : made.front();
 }
 
 GameObject* Instantiate(const Template* t, Transform* parent) {

@@ -52,7 +52,7 @@ TEST_F(Binary, BrokenSceneFileStopsWithOneLineNamingIt) {
   fs::create_directories(assets + "/templates");
   std::ofstream(assets + "/scenes/Loading.json") << R"({"objects": [{"name": "X", "components": [{"type": "RunReport", "sampleEvery": "often"}]}]})";
   qvtest::Launched r = qvtest::LaunchGame("--headless --frames 10 --assets " + assets + " --data-dir " + dir + "/data");
-  EXPECT_NE(r.code, 0);
+  EXPECT_EQ(r.code, 3) << r.out;  // the scene data error, not a crash
   EXPECT_NE(r.out.find("scenes/Loading.json"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sampleEvery"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
@@ -64,6 +64,23 @@ TEST_F(Binary, CommandLineErrors) {
     EXPECT_EQ(r.code, 2) << bad;
     EXPECT_NE(r.out.find("usage:"), std::string::npos) << bad;
   }
+}
+
+TEST_F(Binary, HelpAndVersion) {
+  qvtest::Launched help = qvtest::LaunchGame("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("usage: quorvane", 0), 0u) << help.out;
+  for (const char* flag : {"--headless", "--input FILE", "--server VALUE", "--version", "--help"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  // Asked for help, the rest of the line is not run.
+  EXPECT_EQ(qvtest::LaunchGame("--headless --frames 100000000 --help").code, 0);
+
+  qvtest::Launched v = qvtest::LaunchGame("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out.rfind("quorvane " QUORVANE_VERSION "\n", 0), 0u) << v.out;
+  EXPECT_NE(v.out.find("assets: " + fs::weakly_canonical(QUORVANE_ASSETS).string() + " (source tree)"), std::string::npos)
+      << v.out;
+  EXPECT_NE(qvtest::LaunchGame("--version --assets /x").out.find("assets: /x (--assets)"), std::string::npos);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <fstream>
+#include <functional>
+
 #include "TestEnv.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
@@ -108,6 +111,100 @@ TEST_F(Progress, EverythingSavedComesBackAfterARelaunch) {
   EXPECT_EQ(Modules::valueSensitivity, 35);
 }
 
+// The scramble key comes from the device identifier: a damaged identifier file must not turn the
+// saved progress into defaults. Each damage is repaired from a copy, with a warning, and kept aside.
+TEST_F(Progress, DamagedDeviceIdentifierNeverLosesTheProgress) {
+  namespace fs = std::filesystem;
+  const std::string id = dataDir + "/device-id";
+  auto append = [](const std::string& path, const std::string& more) {
+    std::ofstream(path, std::ios::app | std::ios::binary) << more;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"one character appended", [&] { append(id, "X"); }},
+      {"a line appended", [&] { append(id, "\n!"); }},
+      {"cut short", [&] { fs::resize_file(id, 3); }},
+      {"emptied", [&] { fs::resize_file(id, 0); }},
+      {"removed", [&] { fs::remove(id); }},
+      {"a directory", [&] {
+         fs::remove(id);
+         fs::create_directories(id + "/x");
+       }},
+      {"both copies damaged", [&] {
+         append(id, "X");
+         append(id + ".bak", "X");
+       }},
+      {"both copies removed", [&] {
+         fs::remove(id);
+         fs::remove(id + ".bak");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    Relaunch();
+    const std::string before = engine::Device::uniqueIdentifier();
+    Modules::totalCoin = 1234;
+    Modules::totalKey = 17;
+    Modules::totalScore = 4567;
+    Modules::SaveCoin();
+    Modules::SaveKey();
+    Modules::SaveScore();
+    c.damage();
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    testing::internal::CaptureStderr();
+    Relaunch();
+    std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_EQ(engine::Device::uniqueIdentifier(), before);
+    EXPECT_EQ(Modules::totalCoin, 1234);
+    EXPECT_EQ(Modules::totalKey, 17);
+    EXPECT_FLOAT_EQ(Modules::totalScore, 4567);
+    EXPECT_NE(log.find("device identifier"), std::string::npos) << log;
+    if (std::string(c.what).find("removed") == std::string::npos) {
+      EXPECT_NE(log.find("kept as"), std::string::npos) << log;
+    }
+    // Repaired: the next launch reads the main copy without a word.
+    testing::internal::CaptureStderr();
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    Relaunch();
+    log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_EQ(log.find("device identifier"), std::string::npos) << log;
+    EXPECT_EQ(Modules::totalCoin, 1234);
+  }
+}
+
+// An identifier file from before the checksummed layout (a bare line) is still this device's, and
+// so is its first line when something was appended to it before the first start of this version.
+TEST_F(Progress, OlderIdentifierFileKeepsItsIdentifier) {
+  for (const char* tail : {"\n", "\nX", "\n!\n", "\r\n"}) {
+    SCOPED_TRACE(tail);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::KeyValueStore::Open(dataDir);
+    std::ofstream(dataDir + "/device-id") << "Ab3dE9fGh1JkLm0P";
+    // The progress as the older version saved it: scrambled with this identifier.
+    SaveLoadData::khoaBiMat = "Ab3dE";
+    SaveLoadData::SaveData("SaveCoin", "1234", true);
+    std::ofstream(dataDir + "/device-id", std::ios::app) << tail;
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    testing::internal::CaptureStderr();
+    Relaunch();
+    std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_EQ(log.find("recovered") != std::string::npos, std::string(tail) != "\n") << log;
+    EXPECT_EQ(engine::Device::uniqueIdentifier(), "Ab3dE9fGh1JkLm0P");
+    EXPECT_EQ(SaveLoadData::khoaBiMat, "Ab3dE");
+    EXPECT_EQ(Modules::totalCoin, 1234);
+    Relaunch();
+    EXPECT_EQ(engine::Device::uniqueIdentifier(), "Ab3dE9fGh1JkLm0P");
+  }
+}
+
 TEST_F(Progress, HandEditedCoinsWithoutTheirCopyReadAsZero) {
   Modules::LoadDataSave();
   Modules::totalCoin = 50;
@@ -173,6 +270,34 @@ TEST_F(Progress, LanguageFromTheDeviceOnceThenTheSavedChoice) {
   Relaunch();
   EXPECT_EQ(Modules::indexLanguage, 0);
   EXPECT_EQ(Modules::autoCheckLang, 1);
+}
+
+// An English device keeps autoCheckLang at 1; a later start with a supported system language picks
+// it and saves the settings, which must be the player's saved ones, not the defaults.
+TEST_F(Progress, SettingsSurviveTheSystemLanguageBeingPickedOnALaterStart) {
+  Modules::LoadDataSave();
+  ASSERT_EQ(Modules::autoCheckLang, 1);
+  Modules::volumeBackground = 0;
+  Modules::volumeAction = 0;
+  Modules::reducedEffect = 1;
+  Modules::valueSensitivity = 35;
+  Modules::countryEnemy = 0;
+  Modules::curvedWorld = 0;
+  Modules::SaveSettingValue();
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    Relaunch();
+    EXPECT_EQ(Modules::indexLanguage, 2);
+    EXPECT_EQ(Modules::autoCheckLang, 0);
+    EXPECT_EQ(Modules::volumeBackground, 0);
+    EXPECT_EQ(Modules::volumeAction, 0);
+    EXPECT_EQ(Modules::reducedEffect, 1);
+    EXPECT_EQ(Modules::valueSensitivity, 35);
+    EXPECT_EQ(Modules::countryEnemy, 0);
+    EXPECT_EQ(Modules::curvedWorld, 0);
+    EXPECT_EQ(SaveLoadData::LoadData("SaveSetLanguage", true), "FR");
+  }
 }
 
 TEST_F(Progress, ShortSplitValuesDoNotReadPastTheirEnd) {

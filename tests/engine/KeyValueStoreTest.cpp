@@ -2,8 +2,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
+#include <regex>
+#include <set>
 
 #include "TestEnv.h"
 #include "engine/Assets.h"
@@ -13,6 +20,13 @@ namespace fs = std::filesystem;
 using engine::KeyValueStore;
 
 namespace {
+
+// Every "kept as NAME" the log prints must name a file that is really there.
+void ExpectKeptAsNamesWhatExists(const std::string& log) {
+  std::regex kept("kept as ([^ ;\n]+)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), kept); it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(fs::exists(fs::symlink_status((*it)[1].str()))) << (*it)[1].str() << " in: " << log;
+}
 
 class Store : public ::testing::Test {
  protected:
@@ -61,19 +75,172 @@ TEST_F(Store, DamagedFilesFallBackAndAreKept) {
     EXPECT_EQ(KeyValueStore::Get().GetInt("coins"), 1);
     EXPECT_TRUE(fs::exists(file() + ".damaged"));
   }
-  // Both copies damaged: start empty, keep the damaged file.
-  Write(file(), "junk");
-  Write(file() + ".bak", "junk");
+  // Both copies damaged: start empty, keep both damaged files aside, and say only what happened.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Write(file(), "junk main");
+  Write(file() + ".bak", "junk backup");
+  engine::Log::SetLevel(engine::LogLevel::warn);
+  testing::internal::CaptureStderr();
   KeyValueStore::Open(dir);
+  std::string log = testing::internal::GetCapturedStderr();
+  engine::Log::SetLevel(engine::LogLevel::off);
   EXPECT_EQ(KeyValueStore::Get().loadedFrom(), "damaged");
   EXPECT_EQ(KeyValueStore::Get().size(), 0u);
+  ExpectKeptAsNamesWhatExists(log);
+  KeyValueStore::Get().SetInt("coins", 9);
+  ASSERT_TRUE(KeyValueStore::Get().Flush());
+  ASSERT_TRUE(KeyValueStore::Get().Flush());  // the new backup replaces nothing that was not kept
+  std::set<std::string> kept;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::string text;
+    if (e.path().string().find(".damaged") != std::string::npos && engine::ReadFile(e.path().string(), text))
+      kept.insert(text);
+  }
+  EXPECT_EQ(kept, (std::set<std::string>{"junk main", "junk backup"}));
 }
 
-// A writer killed at any moment of a save never leaves a store that loses what was saved before.
-TEST_F(Store, KilledWriterNeverLosesCommittedProgress) {
-  for (int round = 0; round < 25; ++round) {
+// Any body framed with a valid checksum, as the writer frames its own.
+std::string Sealed(const std::string& body) { return KeyValueStore::Seal(body); }
+
+// The reader takes only what fits its kind: a number that would be truncated or become infinite,
+// or anything after the checksum line, makes the file damaged instead of silently changing a value.
+TEST(StoreFormat, ReaderRefusesWhatDoesNotFit) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  } cases[] = {
+      {Sealed(R"({"c": ["i", 2147483647]})"), true},
+      {Sealed(R"({"c": ["i", -2147483648]})"), true},
+      {Sealed(R"({"c": ["i", 2147483648]})"), false},
+      {Sealed(R"({"c": ["i", 4294967295]})"), false},  // would read as -1, a first start
+      {Sealed(R"({"c": ["i", -2147483649]})"), false},
+      {Sealed(R"({"c": ["i", 99999999999999999999999]})"), false},
+      {Sealed(R"({"f": ["f", 3.4028234663852886e38]})"), true},
+      {Sealed(R"({"f": ["f", 3.5e38]})"), false},
+      {Sealed(R"({"f": ["f", -1e300]})"), false},
+      {Sealed(R"({"f": ["f", null]})"), false},
+      {Sealed(R"({"c": ["i", 1]})") + "x", false},
+      {Sealed(R"({"c": ["i", 1]})") + "\n", false},
+      {Sealed(R"({"c": ["i", 1]})").erase(Sealed(R"({"c": ["i", 1]})").size() - 1), false},  // no line end
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, KeyValueStore::Value, std::less<>> out;
+    EXPECT_EQ(KeyValueStore::Parse(c.text, out), c.accepted) << c.text;
+  }
+  // A checksum with fewer digits than the writer writes is not a checksum.
+  std::string good = Sealed(R"({"c": ["i", 1]})");
+  size_t at = good.rfind('=');
+  std::map<std::string, KeyValueStore::Value, std::less<>> out;
+  EXPECT_FALSE(KeyValueStore::Parse(good.substr(0, at + 1) + " " + good.substr(at + 2), out));
+}
+
+// Whatever the store takes it must read back: the writer can never write what the reader refuses.
+TEST_F(Store, EveryValueTheWriterTakesReadsBack) {
+  KeyValueStore::Open(dir);
+  auto& s = KeyValueStore::Get();
+  const float floats[] = {0.0f, -0.0f, 0.1f, -1e-45f, std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::min()};
+  const int ints[] = {0, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+  const std::string strings[] = {"", "plain", std::string("nul\0inside", 10), "tab\tquote\"back\\slash\x01",
+                                 "Zoë 日本語", std::string(5000, 'y')};
+  for (size_t i = 0; i < std::size(floats); ++i) s.SetFloat("f" + std::to_string(i), floats[i]);
+  for (size_t i = 0; i < std::size(ints); ++i) s.SetInt("i" + std::to_string(i), ints[i]);
+  for (size_t i = 0; i < std::size(strings); ++i) s.SetString("s" + std::to_string(i), strings[i]);
+  s.SetString("bad utf-8", "\xff\xfe ok");
+  // Numbers that no file can hold are refused; the key keeps what it had.
+  s.SetFloat("kept", 2.5f);
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    s.SetFloat("kept", bad);
+    s.SetFloat("never", bad);
+  }
+  EXPECT_FLOAT_EQ(s.GetFloat("kept"), 2.5f);
+  EXPECT_FALSE(s.HasKey("never"));
+  ASSERT_TRUE(s.Flush());
+  ASSERT_TRUE(s.Flush());  // twice, as a start does: the backup must read too
+  for (const char* copy : {"", ".bak"}) {
+    std::string text;
+    ASSERT_TRUE(engine::ReadFile(file() + copy, text));
+    std::map<std::string, KeyValueStore::Value, std::less<>> out;
+    EXPECT_TRUE(KeyValueStore::Parse(text, out)) << copy;
+  }
+  KeyValueStore::Open(dir);
+  auto& r = KeyValueStore::Get();
+  ASSERT_EQ(r.loadedFrom(), "main");
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    float back = r.GetFloat("f" + std::to_string(i), 99);
+    EXPECT_EQ(std::memcmp(&back, &floats[i], sizeof back), 0) << floats[i];
+  }
+  for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(r.GetInt("i" + std::to_string(i)), ints[i]);
+  for (size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(r.GetString("s" + std::to_string(i)), strings[i]);
+  EXPECT_NE(r.GetString("bad utf-8").find(" ok"), std::string::npos);
+  EXPECT_FLOAT_EQ(r.GetFloat("kept"), 2.5f);
+  // The format's own writer refuses too, whoever calls it.
+  std::map<std::string, KeyValueStore::Value, std::less<>> raw{{"nan", std::numeric_limits<float>::quiet_NaN()},
+                                                                {"ok", 1}};
+  std::map<std::string, KeyValueStore::Value, std::less<>> out;
+  EXPECT_TRUE(KeyValueStore::Parse(KeyValueStore::Serialize(raw), out));
+  EXPECT_EQ(out.count("ok"), 1u);
+}
+
+// A main path that cannot be read as a file is a read error, not an empty store: the progress comes
+// from the backup, the odd thing is moved aside (and said so), and the next saves keep a backup that reads.
+TEST_F(Store, UnreadableMainPathIsAReadErrorNotAnEmptyFile) {
+  const char* kinds[] = {"directory", "device", "fifo", "huge"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    KeyValueStore::Open(dir);
+    KeyValueStore::Get().SetInt("coins", 1);
+    KeyValueStore::Get().Flush();
+    KeyValueStore::Get().SetInt("coins", 2);
+    KeyValueStore::Get().Flush();  // backup: coins=1
+    fs::remove(file());
+    if (std::string(kind) == "directory") fs::create_directories(file() + "/inside");
+    if (std::string(kind) == "device") fs::create_symlink("/dev/zero", file());  // a file that never ends
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    }
+    if (std::string(kind) == "huge") {
+      std::ofstream(file()) << "x";
+      fs::resize_file(file(), KeyValueStore::kMaxFileBytes + 1);  // sparse: nothing real to read
+    }
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    testing::internal::CaptureStderr();
+    KeyValueStore::Open(dir);
+    std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_EQ(KeyValueStore::Get().loadedFrom(), "backup");
+    EXPECT_EQ(KeyValueStore::Get().GetInt("coins"), 1);
+    EXPECT_EQ(KeyValueStore::Get().size(), 1u);
+    ExpectKeptAsNamesWhatExists(log);
+    KeyValueStore::Get().SetInt("coins", 3);
+    ASSERT_TRUE(KeyValueStore::Get().Flush());
+    KeyValueStore::Get().SetInt("coins", 4);
+    ASSERT_TRUE(KeyValueStore::Get().Flush());
+    std::string bak;
+    ASSERT_TRUE(engine::ReadFile(file() + ".bak", bak));
+    std::map<std::string, KeyValueStore::Value, std::less<>> out;
+    EXPECT_TRUE(KeyValueStore::Parse(bak, out));
+    fs::remove(file());  // and the backup still brings the progress back
+    KeyValueStore::Open(dir);
+    EXPECT_EQ(KeyValueStore::Get().loadedFrom(), "backup");
+    EXPECT_EQ(KeyValueStore::Get().GetInt("coins"), 3);
+  }
+}
+
+// A writer killed at any moment of a save never loses what was saved before: hundreds of kills at
+// points spread over the write, each followed by a reload that must show the last acknowledged save.
+TEST_F(Store, KilledWriterNeverLosesCommittedProgress) {
+  const int kKills = 240;
+  int lost = 0, inconsistent = 0, loadedFromBackup = 0;
+  for (int round = 0; round < kKills; ++round) {
+    if (round % 40 == 0) {
+      fs::remove_all(dir);  // now and then from an empty folder too: the first saves matter
+      fs::create_directories(dir);
+    }
     int pipefd[2];
     ASSERT_EQ(pipe(pipefd), 0);
     pid_t pid = fork();
@@ -82,28 +249,35 @@ TEST_F(Store, KilledWriterNeverLosesCommittedProgress) {
       close(pipefd[0]);
       KeyValueStore::Open(dir);
       auto& s = KeyValueStore::Get();
-      for (int i = 1;; ++i) {
+      for (int i = s.GetInt("counter", 0) + 1;; ++i) {
         // Several keys change together: a loaded store must show one consistent save.
         s.SetInt("counter", i);
         s.SetString("mirror", std::to_string(i));
-        s.SetString("padding", std::string(static_cast<size_t>(200 + i % 500), 'x'));
+        s.SetString("padding", std::string(static_cast<size_t>(200 + (i * 37) % 4000), 'x'));
         if (!s.Flush()) _exit(3);
         if (write(pipefd[1], &i, sizeof i) != sizeof i) _exit(4);
       }
     }
     close(pipefd[1]);
-    usleep(static_cast<useconds_t>(2000 + (round * 7919) % 30000));
+    // Wait for a few acknowledged saves, then kill after a spread delay inside the next one.
+    int committed = 0, v, seen = 0;
+    while (seen < 1 + round % 3 && read(pipefd[0], &v, sizeof v) == sizeof v) committed = v, ++seen;
+    usleep(static_cast<useconds_t>((round * 7919) % 3000));
     kill(pid, SIGKILL);
-    int committed = 0, v;
     while (read(pipefd[0], &v, sizeof v) == sizeof v) committed = v;
     close(pipefd[0]);
     waitpid(pid, nullptr, 0);
     KeyValueStore::Open(dir);
     auto& s = KeyValueStore::Get();
     int counter = s.GetInt("counter", 0);
-    EXPECT_GE(counter, committed) << "round " << round;
-    EXPECT_EQ(s.GetString("mirror"), counter ? std::to_string(counter) : "") << "round " << round;
+    if (counter < committed) ++lost;
+    if (s.GetString("mirror") != (counter ? std::to_string(counter) : "")) ++inconsistent;
+    if (s.loadedFrom() == "backup") ++loadedFromBackup;
   }
+  std::printf("[ kill -9 ] kills %d, values lost %d, inconsistent %d, read from backup %d\n", kKills, lost,
+              inconsistent, loadedFromBackup);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(inconsistent, 0);
 }
 
 TEST_F(Store, DeviceIdentifierIsStableAndFromTheTable) {

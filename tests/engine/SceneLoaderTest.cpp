@@ -163,6 +163,124 @@ TEST_F(Loader, BrokenDataIsAClearErrorNamingFileObjectAndField) {
   }
 }
 
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int levels) {
+  std::string s;
+  s.reserve((open.size() + close.size()) * static_cast<size_t>(levels) + inner.size());
+  for (int i = 0; i < levels; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < levels; ++i) s += close;
+  return s;
+}
+
+// Damaged scene and template files of every kind: each is one SceneDataError naming the file, the
+// object and the field (never a JSON library exception, a stack overflow or millions of objects),
+// and leaves nothing half-built.
+TEST_F(Loader, DamagedFilesOfEveryKindAreOneError) {
+  SceneLoader::AddTemplates(kTemplates, "templates/test.json");
+  // Ten templates of 40 levels each, one inside the next: deeper than any real hierarchy.
+  std::string deep = R"({"templates": [)";
+  for (int i = 0; i < 10; ++i) {
+    std::string tail = i == 9 ? R"({"name": "End"})" : R"({"template": "Deep)" + std::to_string(i + 1) + R"("})";
+    deep += (i ? "," : "") + std::string(R"({"name": "Deep)") + std::to_string(i) + R"(", "children": [)" +
+            Nested(R"({"name": "L", "children": [)", tail, "]}", 39) + "]}";
+  }
+  SceneLoader::AddTemplates(deep + "]}", "templates/deep.json");
+  // Each level holds two of the next: 2^25 objects if nothing stops it.
+  std::string fan = R"({"templates": [)";
+  for (int i = 0; i < 25; ++i)
+    fan += (i ? "," : "") + std::string(R"({"name": "Fan)") + std::to_string(i) + R"(", "children": [{"template": "Fan)" +
+           std::to_string(i + 1) + R"("}, {"template": "Fan)" + std::to_string(i + 1) + R"("}]})";
+  SceneLoader::AddTemplates(fan + R"(, {"name": "Fan25"}]})", "templates/fan.json");
+
+  const std::string probe = R"({"objects": [{"name": "A", "components": [{"type": "Probe", )";
+  const std::string piece = R"({"objects": [{"template": "Piece", "name": "P", "overrides": )";
+  struct Case {
+    std::string json;
+    std::vector<std::string> mentions;
+  } cases[] = {
+      // a field of the wrong JSON type
+      {R"({"objects": [{"name": 5}]})", {"bad.json", "'name'", "string"}},
+      {R"({"objects": [{"name": "A", "children": [{"name": ["x"]}]}]})", {"'A'", "'name'"}},
+      {R"({"objects": [{"template": "Piece", "name": {"x": 1}}]})", {"'name'"}},
+      {piece + "[5]}]}", {"'P'", "overrides[0]", "object"}},
+      {piece + R"([{"path": 3, "component": "Probe"}]}]})", {"'P'", "overrides[0].path"}},
+      {piece + R"([{"path": "Body/Arm", "component": ["Probe"]}]}]})", {"'P'", "overrides[0].component"}},
+      {piece + R"([{"path": "Body/Arm", "component": "Probe", "fields": [1]}]}]})", {"'P", "overrides[0].fields"}},
+      {piece + R"([{"path": "Body/Arm", "component": "Probe", "feilds": {}}]}]})", {"'P'", "feilds"}},
+      {piece + R"({"path": "Body"}}]})", {"'P'", "overrides"}},
+      {R"({"objects": [{"name": "A", "children": [7]}]})", {"'A'", "object"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": 4}]}]})", {"'A'", "type"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": 1}]}]})", {"'A'", "enabled"}},
+      {R"({"objects": {"name": "A"}})", {"bad.json", "objects"}},
+      {R"(["A"])", {"bad.json", "objects"}},
+      // scene integers and numbers beyond their type
+      {probe + R"("count": 2147483648}]}]})", {"'A", "count", "integer"}},
+      {probe + R"("count": -2147483649}]}]})", {"'A", "count", "integer"}},
+      {probe + R"("count": 4294967296}]}]})", {"'A", "count", "integer"}},
+      {probe + R"("count": 1e20}]}]})", {"'A", "count", "integer"}},
+      {probe + R"("count": 2.5}]}]})", {"'A", "count", "integer"}},
+      {probe + R"("numbers": [1, 9999999999]}]}]})", {"'A", "numbers[1]"}},
+      {probe + R"("mode": 18446744073709551615}]}]})", {"'A", "mode"}},
+      {probe + R"("speed": 1e39}]}]})", {"'A", "speed"}},
+      {probe + R"("offset": [1, 2, -1e300]}]}]})", {"'A", "offset"}},
+      {probe + R"("rules": [{"weight": 1e60}]}]}]})", {"'A", "rules[0].weight"}},
+      {R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})", {"'A'", "position"}},
+      {R"({"objects": [{"name": "A", "scale": 1e39}]})", {"'A'", "scale"}},
+      // nesting and fan-out
+      {R"({"objects": [)" + Nested(R"({"name": "N", "children": [)", R"({"name": "End"})", "]}", 5000) + "]}",
+       {"bad.json", "nest"}},
+      {R"({"objects": [)" + Nested("[", "1", "]", 200000) + "]}", {"bad.json", "nest"}},
+      {probe + R"("numbers": )" + Nested("[", "", "]", 100000) + "}]}]}", {"bad.json", "nest"}},
+      {R"({"objects": [)" + Nested(R"({"name": "N", "children": [)", R"({"name": "End"})", "]}", 300) + "]}",
+       {"bad.json", "'N/N/N", "nest"}},
+      {R"({"objects": [{"name": "Root", "children": [{"template": "Deep0"}]}]})", {"deep.json", "nest"}},
+      {R"({"objects": [{"template": "Fan0"}]})", {"bad.json", "objects"}},
+  };
+  for (const Case& c : cases) {
+    size_t before = scene->objectCount();
+    try {
+      SceneLoader::LoadSceneText(*scene, c.json, "scenes/bad.json");
+      ADD_FAILURE() << "accepted: " << c.json.substr(0, 200);
+    } catch (const SceneDataError& e) {
+      std::string what = e.what();
+      for (const std::string& m : c.mentions) EXPECT_NE(what.find(m), std::string::npos) << what;
+      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+      EXPECT_LT(what.size(), 400u) << what;
+      EXPECT_EQ(scene->objectCount(), before) << c.json.substr(0, 200);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not a scene data error: " << e.what() << " for " << c.json.substr(0, 200);
+    }
+  }
+  // Templates are read and checked the same way.
+  for (const std::string& t : {std::string(R"({"templates": [{"name": "T", "children": [{"name": 1}]}]})"),
+                               std::string(R"({"templates": [{"name": 7}]})"),
+                               R"({"templates": [{"name": "T", "children": [)" + Nested("[", "", "]", 50000) + "]}]}"}) {
+    SceneLoader::ClearTemplates();
+    try {
+      SceneLoader::AddTemplates(t, "templates/bad.json");
+      SceneLoader::Instantiate(*scene, *SceneLoader::Get("T"), nullptr);
+      ADD_FAILURE() << "accepted: " << t.substr(0, 200);
+    } catch (const SceneDataError& e) {
+      EXPECT_NE(std::string(e.what()).find("templates/bad.json"), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not a scene data error: " << e.what();
+    }
+  }
+}
+
+// The limits are far above real content: a deep hierarchy and a large scene still build.
+TEST_F(Loader, LargeRealisticContentIsWithinTheLimits) {
+  std::string body = R"({"templates": [{"name": "Bones", "children": [)" +
+                     Nested(R"({"name": "B", "children": [)", R"({"name": "Hand"})", "]}", 60) + "]}]}";
+  SceneLoader::AddTemplates(body, "templates/bones.json");
+  std::string objects;
+  for (int i = 0; i < 400; ++i) objects += (i ? "," : "") + std::string(R"({"template": "Bones"})");
+  auto roots = SceneLoader::LoadSceneText(*scene, R"({"objects": [{"name": "City", "children": [)" + objects + "]}]}",
+                                          "scenes/big.json");
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->transform.childCount(), 400);
+}
+
 TEST_F(Loader, TemplateErrorsAndCycles) {
   EXPECT_THROW(SceneLoader::AddTemplates(R"({"templates": [{"name": "A"}, {"name": "A"}]})", "t.json"), SceneDataError);
   SceneLoader::ClearTemplates();

@@ -162,7 +162,8 @@ TEST_F(TimersTasks, DestroyedBehaviourDropsItsTimers) {
   t->InvokeRepeating("Ping", 0.05f, 0.05f);
   engine::Destroy(obj);
   Frames(5, kDt);
-  EXPECT_LE(gLog.size(), 1u);  // at most the one due in the frame it was destroyed
+  // Only the one due in the frame it was destroyed in; none after.
+  EXPECT_EQ(gLog, std::vector<std::string>{"ping@0.05"});
   EXPECT_EQ(scene->objectCount(), 0u);
 }
 

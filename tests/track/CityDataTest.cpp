@@ -2,6 +2,8 @@
 // track run goes through every normal scene and the bonus road.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -71,7 +73,7 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
 }
 
 TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
-  std::string dir = ::testing::TempDir() + "qv-trackrun-data";
+  std::string dir = ::testing::TempDir() + "qv-trackrun-data-" + std::to_string(::getpid());
   std::string cmd = std::string(QUORVANE_BIN) + " --headless --seed 3 --frames 3000 --scene trackrun --data-dir " + dir + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
@@ -138,8 +140,8 @@ namespace {
 // What a person sees on the track: the track bed at the bottom, sky straight ahead at the top,
 // and the city's colours in between. Not pixel-exact: only the picture's content is checked.
 TEST(CityRun, ScreenshotShowsTrackCityAndSky) {
-  std::string png = ::testing::TempDir() + "qv-track-shot.png";
-  std::string data = ::testing::TempDir() + "qv-track-shot-data";
+  std::string png = ::testing::TempDir() + "qv-track-shot-" + std::to_string(::getpid()) + ".png";
+  std::string data = ::testing::TempDir() + "qv-track-shot-data-" + std::to_string(::getpid());
   int code = -1;
   std::string out = RunGame("--seed 2 --frames 200 --scene trackrun --screenshot " + png + " --data-dir " + data, code);
   if (code == 1 && out.find("cannot open the window") != std::string::npos) GTEST_SKIP() << "no window here: " << out;

@@ -242,8 +242,20 @@ TEST_F(TrackTest, SceneSwitchKeepsTheCounterAndWrapsPastTheEnd) {
     terrain->SetNewScene(-1);
     EXPECT_NE(terrain->indexScenesNow, before);
   }
-  EXPECT_FALSE(Built(0, 0)->gameObject()->activeSelf() && Built(1, 0)->gameObject()->activeSelf() &&
-               terrain->indexScenesNow == 2);
+  // Only the scene switched to is shown: every piece of the scenes left is hidden.
+  const int now = terrain->indexScenesNow;
+  for (int s = 0; s < 3; ++s) {
+    const int pieces = static_cast<int>(pool->listUseTerrain[static_cast<size_t>(s)].listTerrain.size());
+    for (int i = 0; i < pieces; ++i)
+      if (s != now) EXPECT_FALSE(Built(s, i)->gameObject()->activeSelf()) << "scene " << s << " piece " << i;
+  }
+  // And the pieces shown are that scene's own.
+  const auto& own = pool->listUseTerrain[static_cast<size_t>(now)].listTerrain;
+  ASSERT_FALSE(terrain->listShowTerrain.empty());
+  for (TerrainInformation* shown : terrain->listShowTerrain) {
+    EXPECT_TRUE(shown->gameObject()->activeSelf());
+    EXPECT_NE(std::find(own.begin(), own.end(), shown), own.end()) << shown->codeTerrain;
+  }
 }
 
 TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {

@@ -100,7 +100,8 @@ TEST(TrackDataErrorGame, BadSceneDataExitsNonZeroWithTheReason) {
   char buf[512];
   while (fgets(buf, sizeof buf, p)) out += buf;
   int status = pclose(p);
-  EXPECT_NE(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFEXITED(status)) << out;  // an error exit, not a crash
+  EXPECT_EQ(WEXITSTATUS(status), 3) << out;
   EXPECT_THAT(out, HasSubstr("scene 1 position 1: code 'Nope'"));
   fs::remove_all(dir);
 }

@@ -195,8 +195,14 @@ TEST_F(AnimationTest, InlineClipsFromSceneDataAndTheirErrors) {
   const char* bad = R"({"objects": [{"name": "Door", "components": [{"type": "Animation", "inlineClips": [
       {"name": "Swing", "curves": [{"path": "", "property": "position", "keys": [[0, 1]]}]}]}]}]})";
   Log::ResetErrorCount();
+  Log::SetLevel(engine::LogLevel::error);
+  ::testing::internal::CaptureStderr();
   SceneLoader::LoadSceneText(*scene, bad, "door2.json");
-  EXPECT_GT(Log::ErrorCount(), 0);  // a key with too few values is named in the log
+  std::string log = ::testing::internal::GetCapturedStderr();
+  Log::SetLevel(engine::LogLevel::off);
+  // A key with too few values is named in the log: the object, the clip and the key.
+  EXPECT_EQ(Log::ErrorCount(), 1);
+  for (const char* part : {"Door", "clip 'Swing'", "key 0"}) EXPECT_NE(log.find(part), std::string::npos) << log;
 }
 
 }  // namespace

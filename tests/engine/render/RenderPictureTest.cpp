@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -339,7 +341,7 @@ TEST_F(RenderPicture, ScreenshotWritesTheFrameAsPng) {
   Load(kBox);
   scene_->Frame(1.0f / 60);
   presenter_->Render(*scene_);
-  std::string path = ::testing::TempDir() + "qv_render_shot.png", error;
+  std::string path = ::testing::TempDir() + "qv_render_shot_" + std::to_string(::getpid()) + ".png", error;
   ASSERT_TRUE(presenter_->SaveScreenshot(path, error)) << error;
   presenter_->Present();
   std::string bytes;
@@ -368,7 +370,7 @@ namespace {
 
 // The whole path a person or CI takes: the game binary draws the showcase offscreen and saves it.
 TEST_F(RenderPicture, ShowcaseScreenshotFromTheGame) {
-  std::string path = ::testing::TempDir() + "qv_showcase.png";
+  std::string path = ::testing::TempDir() + "qv_showcase_" + std::to_string(::getpid()) + ".png";
   std::remove(path.c_str());
   std::string cmd = std::string(qvtest::kWindowedChildEnv) + "SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '" + QUORVANE_BIN +
                     "' --scene showcase --frames 3 --screenshot '" + path + "' --assets '" + QUORVANE_ASSETS + "'";
