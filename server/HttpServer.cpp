@@ -200,8 +200,10 @@ private:
     out.append(reply.body);
     stream.expires_after(server.options.writeTimeout);
     net::async_write(stream, net::buffer(out), [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec || !self->keepAlive) return self->Close();
+      if (ec) return self->Close();
+      if (!self->keepAlive) return self->Linger();
       self->method.clear();
+      self->path.clear();
       self->NextRequest(false);
     });
   }
@@ -210,6 +212,26 @@ private:
     beast::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
     stream.close();
+  }
+
+  // After the last reply: say we are done sending, then read and drop what the client still
+  // sends (a refused body, say) for a moment before closing. Closing with unread data would
+  // reset the connection, and the client could lose the reply that says why.
+  void Linger() {
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    buffer.clear();
+    stream.expires_after(std::chrono::seconds(1));
+    Drain(0);
+  }
+
+  void Drain(size_t dropped) {
+    if (dropped > (256u << 10)) return stream.close();
+    stream.async_read_some(buffer.prepare(4096),
+                           [self = shared_from_this(), dropped](beast::error_code ec, size_t n) {
+                             if (ec) return self->stream.close(); // the client's end, or time up
+                             self->Drain(dropped + n);
+                           });
   }
 
   HttpServer::Impl& server;
