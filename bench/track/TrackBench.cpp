@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   engine::SceneLoader::LoadTemplates();
   engine::SceneLoader::LoadScene(scene, "trackrun");
   const float dt = 1.0f / 60;
-  auto* terrain = qv::TerrainController::Find();
+  auto* terrain = qv::Modules::terrainController;
   if (!terrain) {
     std::fprintf(stderr, "track bench: no generator in the track run scene\n");
     return 1;

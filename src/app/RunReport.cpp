@@ -7,6 +7,7 @@
 #include "engine/App.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "hero/HeroController.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 
@@ -26,6 +27,15 @@ void RunReport::Awake() { Routine("Sample", &RunReport::Sample); }
 void RunReport::Start() {
   InvokeRepeating("Sample", sampleEvery, sampleEvery);
   StartTask(WatchRun());
+}
+
+void RunReport::LateUpdate() {
+  // Copied every frame: at teardown the runner may be gone before the report.
+  const HeroController* hero = Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+  if (!hero) return;
+  heroLane_ = hero->numberLaneOld;
+  heroState_ = StatusHeroName(hero->statusHero);
+  heroEnd_ = hero->endName();
 }
 
 void RunReport::Sample() {
@@ -60,12 +70,15 @@ std::string RunReport::Line() const {
   std::snprintf(online, sizeof online, " rivals=%zu mission=%s challenge=%s missionShown=%d challengeShown=%d",
                 Modules::fbNameEnemy.size(), offer(Modules::dataMissionsNew), offer(Modules::dataChallengeNew),
                 MissionsController::timesShown, ChallengeController::timesShown);
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s",
+  // The runner: its lane, its coarse state and how its last run ended ("none" while alive).
+  char runner[96];
+  std::snprintf(runner, sizeof runner, " lane=%d hero=%s end=%s", heroLane_, heroState_, heroEnd_);
+  char buf[640];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
-                static_cast<unsigned long long>(hash_), online);
+                static_cast<unsigned long long>(hash_), online, runner);
   return buf;
 }
 

@@ -17,6 +17,7 @@ class RunReport : public engine::Behaviour {
   void VisitFields(engine::FieldVisitor& v) override { v.Field("sampleEvery", sampleEvery); }
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   std::string Line() const;
   uint64_t hash() const { return hash_; }
@@ -29,6 +30,9 @@ class RunReport : public engine::Behaviour {
   int samples_ = 0;
   int runsStarted_ = 0;
   std::string deathCause_ = "none";
+  int heroLane_ = 0;
+  const char* heroState_ = "-";
+  const char* heroEnd_ = "none";
 };
 
 }  // namespace qv

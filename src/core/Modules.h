@@ -15,7 +15,8 @@ class AudioSource;
 struct AudioClip;
 namespace ui {
 struct Sprite;
-}
+class Text;
+}  // namespace ui
 using ui::Sprite;  // interface pictures: icons, avatars
 }  // namespace engine
 
@@ -27,6 +28,7 @@ using GameObjectPtr = engine::GameObject*;
 
 struct ListMissionsClass;
 struct ListChallengeClass;
+class TerrainController;
 
 class Modules {
  public:
@@ -163,9 +165,13 @@ class Modules {
       containOpenBox;
   static GameObjectPtr listResources, poolTerrains, poolOthers, facebookController;
   static GameObjectPtr mainCharacter;
-  static std::vector<GameObjectPtr> listHeroUse, listSkisUse;
-  static GameObjectPtr itemSkis, itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;
-  static GameObjectPtr textCoinPlay, textScorePlay, textXPointPlay, textHighScore;
+  // Character and hoverboard models, and the power-up models put on the hero (SetModelUseItem).
+  static std::vector<const engine::Template*> listHeroUse, listSkisUse;
+  static const engine::Template *itemSkis, *itemShoeLeft, *itemShoeRight, *itemMagnet, *itemRocket, *itemCable;
+  static engine::ui::Text *textCoinPlay, *textScorePlay, *textXPointPlay, *textHighScore;
+  // The track generator (on the main camera): it registers itself when it wakes and leaves when
+  // destroyed, so nobody searches the scene for it.
+  static TerrainController* terrainController;
   static GameObjectPtr containMesItems, containButtonBuy, containEffectAddPoint;
   static const engine::Template* panelShowEatItemsLeft;
   static const engine::Template* panelShowEatItemsRight;

@@ -11,7 +11,7 @@
 namespace qv {
 
 void Modules::UpdateIndexRunTerrain() {
-  TerrainController* terrain = TerrainController::Find();
+  TerrainController* terrain = terrainController;
   if (!terrain) return;
   const engine::Vec4 p = terrain->GetPointRunTerrain();
   if (std::lround(p.y) < 0) return;

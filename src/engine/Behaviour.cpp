@@ -13,6 +13,8 @@ void Behaviour::Routine(std::string name, std::function<void()> fn) {
   int i = FindRoutine(name);
   if (i >= 0) routines_[static_cast<size_t>(i)].fn = std::move(fn);
   else routines_.push_back({std::move(name), std::move(fn)});
+  // Room for one pending timer a routine, so that scheduling one later does not allocate.
+  if (invokes_.capacity() < routines_.size()) invokes_.reserve(routines_.size());
 }
 
 int Behaviour::FindRoutine(std::string_view name) const {
@@ -93,14 +95,26 @@ void Behaviour::StartTask(Task task) {
   if (!task.done()) tasks_.push_back(std::move(task));
 }
 
-void Behaviour::StopAllTasks() { tasks_.clear(); }
+void Behaviour::StopAllTasks() {
+  // A task that stops its own behaviour (deactivates, destroys it) is still running: its frame
+  // may only go once it has suspended, so the clearing waits for TickTasks.
+  // Tasks started after the stop (an OnEnable in the same frame) stay.
+  if (tickingTasks_) stopTasks_ = true, stopUpTo_ = tasks_.size();
+  else tasks_.clear();
+}
 
 void Behaviour::TickTasks(float dt, float udt) {
   // A task may start another task: index loop over the size at the start of the frame.
   size_t n = tasks_.size();
+  tickingTasks_ = true;
   for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
     if (tasks_[i].Step(dt, udt)) tasks_[i].Reset();
-    if (!isActiveAndEnabled()) return;  // the task stopped us; tasks were cleared
+    if (stopTasks_ || !isActiveAndEnabled()) break;
+  }
+  tickingTasks_ = false;
+  if (stopTasks_) {
+    stopTasks_ = false;
+    tasks_.erase(tasks_.begin(), tasks_.begin() + static_cast<std::ptrdiff_t>(std::min(stopUpTo_, tasks_.size())));
   }
   std::erase_if(tasks_, [](const Task& t) { return !t.valid(); });
 }
@@ -124,7 +138,7 @@ void Behaviour::OnNotLive() {
 
 void Behaviour::OnDestroyComponent() {
   invokes_.clear();
-  tasks_.clear();
+  StopAllTasks();
   if (awoken_) OnDestroy();
 }
 

@@ -98,6 +98,9 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool inTimerTick_ = false;
+  bool tickingTasks_ = false;
+  bool stopTasks_ = false;
+  size_t stopUpTo_ = 0;
   uint64_t order_ = 0;
 };
 

@@ -36,7 +36,9 @@ class FieldVisitor {
 
   // A reference to a component on the object at a path; assign type-checks and stores it.
   using AssignComponent = bool (*)(void* slot, Component* c);
-  virtual void ComponentRef(const char* name, void* slot, AssignComponent assign, const char* typeName) = 0;
+  using ReadComponent = Component* (*)(void* slot);
+  virtual void ComponentRef(const char* name, void* slot, AssignComponent assign, ReadComponent read,
+                            const char* typeName) = 0;
   // An asset loaded by name through the type's own loader (meshes, textures, fonts...).
   using LoadAsset = bool (*)(void* slot, const std::string& assetName);
   virtual void AssetRef(const char* name, void* slot, LoadAsset load) = 0;
@@ -67,7 +69,7 @@ class FieldVisitor {
           *static_cast<T**>(slot) = t;
           return true;
         },
-        typeid(T).name());
+        [](void* slot) -> Component* { return *static_cast<T**>(slot); }, typeid(T).name());
   }
 
   template <class A>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -90,6 +91,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   gameObject->RefreshActive();
 }
 
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
+  Vec3 d = worldPoint - position();
+  if (glm::length(d) < 1e-6f) return;  // already there: no direction to face
+  SetRotation(LookRotation(d, worldUp));
+}
+
 Transform* Transform::Find(std::string_view path) const {
   const Transform* cur = this;
   while (!path.empty()) {
@@ -138,7 +145,7 @@ std::string Transform::Path() const {
 Transform* Component::transform() const { return owner_ ? &owner_->transform : nullptr; }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
+  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
 }
 
 void Component::SetEnabled(bool on) {
@@ -156,9 +163,40 @@ void Component::SetLive(bool live) {
 
 // ---------- GameObject ----------
 
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
+namespace {
+int gNextInstanceId = 0;
+std::unordered_map<int, GameObject*>& LiveObjects() {
+  static std::unordered_map<int, GameObject*> live;
+  return live;
+}
+}  // namespace
 
-GameObject::~GameObject() = default;
+GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {
+  instanceId_ = ++gNextInstanceId;
+  LiveObjects().emplace(instanceId_, this);
+}
+
+GameObject::~GameObject() { LiveObjects().erase(instanceId_); }
+
+GameObject* GameObject::FromInstanceId(int id) {
+  if (id == 0) return nullptr;
+  auto& live = LiveObjects();
+  auto it = live.find(id);
+  return it == live.end() || it->second->destroyed_ ? nullptr : it->second;
+}
+
+void GameObject::RemoveComponent(Component* c) {
+  if (!c || c->owner_ != this || c->destroyed_) return;
+  if (scene_) {
+    scene_->DestroyComponent(c);
+    return;
+  }
+  // No scene, no frames: take it out now.
+  c->destroyed_ = true;
+  c->SetLive(false);
+  c->OnDestroyComponent();
+  std::erase_if(components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();

@@ -39,6 +39,9 @@ class Transform {
   void SetRotation(const Quat& world);
   void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerDegrees(degrees)); }
   void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
+  // Turns +z toward a point (or another transform's position), +y as near worldUp as it can be.
+  void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
+  void LookAt(const Transform& target, const Vec3& worldUp = Vec3(0, 1, 0)) { LookAt(target.position(), worldUp); }
 
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -93,11 +96,17 @@ class Component {
   virtual const char* TypeName() const = 0;
   // Every public field the scene data may set, through one visitor.
   virtual void VisitFields(FieldVisitor&) {}
+  // What the scene data left out that this component cannot do without ("field 'x': ..."), or
+  // empty. The loader asks once the object tree is whole and fails the load with it.
+  virtual std::string DataProblem() const { return {}; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
-  // Enabled and on an object that is active in the hierarchy.
+  // Enabled and on an object that is active in the hierarchy, and not destroyed.
   bool isActiveAndEnabled() const;
+  // Destroyed on its own (GameObject::RemoveComponent) or with its object; the memory stays
+  // until the end of the frame.
+  bool destroyed() const { return destroyed_; }
 
  protected:
   // The component became live (enabled and active) or stopped being live.
@@ -116,6 +125,7 @@ class Component {
   bool enabled_ = true;
   bool live_ = false;
   bool created_ = false;
+  bool destroyed_ = false;
 };
 
 class GameObject {
@@ -131,6 +141,11 @@ class GameObject {
   Transform transform{this};
 
   Scene* scene() const { return scene_; }
+  // Never reused while the program runs (0 is no object): compare it, or keep it and ask
+  // FromInstanceId, to tell "the same object" without holding a pointer that may dangle.
+  int instanceId() const { return instanceId_; }
+  // The live object with this id, or null once it was destroyed (or for 0).
+  static GameObject* FromInstanceId(int id);
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
@@ -144,13 +159,19 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  // Takes a component off at once: it stops being live (OnDisable, out of physics), gets its
+  // OnDestroy and is no longer found by GetComponent; its memory goes at the end of the frame,
+  // so a caller in the middle of its callbacks is safe. Same as engine::Destroy(component).
+  void RemoveComponent(Component* c);
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // Every component, including ones removed this frame (see Component::destroyed).
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Runs OnCreated on every component of this subtree that has not had it yet.
@@ -166,6 +187,7 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
+  int instanceId_ = 0;
 };
 
 template <class T>
@@ -181,9 +203,27 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (!c->destroyed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   for (Transform* c : transform.children()) c->gameObject->GetComponentsInChildren<T>(out, includeInactive);
 }
+
+// A weak reference to an object by its instance id: null once the object is destroyed, never
+// dangling. Cheap to copy and compare; get() is a hash lookup.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(const GameObject* g) : id_(g ? g->instanceId() : 0) {}  // NOLINT: converts like a pointer
+  GameObject* get() const { return GameObject::FromInstanceId(id_); }
+  int id() const { return id_; }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef& o) const { return id_ == o.id_; }
+  bool operator==(const GameObject* g) const { return id_ != 0 && g && id_ == g->instanceId(); }
+  void Reset() { id_ = 0; }
+
+ private:
+  int id_ = 0;
+};
 
 // Layers by name: 32 slots, names registered on first use.
 class Layers {

@@ -95,6 +95,36 @@ void Scene::Destroy(GameObject* obj) {
     pendingDestroy_.push_back(obj);
 }
 
+void Scene::Destroy(GameObject* obj, float delaySeconds) {
+  if (!obj || obj->destroyed_) return;
+  if (!(delaySeconds > 0)) return Destroy(obj);
+  delayedDestroy_.push_back({obj->instanceId(), Time::time + delaySeconds});
+}
+
+void Scene::DestroyComponent(Component* c) {
+  if (!c || c->destroyed_ || !c->owner_) return;
+  c->destroyed_ = true;  // not live from here on, whatever its object does
+  c->SetLive(false);
+  c->OnDestroyComponent();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    for (auto& slot : behaviours_)
+      if (slot == b) slot = nullptr;
+    for (auto& slot : pendingStart_)
+      if (slot == b) slot = nullptr;
+    holes_ = true;
+  }
+  pendingComponents_.push_back(c);
+}
+
+void Scene::FreeComponents() {
+  for (Component* c : pendingComponents_) {
+    if (!c) continue;  // went with its object
+    auto& list = c->owner_->components_;
+    std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  }
+  pendingComponents_.clear();
+}
+
 void Scene::DestroyImmediate(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
   DestroyNow(obj);
@@ -108,6 +138,11 @@ void Scene::DestroyNow(GameObject* obj) {
     c->SetLive(false);
   }
   for (auto& c : obj->components_) {
+    if (c->destroyed_) {  // removed on its own this frame: it had its OnDestroy
+      for (auto& slot : pendingComponents_)
+        if (slot == c.get()) slot = nullptr;
+      continue;
+    }
     c->OnDestroyComponent();
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       for (auto& slot : behaviours_)
@@ -174,6 +209,7 @@ void Scene::FixedSteps() {
     RunStarts();
   }
   if (guard >= 16) fixedAccumulator_ = 0;
+  if (physics_) physics_->AfterSteps(static_cast<float>(std::clamp(fixedAccumulator_ / step, 0.0, 1.0)));
 }
 
 void Scene::Updates() {
@@ -205,6 +241,16 @@ void Scene::Updates() {
 }
 
 void Scene::EndOfFrame() {
+  if (!delayedDestroy_.empty()) {
+    // Due ones join this frame's destroys; an object already gone is forgotten.
+    std::erase_if(delayedDestroy_, [this](const DelayedDestroy& d) {
+      GameObject* g = GameObject::FromInstanceId(d.objectId);
+      if (!g || g->scene() != this) return true;
+      if (Time::time + 1e-9 < d.due) return false;
+      Destroy(g);
+      return true;
+    });
+  }
   // Destroying may queue more destroys (OnDestroy of a behaviour): loop until the queue is empty.
   while (!pendingDestroy_.empty()) {
     std::vector<GameObject*> batch;
@@ -212,6 +258,7 @@ void Scene::EndOfFrame() {
     for (GameObject* o : batch)
       if (o && !o->destroyed_) DestroyNow(o);
   }
+  FreeComponents();
   Compact();
 }
 
@@ -238,6 +285,14 @@ void Scene::Frame(float realSeconds) {
 
 void Destroy(GameObject* obj) {
   if (obj && obj->scene()) obj->scene()->Destroy(obj);
+}
+
+void Destroy(GameObject* obj, float delaySeconds) {
+  if (obj && obj->scene()) obj->scene()->Destroy(obj, delaySeconds);
+}
+
+void Destroy(Component* c) {
+  if (c && c->gameObject()) c->gameObject()->RemoveComponent(c);
 }
 
 }  // namespace engine

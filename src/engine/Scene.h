@@ -20,6 +20,9 @@ class PhysicsStepper {
  public:
   virtual ~PhysicsStepper() = default;
   virtual void Step(float dt) = 0;
+  // Once per frame after the frame's fixed steps (none or several): alpha is how far the frame
+  // has got into the next step, in [0, 1). Bodies that interpolate show their pose there.
+  virtual void AfterSteps(float alpha) { (void)alpha; }
 };
 
 class Scene {
@@ -36,7 +39,12 @@ class Scene {
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
   // Destroyed at the end of the frame: it takes part in this frame and is gone after LateUpdate.
   void Destroy(GameObject* obj);
+  // Destroyed at the end of the first frame at least delaySeconds of game time from now.
+  void Destroy(GameObject* obj, float delaySeconds);
   void DestroyImmediate(GameObject* obj);
+  // Takes a component off at once (not live, OnDestroy, no longer found); freed at the end of
+  // the frame. Safe from any callback, its own included.
+  void DestroyComponent(Component* c);
   // First object with this name, roots first then depth-first; inactive objects are skipped.
   GameObject* Find(std::string_view name) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -85,6 +93,11 @@ class Scene {
   void DestroyNow(GameObject* obj);
   void RunStarts();
   void Compact();
+  void FreeComponents();
+  struct DelayedDestroy {
+    int objectId;
+    double due;  // Time::time
+  };
 
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -92,6 +105,8 @@ class Scene {
   std::vector<Behaviour*> behaviours_;  // registration order; null where destroyed
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponents_;  // removed this frame, freed at its end
+  std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<std::function<void()>> frameHooks_;
   PhysicsStepper* physics_ = nullptr;
   std::unique_ptr<PhysicsStepper> ownedPhysics_;
@@ -104,6 +119,16 @@ class Scene {
 // Shorthands on the current scene.
 GameObject* Instantiate(const Template* t, Transform* parent = nullptr);
 GameObject* Instantiate(const Template* t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+// A deep copy of a live object and its subtree, in the original's scene: names, tags, layers,
+// activation, local poses, and every component (by its registered type) with the values of
+// its fields as VisitFields lists them. References inside the original's subtree point into the
+// copy; references outside stay. State a class keeps outside its fields is not copied. The copy
+// goes live at once (Awake, OnEnable), with the original's local pose under parent.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
 void Destroy(GameObject* obj);
+void Destroy(GameObject* obj, float delaySeconds);
+void Destroy(Component* c);
 
 }  // namespace engine

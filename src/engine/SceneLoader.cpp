@@ -179,7 +179,7 @@ class JsonReader : public FieldVisitor {
   }
   void Field(const char* n, GameObject*& v) override { Ref(n, PendingRef::kObject, &v, nullptr, "GameObject"); }
   void Field(const char* n, Transform*& v) override { Ref(n, PendingRef::kTransform, &v, nullptr, "Transform"); }
-  void ComponentRef(const char* n, void* slot, AssignComponent assign, const char* typeName) override {
+  void ComponentRef(const char* n, void* slot, AssignComponent assign, ReadComponent, const char* typeName) override {
     Ref(n, PendingRef::kComponent, slot, assign, typeName);
   }
   void Field(const char* n, const Template*& v) override {
@@ -555,15 +555,26 @@ void Resolve(Build& b) {
   }
 }
 
+// Components may say what their data lacks once the tree is whole (a required reference left
+// empty): a load error naming the object, the component and the field.
+void CheckData(const Build& b, const std::string& file) {
+  for (GameObject* g : b.created)
+    for (const auto& c : g->components()) {
+      std::string problem = c->DataProblem();
+      if (!problem.empty()) Fail(file, g->transform.Path(), std::string(c->TypeName()) + " " + problem);
+    }
+}
+
 // Builds inside a build bracket; on error the half-built objects are removed again.
 template <class F>
-std::vector<GameObject*> Guarded(Scene& scene, bool activate, F&& body) {
+std::vector<GameObject*> Guarded(Scene& scene, bool activate, const std::string& file, F&& body) {
   Build b{scene, {}, {}, 0, 0, {}};
   scene.BeginBuild();
   std::vector<GameObject*> made;
   try {
     made = body(b);
     Resolve(b);
+    CheckData(b, file);
   } catch (...) {
     // Children were made after their parents: undo newest first.
     for (auto it = b.created.rbegin(); it != b.created.rend(); ++it) scene.DestroyImmediate(*it);
@@ -620,7 +631,13 @@ void SceneLoader::LoadTemplates() {
         Build b{scratch, {}, {}, 0, 0, {}};
         scratch.BeginBuild();
         GameObject* g = BuildTemplate(b, *t, nullptr);
-        Resolve(b);
+        try {
+          Resolve(b);
+          CheckData(b, t->file());
+        } catch (...) {
+          scratch.DestroyImmediate(g);
+          throw;
+        }
         scratch.DestroyImmediate(g);
       });
     }
@@ -653,7 +670,7 @@ std::vector<GameObject*> SceneLoader::LoadSceneText(Scene& scene, const std::str
     bool cut = false;
     for (const json& o : doc["objects"]) count = std::min(count + CountObjects(o, 1, 0, cut), kMaxObjectsPerBuild + 1);
     CheckCount(count, file, "");
-    return Guarded(scene, true, [&](Build& b) {
+    return Guarded(scene, true, file, [&](Build& b) {
       for (const json& o : doc["objects"]) b.fileRoots.push_back(BuildNode(b, o, nullptr, file, nullptr, ""));
       return b.fileRoots;
     });
@@ -692,7 +709,7 @@ GameObject* SceneLoader::Instantiate(Scene& scene, const Template& t, Transform*
   return AsSceneDataError(t.file(), [&] {
     bool cut = false;
     CheckCount(CountTemplate(t, 1, 0, cut), t.file(), t.name());
-    auto made = Guarded(scene, true, [&](Build& b) {
+    auto made = Guarded(scene, true, t.file(), [&](Build& b) {
       std::vector<GameObject*> v{BuildTemplate(b, t, parent)};
       return v;
     });

@@ -12,7 +12,7 @@ void ChangeLightFence::VisitFields(engine::FieldVisitor& v) {
   v.Field("timeChange", timeChange);
 }
 
-void ChangeLightFence::Awake() { Routine("UpdateNewLight", &ChangeLightFence::UpdateNewLight); }
+void ChangeLightFence::OnCreated() { Routine("UpdateNewLight", &ChangeLightFence::UpdateNewLight); }
 
 void ChangeLightFence::OnEnable() {
   lightRedNow = true;

@@ -24,9 +24,13 @@ class ChangeLightFence : public engine::Behaviour {
   engine::MeshRenderer* myMesh = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
-  void Awake() override;
   void OnEnable() override;
   void UpdateNewLight();
+
+ protected:
+  // The routine is registered when the lamp is made (in the loading scene): lamps on track
+  // pieces first wake mid-run, where a frame must not allocate.
+  void OnCreated() override;
 
  private:
   void Show(engine::Material* m);

@@ -58,18 +58,19 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
   v.Field("pointFirst", pointFirst);
   v.Field("distanEffect", distanEffect);
   v.Field("speedEffect", speedEffect);
+  v.Field("bonusBackdrop", bonusBackdrop);
 }
 
 TerrainController::~TerrainController() = default;
 
-TerrainController* TerrainController::Find() {
-  engine::Scene* scene = engine::Scene::Current();
-  if (!scene) return nullptr;
-  engine::GameObject* cam = scene->Find("MainCamera");
-  return cam ? cam->GetComponent<TerrainController>() : nullptr;
+TerrainController* TerrainController::Find() { return Modules::terrainController; }
+
+void TerrainController::OnDestroy() {
+  if (Modules::terrainController == this) Modules::terrainController = nullptr;
 }
 
 void TerrainController::Awake() {
+  Modules::terrainController = this;
   Routine("UpdateSpeedMap", &TerrainController::UpdateSpeedMap);
   Routine("UpdateSpeedBack", &TerrainController::UpdateSpeedBack);
   originMaxShowFront = maxShowTerrainFront;
@@ -255,15 +256,7 @@ void TerrainController::UpdateScoreText() {
   // Nearest integer, halves to even (the default rounding mode).
   const long long shown = std::llrint(static_cast<double>(Modules::scorePlayer));
   std::snprintf(scoreText_, sizeof scoreText_, "%07lld", shown);
-  WriteLabel(scoreLabel_, Modules::textScorePlay, scoreText_);
-}
-
-void TerrainController::WriteLabel(LabelCache& cache, engine::GameObject* object, const char* text) {
-  if (cache.object != object) {
-    cache.object = object;
-    cache.text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
-  }
-  if (cache.text) cache.text->SetText(text);
+  if (Modules::textScorePlay) Modules::textScorePlay->SetText(scoreText_);
 }
 
 namespace {
@@ -319,7 +312,7 @@ void TerrainController::RunHighScoreMarker() {
   }
   const long long left = std::llrint(static_cast<double>(Modules::totalScoreNow - Modules::scorePlayer));
   std::snprintf(highScoreText_, sizeof highScoreText_, "%lld", left);
-  WriteLabel(highScoreLabel_, Modules::textHighScore, highScoreText_);
+  if (Modules::textHighScore) Modules::textHighScore->SetText(highScoreText_);
 }
 
 void TerrainController::CreateEffectAvatar(engine::ui::Sprite* sprite, std::string_view text) {
@@ -380,6 +373,7 @@ void TerrainController::ResetTerrain() {
   CancelInvoke("UpdateSpeedMap");
   oldIndexScenesNow = -1;
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(true);
+  if (bonusBackdrop) bonusBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
   indexScenesNow = Modules::indexTypeTerrain;
@@ -405,6 +399,7 @@ void TerrainController::ResetTerrain() {
 void TerrainController::SetNewScene(int indexScene) {
   if (!EnsurePool()) return;
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(true);
+  if (bonusBackdrop) bonusBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
   runFront = 1;
@@ -439,6 +434,7 @@ void TerrainController::SetBonusScene() {
     return;
   }
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(false);
+  if (bonusBackdrop) bonusBackdrop->SetActive(true);
   maxShowTerrainFront = originMaxShowFront + 1;
   maxShowTerrainBack = originMaxShowBack + 1;
   oldSpeedGame = Modules::speedGame;

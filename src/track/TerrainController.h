@@ -55,10 +55,14 @@ class TerrainController : public engine::Behaviour {
   float speedEffect = 0.25f;
   float oldTimeEffect = 0;
   float oldTimeLoad = 0;
+  // The bonus road's own far view (optional): shown while a bonus scene plays, in the place of
+  // the far city, and hidden again whenever the far city comes back.
+  engine::GameObject* bonusBackdrop = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
 
   void Awake() override;
+  void OnDestroy() override;
   void LateUpdate() override;
 
   void ResetTerrain();
@@ -69,7 +73,7 @@ class TerrainController : public engine::Behaviour {
 
   // The hero's GetGroundNear, plugged in by the hero module; 0 without a hero.
   static inline float (*heroGroundNear)(engine::GameObject* hero) = nullptr;
-  // The generator on the main camera of the current scene, or null.
+  // The generator of the current scene (Modules::terrainController), or null; no search.
   static TerrainController* Find();
 
   // What the HUD shows (also written into the HUD labels when the scene has them).
@@ -94,12 +98,6 @@ class TerrainController : public engine::Behaviour {
   void RunHighScoreMarker();
   void CreateEffectAvatar(engine::ui::Sprite* sprite, std::string_view text);
   void SetPanelRival(engine::ui::Sprite* avatar, const std::string& name);
-  // The label on a HUD object, looked up again only when the object changes.
-  struct LabelCache {
-    engine::GameObject* object = nullptr;
-    engine::ui::Text* text = nullptr;
-  };
-  static void WriteLabel(LabelCache& cache, engine::GameObject* object, const char* text);
   engine::Task LoadImage(std::string url);
   void ExpireEffects();
   bool SceneValid(int s) const;
@@ -109,7 +107,6 @@ class TerrainController : public engine::Behaviour {
   char highScoreText_[24] = "";
   std::string rivalName_;
   engine::ui::Sprite* rivalAvatar_ = nullptr;
-  LabelCache scoreLabel_, highScoreLabel_;
   // Downloaded avatars share one texture while they keep the same size.
   struct Effect {
     engine::GameObject* object;

@@ -5,6 +5,7 @@
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Log.h"
+#include "hero/HeroController.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
@@ -69,7 +70,12 @@ engine::Task TrackRunDriver::Run() {
     ran_ = true;
     recycled_ = terrain->recycledCount();
     std::snprintf(score_, sizeof score_, "%s", terrain->scoreText());
-    if (Modules::startBonusRoad) Modules::startBonusRoad = false;  // the hero drops onto the road
+    // With a runner on the track it takes the bonus road itself; without one, stand in for it.
+    if (Runner()) continue;
+    if (Modules::startBonusRoad) {  // the hero drops onto the road
+      Modules::startBonusRoad = false;
+      if (Modules::statusGame == StatusGame::bonusEffect) Modules::statusGame = StatusGame::play;
+    }
     if (Modules::useBonus && terrain->runFront >= 1 && terrain->listShowTerrain.size() <= 1) {
       Modules::useBonus = false;
       terrain->SetNewScene(-1);
@@ -77,12 +83,25 @@ engine::Task TrackRunDriver::Run() {
   }
 }
 
+HeroController* TrackRunDriver::Runner() const {
+  return Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+}
+
 void TrackRunDriver::NextScene() {
-  if (!terrain || Modules::useBonus) return;
+  if (!terrain || Modules::useBonus || Modules::statusGame == StatusGame::bonusEffect) return;
   ++switches_;
   if (bonusEvery > 0 && switches_ % bonusEvery == 0 && !terrain->listIndexScenesBonus.empty()) {
-    Modules::useBonus = true;
-    terrain->SetBonusScene();
+    if (HeroController* hero = Runner()) {
+      // As the road-bonus pickup does: up into the air, the road comes when the generator has it.
+      if (Modules::statusGame != StatusGame::play) return;
+      hero->EnterBonusRoad(hero->numberLaneOld);
+    } else {
+      Modules::useBonus = true;
+      // As in the game: the road comes in under the bonus effect, so the barriers of the pieces
+      // laid out behind the runner wait for it instead of hiding as gone by.
+      Modules::statusGame = StatusGame::bonusEffect;
+      terrain->SetBonusScene();
+    }
     ++bonusRoads_;
     return;
   }

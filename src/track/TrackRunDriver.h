@@ -12,6 +12,7 @@
 namespace qv {
 
 class CreatePoolTerrains;
+class HeroController;
 class TerrainController;
 
 class TrackRunDriver : public engine::Behaviour {
@@ -39,6 +40,7 @@ class TrackRunDriver : public engine::Behaviour {
  private:
   engine::Task Run();
   void NextScene();
+  HeroController* Runner() const;
   int switches_ = 0;
   int scenesVisited_ = 0;
   int bonusRoads_ = 0;

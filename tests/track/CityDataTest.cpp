@@ -11,7 +11,9 @@
 #include "DriverLeaks.h"
 #include "TrackFixture.h"
 #include "engine/Assets.h"
+#include "engine/physics/Collider.h"
 #include "track/BarrierInformation.h"
+#include "track/ChangeLightFence.h"
 
 namespace qv::testing {
 namespace {
@@ -36,7 +38,7 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"template": "TrackPool"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
                                      "city.json");
   pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
-  terrain = TerrainController::Find();
+  terrain = Modules::terrainController;
   ASSERT_NE(terrain, nullptr);
   EXPECT_GE(terrain->listIndexScenesNormal.size(), 4u);
   EXPECT_GE(terrain->listIndexScenesBonus.size(), 2u);
@@ -48,7 +50,7 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   BuildPool();
 
   std::set<int> barrierKinds, fallKinds;
-  int variants = 0, notForMenu = 0;
+  int variants = 0, notForMenu = 0, walls = 0;
   for (auto& use : pool->listUseTerrain)
     for (TerrainInformation* t : use.listTerrain) {
       ASSERT_NE(t, nullptr);
@@ -56,20 +58,45 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
       ASSERT_NE(t->coinInsteads, nullptr) << t->codeTerrain;
       variants += !t->listTerrainRan.empty();
       notForMenu += !t->supportMenu;
-      EXPECT_GE(t->lengthTerrain, 30) << t->codeTerrain;
+      EXPECT_GE(t->lengthTerrain, 60) << t->codeTerrain;
       std::vector<BarrierInformation*> infos;
       t->gameObject()->GetComponentsInChildren(infos, true);
       for (auto* i : infos) {
         barrierKinds.insert(static_cast<int>(i->typeBarrier));
         fallKinds.insert(static_cast<int>(i->typeFalling));
-        // Barriers stand in a lane, inside the side walls.
-        EXPECT_LE(std::abs(i->transform()->position().x), 2.6f) << t->codeTerrain << " " << i->transform()->Path();
+        // Barriers stand on a lane's centre line: lanes are 5 units apart, as the runner steps.
+        const float x = i->transform()->position().x;
+        EXPECT_NEAR(x, 5.0f * std::round(x / 5.0f), 0.01f) << t->codeTerrain << " " << i->transform()->Path();
+        EXPECT_LE(std::abs(x), 5.01f) << t->codeTerrain << " " << i->transform()->Path();
       }
+      // Both sides have a wall (the bonus road a parapet) that lets a runner in lane +-1
+      // (x = +-5) pass and stops a move toward lane +-2 before the world's edge at x = +-10.
+      int sides = 0;
+      for (const char* side : {"SideWallL", "SideWallR", "ParapetL", "ParapetR"}) {
+        engine::GameObject* wall = nullptr;
+        for (engine::Transform* c : t->transform()->children())
+          if (engine::Transform* w = c->Find(side)) wall = w->gameObject;
+        if (!wall) continue;
+        ++sides;
+        auto* box = wall->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr) << t->codeTerrain << " " << side;
+        const float inner = std::abs(wall->transform.position().x) - 0.5f * box->size().x;
+        EXPECT_GT(inner, 6.5f) << t->codeTerrain << " " << side;
+        EXPECT_LT(inner, 9.0f) << t->codeTerrain << " " << side;
+        EXPECT_GE(box->size().y, 2.0f) << t->codeTerrain << " " << side;
+        ++walls;
+      }
+      EXPECT_EQ(sides, 2) << t->codeTerrain;
+      // Lamps that change colour stand on every piece.
+      std::vector<ChangeLightFence*> lamps;
+      t->gameObject()->GetComponentsInChildren(lamps, true);
+      EXPECT_GE(lamps.size(), 2u) << t->codeTerrain;
     }
   EXPECT_EQ(barrierKinds, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(fallKinds, (std::set<int>{0, 1, 2, 3}));
   EXPECT_GT(variants, 0);
   EXPECT_GT(notForMenu, 0);
+  EXPECT_GT(walls, 0);
 }
 
 TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
@@ -110,8 +137,8 @@ TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
-  // Templates name materials and clips too.
-  for (const char* sub : {"materials", "anim"})
+  // Templates name materials, clips and meshes too.
+  for (const char* sub : {"materials", "anim", "meshes"})
     if (fs::exists(fs::path(QUORVANE_ASSETS) / sub)) fs::copy(fs::path(QUORVANE_ASSETS) / sub, dir / sub, fs::copy_options::recursive);
   std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
     {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},

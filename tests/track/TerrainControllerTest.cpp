@@ -266,7 +266,15 @@ TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {
   Modules::statusGame = StatusGame::play;
   Modules::speedGame = 1.2f;
   Modules::useBonus = true;
+  // The far city gives way to the bonus road's own backdrop for as long as the road lasts.
+  engine::GameObject* city = scene_->CreateObject("FakeCity");
+  engine::GameObject* backdrop = scene_->CreateObject("BonusBackdrop");
+  backdrop->SetActive(false);
+  Modules::panelFakeCity = city;
+  terrain->bonusBackdrop = backdrop;
   terrain->SetBonusScene();
+  EXPECT_FALSE(city->activeSelf());
+  EXPECT_TRUE(backdrop->activeSelf());
   EXPECT_EQ(terrain->runFront, -1);
   EXPECT_EQ(Modules::speedGame, 0);
   EXPECT_EQ(terrain->oldIndexScenesNow, 0);
@@ -303,10 +311,19 @@ TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {
   // With the road in use nothing is placed past the scene's end: the road runs out.
   for (int i = 0; i < 40; ++i) MoveWorld(10.1f);
   EXPECT_TRUE(terrain->listShowTerrain.empty());
+  EXPECT_TRUE(backdrop->activeSelf());
   Modules::useBonus = false;
   terrain->SetNewScene(-1);
   EXPECT_EQ(terrain->indexScenesNow, 0);  // back to the scene left for the road
   EXPECT_EQ(terrain->oldIndexScenesNow, -1);
+  EXPECT_TRUE(city->activeSelf());
+  EXPECT_FALSE(backdrop->activeSelf());
+  // A rebuild (a new run) from the middle of a road brings the city back too.
+  terrain->SetBonusScene();
+  terrain->ResetTerrain();
+  EXPECT_TRUE(city->activeSelf());
+  EXPECT_FALSE(backdrop->activeSelf());
+  Modules::panelFakeCity = nullptr;
 }
 
 TEST_F(TrackTest, ResumePointPicksAPieceTheMenuCanStandOn) {
@@ -417,12 +434,13 @@ class RivalTest : public TrackTest {
                                                     "hud.json");
     panel = roots[0];
     Modules::panelHighScoreNow = panel;
-    Modules::textScorePlay = roots[1];
-    Modules::textHighScore = roots[2];
+    Modules::textScorePlay = roots[1]->GetComponent<engine::ui::Text>();
+    Modules::textHighScore = roots[2]->GetComponent<engine::ui::Text>();
     Modules::statusGame = StatusGame::play;
     engine::Time::time = 5;
   }
   static std::string Label(engine::GameObject* g) { return g->GetComponent<engine::ui::Text>()->text; }
+  static std::string Label(engine::ui::Text* t) { return t->text; }
   engine::GameObject* panel = nullptr;
 };
 
@@ -618,6 +636,22 @@ TEST_F(TrackTest, BonusRoadBannerShowsItsTwoTexts) {
   engine::Transform* texts = roots[0]->transform.Find("Texts");
   EXPECT_EQ(texts->GetChild(0)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playBonus));
   EXPECT_EQ(texts->GetChild(1)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playRoad));
+}
+
+// The run's end asks Modules for the generator: registered when it wakes, gone with it.
+TEST_F(TrackTest, ModulesHoldsTheGeneratorWhileItLives) {
+  AddPieces(Letters("ABCD", 1000));
+  Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
+  BuildPool();
+  terrain->ResetTerrain();
+  EXPECT_EQ(TerrainController::Find(), terrain);
+  Modules::UpdateIndexRunTerrain();
+  EXPECT_EQ(Modules::listCodeTerrain, terrain->listCodeTerrain);
+  scene_->DestroyImmediate(terrain->gameObject());
+  EXPECT_EQ(Modules::terrainController, nullptr);
+  Modules::indexRunTerrain = 99;
+  Modules::UpdateIndexRunTerrain();  // no generator: nothing changes, nothing breaks
+  EXPECT_EQ(Modules::indexRunTerrain, 99);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class TrackTest : public ::testing::Test {
             const std::string& bonus = "[]", const std::string& extraTerrainFields = "") {
     engine::SceneLoader::LoadSceneText(*scene_, SceneText(scenes, normal, bonus, extraTerrainFields), "test-scene.json");
     pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
-    terrain = TerrainController::Find();
+    terrain = Modules::terrainController;
     ASSERT_NE(pool, nullptr);
     ASSERT_NE(terrain, nullptr);
   }

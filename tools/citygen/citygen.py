@@ -15,10 +15,17 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 
 RENDER = True    # MeshRenderer on visual parts
 PHYSICS = True   # colliders on ground, walls and barriers
-LANE = 2.5       # lane width
+LANE = 5.0       # lane width: the runner steps 5 units a lane
 HORN = "sounds/train_horn.wav"  # made by the sound tool at build time
+# Long boxes are cut into cells to follow the curved world's bend. The city is drawn at twice the
+# engine's usual size with half its bend, so cells twice as long bend as smoothly (and cost as
+# many triangles as before).
+BEND_CELL = 16
 
 LANES = [-LANE, 0.0, LANE]
+# Centre line of the side walls: their inner face (x = 8.3) stops a move toward lane 2 (x = 10)
+# well inside the world bounds (|x| <= 10).
+WALL_X = LANE * 1.5 + 1.2
 
 # Colours that read at a glance on a small screen.
 C = {
@@ -27,7 +34,8 @@ C = {
     "blue": "#2f6fd6", "teal": "#1fa39a", "trainRed": "#d23b33", "trainYellow": "#f2b705", "window": "#27323f",
     "light": "#ffe9a8", "warn": "#ff2a2a", "grey": "#6e737a", "concrete": "#a7a9ac", "roof": "#4b5563",
     "green": "#3fae49", "bridge": "#7c5a3c", "tunnel": "#55514c", "road": "#3c3f46", "glow": "#35e0ff",
-    "platform": "#d9cbb0", "lamp": "#fff4c2",
+    "platform": "#d9cbb0", "lamp": "#fff4c2", "parapet": "#dfe8f2", "haze": "#a9bfd4", "pink": "#ff5fa2",
+    "violet": "#8a5cff",
 }
 BUILDING_COLOURS = ["#e7a977", "#9fc3e6", "#f0d58c", "#c7a3d9", "#9ed8b5", "#e88f8f", "#b8c4cc", "#f4b6c2"]
 
@@ -57,6 +65,8 @@ def mesh(kind, size, colour, center=(0, 0, 0), emission=None, hide=None):
         m["emission"] = C.get(emission, emission)
     if hide:
         m["hideFaces"] = hide
+    if kind in ("box", "plane") and max(abs(size[0]), abs(size[2])) > 8:
+        m["bendCell"] = BEND_CELL
     return m
 
 
@@ -85,23 +95,40 @@ def template(name, root):
 # ---------------------------------------------------------------- parts
 
 def track_bed(length):
-    kids = [shape("Ballast", (0, -0.25, 0), (LANE * 3 + 1.8, 0.5, length), "ballast", collide=True, layer="QRX-Terrain")]
+    kids = [shape("Ballast", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "ballast", collide=True, layer="QRX-Terrain")]
     for li, x in enumerate(LANES):
-        kids.append(shape("RailL%d" % li, (x - 0.72, 0.08, 0), (0.12, 0.16, length), "rail"))
-        kids.append(shape("RailR%d" % li, (x + 0.72, 0.08, 0), (0.12, 0.16, length), "rail"))
-    n = int(length / 1.6)
+        kids.append(shape("RailL%d" % li, (x - 1.44, 0.16, 0), (0.24, 0.32, length), "rail"))
+        kids.append(shape("RailR%d" % li, (x + 1.44, 0.16, 0), (0.24, 0.32, length), "rail"))
+    n = int(length / 3.2)
     sleepers = []
     for i in range(n):
-        z = -length / 2 + 0.8 + i * 1.6
-        sleepers.append(shape("S%d" % i, (0, 0.02, z), (LANE * 3 - 0.3, 0.05, 0.45), "sleeper"))
+        z = -length / 2 + 1.6 + i * 3.2
+        sleepers.append(shape("S%d" % i, (0, 0.04, z), (LANE * 3 - 0.6, 0.1, 0.9), "sleeper"))
     kids.append(obj("Sleepers", children=sleepers))
-    # Side walls: a swipe outward from an outer lane runs into them.
-    wx = LANE * 1.5 + 0.6
-    kids.append(shape("SideWallL", (-wx, 0.6, 0), (0.4, 1.2, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
-    kids.append(shape("SideWallR", (wx, 0.6, 0), (0.4, 1.2, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
-    kids.append(shape("SideTopL", (-wx, 1.25, 0), (0.5, 0.1, length), "wallTop"))
-    kids.append(shape("SideTopR", (wx, 1.25, 0), (0.5, 0.1, length), "wallTop"))
+    # Side walls: a swipe outward from an outer lane (toward lane 2, x = 10) runs into them.
+    wx = WALL_X
+    kids.append(shape("SideWallL", (-wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
+    kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
+    kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
+    kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
+    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6)))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
+
+
+def fence_lamps(length, x, top, every=20):
+    """Small lamps along both tops of a wall or parapet, each changing colour on its own timer."""
+    out = []
+    for j in range(int(length // every)):
+        z = -length / 2 + every / 2 + j * every
+        for sx, side in ((-1, "L"), (1, "R")):
+            out.append({"template": "FenceLamp", "name": "Fence%s%d" % (side, j), "position": vec((sx * x, top + 0.3, z))})
+    return out
+
+
+def signal_post(length, seed):
+    """One signal a piece, on a wall top near the piece's start, on the side the seed picks."""
+    sx = -1 if seed % 2 else 1
+    return {"template": "SignalPost", "name": "Signal", "position": vec((sx * WALL_X, 2.6, -length / 2 + 6))}
 
 
 def building(idx, width, depth, height, colour):
@@ -109,91 +136,135 @@ def building(idx, width, depth, height, colour):
     kids = [shape("Body", (0, height / 2, 0), (width, height, depth), colour, hide="+y -y")]
     # Window bands facing the track (+x side is the track for a left building; both sides drawn).
     # Only the two faces on the walls show; the rest of the band lies inside the body.
-    floors = int(height // 3)
+    floors = int(height // 6)
     for f in range(floors):
-        y = 2.0 + f * 3.0
-        kids.append(shape("Win%d" % f, (0, y, 0), (width + 0.06, 1.0, depth * 0.8), "window", hide="+y -y +z -z"))
-    kids.append(shape("Roof", (0, height + 0.2, 0), (width + 0.4, 0.4, depth + 0.4), "roof"))
+        y = 4.0 + f * 6.0
+        kids.append(shape("Win%d" % f, (0, y, 0), (width + 0.12, 2.0, depth * 0.8), "window", hide="+y -y +z -z"))
+    kids.append(shape("Roof", (0, height + 0.4, 0), (width + 0.8, 0.8, depth + 0.8), "roof"))
     return template("Building%d" % idx, obj("Building", children=kids))
 
 
 def lamp_post():
     return template("LampPost", obj("LampPost", children=[
-        shape("Pole", (0, 2.0, 0), (0.15, 4.0, 0.15), "grey", kind="cylinder"),
-        shape("Head", (0, 4.1, 0), (0.5, 0.25, 0.5), "lamp", emission="lamp"),
+        shape("Pole", (0, 4.0, 0), (0.3, 8.0, 0.3), "grey", kind="cylinder"),
+        shape("Head", (0, 8.2, 0), (1.0, 0.5, 1.0), "lamp", emission="lamp"),
     ]))
 
 
 def tree():
     return template("Tree", obj("Tree", children=[
-        shape("Trunk", (0, 1.0, 0), (0.3, 2.0, 0.3), "bridge", kind="cylinder"),
-        shape("Crown", (0, 2.8, 0), (1.8, 1.8, 1.8), "green", kind="sphere"),
+        shape("Trunk", (0, 2.0, 0), (0.6, 4.0, 0.6), "bridge", kind="cylinder"),
+        shape("Crown", (0, 5.6, 0), (3.6, 3.6, 3.6), "green", kind="sphere"),
     ]))
 
 
 def platform(length):
-    x = LANE * 1.5 + 2.2
+    x = LANE * 1.5 + 4.4
     kids = []
     for side, sx in (("L", -1), ("R", 1)):
-        kids.append(shape("Deck" + side, (sx * x, 0.55, 0), (3.0, 1.1, length), "platform"))
-        kids.append(shape("Edge" + side, (sx * (x - 1.45), 1.12, 0), (0.12, 0.04, length), "yellow"))
-        kids.append(shape("Canopy" + side, (sx * (x + 0.3), 4.2, 0), (3.4, 0.2, length * 0.8), "teal"))
+        kids.append(shape("Deck" + side, (sx * x, 1.1, 0), (6.0, 2.2, length), "platform"))
+        kids.append(shape("Edge" + side, (sx * (x - 2.9), 2.24, 0), (0.24, 0.08, length), "yellow"))
+        kids.append(shape("Canopy" + side, (sx * (x + 0.6), 8.4, 0), (6.8, 0.4, length * 0.8), "teal"))
         for i in range(3):
             z = -length * 0.3 + i * length * 0.3
-            kids.append(shape("Pillar%s%d" % (side, i), (sx * (x + 1.2), 2.6, z), (0.25, 3.2, 0.25), "grey"))
+            kids.append(shape("Pillar%s%d" % (side, i), (sx * (x + 2.4), 5.2, z), (0.5, 6.4, 0.5), "grey"))
     return template("Platform%d" % length, obj("Platform", children=kids))
 
 
 def bridge():
-    h = 7.0
+    h = 14.0
     return template("BridgeOver", obj("Bridge", children=[
-        shape("Deck", (0, h, 0), (LANE * 3 + 9, 0.8, 5), "bridge", collide=True, layer="QRX-Terrain"),
-        shape("RailingN", (0, h + 0.8, -2.3), (LANE * 3 + 9, 0.8, 0.15), "white"),
-        shape("RailingS", (0, h + 0.8, 2.3), (LANE * 3 + 9, 0.8, 0.15), "white"),
-        shape("PierL", (-(LANE * 1.5 + 2.5), h / 2, 0), (1.2, h, 3), "concrete"),
-        shape("PierR", (LANE * 1.5 + 2.5, h / 2, 0), (1.2, h, 3), "concrete"),
+        shape("Deck", (0, h, 0), (LANE * 3 + 18, 1.6, 10), "bridge", collide=True, layer="QRX-Terrain"),
+        shape("RailingN", (0, h + 1.6, -4.6), (LANE * 3 + 18, 1.6, 0.3), "white"),
+        shape("RailingS", (0, h + 1.6, 4.6), (LANE * 3 + 18, 1.6, 0.3), "white"),
+        shape("PierL", (-(LANE * 1.5 + 5), h / 2, 0), (2.4, h, 6), "concrete"),
+        shape("PierR", (LANE * 1.5 + 5, h / 2, 0), (2.4, h, 6), "concrete"),
     ]))
 
 
 def tunnel_portal():
     # High enough for the chase camera to pass under the roof.
-    w = LANE * 3 + 3.0
+    w = LANE * 3 + 6.0
     return template("TunnelPortal", obj("Portal", children=[
-        shape("Face", (0, 10.0, 0), (w + 6, 4.8, 1.5), "tunnel"),
-        shape("PostL", (-(w / 2 + 1.5), 3.8, 0), (3, 7.6, 1.5), "tunnel"),
-        shape("PostR", (w / 2 + 1.5, 3.8, 0), (3, 7.6, 1.5), "tunnel"),
-        shape("Stripe", (0, 7.9, -0.8), (w, 0.4, 0.1), "yellow"),
-        shape("Hill", (0, 13, 6), (w + 20, 8, 12), "green"),
+        shape("Face", (0, 20.0, 0), (w + 12, 9.6, 3), "tunnel"),
+        shape("PostL", (-(w / 2 + 3), 7.6, 0), (6, 15.2, 3), "tunnel"),
+        shape("PostR", (w / 2 + 3, 7.6, 0), (6, 15.2, 3), "tunnel"),
+        shape("Stripe", (0, 15.8, -1.6), (w, 0.8, 0.2), "yellow"),
+        shape("Hill", (0, 26, 12), (w + 40, 16, 24), "green"),
     ]))
 
 
 def tunnel_roof(length):
-    w = LANE * 3 + 3.0
+    w = LANE * 3 + 6.0
     kids = [
         # Solid, so the runner's look upward finds a roof and keeps the head start locked.
-        shape("Roof", (0, 7.9, 0), (w, 0.6, length), "tunnel", collide=True, layer="QRX-Terrain"),
-        shape("WallL", (-w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
-        shape("WallR", (w / 2, 3.8, 0), (0.6, 7.6, length), "tunnel"),
+        shape("Roof", (0, 15.8, 0), (w, 1.2, length), "tunnel", collide=True, layer="QRX-Terrain"),
+        shape("WallL", (-w / 2, 7.6, 0), (1.2, 15.2, length), "tunnel"),
+        shape("WallR", (w / 2, 7.6, 0), (1.2, 15.2, length), "tunnel"),
     ]
-    for i in range(int(length // 8)):
-        z = -length / 2 + 4 + i * 8
-        kids.append(shape("Light%d" % i, (0, 7.55, z), (0.8, 0.1, 1.6), "lamp", emission="lamp"))
+    for i in range(int(length // 16)):
+        z = -length / 2 + 8 + i * 16
+        kids.append(shape("Light%d" % i, (0, 15.1, z), (1.6, 0.2, 3.2), "lamp", emission="lamp"))
     return template("TunnelRoof%d" % length, obj("TunnelRoof", children=kids))
 
 
 def bonus_road(length):
+    # Parapets where the track has its side walls: solid, so a move toward lane 2 stops there too.
     kids = [
-        shape("Deck", (0, -0.25, 0), (LANE * 3 + 1.4, 0.5, length), "road", collide=True, layer="QRX-Terrain"),
-        shape("GlowL", (-(LANE * 1.5 + 0.55), 0.06, 0), (0.2, 0.12, length), "glow", emission="glow"),
-        shape("GlowR", (LANE * 1.5 + 0.55, 0.06, 0), (0.2, 0.12, length), "glow", emission="glow"),
+        shape("Deck", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "road", collide=True, layer="QRX-Terrain"),
+        shape("Skirt", (0, -1.6, 0), (LANE * 3 + 2.4, 1.2, length), "violet", hide="+y"),
     ]
     for li, x in enumerate(LANES[:-1]):
-        kids.append(shape("Lane%d" % li, (x + LANE / 2, 0.02, 0), (0.1, 0.04, length), "white"))
-    for i in range(int(length // 10)):
-        z = -length / 2 + 5 + i * 10
-        kids.append(shape("PylonL%d" % i, (-(LANE * 1.5 + 0.6), -6, z), (0.6, 12, 0.6), "grey"))
-        kids.append(shape("PylonR%d" % i, (LANE * 1.5 + 0.6, -6, z), (0.6, 12, 0.6), "grey"))
+        kids.append(shape("Lane%d" % li, (x + LANE / 2, 0.04, 0), (0.2, 0.08, length), "white"))
+    for sx, side in ((-1, "L"), (1, "R")):
+        kids.append(shape("Parapet" + side, (sx * WALL_X, 1.0, 0), (0.8, 2.0, length), "parapet", collide=True,
+                          layer="QRX-Terrain", hide="-y"))
+        kids.append(shape("Rail" + side, (sx * WALL_X, 2.15, 0), (1.0, 0.3, length), "glow", emission="glow"))
+        for i in range(int(length // 40)):
+            z = -length / 2 + 20 + i * 40
+            kids.append({"template": "BonusLight", "name": "Light%s%d" % (side, i), "position": vec((sx * WALL_X, 2.3, z))})
+    kids.append(obj("Lamps", children=fence_lamps(length, WALL_X, 2.3)))
+    for i in range(int(length // 20)):
+        z = -length / 2 + 10 + i * 20
+        kids.append(shape("PylonL%d" % i, (-(LANE * 1.5 + 1.2), -14, z), (1.2, 24, 1.2), "grey", hide="+y"))
+        kids.append(shape("PylonR%d" % i, (LANE * 1.5 + 1.2, -14, z), (1.2, 24, 1.2), "grey", hide="+y"))
     return template("BonusRoad%d" % length, obj("BonusRoad", children=kids))
+
+
+def bonus_light():
+    return template("BonusLight", obj("BonusLight", children=[
+        shape("Pole", (0, 4.0, 0), (0.3, 8.0, 0.3), "grey", kind="cylinder"),
+        shape("Head", (0, 8.4, 0), (0.9, 0.9, 0.9), "glow", kind="sphere", emission="glow"),
+    ]))
+
+
+def bonus_arch(idx, colour):
+    """A gate over the bonus road with a sign and a star turning on top."""
+    x = WALL_X + 1.6
+    star = obj("Star", (0, 20.5, 0), components=[{"type": "RotateQuads", "speedRotate": 60 + idx * 25}], children=[
+        shape("Ray%d" % k, (0, 0, 0), (5.0, 0.7, 0.3), "yellow", emission="#6b5200", rotation=(0, 0, k * 45))
+        for k in range(4)])
+    return template("BonusArch%d" % idx, obj("BonusArch", children=[
+        shape("PostL", (-x, 7.0, 0), (1.4, 18.0, 1.4), colour),
+        shape("PostR", (x, 7.0, 0), (1.4, 18.0, 1.4), colour),
+        shape("Beam", (0, 16.6, 0), (2 * x + 1.4, 2.2, 1.4), colour),
+        shape("Sign", (0, 16.6, -0.75), (2 * x - 4, 1.4, 0.1), "white", emission="#303030"),
+        shape("Lights", (0, 15.4, -0.75), (2 * x - 1, 0.25, 0.1), "glow", emission="glow"),
+        star,
+    ]))
+
+
+def bonus_backdrop():
+    """What the bonus road is seen against: haze far below and a pale skyline on the horizon. It
+    stands still in front of the camera, as far things do, and shows only while the road lasts."""
+    kids = [shape("Haze", (0, -110, 420), (2400, 0, 1400), "haze", kind="plane")]
+    kids[0]["components"][0]["bendCell"] = 100
+    for i, (x, h, w) in enumerate(((-220, 150, 60), (-150, 190, 44), (-95, 130, 50), (-40, 175, 36), (30, 160, 48),
+                                   (90, 205, 40), (150, 140, 56), (215, 185, 46))):
+        kids.append(obj("Tower%d" % i, (x, -110 + h / 2, 300 + (i % 3) * 14), components=[
+            {"type": "MeshRenderer", "mesh": "box", "size": vec((w, h, 12)), "material": "FakeCity", "castShadow": False,
+             "hideFaces": "-y", "bendCell": 100}]))
+    return template("BonusBackdrop", obj("BonusBackdrop", active=False, children=kids))
 
 
 # ---------------------------------------------------------------- barriers
@@ -227,85 +298,86 @@ def barrier(name, length, parts, cols, ctrl=None):
 def barriers():
     out = []
     # Jump over: a low striped block.
-    out.append(barrier("BarLowBlock", 0.8, [
-        shape("Base", (0, 0.3, 0), (2.2, 0.6, 0.8), "yellow"),
-        shape("Band", (0, 0.75, 0), (2.2, 0.3, 0.8), "black"),
-        shape("Top", (0, 0.95, 0), (2.2, 0.1, 0.8), "yellow"),
-    ], [collider((2.2, 1.0, 0.8), 0, 0)]))
-    # Roll under: a red and white bar on two posts, open below 1.5.
-    out.append(barrier("BarHighBar", 0.5, [
-        shape("PostL", (-1.05, 1.25, 0), (0.15, 2.5, 0.15), "grey"),
-        shape("PostR", (1.05, 1.25, 0), (0.15, 2.5, 0.15), "grey"),
-        shape("BarRed", (-0.55, 2.0, 0), (1.0, 0.7, 0.3), "red"),
-        shape("BarWhite", (0.45, 2.0, 0), (0.8, 0.7, 0.3), "white"),
-    ], [collider((2.2, 1.0, 0.3), 0, 1, centre=(0, 2.05, 0))]))
+    out.append(barrier("BarLowBlock", 1.6, [
+        shape("Base", (0, 0.6, 0), (4.4, 1.2, 1.6), "yellow"),
+        shape("Band", (0, 1.5, 0), (4.4, 0.6, 1.6), "black"),
+        shape("Top", (0, 1.9, 0), (4.4, 0.2, 1.6), "yellow"),
+    ], [collider((4.4, 2.0, 1.6), 0, 0)]))
+    # Roll under: a red and white bar on two posts, open below 3.1.
+    out.append(barrier("BarHighBar", 1.0, [
+        shape("PostL", (-2.1, 2.5, 0), (0.3, 5.0, 0.3), "grey"),
+        shape("PostR", (2.1, 2.5, 0), (0.3, 5.0, 0.3), "grey"),
+        shape("BarRed", (-1.1, 4.0, 0), (2.0, 1.4, 0.6), "red"),
+        shape("BarWhite", (0.9, 4.0, 0), (1.6, 1.4, 0.6), "white"),
+    ], [collider((4.4, 2.0, 0.6), 0, 1, centre=(0, 4.1, 0))]))
     # Neither: a full-height block, change lane.
-    out.append(barrier("BarFullBlock", 1.2, [
-        shape("Body", (0, 1.6, 0), (2.2, 3.2, 1.2), "orange"),
-        shape("Stripe", (0, 2.4, -0.62), (2.2, 0.4, 0.05), "white"),
-        shape("Stripe2", (0, 1.2, -0.62), (2.2, 0.4, 0.05), "white"),
-    ], [collider((2.2, 3.2, 1.2), 1, 1)]))
-    # Slows the runner: a cluster of cones and a sawhorse.
-    out.append(barrier("BarSlowCones", 1.6, [
-        shape("Cone1", (-0.7, 0.4, -0.4), (0.6, 0.8, 0.6), "orange", kind="cone"),
-        shape("Cone2", (0.1, 0.4, 0.3), (0.6, 0.8, 0.6), "orange", kind="cone"),
-        shape("Cone3", (0.8, 0.4, -0.3), (0.6, 0.8, 0.6), "orange", kind="cone"),
-        shape("Horse", (0, 0.7, 0.6), (2.0, 0.25, 0.12), "white"),
-    ], [collider((2.2, 0.9, 1.6), 3, 3)]))
+    out.append(barrier("BarFullBlock", 2.4, [
+        shape("Body", (0, 3.2, 0), (4.4, 6.4, 2.4), "orange"),
+        shape("Stripe", (0, 4.8, -1.24), (4.4, 0.8, 0.1), "white"),
+        shape("Stripe2", (0, 2.4, -1.24), (4.4, 0.8, 0.1), "white"),
+    ], [collider((4.4, 6.4, 2.4), 1, 1)]))
+    # Slows the runner: a cluster of cones and a sawhorse. Its length is given as 3 so that,
+    # like the other low blocks, it stays off the track during a jetpack or hoverbike flight.
+    out.append(barrier("BarSlowCones", 3.0, [
+        shape("Cone1", (-1.4, 0.8, -0.8), (1.2, 1.6, 1.2), "orange", kind="cone"),
+        shape("Cone2", (0.2, 0.8, 0.6), (1.2, 1.6, 1.2), "orange", kind="cone"),
+        shape("Cone3", (1.6, 0.8, -0.6), (1.2, 1.6, 1.2), "orange", kind="cone"),
+        shape("Horse", (0, 1.4, 1.2), (4.0, 0.5, 0.24), "white"),
+    ], [collider((4.4, 1.8, 3.2), 3, 3)]))
     # A construction wall panel in a lane.
-    out.append(barrier("BarWall", 4.0, [
-        shape("Panel", (0, 1.5, 0), (2.3, 3.0, 4.0), "blue"),
-        shape("Cap", (0, 3.1, 0), (2.4, 0.2, 4.1), "yellow"),
-    ], [collider((2.3, 3.0, 4.0), 1, 2)]))
+    out.append(barrier("BarWall", 8.0, [
+        shape("Panel", (0, 3.0, 0), (4.6, 6.0, 8.0), "blue"),
+        shape("Cap", (0, 6.2, 0), (4.8, 0.4, 8.2), "yellow"),
+    ], [collider((4.6, 6.0, 8.0), 1, 2)]))
 
     def train(name, length, colour, moving):
         parts = [
-            shape("Body", (0, 1.9, 0), (2.3, 3.0, length), colour),
-            shape("Skirt", (0, 0.3, 0), (2.1, 0.6, length - 0.6), "black"),
-            shape("Roof", (0, 3.5, 0), (2.1, 0.2, length - 0.4), "grey"),
-            shape("Windows", (0, 2.5, 0), (2.36, 0.8, length * 0.85), "window"),
-            shape("FrontGlass", (0, 2.6, -length / 2 - 0.02), (1.9, 0.9, 0.06), "window"),
-            shape("Stripe", (0, 1.4, 0), (2.36, 0.25, length), "white"),
+            shape("Body", (0, 3.8, 0), (4.6, 6.0, length), colour),
+            shape("Skirt", (0, 0.6, 0), (4.2, 1.2, length - 1.2), "black"),
+            shape("Roof", (0, 7.0, 0), (4.2, 0.4, length - 0.8), "grey"),
+            shape("Windows", (0, 5.0, 0), (4.72, 1.6, length * 0.85), "window"),
+            shape("FrontGlass", (0, 5.2, -length / 2 - 0.04), (3.8, 1.8, 0.12), "window"),
+            shape("Stripe", (0, 2.8, 0), (4.72, 0.5, length), "white"),
         ]
-        cols = [collider((2.3, 3.6, length), 0, 0 if moving else 1, supportSkis=True)]
+        cols = [collider((4.6, 7.2, length), 0, 0 if moving else 1, supportSkis=True)]
         ctrl = {}
         if moving:
             lights = obj("Lights", children=[
-                shape("LampL", (-0.7, 1.1, -length / 2 - 0.05), (0.35, 0.35, 0.1), "warn", emission="warn"),
-                shape("LampR", (0.7, 1.1, -length / 2 - 0.05), (0.35, 0.35, 0.1), "warn", emission="warn"),
+                shape("LampL", (-1.4, 2.2, -length / 2 - 0.1), (0.7, 0.7, 0.2), "warn", emission="warn"),
+                shape("LampR", (1.4, 2.2, -length / 2 - 0.1), (0.7, 0.7, 0.2), "warn", emission="warn"),
             ], active=False)
             parts.append(lights)
-            parts.append(shape("HeadLamp", (0, 1.0, -length / 2 - 0.05), (0.5, 0.3, 0.08), "light", emission="light"))
-            ctrl = {"speedMove": -0.18, "farMoreHide": 10, "listLights": "Lights", "percentPlay": 100,
+            parts.append(shape("HeadLamp", (0, 2.0, -length / 2 - 0.1), (1.0, 0.6, 0.16), "light", emission="light"))
+            ctrl = {"speedMove": -0.36, "farMoreHide": 20, "listLights": "Lights", "percentPlay": 100,
                     "distancePlay": 70}
             if HORN:
                 ctrl["audioHorn"] = HORN
         return barrier(name, length, parts, cols, ctrl)
 
-    out.append(train("TrainStand12", 12, "teal", False))
-    out.append(train("TrainStand20", 20, "trainRed", False))
-    out.append(train("TrainMoving12", 12, "trainYellow", True))
-    out.append(train("TrainMoving20", 20, "blue", True))
+    out.append(train("TrainStand24", 24, "teal", False))
+    out.append(train("TrainStand40", 40, "trainRed", False))
+    out.append(train("TrainMoving24", 24, "trainYellow", True))
+    out.append(train("TrainMoving40", 40, "blue", True))
 
     # A ramp up onto a standing train's roof: one can stand on both.
-    ramp_len = 6.0
-    t_len = 16.0
+    ramp_len = 12.0
+    t_len = 32.0
     out.append(barrier("TrainRamp", ramp_len + t_len, [
-        shape("Ramp", (0, 1.8, -t_len / 2 - ramp_len / 2), (2.3, 0.3, 6.6), "yellow", rotation=(-31, 0, 0)),
-        shape("RampLegs", (0, 0.8, -t_len / 2 - 1.2), (2.0, 1.6, 0.3), "grey"),
-        shape("Body", (0, 1.9, ramp_len / 2 - ramp_len / 2), (2.3, 3.0, t_len), "green"),
-        shape("Roof", (0, 3.5, 0), (2.1, 0.2, t_len - 0.4), "grey"),
-        shape("Windows", (0, 2.5, 0), (2.36, 0.8, t_len * 0.85), "window"),
+        shape("Ramp", (0, 3.6, -t_len / 2 - ramp_len / 2), (4.6, 0.6, 13.2), "yellow", rotation=(-31, 0, 0)),
+        shape("RampLegs", (0, 1.6, -t_len / 2 - 2.4), (4.0, 3.2, 0.6), "grey"),
+        shape("Body", (0, 3.8, 0), (4.6, 6.0, t_len), "green"),
+        shape("Roof", (0, 7.0, 0), (4.2, 0.4, t_len - 0.8), "grey"),
+        shape("Windows", (0, 5.0, 0), (4.72, 1.6, t_len * 0.85), "window"),
     ], [
-        collider((2.3, 3.6, t_len), 2, 1, supportSkis=True, neverDestroy=True),
-        dict(collider((2.3, 0.3, 6.6), 2, 0, centre=(0, 1.8, -t_len / 2 - ramp_len / 2), neverDestroy=True, name="RampCol"),
+        collider((4.6, 7.2, t_len), 2, 1, supportSkis=True, neverDestroy=True),
+        dict(collider((4.6, 0.6, 13.2), 2, 0, centre=(0, 3.6, -t_len / 2 - ramp_len / 2), neverDestroy=True, name="RampCol"),
              rotation=[-31, 0, 0]),
     ]))
     # Tunnel markers: invisible pickups the runner passes through.
     for kind, code in (("TunnelStartMarker", 18), ("TunnelEndMarker", 19)):
         comps = [{"type": "ItemInformation", "typeItem": code}]
         if PHYSICS:
-            comps.insert(0, {"type": "BoxCollider", "size": [LANE * 3, 4, 1], "isTrigger": True})
+            comps.insert(0, {"type": "BoxCollider", "size": [LANE * 3, 8, 2], "isTrigger": True})
         out.append(template(kind, obj(kind, components=comps, layer="QRX-Item")))
     return out
 
@@ -339,7 +411,8 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     for e in extras:
         disp.append(e)
     kids = [{"template": bed or ("TrackBed%d" % length)}]
-    kids.append(obj("Sides", children=side_dressing(sides, length, seed) + list(decor)))
+    signal = [] if bed else [signal_post(length, seed)]
+    kids.append(obj("Sides", children=side_dressing(sides, length, seed) + signal + list(decor)))
     kids.append(obj("Barriers", children=disp))
     kids.append(obj("StandBy", children=inst))
     far = far_row(sides, length, seed)
@@ -360,112 +433,132 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
 
 def far_row(kind, length, seed):
     """Taller blocks behind the first row: depth for the skyline, dropped on slow phones."""
+    if kind == "sky":
+        return sky_towers(length, seed)
     if kind not in ("city", "works"):
         return []
     out = []
-    z = -length / 2 + 4
+    z = -length / 2 + 8
     i = 0
-    while z < length / 2 - 6:
+    while z < length / 2 - 12:
         for sx, side in ((-1, "L"), (1, "R")):
             bi = (seed * 5 + i * 3 + (0 if sx < 0 else 1)) % 8
             out.append({"template": "Building%d" % bi, "name": "F%s%d" % (side, i),
-                        "position": vec((sx * (LANE * 1.5 + 16 + (i % 2) * 3), 0, z)), "scale": [1.2, 1.6, 1.2]})
-        z += 12
+                        "position": vec((sx * (LANE * 1.5 + 32 + (i % 2) * 6), 0, z)), "scale": [1.2, 1.6, 1.2]})
+        z += 24
+        i += 1
+    return out
+
+
+def sky_towers(length, seed):
+    """The bonus road runs high between towers that rise from the haze below, some past the deck."""
+    out = []
+    z = -length / 2 + 12
+    i = 0
+    while z < length / 2 - 8:
+        for sx, side in ((-1, "L"), (1, "R")):
+            k = seed * 3 + i * 2 + (0 if sx < 0 else 1)
+            x = sx * (28 + (k % 3) * 12)
+            out.append({"template": "Building%d" % (k % 8), "name": "T%s%d" % (side, i),
+                        "position": vec((x, -90, z + (6 if sx > 0 else 0))), "scale": [1.6, 3.0, 1.6]})
+        z += 30
         i += 1
     return out
 
 
 def side_dressing(kind, length, seed):
     out = []
+    if kind == "sky":
+        out.append({"template": "BonusArch%d" % (seed % 3), "name": "Arch", "position": vec((0, 0, -length / 2 + 14))})
     if kind in ("city", "station", "works"):
         z = -length / 2
         i = 0
-        while z < length / 2 - 4:
-            w = 7 + ((seed + i) % 3) * 2
-            d = min(8 + ((seed * 3 + i) % 4) * 2, length / 2 - z)
+        while z < length / 2 - 8:
+            w = 14 + ((seed + i) % 3) * 4
+            d = min(16 + ((seed * 3 + i) % 4) * 4, length / 2 - z)
             for sx, side in ((-1, "L"), (1, "R")):
                 bi = (seed + i * 2 + (0 if sx < 0 else 1)) % 8
-                x = sx * (LANE * 1.5 + 1.4 + w / 2 + (3.0 if kind == "station" else 0))
+                x = sx * (LANE * 1.5 + 2.8 + w / 2 + (6.0 if kind == "station" else 0))
                 out.append({"template": "Building%d" % bi, "name": "B%s%d" % (side, i),
                             "position": vec((x, 0, z + d / 2))})
-            z += d + 1.5
+            z += d + 3
             i += 1
-        for j in range(int(length // 15)):
-            zz = -length / 2 + 7.5 + j * 15
-            out.append({"template": "LampPost", "name": "LampL%d" % j, "position": vec((-(LANE * 1.5 + 1.0), 0, zz))})
-            out.append({"template": "LampPost", "name": "LampR%d" % j, "position": vec((LANE * 1.5 + 1.0, 0, zz))})
+        for j in range(int(length // 30)):
+            zz = -length / 2 + 15 + j * 30
+            out.append({"template": "LampPost", "name": "LampL%d" % j, "position": vec((-(LANE * 1.5 + 2.0), 0, zz))})
+            out.append({"template": "LampPost", "name": "LampR%d" % j, "position": vec((LANE * 1.5 + 2.0, 0, zz))})
     if kind == "station":
         out.append({"template": "Platform%d" % length, "name": "Platform"})
     if kind == "park":
-        for j in range(int(length // 6)):
-            zz = -length / 2 + 3 + j * 6
-            out.append({"template": "Tree", "name": "TreeL%d" % j, "position": vec((-(LANE * 1.5 + 3 + (j % 2) * 2), 0, zz))})
-            out.append({"template": "Tree", "name": "TreeR%d" % j, "position": vec((LANE * 1.5 + 3 + ((j + 1) % 2) * 2, 0, zz))})
+        for j in range(int(length // 12)):
+            zz = -length / 2 + 6 + j * 12
+            out.append({"template": "Tree", "name": "TreeL%d" % j, "position": vec((-(LANE * 1.5 + 6 + (j % 2) * 4), 0, zz))})
+            out.append({"template": "Tree", "name": "TreeR%d" % j, "position": vec((LANE * 1.5 + 6 + ((j + 1) % 2) * 4, 0, zz))})
     return out
 
 
 LB, HB, FB, SC, WL = "BarLowBlock", "BarHighBar", "BarFullBlock", "BarSlowCones", "BarWall"
-TS12, TS20, TM12, TM20, RAMP = "TrainStand12", "TrainStand20", "TrainMoving12", "TrainMoving20", "TrainRamp"
+TS24, TS40, TM24, TM40, RAMP = "TrainStand24", "TrainStand40", "TrainMoving24", "TrainMoving40", "TrainRamp"
 
 
 def pieces():
     p = []
     # Open city straights.
-    p.append(piece("S01", 40, [(-6, [None, LB, None]), (10, [HB, None, LB])], alts=["S05", "S06"], percent=30, seed=1))
-    p.append(piece("S02", 40, [(-4, [LB, None, FB]), (12, [None, HB, None])], seed=2))
-    p.append(piece("S03", 40, [(-8, [FB, LB, None]), (8, [None, FB, HB])], alts=["S07"], percent=25, seed=3))
-    p.append(piece("S04", 30, [(0, [HB, HB, None])], sides="park", seed=4))
-    p.append(piece("S05", 40, [(-10, [None, SC, None]), (6, [LB, None, LB])], seed=5))
-    p.append(piece("S06", 40, [(-2, [HB, LB, HB])], alts=["S01"], percent=20, seed=6))
-    p.append(piece("S07", 30, [(4, [None, None, FB])], sides="park", seed=7))
-    p.append(piece("S08", 40, [(-10, [LB, FB, None]), (10, [None, LB, SC])],
+    p.append(piece("S01", 80, [(-12, [None, LB, None]), (20, [HB, None, LB])], alts=["S05", "S06"], percent=30, seed=1))
+    p.append(piece("S02", 80, [(-8, [LB, None, FB]), (24, [None, HB, None])], seed=2))
+    p.append(piece("S03", 80, [(-16, [FB, LB, None]), (16, [None, FB, HB])], alts=["S07"], percent=25, seed=3))
+    p.append(piece("S04", 60, [(0, [HB, HB, None])], sides="park", seed=4))
+    p.append(piece("S05", 80, [(-20, [None, SC, None]), (12, [LB, None, LB])], seed=5))
+    p.append(piece("S06", 80, [(-4, [HB, LB, HB])], alts=["S01"], percent=20, seed=6))
+    p.append(piece("S07", 60, [(8, [None, None, FB])], sides="park", seed=7))
+    p.append(piece("S08", 80, [(-20, [LB, FB, None]), (20, [None, LB, SC])],
                    standby=[(0, 2, HB, LB, 50)], seed=8))
     # Trains standing and driving toward the runner.
-    p.append(piece("T01", 50, [(-2, [TS20, None, None]), (14, [None, LB, None])], alts=["T04"], percent=35, seed=9))
-    p.append(piece("T02", 50, [(0, [None, TS20, TS12])], seed=10))
-    p.append(piece("T03", 50, [(8, [None, None, TM12]), (-12, [HB, None, None])], seed=11))
-    p.append(piece("T04", 50, [(0, [TS12, None, TS20])],
-                   standby=[(24, 1, TM12, TS12, 60)], seed=12))
-    p.append(piece("T05", 60, [(10, [TM20, None, None]), (-10, [None, None, TS20])], alts=["T06"], percent=30, seed=13))
-    p.append(piece("T06", 60, [(0, [TS20, TS20, None]), (18, [None, None, LB])], seed=14))
+    p.append(piece("T01", 100, [(-4, [TS40, None, None]), (28, [None, LB, None])], alts=["T04"], percent=35, seed=9))
+    p.append(piece("T02", 100, [(0, [None, TS40, TS24])], seed=10))
+    p.append(piece("T03", 100, [(16, [None, None, TM24]), (-24, [HB, None, None])], seed=11))
+    p.append(piece("T04", 100, [(0, [TS24, None, TS40])],
+                   standby=[(48, 1, TM24, TS24, 60)], seed=12))
+    p.append(piece("T05", 120, [(20, [TM40, None, None]), (-20, [None, None, TS40])], alts=["T06"], percent=30, seed=13))
+    p.append(piece("T06", 120, [(0, [TS40, TS40, None]), (36, [None, None, LB])], seed=14))
     # Ramps up onto the trains' roofs.
-    p.append(piece("R01", 50, [(4, [TS20, RAMP, TS20])], seed=15))
-    p.append(piece("R02", 50, [(6, [None, TS20, RAMP]), (-16, [LB, None, None])], seed=16))
-    p.append(piece("R03", 50, [(2, [RAMP, None, TS12])], seed=17))
+    p.append(piece("R01", 100, [(8, [TS40, RAMP, TS40])], seed=15))
+    p.append(piece("R02", 100, [(12, [None, TS40, RAMP]), (-32, [LB, None, None])], seed=16))
+    p.append(piece("R03", 100, [(4, [RAMP, None, TS24])], seed=17))
     # Works: walls and slow cones.
-    p.append(piece("W01", 40, [(-6, [WL, None, SC]), (12, [None, WL, None])], sides="works", seed=18))
-    p.append(piece("W02", 40, [(0, [SC, SC, None]), (14, [None, None, WL])], alts=["W03"], percent=30, sides="works", seed=19))
-    p.append(piece("W03", 40, [(-8, [None, WL, WL]), (10, [SC, None, None])], sides="works", seed=20))
+    p.append(piece("W01", 80, [(-12, [WL, None, SC]), (24, [None, WL, None])], sides="works", seed=18))
+    p.append(piece("W02", 80, [(0, [SC, SC, None]), (28, [None, None, WL])], alts=["W03"], percent=30, sides="works", seed=19))
+    p.append(piece("W03", 80, [(-16, [None, WL, WL]), (20, [SC, None, None])], sides="works", seed=20))
     # Bridges over the track.
     bridge = {"template": "BridgeOver", "name": "Bridge"}
-    p.append(piece("B01", 40, [(-10, [None, LB, None]), (12, [HB, None, HB])], decor=[dict(bridge, position=[0, 0, 0])], seed=21))
-    p.append(piece("B02", 40, [(6, [FB, None, LB])], decor=[dict(bridge, position=[0, 0, -8])], sides="park", seed=22))
-    p.append(piece("B03", 40, [(-4, [None, TS12, None])], decor=[dict(bridge, position=[0, 0, 10])], seed=23))
+    p.append(piece("B01", 80, [(-20, [None, LB, None]), (24, [HB, None, HB])], decor=[dict(bridge, position=[0, 0, 0])], seed=21))
+    p.append(piece("B02", 80, [(12, [FB, None, LB])], decor=[dict(bridge, position=[0, 0, -16])], sides="park", seed=22))
+    p.append(piece("B03", 80, [(-8, [None, TS24, None])], decor=[dict(bridge, position=[0, 0, 20])], seed=23))
     # Stations with platforms.
-    p.append(piece("P01", 50, [(-8, [None, LB, None]), (12, [TS12, None, None])], sides="station", seed=24))
-    p.append(piece("P02", 50, [(0, [None, None, TS20]), (16, [HB, LB, None])], sides="station", seed=25))
-    p.append(piece("P03", 50, [(6, [TM12, None, None])], sides="station", alts=["P01"], percent=40, seed=26))
+    p.append(piece("P01", 100, [(-16, [None, LB, None]), (24, [TS24, None, None])], sides="station", seed=24))
+    p.append(piece("P02", 100, [(0, [None, None, TS40]), (32, [HB, LB, None])], sides="station", seed=25))
+    p.append(piece("P03", 100, [(12, [TM24, None, None])], sides="station", alts=["P01"], percent=40, seed=26))
     # Tunnels: entry with its marker, inside, exit with its marker. The menu never stands inside.
     portal_in = [{"template": "TunnelPortal", "name": "Portal", "position": [0, 0, 0]},
-                 {"template": "TunnelRoof20", "name": "Inside", "position": [0, 0, 10.75]}]
-    marker_in = {"template": "TunnelStartMarker", "name": "StartMarker", "position": [0, 1.5, 1]}
-    marker_out = {"template": "TunnelEndMarker", "name": "EndMarker", "position": [0, 1.5, -1]}
-    p.append(dict_add_children(piece("N1", 40, [(-10, [None, LB, None]), (12, [HB, None, LB])], extras=[marker_in],
+                 {"template": "TunnelRoof40", "name": "Inside", "position": [0, 0, 21.5]}]
+    marker_in = {"template": "TunnelStartMarker", "name": "StartMarker", "position": [0, 3, 2]}
+    marker_out = {"template": "TunnelEndMarker", "name": "EndMarker", "position": [0, 3, -2]}
+    p.append(dict_add_children(piece("N1", 80, [(-20, [None, LB, None]), (24, [HB, None, LB])], extras=[marker_in],
                                      seed=27), portal_in))
-    p.append(dict_add_children(piece("N2", 40, [(-6, [LB, HB, None]), (10, [None, TS12, None])], sides="none",
+    p.append(dict_add_children(piece("N2", 80, [(-12, [LB, HB, None]), (20, [None, TS24, None])], sides="none",
                                      menu=False, seed=28),
-                               [{"template": "TunnelRoof40", "name": "Inside"}]))
-    p.append(dict_add_children(piece("N3", 40, [(8, [None, None, HB])], extras=[marker_out], menu=False, seed=29),
-                               [{"template": "TunnelRoof20", "name": "Inside", "position": [0, 0, -10.75]},
-                                {"template": "TunnelPortal", "name": "Portal", "position": [0, 0, -0.5],
+                               [{"template": "TunnelRoof80", "name": "Inside"}]))
+    p.append(dict_add_children(piece("N3", 80, [(16, [None, None, HB])], extras=[marker_out], menu=False, seed=29),
+                               [{"template": "TunnelRoof40", "name": "Inside", "position": [0, 0, -21.5]},
+                                {"template": "TunnelPortal", "name": "Portal", "position": [0, 0, -1],
                                  "rotation": [0, 180, 0]}]))
     # The bonus road: raised, glowing, few barriers.
     bonus_rows = [
-        [(0, [None, LB, None])], [(-8, [HB, None, None]), (8, [None, None, LB])], [], [(4, [None, FB, None])],
-        [(-6, [LB, None, LB])], [(6, [None, HB, None])],
+        [(0, [None, LB, None])], [(-16, [HB, None, None]), (16, [None, None, LB])], [], [(8, [None, FB, None])],
+        [(-12, [LB, None, LB])], [(12, [None, HB, None])],
     ]
     for i, rows in enumerate(bonus_rows):
-        p.append(piece("X%02d" % (i + 1), 40, rows, sides="none", bed="BonusRoad40", seed=40 + i,
+        p.append(piece("X%02d" % (i + 1), 80, rows, sides="sky", bed="BonusRoad80", seed=40 + i,
                        alts=["X03"] if i == 0 else None, percent=25 if i == 0 else 0))
     return p
 
@@ -502,10 +595,11 @@ def write(path, data):
 
 
 def main():
-    parts = [track_bed(L) for L in (30, 40, 50, 60)]
-    parts += [building(i, 6, 8, 9 + (i % 4) * 4, BUILDING_COLOURS[i]) for i in range(8)]
-    parts += [lamp_post(), tree(), bridge(), tunnel_portal(), tunnel_roof(20), tunnel_roof(40), platform(50),
-              bonus_road(40)]
+    parts = [track_bed(L) for L in (60, 80, 100, 120)]
+    parts += [building(i, 12, 16, 18 + (i % 4) * 8, BUILDING_COLOURS[i]) for i in range(8)]
+    parts += [lamp_post(), tree(), bridge(), tunnel_portal(), tunnel_roof(40), tunnel_roof(80), platform(100),
+              bonus_road(80), bonus_light(), bonus_backdrop()]
+    parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
     ps = pieces()
@@ -520,32 +614,38 @@ def main():
     }]))
     camera_comps = [{
         "type": "TerrainController", "listIndexScenesNormal": [0, 1, 2, 3], "listIndexScenesBonus": [4, 5],
-        "maxShowTerrainFront": 4, "maxShowTerrainBack": 4, "numEditSpeed": 16, "pointBySpeed": 0.5,
-        "timeChangeSpeed": 2, "stepSpeedMove": 0.01, "destanShowMore": 15,
+        # 25.6 x the start speed 0.78: about 20 units (four lanes) a second, ramping to 38 at 1.5.
+        # Score per unit is half what it was on lanes 2.5 apart, so a stretch scores as before.
+        "maxShowTerrainFront": 4, "maxShowTerrainBack": 4, "numEditSpeed": 25.6, "pointBySpeed": 0.25,
+        "timeChangeSpeed": 2, "stepSpeedMove": 0.01, "destanShowMore": 30,
     }]
     if RENDER:
-        camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.3, "far": 200, "isMain": True})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 5.6, -8.5), components=camera_comps, rotation=[17, 0, 0],
+        camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.6, "far": 400, "isMain": True})
+    cam = template("TrackMainCamera", obj("MainCamera", (0, 11.2, -17), components=camera_comps, rotation=[17, 0, 0],
                                           comment=("The main camera with the track generator. Use it in the main "
                                                    "scene as {\"template\": \"TrackMainCamera\", \"name\": "
                                                    "\"MainCamera\"} and add the page behaviours there.")))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
-            {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera", "speedGame": 3,
+            {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera", "speedGame": 3.75,
              "secondsPerScene": 8, "bonusEvery": 3},
             {"type": "RunReport"}]},
         {"template": "TrackPool"},
-        {"template": "TrackMainCamera", "name": "MainCamera"},
+        {"template": "TrackMainCamera", "name": "MainCamera", "overrides": [
+            {"path": ".", "component": "TerrainController", "fields": {"bonusBackdrop": "/BonusBackdrop"}}]},
     ]}
     if RENDER:
         scene["objects"].append({"name": "Sun", "components": [{
             "type": "Light", "direction": [0.55, -0.9, 0.3], "color": "#fff3dc", "intensity": 0.85,
             "ambient": "#8fa6c4", "groundAmbient": "#6f665c"}]})
         scene["objects"].append({"name": "World", "components": [
-            {"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 50, "fogEnd": 170,
+            {"type": "WorldLook", "fog": True, "fogColor": "#d7e9f5", "fogStart": 100, "fogEnd": 340,
              "skyTop": "#2f72d0", "skyHorizon": "#d7e9f5", "skyBottom": "#d7e9f5", "cloudAmount": 0.5},
-            {"type": "CurvedWorld", "bendX": -0.0008, "bendY": 0.0016}]})
+            # The bend grows with the square of the distance: half the old values on a world twice the size.
+            {"type": "CurvedWorld", "bendX": -0.0004, "bendY": 0.0008}]})
+    if RENDER:
+        scene["objects"].append({"template": "BonusBackdrop"})
     write(os.path.join(SCENES, "trackrun.json"), scene)
     print("pieces", len(ps), "parts", len(parts))
 

@@ -64,6 +64,36 @@ int Animation::StateIndex(std::string_view name) const {
 
 bool Animation::Play() { return Play(0, "(default)"); }
 
+int Animation::AddClip(const AnimationClip* c) {
+  if (!c) return -1;
+  int i = StateIndex(c->name);
+  if (i >= 0) {
+    AnimationState& s = states_[static_cast<size_t>(i)];
+    if (s.clip_ != c) {
+      s.clip_ = c;
+      s.wrapMode = c->wrapMode();
+      s.binding_ = sampler_.Bind(gameObject(), c);
+    }
+    return i;
+  }
+  if (!c->prepared()) {
+    Log::Error("%s: animation clip '%s' was never prepared", gameObject()->transform.Path().c_str(), c->name.c_str());
+    return -1;
+  }
+  AddState(c);
+  return stateCount() - 1;
+}
+
+bool Animation::Play(const AnimationClip* c) {
+  if (!c) return false;
+  return Play(AddClip(c), c->name);
+}
+
+bool Animation::CrossFade(const AnimationClip* c, float fadeLength) {
+  if (!c) return false;
+  return CrossFade(AddClip(c), fadeLength, c->name);
+}
+
 bool Animation::Play(int index, std::string_view name) {
   AnimationState* s = state(index);
   if (!s) {

@@ -59,6 +59,19 @@ class Animation : public Behaviour {
   // Fades this clip in and every other out over fadeLength seconds.
   bool CrossFade(std::string_view name, float fadeLength = 0.3f) { return CrossFade(StateIndex(name), fadeLength, name); }
   bool CrossFade(int index, float fadeLength = 0.3f, std::string_view nameForErrors = {});
+  // Clips held by fields of other behaviours, without listing them here too: the state is the
+  // one of the clip's name, added the first time (which may allocate; state pointers taken
+  // before stay valid only until a clip is added). A state of that name made for another clip
+  // is moved over to this one. A null clip plays nothing and returns false, without an error.
+  int AddClip(const AnimationClip* c);
+  AnimationState* state(const AnimationClip* c) { return c ? state(StateIndex(c->name)) : nullptr; }
+  bool Play(const AnimationClip* c);
+  bool CrossFade(const AnimationClip* c, float fadeLength = 0.3f);
+  bool IsPlaying(const AnimationClip* c) const { return c && IsPlaying(StateIndex(c->name)); }
+  void Stop(const AnimationClip* c) {
+    if (c) Stop(std::string_view(c->name));
+  }
+
   void Stop();
   void Stop(std::string_view name);
   bool IsPlaying(std::string_view name) const { return IsPlaying(StateIndex(name)); }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Scene.h"
@@ -64,6 +65,8 @@ class PhysicsWorld final : public PhysicsStepper {
   ~PhysicsWorld() override;
 
   void Step(float dt) override;
+  // Puts the blended pose of interpolating bodies on their transforms.
+  void AfterSteps(float alpha) override;
   // Pushes transforms changed since the last step into the world (queries do this themselves).
   void SyncTransforms();
 
@@ -75,6 +78,8 @@ class PhysicsWorld final : public PhysicsStepper {
   int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                  std::span<RaycastHit> hits, QueryTriggers triggers = QueryTriggers::useGlobal);
   int OverlapSphere(const Vec3& center, float radius, int layerMask, std::span<Collider*> results,
+                    QueryTriggers triggers = QueryTriggers::useGlobal);
+  int OverlapSphere(const Vec3& center, float radius, int layerMask, std::vector<Collider*>& results,
                     QueryTriggers triggers = QueryTriggers::useGlobal);
 
   struct Stats {
@@ -88,6 +93,7 @@ class PhysicsWorld final : public PhysicsStepper {
   physics_detail::WorldImpl& impl() { return *impl_; }
 
  private:
+  void GatherSphere(const Vec3& center, float radius, int layerMask, QueryTriggers triggers);
   std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 
@@ -123,6 +129,10 @@ class Physics {
                         std::span<RaycastHit> hits, QueryTriggers triggers = QueryTriggers::useGlobal);
   // Colliders touching or inside the sphere, in creation order, as many as fit; returns the count.
   static int OverlapSphere(const Vec3& center, float radius, int layerMask, std::span<Collider*> results,
+                           QueryTriggers triggers = QueryTriggers::useGlobal);
+  // Every collider touching or inside the sphere, in creation order, however many: results is
+  // cleared and filled (keep the vector between calls and it stops allocating).
+  static int OverlapSphere(const Vec3& center, float radius, int layerMask, std::vector<Collider*>& results,
                            QueryTriggers triggers = QueryTriggers::useGlobal);
 };
 

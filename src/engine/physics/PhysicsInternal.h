@@ -58,6 +58,14 @@ struct RigidbodyBody {
   float dampingDt = -1.0f;  // step the damping was computed for
   btVector3 preStepVelocity{0, 0, 0};
   bool asleepBeforeStep = false;
+  // Render-side interpolation of a dynamic body: its pose before and after the last step. While
+  // `showing`, the transform holds a blend of the two (shownPos, shownRot), not the body's pose.
+  btTransform prevPose = btTransform::getIdentity();
+  btTransform currPose = btTransform::getIdentity();
+  bool interpolated = false;  // the last step recorded prevPose and currPose
+  bool showing = false;
+  Vec3 shownPos{0.0f};
+  Quat shownRot{1, 0, 0, 0};
 };
 
 enum class EventKind : uint8_t { collisionEnter, collisionExit, triggerEnter, triggerExit };
@@ -102,6 +110,7 @@ struct WorldImpl {
   void Sync();
   void Step(float dt);
   void WriteBack();
+  void ShowInterpolated(float alpha);
   void CollectEvents();
   void Deliver();
 
@@ -114,6 +123,11 @@ struct WorldImpl {
   void PurgePairs(Collider* c);
   bool SyncStandalone(Collider* c);
   bool SyncRigidbody(Rigidbody* r);
+  // Where a body goes when its transform changed: with a blended pose on show, the axes the game
+  // left alone keep the body's own pose, so moving a falling body sideways does not set its
+  // height back to the blend.
+  btTransform PlacementPose(RigidbodyBody& rb, const Transform& t, const btTransform& transformPose,
+                            bool transformChanged);
   bool ApplyDims(Collider* c, const Vec3& scale);
   // World size of a collider at this scale: box half extents; sphere (r); capsule (r, half cylinder).
   static Vec3 WorldDims(const Collider* c, const Vec3& scale, int axis);

@@ -109,6 +109,9 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Scene* s) : owner(o), scene(s), gravity(gD
   events.reserve(64);
   candidates.reserve(256);
   found.reserve(64);
+  // A collider keeps its slot from its first placement on: room for a whole pooled city, so
+  // pieces first placed mid-run do not make the list grow in a frame.
+  slots.reserve(4096);
   filterVersion = FilterVersion();
 }
 
@@ -315,6 +318,8 @@ void WorldImpl::RebuildShape(Rigidbody* r) {
   btRigidBody* body = rb.body.get();
   btTransform rbPose = PoseFromMatrix(r->transform()->localToWorld(), Vec3(0.0f)).t;
   btTransform rbInverse = rbPose.inverse();
+  // Offsets are taken from the transforms; a body showing a blended pose stays where it is.
+  btTransform placeAt = rb.showing ? RigidbodyPose(rb) : rbPose;
   for (int n = rb.compound->getNumChildShapes(); n > 0; --n) rb.compound->removeChildShapeByIndex(n - 1);
   rb.direct = rb.solids.size() == 1;
   for (size_t i = 0; i < rb.solids.size(); ++i) {
@@ -327,7 +332,7 @@ void WorldImpl::RebuildShape(Rigidbody* r) {
   if (rb.solids.empty()) rb.compound->addChildShape(btTransform::getIdentity(), &placeholderShape);
   body->setCollisionShape(rb.direct ? static_cast<btCollisionShape*>(rb.solids[0]->body_->shape.get())
                                     : rb.compound.get());
-  btTransform pose = BodyPose(rb, rbPose);
+  btTransform pose = BodyPose(rb, placeAt);
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);
   // Another shape means other collision algorithms: the pairs must be made again.
@@ -362,6 +367,7 @@ void WorldImpl::AddRigidbody(Rigidbody* r) {
   rigidbodies.push_back(r);
   rb.poseDirty = false;
   rb.dampingDt = -1.0f;
+  rb.interpolated = rb.showing = false;
   ApplyMass(r);
   world.addRigidBody(body, 0, 0);  // no colliders yet: meets nothing
   ApplyKind(r);
@@ -607,8 +613,24 @@ bool WorldImpl::SyncRigidbody(Rigidbody* r) {
     }
     return rbPose;
   };
+  bool transformChanged = rb.poseDirty || t.changeCount() != rb.syncedCount;
+  bool haveAt = false;
+  btTransform atPose;
   auto place = [&](bool teleport) {
-    btTransform p = BodyPose(rb, pose());
+    if (!haveAt) {
+      if (!rb.showing) {
+        atPose = pose();
+      } else if (rb.poseDirty) {
+        atPose = pose();
+        rb.prevPose = rb.currPose = atPose;
+        rb.showing = false;
+      } else {
+        atPose = PlacementPose(rb, t, pose(), transformChanged);
+      }
+      haveAt = true;
+    }
+    const btTransform& at = atPose;
+    btTransform p = BodyPose(rb, at);
     body->setWorldTransform(p);
     if (!r->isKinematic_) {
       // Moved by the game: a teleport that keeps the velocity.
@@ -620,7 +642,7 @@ bool WorldImpl::SyncRigidbody(Rigidbody* r) {
     // A kinematic body otherwise keeps its last pose as the start of this step's sweep: Bullet
     // derives its velocity from the two.
   };
-  if (rb.poseDirty || t.changeCount() != rb.syncedCount) {
+  if (transformChanged) {
     pose();
     rb.syncedCount = t.changeCount();
     place(rb.poseDirty);
@@ -669,6 +691,56 @@ bool WorldImpl::SyncRigidbody(Rigidbody* r) {
   return moved || childChanged;
 }
 
+btTransform WorldImpl::PlacementPose(RigidbodyBody& rb, const Transform& t, const btTransform& transformPose,
+                                     bool transformChanged) {
+  btTransform own = RigidbodyPose(rb);
+  if (!transformChanged) return own;
+  Vec3 p = FromBt(transformPose.getOrigin());
+  Vec3 ownP = FromBt(own.getOrigin());
+  Vec3 prevP = FromBt(rb.prevPose.getOrigin());
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(p[a] - rb.shownPos[a]) <= 1e-5f * std::max(1.0f, std::abs(p[a]))) p[a] = ownP[a];
+    else prevP[a] = p[a];  // set by the game: no blend along this axis until the next step
+  }
+  Quat q = glm::normalize(t.rotation());
+  btQuaternion rot = own.getRotation();
+  if (std::abs(glm::dot(q, rb.shownRot)) <= 1.0f - 1e-7f) {
+    rot = transformPose.getRotation();
+    rb.prevPose.setRotation(rot);
+  }
+  rb.prevPose.setOrigin(ToBt(prevP));
+  btTransform at(rot, ToBt(p));
+  rb.currPose = at;
+  // What is on show now: the game's values on its axes, the blend on the others.
+  rb.shownPos = t.position();
+  rb.shownRot = q;
+  return at;
+}
+
+void WorldImpl::ShowInterpolated(float alpha) {
+  for (Rigidbody* r : rigidbodies) {
+    RigidbodyBody& rb = *r->body_;
+    if (r->isKinematic_ || r->interpolation_ == RigidbodyInterpolation::none || !rb.interpolated) continue;
+    Transform& t = *r->transform();
+    if (rb.poseDirty || t.changeCount() != rb.syncedCount) {
+      // Moved by the game since the last step or blend: the body goes there now.
+      SyncRigidbody(r);
+      if (!rb.showing) rb.prevPose = rb.currPose = RigidbodyPose(rb);
+    }
+    const btTransform& a = rb.prevPose;
+    const btTransform& b = rb.currPose;
+    Vec3 pos = glm::mix(FromBt(a.getOrigin()), FromBt(b.getOrigin()), alpha);
+    Quat rot = glm::normalize(glm::slerp(FromBt(a.getRotation()), FromBt(b.getRotation()), alpha));
+    t.SetPosition(pos);
+    t.SetRotation(rot);
+    t.localToWorld();
+    rb.syncedCount = t.changeCount();
+    rb.showing = true;
+    rb.shownPos = t.position();
+    rb.shownRot = glm::normalize(t.rotation());
+  }
+}
+
 void WorldImpl::Sync() {
   if (filterVersion != FilterVersion()) {
     filterVersion = FilterVersion();
@@ -714,8 +786,10 @@ void WorldImpl::WriteBack() {
       rb.preStepVelocity = body->getLinearVelocity();  // this step's motion, for the events
       continue;
     }
-    if (rb.asleepBeforeStep && body->getActivationState() == ISLAND_SLEEPING) continue;
     btTransform w = RigidbodyPose(rb);
+    if (rb.interpolated) rb.currPose = w;
+    if (rb.asleepBeforeStep && body->getActivationState() == ISLAND_SLEEPING && !rb.showing) continue;
+    rb.showing = false;
     Transform& t = *r->transform();
     t.SetPosition(FromBt(w.getOrigin()));
     t.SetRotation(FromBt(w.getRotation()));
@@ -901,6 +975,9 @@ void WorldImpl::Step(float dt) {
     r->body_->preStepVelocity = body->getLinearVelocity();
     r->body_->asleepBeforeStep = body->getActivationState() == ISLAND_SLEEPING;
     sleepingDynamic += r->body_->asleepBeforeStep && !r->isKinematic_;
+    RigidbodyBody& rb = *r->body_;
+    rb.interpolated = !r->isKinematic_ && r->interpolation_ != RigidbodyInterpolation::none;
+    if (rb.interpolated) rb.prevPose = RigidbodyPose(rb);
   }
   WakeSleepersTouchingMoved();
   // No sub-steps and no interpolation: one internal step of exactly dt.
@@ -936,6 +1013,8 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : impl_(std::make_unique<WorldImpl>(thi
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+
+void PhysicsWorld::AfterSteps(float alpha) { impl_->ShowInterpolated(alpha); }
 
 void PhysicsWorld::SyncTransforms() {
   if (!impl_->stepping) impl_->Sync();

@@ -284,6 +284,23 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float ma
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask, std::span<Collider*> results,
                                 QueryTriggers triggers) {
   if (results.empty() || !(radius >= 0.0f)) return 0;
+  GatherSphere(center, radius, layerMask, triggers);
+  auto& w = *impl_;
+  size_t n = std::min(w.found.size(), results.size());
+  std::copy_n(w.found.begin(), n, results.begin());
+  return static_cast<int>(n);
+}
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask, std::vector<Collider*>& results,
+                                QueryTriggers triggers) {
+  results.clear();
+  if (!(radius >= 0.0f)) return 0;
+  GatherSphere(center, radius, layerMask, triggers);
+  results.assign(impl_->found.begin(), impl_->found.end());
+  return static_cast<int>(results.size());
+}
+
+void PhysicsWorld::GatherSphere(const Vec3& center, float radius, int layerMask, QueryTriggers triggers) {
   SyncTransforms();
   auto& w = *impl_;
   bool hitTriggers = physics_detail::HitTriggers(triggers);
@@ -300,9 +317,6 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
   }
   std::sort(w.found.begin(), w.found.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
   w.found.erase(std::unique(w.found.begin(), w.found.end()), w.found.end());
-  size_t n = std::min(w.found.size(), results.size());
-  std::copy_n(w.found.begin(), n, results.begin());
-  return static_cast<int>(n);
 }
 
 // ---------- on the current scene ----------
@@ -330,6 +344,16 @@ int Physics::OverlapSphere(const Vec3& center, float radius, int layerMask, std:
                            QueryTriggers triggers) {
   PhysicsWorld* w = CurrentWorld();
   return w ? w->OverlapSphere(center, radius, layerMask, results, triggers) : 0;
+}
+
+int Physics::OverlapSphere(const Vec3& center, float radius, int layerMask, std::vector<Collider*>& results,
+                           QueryTriggers triggers) {
+  PhysicsWorld* w = CurrentWorld();
+  if (!w) {
+    results.clear();
+    return 0;
+  }
+  return w->OverlapSphere(center, radius, layerMask, results, triggers);
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> layerNames) {

@@ -48,6 +48,11 @@ void Rigidbody::SetAngularDrag(float d) {
 void Rigidbody::SetIsKinematic(bool on) {
   if (isKinematic_ == on) return;
   isKinematic_ = on;
+  if (body_->showing) {
+    // The transform shows a blend: the body takes that pose, so what is seen does not jump.
+    body_->showing = false;
+    body_->poseDirty = true;
+  }
   if (body_->world) body_->world->ApplyKind(this);
 }
 
@@ -118,8 +123,20 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
 
 void Rigidbody::MovePosition(const Vec3& p) { transform()->SetPosition(p); }
 void Rigidbody::MoveRotation(const Quat& q) { transform()->SetRotation(q); }
-Vec3 Rigidbody::position() const { return transform()->position(); }
-Quat Rigidbody::rotation() const { return transform()->rotation(); }
+Vec3 Rigidbody::position() const {
+  Vec3 p = transform()->position();
+  if (!body_->world || !body_->showing) return p;
+  // Axes still as shown are the body's own; axes the game has set since go as it set them.
+  Vec3 own = FromBt(physics_detail::WorldImpl::RigidbodyPose(*body_).getOrigin());
+  for (int a = 0; a < 3; ++a)
+    if (std::abs(p[a] - body_->shownPos[a]) <= 1e-5f * std::max(1.0f, std::abs(p[a]))) p[a] = own[a];
+  return p;
+}
+Quat Rigidbody::rotation() const {
+  Quat q = glm::normalize(transform()->rotation());
+  if (!body_->world || !body_->showing || std::abs(glm::dot(q, body_->shownRot)) <= 1.0f - 1e-7f) return q;
+  return FromBt(physics_detail::WorldImpl::RigidbodyPose(*body_).getRotation());
+}
 
 void Rigidbody::Sleep() {
   velocity_ = angularVelocity_ = Vec3(0.0f);

@@ -41,8 +41,13 @@ enum RigidbodyConstraints : int {
   freezeAll = freezePosition | freezeRotation,
 };
 
-// Kept for scene data and game code; poses are written once per step, there is no render-side
-// interpolation.
+// Render-side smoothing of a dynamic body between physics steps (frames and steps do not line
+// up: 60 frames over 50 steps). With interpolate (or extrapolate, treated the same) the
+// transform shows, each frame, the blend of the body's poses before and after the last step at
+// how far the frame is into the next one: up to one step behind, never ahead, and the
+// simulation is the same as without. position() and rotation() give the body's own pose.
+// Setting the transform still moves the body; the axes left as shown keep the body's own
+// values, so a sideways move of a falling body does not cost it height.
 enum class RigidbodyInterpolation { none = 0, interpolate = 1, extrapolate = 2 };
 
 enum class CollisionDetectionMode { discrete = 0, continuous = 1 };
@@ -84,6 +89,7 @@ class Rigidbody : public Component {
   // Moves through the transform: a kinematic body sweeps there over the next step.
   void MovePosition(const Vec3& worldPosition);
   void MoveRotation(const Quat& worldRotation);
+  // The body's pose after the last step (the transform's pose unless it shows a blend).
   Vec3 position() const;
   Quat rotation() const;
 

@@ -28,6 +28,7 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
   v.Field("castShadow", castShadow);
   v.Field("cullDistance", cullDistance);
   v.Field("hideFaces", hideFaces);
+  v.Field("bendCell", bendCell);
 }
 
 void MeshRenderer::OnCreated() {
@@ -58,7 +59,7 @@ void MeshRenderer::Refresh() {
   if (!hideFaces.empty() && !Mesh::ParseFaces(hideFaces, hidden))
     Log::Error("%s: MeshRenderer hideFaces '%s' is not a list of +x -x +y -y +z -z",
                gameObject() ? gameObject()->transform.Path().c_str() : "?", hideFaces.c_str());
-  resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world), hidden);
+  resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
 }
 
 Material& MeshRenderer::ownMaterial() {

@@ -63,6 +63,9 @@ class MeshRenderer : public Renderer {
   // Box faces never seen, left out of the mesh: "-y" for what stands on the ground, "+y" for a
   // top under a roof ("+x -x +y -y +z -z", in the shape's own axes).
   std::string hideFaces;
+  // Long boxes and planes are cut into cells no longer than this, so they follow the bend; a
+  // world drawn at twice the size (with half the bend) bends as smoothly with cells twice as long.
+  float bendCell = 8;
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -208,3 +208,41 @@ TEST_F(AnimationTest, InlineClipsFromSceneDataAndTheirErrors) {
 }  // namespace
 
 QV_REGISTER_COMPONENT_AS(EventSink, "AnimEventSink")
+
+// A behaviour holding a clip in a field, as the hero holds its run and jump clips.
+TEST_F(AnimationTest, AClipHeldByAFieldPlaysWithoutBeingListed) {
+  std::vector<std::unique_ptr<AnimationClip>> v;
+  v.push_back(Slide("listed", "loop"));
+  Animation* a = Make(std::move(v));
+  auto held = Slide("held", "once", {{1, "Hit"}});
+  ASSERT_EQ(a->stateCount(), 1);
+  EXPECT_FALSE(a->IsPlaying(held.get()));
+  ASSERT_TRUE(a->Play(held.get()));
+  EXPECT_EQ(a->stateCount(), 2);
+  EXPECT_TRUE(a->IsPlaying("held"));  // its state goes by the clip's name
+  a->state(held.get())->speed = 2;
+  a->Step(0.25f);
+  EXPECT_NEAR(X(), 5, 1e-4f);
+  a->Step(0.25f);
+  EXPECT_EQ(sink->hits, 1);  // events of the held clip fire too
+  EXPECT_FALSE(a->IsPlaying(held.get()));
+  // Playing it again reuses the state; a listed clip played through its pointer is that state.
+  ASSERT_TRUE(a->Play(held.get()));
+  EXPECT_TRUE(a->Play(clips[0].get()));
+  EXPECT_EQ(a->stateCount(), 2);
+  EXPECT_FALSE(a->IsPlaying(held.get()));
+  // Another clip under a taken name takes that state over (the field's clip is what plays).
+  auto other = Slide("held", "clamp");
+  other->curves[0].keys = {{0, 0, 0, 0}, {1, -10, 0, 0}};
+  std::string err;
+  other->Prepare(err);
+  ASSERT_TRUE(a->CrossFade(other.get(), 0));
+  a->state(other.get())->speed = 1;
+  a->Step(0.5f);
+  EXPECT_NEAR(X(), -5, 1e-4f);
+  EXPECT_EQ(a->stateCount(), 2);
+  // A missing clip plays nothing, quietly.
+  Log::ResetErrorCount();
+  EXPECT_FALSE(a->Play(static_cast<const AnimationClip*>(nullptr)));
+  EXPECT_EQ(Log::ErrorCount(), 0);
+}

@@ -763,3 +763,105 @@ TEST_F(PhysicsTest, WorldComesWithTheFirstColliderAndGoesWithTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scene-level fixture for the smoothing tests: frames of 1/60 s over steps of 1/50 s.
+class InterpolationTest : public PhysicsTest {
+ protected:
+  GameObject* Faller(bool interpolate) {
+    GameObject* o = Object("Runner", Vec3(0, 40, 0));
+    o->AddComponent<BoxCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    if (interpolate) rb->SetInterpolation(RigidbodyInterpolation::interpolate);
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(InterpolationTest, AFallingBodyMovesEveryFrameAndTheSimulationIsUnchanged) {
+  // Without smoothing some 60 Hz frames show no motion and some two steps' worth: the judder.
+  auto heights = [&](bool interpolate, std::vector<float>& shown, std::vector<float>& body) {
+    scene = std::make_unique<Scene>("physics");
+    Scene::SetCurrent(scene.get());
+    GameObject* o = Faller(interpolate);
+    auto* rb = o->GetComponent<Rigidbody>();
+    for (int i = 0; i < 60; ++i) {
+      scene->Frame(1.0f / 60.0f);
+      shown.push_back(o->transform.position().y);
+      body.push_back(rb->position().y);
+    }
+  };
+  std::vector<float> plainShown, plainBody, smoothShown, smoothBody;
+  heights(false, plainShown, plainBody);
+  heights(true, smoothShown, smoothBody);
+  EXPECT_EQ(plainBody, smoothBody);  // same steps, same poses, bit for bit
+  int stillFrames = 0;
+  for (size_t i = 1; i < plainShown.size(); ++i) stillFrames += plainShown[i] == plainShown[i - 1];
+  EXPECT_GT(stillFrames, 5);
+  // Smoothed: the drop per frame grows steadily, as a fall under gravity should look.
+  for (size_t i = 3; i < smoothShown.size(); ++i) {
+    float d0 = smoothShown[i - 2] - smoothShown[i - 1];
+    float d1 = smoothShown[i - 1] - smoothShown[i];
+    EXPECT_GT(d1, 0.0f) << "frame " << i;
+    EXPECT_GE(d1, d0 - 1e-3f) << "frame " << i;
+  }
+  // Shown at most one step behind the body, never ahead of it.
+  for (size_t i = 0; i < smoothShown.size(); ++i) {
+    EXPECT_GE(smoothShown[i], smoothBody[i] - 1e-4f);
+    EXPECT_LE(smoothShown[i] - smoothBody[i], 9.81f * (i / 60.0f + 0.02f) * 0.02f + 1e-3f);
+  }
+}
+
+TEST_F(InterpolationTest, MovingTheTransformMovesTheBodyAndKeepsTheAxesLeftAlone) {
+  GameObject* plain = Faller(false);
+  GameObject* smooth = Faller(true);
+  smooth->transform.SetPosition(Vec3(100, 40, 0));  // far apart: no contact between them
+  for (int i = 0; i < 30; ++i) {
+    scene->Frame(1.0f / 60.0f);
+    // The game slides both sideways each frame, as a lane change does, reading the height
+    // from the transform it sees.
+    for (GameObject* o : {plain, smooth}) {
+      Vec3 p = o->transform.position();
+      o->transform.SetPosition(Vec3(p.x + 0.1f, p.y, p.z));
+    }
+  }
+  auto* rbPlain = plain->GetComponent<Rigidbody>();
+  auto* rbSmooth = smooth->GetComponent<Rigidbody>();
+  // The height the body reached does not depend on the blend the game read back.
+  EXPECT_NEAR(rbSmooth->position().y, rbPlain->position().y, 1e-4f);
+  EXPECT_NEAR(rbSmooth->position().x - 100, rbPlain->position().x, 1e-4f);
+  EXPECT_NEAR(rbSmooth->velocity().y, rbPlain->velocity().y, 1e-4f);
+  // A teleport on every axis is exact and not blended from the old place.
+  smooth->transform.SetPosition(Vec3(0, 5, 50));
+  scene->Frame(1.0f / 60.0f);
+  scene->Frame(1.0f / 60.0f);
+  EXPECT_NEAR(smooth->transform.position().x, 0, 1e-4f);
+  EXPECT_NEAR(smooth->transform.position().z, 50, 1e-4f);
+  EXPECT_LT(smooth->transform.position().y, 5.0f);
+  EXPECT_GT(smooth->transform.position().y, 4.0f);
+  // Turning kinematic takes the pose on show: what is seen does not jump.
+  scene->Frame(1.0f / 60.0f);
+  Vec3 seen = smooth->transform.position();
+  rbSmooth->SetIsKinematic(true);
+  scene->Frame(1.0f / 60.0f);
+  EXPECT_NEAR(glm::length(smooth->transform.position() - seen), 0, 1e-4f);
+  EXPECT_NEAR(glm::length(rbSmooth->position() - seen), 0, 1e-4f);
+}
+
+TEST_F(PhysicsTest, OverlapSphereIntoAVectorReturnsEveryCollider) {
+  // The revival clearing radius takes in whole stretches of track: hundreds of colliders.
+  for (int i = 0; i < 300; ++i) Box("B", Vec3(float(i % 20) * 2, 0, float(i / 20) * 2), Vec3(1));
+  Box("Far", Vec3(0, 0, 500), Vec3(1));
+  std::vector<Collider*> found;
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(20, 0, 15), 60.0f, LayerMask::everything, found), 300);
+  ASSERT_EQ(found.size(), 300u);
+  for (size_t i = 1; i < found.size(); ++i) EXPECT_LT(found[i - 1]->id(), found[i]->id());
+  // Refilled, not appended to.
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 500), 1.0f, LayerMask::everything, found), 1);
+  EXPECT_EQ(found.size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 500), -1.0f, LayerMask::everything, found), 0);
+  EXPECT_TRUE(found.empty());
+}

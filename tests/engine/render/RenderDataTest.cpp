@@ -349,4 +349,17 @@ TEST_F(RenderScene, CameraMainBendAndBadPrimitive) {
   EXPECT_EQ(Log::ErrorCount(), 1);
 }
 
+// A long box is cut along its length so the bend can follow it; a world drawn twice the size
+// asks for cells twice as long and gets the same mesh (the same triangles, the same batch).
+TEST_F(RenderScene, LongBoxesAreCutByTheirBendCell) {
+  GameObject* small = Load(R"({"name": "Small", "components": [{"type": "MeshRenderer", "size": [4, 1, 40]}]})");
+  GameObject* big = Load(R"({"name": "Big", "components": [{"type": "MeshRenderer", "size": [8, 2, 80], "bendCell": 16}]})");
+  GameObject* fine = Load(R"({"name": "Fine", "components": [{"type": "MeshRenderer", "size": [8, 2, 80]}]})");
+  const Mesh* a = small->GetComponent<MeshRenderer>()->resolvedMesh();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, Mesh::Get(Primitive::box, 16, 0.25f, glm::ivec3(1, 1, 5)));
+  EXPECT_EQ(big->GetComponent<MeshRenderer>()->resolvedMesh(), a);
+  EXPECT_GT(fine->GetComponent<MeshRenderer>()->resolvedMesh()->indices.size(), a->indices.size()) << "8-unit cells by default";
+}
+
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// What the hero calls in parts of the game that live elsewhere: the run lifecycle, the main page,
+// the chaser, the save-me offer and the power-ups' countdown panels. Each part fills its slots
+// when it is built; an empty slot does what the game does without that part (nothing, or the
+// plain state change noted beside it).
+#include <functional>
+
+#include "core/TypeItems.h"
+
+namespace qv {
+
+struct HeroLinks {
+  // Run lifecycle. Empty: the run simply stays over.
+  std::function<void()> handleGameOver;
+  // Shows or hides the headstart button. Empty: only Modules.allowUseHoverbike changes.
+  std::function<void(bool)> setAllowHoverbike;
+  // Main page, once the tutorial closes.
+  std::function<void()> showMissionsChallenge;
+  // The chaser held by the main page.
+  std::function<void()> chaserHideMesh, chaserShowMesh;
+  std::function<void(bool near)> chaserSetNearFarPoint;
+  // Save-me dialog (Modules.mesSaveMeBox is already open when this is called).
+  std::function<void()> startShowMessageSaveMe;
+  // Countdown panels under Modules.containMesItems. Empty: no panel is ever shown.
+  std::function<bool(TypeItems kind)> panelShown;
+  // Ends every panel of that kind at its next tick (the panel's end calls the hero's removal).
+  // Empty: the removal runs at once.
+  std::function<void(TypeItems kind)> removeProgress;
+  // Starts the countdown panel of a power-up called up by the hero (the hoverboard).
+  std::function<void(TypeItems kind)> addProgress;
+  // Power-up removals the hero does not own; the hoverboard's is the hero's own.
+  std::function<void()> removePowerItem, removeXPointItem;
+  std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
+
+  static HeroLinks& Get();
+  // Empties every slot (tests).
+  static void Reset();
+};
+
+}  // namespace qv

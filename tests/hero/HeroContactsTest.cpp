@@ -1,0 +1,387 @@
+// How the runner reads a contact (which side, what it means) and what follows: stumbles, the
+// chaser's catch, deaths with their clips and timers, the hoverboard's save, the bonus road.
+#include <gmock/gmock.h>
+
+#include "HeroFixture.h"
+#include "engine/anim/Animation.h"
+#include "track/BarrierController.h"
+#include "track/BarrierInformation.h"
+#include "track/TerrainController.h"
+
+namespace qv::testing {
+namespace {
+
+// Side classification from a contact point, for the barrier kinds and their flags. The runner
+// stands in lane 0 (body 3.4 tall, 1.4 wide); barrier roots stand on the ground.
+TEST_F(HeroTest, ContactSideByPointBarrierKindAndWallFlags) {
+  Build("", Barrier("Block", 0, 30, 1, 4.4f, 2, 1.6f, "") + ", " +
+                Barrier("Side", 1, 30, 1, 4.4f, 2, 1.6f, "") + ", " +
+                R"({"name": "Plain", "position": [0, 0, 30], "components": [{"type": "BoxCollider"}]})");
+  engine::GameObject* block = scene_->Find("Block")->transform.Find("Col")->gameObject;
+  engine::GameObject* side = scene_->Find("Side")->transform.Find("Col")->gameObject;
+  engine::GameObject* plain = scene_->Find("Plain");
+  auto* info = block->GetComponent<BarrierInformation>();
+  auto* sideInfo = side->GetComponent<BarrierInformation>();
+  struct Case {
+    const char* name;
+    engine::GameObject* other;
+    TypeBarrier kind;
+    engine::Vec3 point;  // world; the runner's feet are at y 0, its right side at x 0.7
+    engine::Vec3 at;     // where the other object's root stands
+    bool rolling = false, wallLeft = false, wallRight = false, noPoints = false;
+    TypeCollider expected = TypeCollider::front;
+  };
+  const engine::Vec3 own(0, 0, 30), next(5, 0, 30), prev(-5, 0, 30);
+  auto C = [](const char* n, engine::GameObject* o, TypeBarrier k, engine::Vec3 p, engine::Vec3 at, TypeCollider e) {
+    Case c{n, o, k, p, at};
+    c.expected = e;
+    return c;
+  };
+  std::vector<Case> cases = {
+      C("feet on plain ground", plain, TypeBarrier::normal, {0.3f, 0.01f, 0}, own, TypeCollider::bottom),
+      // The block's top is 2 above its root: a contact higher than 1.5 below the top is on it.
+      C("feet on the block's top", block, TypeBarrier::normal, {0.3f, 0.01f, 0}, {0, -1.9f, 30}, TypeCollider::bottom),
+      C("feet low on the block's face", block, TypeBarrier::normal, {0.3f, 0.01f, 0}, own, TypeCollider::front),
+      C("side of a barrier in the next lane", side, TypeBarrier::normal, {0.7f, 1.7f, 0}, next, TypeCollider::right),
+      C("left side of a barrier in the lane before", side, TypeBarrier::normal, {-0.7f, 1.7f, 0}, prev, TypeCollider::left),
+      C("side of a barrier in the own lane", block, TypeBarrier::normal, {0.7f, 1.7f, 0}, own, TypeCollider::front),
+      C("side of a plain object in the own lane", plain, TypeBarrier::normal, {-0.7f, 1.7f, 0}, own, TypeCollider::front),
+      C("head-on", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, own, TypeCollider::front),
+      C("head-on with one already passed under", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, {0, 0, -1}, TypeCollider::bottom),
+      C("neverFall in the own lane, head-on", block, TypeBarrier::neverFall, {0, 1.7f, 0.7f}, own, TypeCollider::bottom),
+      C("slowSpeed from the side", side, TypeBarrier::slowSpeed, {0.7f, 1.7f, 0}, next, TypeCollider::slower),
+      C("slowSpeed under the feet", block, TypeBarrier::slowSpeed, {0, 0.01f, 0}, own, TypeCollider::slower),
+      C("alwaysFall from the side", side, TypeBarrier::alwaysFall, {0.7f, 1.7f, 0}, next, TypeCollider::front),
+      // Rolling halves the body (below): a point a third of the way up is its bottom then.
+      C("the same point standing", plain, TypeBarrier::normal, {0, 0.5f, 0.7f}, own, TypeCollider::front),
+  };
+  Case wl = C("alwaysFall with a left wall flag", side, TypeBarrier::alwaysFall, {0.7f, 1.7f, 0}, next, TypeCollider::left);
+  wl.wallLeft = true;
+  Case wr = C("head-on into a right wall", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, own, TypeCollider::right);
+  wr.wallRight = true;
+  Case ws = C("a side stays a side despite wall flags", side, TypeBarrier::normal, {0.7f, 1.7f, 0}, next, TypeCollider::right);
+  ws.wallLeft = true;
+  Case np = C("no contact points", plain, TypeBarrier::normal, {0, 0, 0}, own, TypeCollider::front);
+  np.noPoints = true;
+  Case lr = C("low point while rolling", plain, TypeBarrier::normal, {0, 0.5f, 0.7f}, own, TypeCollider::bottom);
+  lr.rolling = true;
+  for (const Case& c : {wl, wr, ws, np, lr}) cases.push_back(c);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto* i : {info, sideInfo}) {
+      i->typeBarrier = c.kind;
+      i->isWallLeft = c.wallLeft;
+      i->isWallRight = c.wallRight;
+    }
+    auto* root = c.other == plain ? plain : c.other->transform.parent()->gameObject;
+    root->transform.SetPosition(c.at);
+    if (c.rolling) {
+      hero->MoveDown(true);
+      ASSERT_TRUE(hero->isDown);
+    }
+    engine::Collision col;
+    col.gameObject = c.other;
+    col.collider = c.other->GetComponent<engine::Collider>();
+    if (!c.noPoints) {
+      col.contactCount = 1;
+      col.contacts[0].point = c.point;
+    }
+    EXPECT_EQ(hero->ClassifyContact(col), c.expected);
+    if (c.rolling) hero->ResetDown(false, false);
+    root->transform.SetPosition(engine::Vec3(0, 0, 60));
+  }
+}
+
+TEST_F(HeroTest, SideHitStumblesAndBouncesBackASecondBumpWhileBouncingKills) {
+  Modules::speedSlowCollider = 0.6f;
+  Build("", Barrier("Train", 1, 20, 3, 4.4f, 6, 40, "\"typeFalling\": 1"));
+  hero->MoveRight(true);
+  const int hit = FramesUntil([&] { return !hero->doneBackHero; }, 60);
+  ASSERT_GE(hit, 0);
+  EXPECT_EQ(hero->typeCollider, TypeCollider::right);
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 0.6f);
+  EXPECT_TRUE(hero->IsInvoking("UpdateFarEnemy"));
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  // While it bounces, a second side contact is fatal.
+  engine::Collision again;
+  again.gameObject = scene_->Find("Train")->transform.Find("Col")->gameObject;
+  again.collider = again.gameObject->GetComponent<engine::Collider>();
+  again.contactCount = 1;
+  again.contacts[0].point = heroObject->transform.position() + engine::Vec3(0.7f, 1.7f, 0);
+  hero->OnCollisionEnter(again);
+  EXPECT_EQ(Modules::statusGame, StatusGame::over);
+  EXPECT_EQ(hero->statusHero, StatusHero::fallB);
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieBackScene);
+  EXPECT_STREQ(hero->endName(), "scenery");
+  EXPECT_TRUE(hero->IsInvoking("ShowBoxSaveMe"));
+  EXPECT_FALSE(hero->IsInvoking("UpdateFarEnemy")) << "a death cancels the runner's timers";
+}
+
+TEST_F(HeroTest, EachDeathHasItsStateClipAndSaveMeDelay) {
+  struct Case {
+    TypeFalling kind;
+    StatusHero status;
+    TypeAniRun clip;
+    float delay;
+    const char* end;
+  };
+  for (const Case& c : {Case{TypeFalling::front, StatusHero::fallA, TypeAniRun::dieFront, 1, "front"},
+                        Case{TypeFalling::back, StatusHero::fallA, TypeAniRun::dieBack, 1, "back"},
+                        Case{TypeFalling::backScene, StatusHero::fallB, TypeAniRun::dieBackScene, 2, "scenery"},
+                        Case{TypeFalling::policeCatch, StatusHero::fallC, TypeAniRun::dieCatch, 3, "catch"}}) {
+    SCOPED_TRACE(c.end);
+    TearDown();
+    SetUp();
+    int saveMe = 0;
+    bool chaserNear = true;
+    HeroLinks::Get().startShowMessageSaveMe = [&] { ++saveMe; };
+    HeroLinks::Get().chaserSetNearFarPoint = [&](bool n) { chaserNear = n; };
+    Build();
+    hero->ColliderWithBarrier(c.kind);
+    EXPECT_EQ(Modules::statusGame, StatusGame::over);
+    EXPECT_EQ(hero->statusHero, c.status);
+    EXPECT_EQ(hero->mesAniRunNow, c.clip);
+    EXPECT_STREQ(hero->endName(), c.end);
+    // Swipes after a death do nothing.
+    hero->MoveLeft(true);
+    hero->MoveUp(true);
+    EXPECT_EQ(hero->addMoreMove, 0);
+    Frames(static_cast<int>(c.delay * 60) - 3);
+    EXPECT_EQ(saveMe, 0);
+    Frames(6);
+    EXPECT_EQ(saveMe, 1);
+    if (c.kind == TypeFalling::policeCatch) {
+      EXPECT_EQ(Modules::distanceEnemy, 0);
+      EXPECT_FALSE(chaserNear);
+    }
+  }
+}
+
+TEST_F(HeroTest, SaveMeDoesNotOpenWhenTheRunWasStoppedMeanwhile) {
+  int saveMe = 0;
+  HeroLinks::Get().startShowMessageSaveMe = [&] { ++saveMe; };
+  Build();
+  hero->ColliderWithBarrier(TypeFalling::front);
+  hero->SetStopGame();
+  Frames(90);
+  EXPECT_EQ(saveMe, 0);
+  EXPECT_EQ(Modules::statusGame, StatusGame::stop);
+}
+
+TEST_F(HeroTest, TwoStumblesWithinTheChaserTimeAreACatchAndTheTutorialForgivesThem) {
+  struct Case {
+    const char* name;
+    bool tutorial;
+    bool board;
+    StatusGame status;
+    int distance;
+  };
+  for (const Case& c : {Case{"caught", false, false, StatusGame::over, 0}, Case{"tutorial", true, false, StatusGame::play, 2},
+                        Case{"board spent", false, true, StatusGame::play, 2}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Build();
+    Modules::gameGuide = c.tutorial ? "YES" : "NO";
+    Modules::useSkis = c.board;
+    hero->ColliderObjectSlowSpeed();
+    Frames(60);  // 1 s: the chaser has not fallen back yet
+    hero->ColliderObjectSlowSpeed();
+    EXPECT_EQ(Modules::statusGame, c.status);
+    EXPECT_EQ(Modules::distanceEnemy, c.distance);
+    EXPECT_FALSE(Modules::useSkis);
+  }
+}
+
+TEST_F(HeroTest, TheChaserFallsBackOneStepPerElapsedTimer) {
+  Build();
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  Frames(static_cast<int>(Modules::timeFarEnemy * 60) + 5);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+}
+
+TEST_F(HeroTest, OnTheHoverboardAFrontHitClearsTheAreaAndCostsTheBoard) {
+  Build("", LowBlock("Near", 0, 14) + ", " + LowBlock("Far", 1, 60) + ", " +
+                R"({"name": "Gate", "position": [0, 1, 20], "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "ItemInformation", "typeItem": 15}]},
+                   {"name": "Coin", "position": [5, 1, 20], "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "ItemInformation", "typeItem": 0}]},
+                   {"name": "Fixed", "position": [-5, 0, 25], "children": [{"name": "Col", "layer": "QRX-Barrier", "position": [0, 1, 0], "scale": [4, 2, 2], "components": [{"type": "BoxCollider"}, {"type": "BarrierInformation", "neverDestroy": true}]}]})");
+  Modules::rangeReborn = 40;
+  Modules::speedGame = 1;
+  Modules::totalSkis = 1;
+  hero->UseSkis();
+  ASSERT_TRUE(Modules::useSkis);
+  EXPECT_EQ(hero->typeAniRun, TypeAniRun::runSkis);
+  Move("Near");
+  const int hit = FramesUntil([&] { return !Modules::useSkis; }, 120, 20);
+  ASSERT_GE(hit, 0);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  auto shown = [&](const char* path) { return scene_->Find(path) && scene_->Find(path)->activeInHierarchy(); };
+  auto colShown = [&](const char* root) { return scene_->Find(root)->transform.Find("Col")->gameObject->activeSelf(); };
+  EXPECT_FALSE(colShown("Near")) << "the barrier hit is cleared away";
+  EXPECT_FALSE(shown("Coin"));
+  EXPECT_TRUE(colShown("Far")) << "beyond the range";
+  EXPECT_TRUE(shown("Gate")) << "markers stay";
+  EXPECT_TRUE(colShown("Fixed")) << "neverDestroy stays";
+  EXPECT_EQ(hero->typeAniRun, TypeAniRun::runNormal);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+}
+
+TEST_F(HeroTest, BonusRoadWayInAndWayOut) {
+  Build("", LowBlock("RoadBlock", 0, 200));
+  Modules::timeShowChest = 0.5f;
+  int chaserHidden = 0;
+  HeroLinks::Get().chaserHideMesh = [&] { ++chaserHidden; };
+  hero->EnterBonusRoad(1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  EXPECT_TRUE(Modules::useBonus);
+  EXPECT_FLOAT_EQ(X(), 5) << "into the item's lane first";
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::runBonus);
+  // Up to the waiting height; with the effect shown the model hides, the runner moves to the centre.
+  FramesUntil([&] { return hero->hideMeshBonus; }, 240);
+  ASSERT_TRUE(hero->hideMeshBonus);
+  EXPECT_NEAR(Y(), hero->jumpBonusHeight, 0.01f);
+  EXPECT_FLOAT_EQ(X(), 0);
+  EXPECT_FALSE(scene_->Find("Model")) << "the model is hidden";
+  EXPECT_EQ(chaserHidden, 1);
+  Frames(30);
+  EXPECT_NEAR(Y(), hero->jumpBonusHeight, 0.01f) << "it waits up there until the road is ready";
+  hero->MoveLeft(true);  // no moves while waiting
+  EXPECT_FALSE(hero->mesStartMove);
+  Modules::startBonusRoad = true;  // the generator has laid the road
+  Frames(1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_TRUE(scene_->Find("Model"));
+  const int dropped = FramesUntil([&] { return !hero->checkFalling && !hero->mesStartJump; }, 240);
+  ASSERT_GE(dropped, 0);
+  Frames(10);
+  EXPECT_NEAR(Y(), 0, 0.2f) << "dropped onto the road";
+  EXPECT_TRUE(Modules::useBonus);
+  // A barrier on the road ends the road, not the run.
+  moving.push_back(scene_->Find("RoadBlock"));
+  moving[0]->transform.SetPosition(engine::Vec3(0, 0, 8));
+  FramesUntil([&] { return Modules::statusGame != StatusGame::play; }, 120, 20);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieBack);
+  EXPECT_TRUE(hero->overBonusRoad);
+  hero->SetDownBonusRoad(0);  // leaving twice does nothing more
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieBack);
+  moving[0]->transform.SetPosition(engine::Vec3(0, 0, 300));  // its piece has gone
+  moving.clear();
+  Frames(8);  // the effect check after 0.1 s
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Modules::useBonus);
+  EXPECT_FALSE(hero->overBonusRoad);
+  EXPECT_FLOAT_EQ(X(), 0);
+  EXPECT_GT(Y(), hero->jumpCableHeight - 2) << "dropped from the hoverbike's height";
+  FramesUntil([&] { return !hero->checkFalling; }, 240);
+  Frames(10);
+  EXPECT_NEAR(Y(), 0, 0.2f);
+  EXPECT_EQ(hero->statusHero, StatusHero::run);
+}
+
+TEST_F(HeroTest, GroundNearSkipsBarriersOneCannotStandOn) {
+  struct Case {
+    const char* name;
+    std::string objects;
+    float expected;
+  };
+  const Case cases[] = {
+      {"terrain", "", 0},
+      {"a barrier one may stand on", Barrier("Roof", 0, 0, 3, 4.4f, 6, 10, "\"neverDestroy\": true"), 6},
+      {"an ordinary barrier", Barrier("Block", 0, 0, 3, 4.4f, 6, 10, ""), 0},
+      {"a pickup", R"({"name": "Coin", "position": [0, 3, 0], "components": [{"type": "SphereCollider", "isTrigger": true}]})", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Build(R"("pointCheckRay": "High")", c.objects);
+    EXPECT_NEAR(TerrainController::heroGroundNear(heroObject), c.expected, 1e-3f);
+  }
+}
+
+TEST_F(HeroTest, ClipSpeedRuleAndMenuClipLength) {
+  Build();
+  auto* anim = heroObject->GetComponent<engine::Animation>();
+  struct Case {
+    float more, add, max, expected;
+  };
+  for (const Case& c : {Case{1, 0, -1, 3}, Case{1.75f, 0, -1, 5.25f}, Case{2, 0, -1, 6}, Case{0.75f, 0, -1, 2.25f},
+                        Case{1, 0, 1, 1}, Case{1, 0, 1.75f, 1.75f}, Case{1, 0.5f, -1, 3.5f}}) {
+    hero->CallAniNew(hero->aniDieFront, TypeAniRun::dieFront, false, c.more, c.add, c.max);
+    EXPECT_FLOAT_EQ((*anim)["HtDieFront"]->speed, c.expected) << c.more << " " << c.add << " " << c.max;
+  }
+  // A missing clip plays nothing and the kind stays.
+  hero->CallAniNew(static_cast<engine::AnimationClip*>(nullptr), TypeAniRun::dieBack, false, 1, 0, -1);
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieFront);
+  RegisterClip("HtThree", 3);
+  hero->aniActionMenu = engine::AnimationClip::LoadAsset("HtThree");
+  EXPECT_FLOAT_EQ(hero->CallAniMenu(hero->aniActionMenu, 2, true), 1.5f);
+  EXPECT_FLOAT_EQ(hero->CallAniMenu(nullptr, 2, true), 0);
+}
+
+TEST_F(HeroTest, AJumpIsRefusedAfterAJumpClipUntilAContactResetsTheKind) {
+  Build();
+  hero->MoveUp(true);
+  ASSERT_EQ(hero->mesAniRunNow, TypeAniRun::jumpNormal);
+  hero->mesStartJump = false;  // as if the jump were over, but nothing was touched
+  hero->doneJumpHero = true;
+  EXPECT_FALSE(hero->CheckAniAllowJump());
+  EXPECT_FALSE(hero->CheckAniAllowReturnRun());
+  hero->MoveUp(true);
+  EXPECT_EQ(hero->addMoreMove, 3);
+  hero->mesAniRunNow = TypeAniRun::none;  // what any contact does
+  EXPECT_TRUE(hero->CheckAniAllowJump());
+  EXPECT_FALSE(hero->CheckAniRunBasic());
+  for (bool* flag : {&Modules::useRocket, &Modules::useJumper, &Modules::useCable}) {
+    *flag = true;
+    EXPECT_FALSE(hero->CheckAniAllowJump());
+    EXPECT_FALSE(hero->CheckAniAllowDown());
+    EXPECT_FALSE(hero->CheckAniAllowSkis());
+    *flag = false;
+  }
+  Modules::useSkis = true;
+  EXPECT_FALSE(hero->CheckAniAllowSkis());
+  EXPECT_TRUE(hero->CheckAniAllowDown());
+}
+
+TEST_F(HeroTest, AfterALandingTheRunLoopResumesOnTheNextFrameWithoutAClip) {
+  Build();
+  hero->MoveUp(true);
+  FramesUntil([&] { return hero->checkFalling; }, 120);
+  FramesUntil([&] { return !hero->checkFalling; }, 120);
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::runNormal);
+  EXPECT_EQ(hero->statusHero, StatusHero::run);
+}
+
+TEST(HeroData, ACharacterWithoutItsColliderRayPointOrAClipItNamesFailsToLoad) {
+  struct Case {
+    const char* field;
+    std::string tmpl;
+  };
+  RegisterHeroClips();
+  for (const Case& c : {Case{"myCollider", HeroTemplate("BadHero", "", false, true)},
+                        Case{"pointCheckRay", HeroTemplate("BadHero", "", true, false)},
+                        Case{"aniDieFront", HeroTemplate("BadHero", R"("aniDieFront": "NoSuchClip")")}}) {
+    SCOPED_TRACE(c.field);
+    engine::SceneLoader::ClearTemplates();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    engine::Scene scene("bad-hero");
+    engine::Scene::SetCurrent(&scene);
+    try {
+      engine::SceneLoader::AddTemplates("{\"templates\": [" + c.tmpl + "]}", "bad-hero.json");
+      engine::SceneLoader::LoadSceneText(scene, R"({"objects": [{"template": "BadHero"}]})", "bad-scene.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const engine::SceneDataError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("BadHero"));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.field));
+    }
+    engine::Scene::SetCurrent(nullptr);
+  }
+  engine::SceneLoader::ClearTemplates();
+}
+
+}  // namespace
+}  // namespace qv::testing
