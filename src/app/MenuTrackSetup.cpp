@@ -3,6 +3,8 @@
 #include "core/Modules.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "hero/HeroController.h"
+#include "hero/HeroSetup.h"
 #include "online/ChallengeController.h"
 #include "online/LoadListEnemy.h"
 #include "online/MissionsController.h"
@@ -17,6 +19,7 @@ void MenuTrackSetup::VisitFields(engine::FieldVisitor& v) {
   v.Field("missions", missions);
   v.Field("challenge", challenge);
   v.Field("showDelay", showDelay);
+  v.Field("character", character);
 }
 
 void MenuTrackSetup::Start() {
@@ -35,6 +38,9 @@ engine::Task MenuTrackSetup::Setup() {
   QV_WAIT_UNTIL([pool] { return pool->done(); });
   Modules::statusGame = StatusGame::menu;
   terrain->ResetTerrain();
+  // The runner waits in its menu pose on the stretch where the last run ended.
+  if (character)
+    HeroSetup::SetupMenuPose(HeroSetup::CreateMainCharacter(character, engine::Vec3(0, Modules::pointHeroTerrain + 0.05f, 0)));
 
   // What the reset before a run does online; the run start takes the loader from the holder.
   if (LoadListEnemy* rivals = Modules::listResources ? Modules::listResources->GetComponent<LoadListEnemy>() : nullptr)

@@ -176,7 +176,7 @@ class HeroController : public engine::Behaviour {
   void SetDownBonusRoad(int typeAni);
   void CheckEffectBonusDone();
   void SetAniAddBonus();
-  // The hero's side of the road-bonus pickup: into the centre... of the item's lane, up and wait.
+  // The runner's side of the road-bonus pickup: into the item's lane, up, and wait for the road.
   void EnterBonusRoad(int laneItem);
 
   // ---- collisions and deaths ----
@@ -216,7 +216,6 @@ class HeroController : public engine::Behaviour {
  private:
   void PlayRunLoop(TypeAniRun kind);
   void SetLaneX(float x);
-  void HoldDepth();
   void SetBodyKinematic(bool on);
   bool RaycastFrom(const engine::Vec3& origin, const engine::Vec3& dir, float& hitY, engine::GameObject** hitObject);
   int StateOf(Clip clip);
