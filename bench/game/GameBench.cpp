@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
@@ -23,10 +26,26 @@
 
 namespace {
 std::atomic<long long> gAllocs{0};
+// QUORVANE_BENCH_ALLOC_TRACE=N: the stacks of the first N allocations in a run's frames go to stderr.
+std::atomic<bool> gTracing{false};
+std::atomic<int> gTraceLeft{0};
+thread_local bool tInTrace = false;
+
+void TraceAllocation() {
+  if (!gTracing.load(std::memory_order_relaxed) || tInTrace || gTraceLeft.fetch_sub(1) <= 0) return;
+  tInTrace = true;
+  void* stack[24];
+  const int depth = backtrace(stack, 24);
+  static const char line[] = "--- allocation in a run frame\n";
+  (void)!write(2, line, sizeof line - 1);
+  backtrace_symbols_fd(stack, depth, 2);
+  tInTrace = false;
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
   gAllocs.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -50,6 +69,11 @@ int main(int argc, char** argv) {
   const std::string data = (std::filesystem::temp_directory_path() / ("qv-game-bench-" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(data);
 
+  if (const char* n = std::getenv("QUORVANE_BENCH_ALLOC_TRACE")) {
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder now, not inside the first traced allocation
+    gTraceLeft = std::atoi(n);
+  }
   engine::AppOptions o;
   o.headless = !render;
   o.virtualClock = true;
@@ -78,6 +102,7 @@ int main(int argc, char** argv) {
     last = now;
     lastAllocs = gAllocs.load(std::memory_order_relaxed);
     lastInRun = inRun;
+    gTracing.store(inRun && gTraceLeft.load(std::memory_order_relaxed) > 0, std::memory_order_relaxed);
   });
   const int code = engine::App::Run(o, "Loading");
   std::filesystem::remove_all(data);
