@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "hero/HeroController.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
+#include "pages/HeroLink.h"
 
 namespace qv {
 namespace {
@@ -57,8 +59,16 @@ engine::Task RunReport::WatchRun() {
   for (;;) {
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
     ++runsStarted_;
+    const double began = engine::Time::time;
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
-    deathCause_ = "over";
+    const std::string cause = HeroLink::DeathName();
+    deathCause_ = cause == "none" ? "over" : cause;
+    longestRun_ = std::max(longestRun_, engine::Time::time - began);
+    // A revival plays on: the run is over only once the menu is back.
+    co_await engine::WaitUntil{[] {
+      return Modules::statusGame == StatusGame::menu || Modules::statusGame == StatusGame::play;
+    }};
+    if (Modules::statusGame == StatusGame::play) --runsStarted_;
   }
 }
 
@@ -73,12 +83,19 @@ std::string RunReport::Line() const {
   // The runner: its lane, its coarse state and how its last run ended ("none" while alive).
   char runner[96];
   std::snprintf(runner, sizeof runner, " lane=%d hero=%s end=%s", heroLane_, heroState_, heroEnd_);
-  char buf[640];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s",
+  // The longest run, the run state, and the saved totals as the game reads them back.
+  static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
+  const int st = static_cast<int>(Modules::statusGame);
+  char run[192];
+  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%d", longestRun_,
+                st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
+                static_cast<int>(Modules::totalScore));
+  char buf[768];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
-                static_cast<unsigned long long>(hash_), online, runner);
+                static_cast<unsigned long long>(hash_), online, runner, run);
   return buf;
 }
 
