@@ -12,6 +12,7 @@ import os
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TPL = os.path.join(ROOT, "assets", "templates", "track")
 SCENES = os.path.join(ROOT, "assets", "scenes")
+ANIM = os.path.join(ROOT, "assets", "anim")
 
 RENDER = True    # MeshRenderer on visual parts
 PHYSICS = True   # colliders on ground, walls and barriers
@@ -594,7 +595,50 @@ def write(path, data):
         f.write("\n")
 
 
+# ---------------------------------------------------------------- camera
+
+# The run view: the runner (about 3.5 tall, feet at 0) in the lower third of a portrait screen,
+# the lanes beside it and the track far ahead. CameraController keeps this offset from the runner.
+RUN_VIEW = {"position": (0, 12.1, -17.5), "rotation": (12, 0, 0)}
+# The menu view: close behind the runner, low, the track and the city ahead.
+MENU_VIEW = {"position": (0, 5.2, -10.5), "rotation": (10, 0, 0)}
+
+
+def camera_clip(name, wrap, poses, comment):
+    """A clip of the camera's own pose through (time, pose) keys, eased between them."""
+    return {"comment": comment, "name": name, "wrap": wrap, "curves": [
+        {"path": "", "property": prop, "smooth": True,
+         "keys": [[t] + [float(x) for x in pose[prop]] for t, pose in poses]}
+        for prop in ("position", "rotation")]}
+
+
+def camera_clips():
+    return [
+        camera_clip("CameraMenu", "loop", [(0, MENU_VIEW), (1, MENU_VIEW)], "The camera held on the menu view."),
+        camera_clip("CameraMenuPlay", "once", [(0, MENU_VIEW), (1.6, RUN_VIEW)],
+                    "From the menu view up and back to the run view, as a run starts."),
+        camera_clip("CameraMenuRun", "loop", [(0, RUN_VIEW), (1, RUN_VIEW)],
+                    "The run view; CameraController follows the runner from here."),
+    ]
+
+
+def camera_components():
+    animator = {
+        "type": "Animator", "defaultState": "CameraMenu",
+        "states": [{"name": "CameraMenu", "clip": "CameraMenu"}, {"name": "CameraMenuPlay", "clip": "CameraMenuPlay"},
+                   {"name": "CameraMenuRun", "clip": "CameraMenuRun"}],
+        "transitions": [{"from": "any", "to": "CameraMenuPlay", "trigger": "TriPlay"},
+                        {"from": "CameraMenuPlay", "to": "CameraMenuRun", "exitTime": 1},
+                        {"from": "any", "to": "CameraMenu", "trigger": "TriReset"}]}
+    follow = {"type": "CameraController", "timeFollow": 0.25, "originPoint": vec(RUN_VIEW["position"]),
+              "originAngle": vec(RUN_VIEW["rotation"]), "heightBasic": 0}
+    return [animator, follow]
+
+
 def main():
+    os.makedirs(ANIM, exist_ok=True)
+    for clip in camera_clips():
+        write(os.path.join(ANIM, clip["name"] + ".json"), clip)
     parts = [track_bed(L) for L in (60, 80, 100, 120)]
     parts += [building(i, 12, 16, 18 + (i % 4) * 8, BUILDING_COLOURS[i]) for i in range(8)]
     parts += [lamp_post(), tree(), bridge(), tunnel_portal(), tunnel_roof(40), tunnel_roof(80), platform(100),
@@ -621,19 +665,24 @@ def main():
     }]
     if RENDER:
         camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.6, "far": 400, "isMain": True})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 11.2, -17), components=camera_comps, rotation=[17, 0, 0],
+    camera_comps += camera_components()
+    cam = template("TrackMainCamera", obj("MainCamera", RUN_VIEW["position"], components=camera_comps,
+                                          rotation=vec(RUN_VIEW["rotation"]),
                                           comment=("The main camera with the track generator. Use it in the main "
                                                    "scene as {\"template\": \"TrackMainCamera\", \"name\": "
                                                    "\"MainCamera\"} and add the page behaviours there.")))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
-            {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera", "speedGame": 3.75,
+            {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera",
              "secondsPerScene": 8, "bonusEvery": 3},
+            {"type": "HeroTrackRun", "character": "Hero001"},
             {"type": "RunReport"}]},
         {"template": "TrackPool"},
+        # No menu here: the camera starts in the run view and follows the runner at once.
         {"template": "TrackMainCamera", "name": "MainCamera", "overrides": [
-            {"path": ".", "component": "TerrainController", "fields": {"bonusBackdrop": "/BonusBackdrop"}}]},
+            {"path": ".", "component": "TerrainController", "fields": {"bonusBackdrop": "/BonusBackdrop"}},
+            {"path": ".", "component": "Animator", "fields": {"defaultState": "CameraMenuRun"}}]},
     ]}
     if RENDER:
         scene["objects"].append({"name": "Sun", "components": [{
