@@ -179,7 +179,7 @@ class JsonReader : public FieldVisitor {
   }
   void Field(const char* n, GameObject*& v) override { Ref(n, PendingRef::kObject, &v, nullptr, "GameObject"); }
   void Field(const char* n, Transform*& v) override { Ref(n, PendingRef::kTransform, &v, nullptr, "Transform"); }
-  void ComponentRef(const char* n, void* slot, AssignComponent assign, const char* typeName) override {
+  void ComponentRef(const char* n, void* slot, AssignComponent assign, ReadComponent, const char* typeName) override {
     Ref(n, PendingRef::kComponent, slot, assign, typeName);
   }
   void Field(const char* n, const Template*& v) override {
