@@ -13,8 +13,8 @@
 
 namespace qv {
 
-float Modules::pointPanelLeftX = -190;
-float Modules::pointPanelRightX = 190;
+float Modules::pointPanelLeftX = -175;
+float Modules::pointPanelRightX = 175;
 
 Vec2 Modules::GetTimeItemUse(TypeItems codeItem) {
   Vec2 range;
