@@ -416,8 +416,10 @@ def pickups_for(code, length, blocks, moving, groups, seed):
     out = []
     kinds = ["magnet", "jetpack", "sneaker", "xpoint", "trampoline", "hoverboard", "magnet", "jetpack", "balloon",
              "hoverbike", "sneaker", "xpoint"]
+    # The bonus road is for coins: a power-up there would lift the runner off the road.
+    bonus = code.startswith("X")
     for li in (seed % 3, (seed + 1) % 3, (seed + 2) % 3):
-        if li in moving:
+        if li in moving or bonus:
             continue
         spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
         for a, b in spans:
@@ -435,7 +437,7 @@ def pickups_for(code, length, blocks, moving, groups, seed):
             break
     # A rare key and a mystery box, in other free spots.
     for tpl, pct, every in (("Key", 25, 3), ("MysteryBox", 20, 4)):
-        if seed % every:
+        if seed % every or (bonus and tpl != "Key"):
             continue
         for li in (2 - seed % 3, 1, seed % 3):
             if li in moving:
