@@ -236,7 +236,6 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::SetPanelShowItem(TypeItems::jetpack, Icon(3));
       CreateEffectItemFly(1);
       SetAniAddRocket();
-      Modules::PlayAudioClipFree(Modules::audioRocket, false);
       JumpHero();
       break;
     case TypeItems::trampoline:
@@ -245,7 +244,6 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::useJumper = true;
       CreateEffectItemFly(0.75f);
       SetAniAddJumper();
-      Modules::PlayAudioClipFree(Modules::audioTrapoline, false);
       JumpHero();
       break;
     case TypeItems::xpoint:
@@ -284,7 +282,6 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
       CreateEffectItemFly(1);
       SetAniAddCable();
-      Modules::PlayAudioClipFree(Modules::audioCable, false);
       JumpHero();
       break;
     case TypeItems::balloon:
