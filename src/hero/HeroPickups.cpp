@@ -16,6 +16,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroLinks.h"
 #include "hero/MagnetController.h"
+#include "hero/PowerUpFlag.h"
 #include "track/ChangeHeightFog.h"
 #include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
@@ -91,6 +92,10 @@ void HeroController::InstallPickups() {
   Routine("UpdateXPoint", &HeroController::UpdateXPoint);
   Routine("AudoHideChallenge", &HeroController::AudoHideChallenge);
   Routine("DestroyBalloon", &HeroController::DestroyBalloon);
+  TypeItems kind;
+  float seconds;
+  if (onlyShowMenu == 0 && PowerUpFlag::Requested(kind, seconds) && !gameObject()->GetComponent<PowerUpFlag>())
+    gameObject()->AddComponent<PowerUpFlag>();
   // The links go to whichever runner is the main character, so display copies can never hold them.
   HeroLinks& links = HeroLinks::Get();
   links.removePowerItem = [] { if (HeroController* h = Main()) h->RemovePowerItem(); };
