@@ -2,6 +2,7 @@
 
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 
 namespace qv {
 
@@ -26,8 +27,9 @@ void TextLoading::CallStart() {
   originText = AllLanguages::Text(AllLanguages::topLoading);
   CancelInvoke("UpdateText");
   numDots = 0;
-  // The bare word until the first full stop, not whatever the label held before.
-  if (textLoading) textLoading->SetText(originText);
+  // The bare word until the first full stop, not whatever the label held before, in the
+  // language's own font (the scene data's cannot draw every script).
+  SetLanguageLabel(textLoading, originText);
   Invoke("UpdateText", 0.25f);
 }
 

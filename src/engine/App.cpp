@@ -64,7 +64,30 @@ std::string App::Usage() {
       "usage: quorvane [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--input FILE]\n"
       "                [--screenshot FILE] [--assets DIR] [--size WxH]";
   for (auto& f : S().flags) u += " [--" + f.name + (f.takesValue ? " VALUE]" : "]");
-  return u;
+  return u + " [--version] [--help]";
+}
+
+std::string App::Help() {
+  std::string h = Usage() +
+                  "\n\n"
+                  "  --headless         no window and no sound, virtual clock; prints a report line at the end\n"
+                  "  --frames N         run N frames, then exit\n"
+                  "  --seed S           seed of the random source (same seed, same run)\n"
+                  "  --data-dir DIR     saved progress and settings.ini (default $XDG_DATA_HOME/quorvane)\n"
+                  "  --scene NAME       start in assets/scenes/NAME.json instead of the loading scene\n"
+                  "  --input FILE       play a script of timed touches and keys\n"
+                  "  --screenshot FILE  save the last frame as PNG (with --frames)\n"
+                  "  --assets DIR       read the scene data from DIR (else the build's source tree, the\n"
+                  "                     install prefix, or $QUORVANE_ASSETS)\n"
+                  "  --size WxH         window size in pixels\n";
+  for (auto& f : S().flags) {
+    std::string name = "  --" + f.name + (f.takesValue ? " VALUE" : "");
+    name.resize(std::max<size_t>(name.size() + 1, 21), ' ');
+    h += name + f.help + "\n";
+  }
+  h += "  --version          print the version and where the assets were found\n"
+       "  --help             print this text\n";
+  return h;
 }
 
 bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -85,7 +108,9 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     std::string a = argv[i];
     const char* v = nullptr;
     long long n = 0;
-    if (a == "--headless") o.headless = true;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--headless") o.headless = true;
     else if (a == "--frames") {
       if (!(v = need(i, "--frames"))) return false;
       if (!integer(v, 0, 100000000, n)) return error = "--frames: expected a whole number", false;
@@ -129,6 +154,7 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!known) return error = "unknown flag '" + a + "'", false;
     }
   }
+  if (o.help || o.version) return true;  // nothing else is looked at
   if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (drop --headless; SDL_VIDEODRIVER=offscreen works without a display)", false;
   if (o.headless || !o.screenshot.empty()) o.virtualClock = true;
   return true;
@@ -154,7 +180,7 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
   State& s = S();
   s.options = options;
   s.quit = false;
-  if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir());
+  if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir(), "--assets");
   Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (!options.dataDir.empty()) KeyValueStore::Open(options.dataDir);
   else KeyValueStore::Get();

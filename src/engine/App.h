@@ -25,6 +25,8 @@ struct AppOptions {
   std::string assetsDir;
   int width = 480, height = 800;
   bool virtualClock = false;  // fixed 1/60 s frames (implied by --headless and --screenshot)
+  bool help = false;          // --help: print the usage and stop
+  bool version = false;       // --version: print the version and the asset folders and stop
   std::map<std::string, std::string> values;  // further --name value flags the game declared
 };
 
@@ -57,6 +59,8 @@ class App {
   // Parses argv into options; false with a message (and usage) on an unknown or malformed flag.
   static bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error);
   static std::string Usage();
+  // The usage line and one line per flag, for --help.
+  static std::string Help();
   // Runs the game from options.scene (or the default scene) until quit or --frames.
   static int Run(const AppOptions& options, const std::string& defaultScene);
 

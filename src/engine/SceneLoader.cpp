@@ -623,7 +623,8 @@ void SceneLoader::LoadTemplates() {
   Scene scratch("template-check");
   Scene* current = Scene::Current();
   try {
-    for (auto& [name, t] : Library()) {
+    for (auto& entry : Library()) {
+      auto& t = entry.second;  // (clang 14 cannot capture a structured binding)
       AsSceneDataError(t->file(), [&] {
         bool cut = false;
         CheckCount(CountTemplate(*t, 1, 0, cut), t->file(), t->name());

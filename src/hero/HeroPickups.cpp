@@ -17,6 +17,7 @@
 #include "hero/HeroLinks.h"
 #include "hero/MagnetController.h"
 #include "hero/PowerUpFlag.h"
+#include "track/BonusRoadDown.h"
 #include "track/ChangeHeightFog.h"
 #include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
@@ -119,6 +120,10 @@ void HeroController::InstallPickups() {
       default: break;
     }
   };
+  links.runFlyBalloon = [] { if (HeroController* h = Main()) h->RunFlyBalloon(); };
+  links.flyBalloon = [] { if (HeroController* h = Main()) h->FlyBalloon(); };
+  links.balloonLanded = [](engine::GameObject* on) { if (HeroController* h = Main()) h->LeaveBalloon(on); };
+  links.bonusTrapState = [](engine::GameObject* hit) { return BonusRoadDown::TrapState(hit); };
   links.addProgress = [](TypeItems kind) {
     if (kind == TypeItems::hoverboard) Modules::SetPanelShowItem(kind, Icon(0));
   };

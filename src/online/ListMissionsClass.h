@@ -3,7 +3,9 @@
 #include <string>
 
 namespace engine {
-class Sprite;
+namespace ui {
+struct Sprite;
+}
 class Template;
 }  // namespace engine
 
@@ -11,8 +13,8 @@ namespace qv {
 
 // A mission item: its picture in the dialogs and HUD, and the look of its pickup on the track.
 struct ListMissionsClass {
-  ListMissionsClass(engine::Sprite* icon, const engine::Template* model) : icon(icon), model(model) {}
-  engine::Sprite* icon;
+  ListMissionsClass(engine::ui::Sprite* icon, const engine::Template* model) : icon(icon), model(model) {}
+  engine::ui::Sprite* icon;
   const engine::Template* model;
 };
 

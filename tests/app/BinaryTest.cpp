@@ -66,4 +66,21 @@ TEST_F(Binary, CommandLineErrors) {
   }
 }
 
+TEST_F(Binary, HelpAndVersion) {
+  qvtest::Launched help = qvtest::LaunchGame("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("usage: quorvane", 0), 0u) << help.out;
+  for (const char* flag : {"--headless", "--input FILE", "--server VALUE", "--version", "--help"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  // Asked for help, the rest of the line is not run.
+  EXPECT_EQ(qvtest::LaunchGame("--headless --frames 100000000 --help").code, 0);
+
+  qvtest::Launched v = qvtest::LaunchGame("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out.rfind("quorvane " QUORVANE_VERSION "\n", 0), 0u) << v.out;
+  EXPECT_NE(v.out.find("assets: " + fs::weakly_canonical(QUORVANE_ASSETS).string() + " (source tree)"), std::string::npos)
+      << v.out;
+  EXPECT_NE(qvtest::LaunchGame("--version --assets /x").out.find("assets: /x (--assets)"), std::string::npos);
+}
+
 }  // namespace

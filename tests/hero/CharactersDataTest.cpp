@@ -3,6 +3,7 @@
 // sampler, and a board takes the look of the board the player selected.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -13,6 +14,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/anim/Animation.h"
 #include "engine/render/Components.h"
+#include "core/Modules.h"
 #include "hero/HeroController.h"
 #include "hero/HoverboardLook.h"
 
@@ -58,7 +60,7 @@ class Characters : public qvtest::GameTest {
   std::string oldAssets_, oldGenerated_;
 };
 
-constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003"};
+constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003", "Hero004"};
 constexpr const char* kHead = "Hips/Body/Spine/Neck/Head";
 
 TEST_F(Characters, EveryFigureLoadsWithItsPartsAndBindsEveryClip) {
@@ -141,6 +143,26 @@ TEST_F(Characters, TheCharactersOwnBoardTakesTheSelectedLook) {
   }
 }
 
+// The runner calls its board up as the game does: its own board hangs from BoneSkis on every
+// body, dressed as the board the player picked.
+TEST_F(Characters, EveryRunnerWearsItsBoardUnderItsFeetInThePickedLook) {
+  Modules::codeSkisUse = "003";
+  for (const char* name : kHeroes) {
+    GameObject* g = Make(name);
+    Frames(1);
+    auto* hero = g->GetComponent<qv::HeroController>();
+    GameObject* board = Modules::SetModelUseItem(&g->transform, hero->codeBody, hero->mySkis, "Skis", true);
+    ASSERT_NE(board, nullptr) << name << " " << hero->codeBody;
+    EXPECT_EQ(board->transform.parent(), g->transform.Find("BoneSkis")) << name;
+    Frames(1);
+    EXPECT_EQ(board->GetComponent<MeshRenderer>()->resolvedMesh(), Mesh::LoadAsset("meshes/boards/Splitex.obj")) << name;
+    // Riding, the feet are over the board, not under the ground.
+    float foot = At(g, "HeroRunSkis", 0, "Hips/Body/LegL/ShinL/FootL").y;
+    EXPECT_GT(foot, 0.3f) << name;
+    EXPECT_LT(foot, 0.9f) << name;
+  }
+}
+
 TEST_F(Characters, ChangeMeshHoverboardTakesTheFirstMatchAndKeepsWhatARecordLacks) {
   Mesh* outspace = Mesh::LoadAsset("meshes/boards/Outspace.obj");
   Mesh* splitex = Mesh::LoadAsset("meshes/boards/Splitex.obj");
@@ -202,6 +224,16 @@ TEST_F(Characters, TheGameScenesCatalogueHoldsEveryCharacterAndBoardOnceWithTheS
   }
   EXPECT_EQ(*heroCodes.begin(), "001") << "every player owns 001 from the start";
   EXPECT_EQ(*boardCodes.begin(), "001");
+  // Every runner and board the generator makes is on sale.
+  size_t heroes = 0, boards = 0;
+  for (const Template* t : SceneLoader::All()) {
+    const std::string& n = t->name();
+    const bool numbered = n.size() == 7 && std::isdigit(static_cast<unsigned char>(n[4])) && std::isdigit(static_cast<unsigned char>(n[6]));
+    heroes += numbered && n.rfind("Hero", 0) == 0;
+    boards += numbered && n.rfind("Skis", 0) == 0;
+  }
+  EXPECT_EQ(Modules::listHeroUse.size(), heroes);
+  EXPECT_EQ(Modules::listSkisUse.size(), boards);
 }
 
 }  // namespace

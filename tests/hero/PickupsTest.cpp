@@ -342,19 +342,25 @@ TEST_F(PickupsTest, PickupsOutsideThePlayAreIgnoredAndTrampolinesStay) {
       "components": [{"type": "BoxCollider", "size": [3, 3, 3], "isTrigger": true}, {"type": "ItemInformation", "typeItem": 5}]})");
   for (StatusGame s : {StatusGame::pause, StatusGame::over, StatusGame::stop}) {
     Modules::statusGame = s;
+    ASSERT_NE(scene_->Find("Coin"), nullptr) << static_cast<int>(s);
     Move("Coin");
     Frames(30, 10);
     EXPECT_EQ(Modules::coinPlayer, 0) << static_cast<int>(s);
     moving.clear();
-    scene_->Find("Coin")->transform.SetPosition(engine::Vec3(0, 1.2f, 3));
+    engine::GameObject* coin = scene_->Find("Coin");
+    ASSERT_NE(coin, nullptr) << static_cast<int>(s);
+    coin->transform.SetPosition(engine::Vec3(0, 1.2f, 3));
   }
   Modules::statusGame = StatusGame::play;
+  engine::GameObject* coin = scene_->Find("Coin");
+  engine::GameObject* tramp = scene_->Find("Tramp");
+  ASSERT_NE(tramp, nullptr);
   Move("Coin");
   Move("Tramp");
   ASSERT_GE(FramesUntil([] { return Modules::coinPlayer == 1; }, 60, 20), 0);
-  EXPECT_FALSE(scene_->Find("Coin")->activeSelf());
+  EXPECT_FALSE(coin->activeSelf());
   ASSERT_GE(FramesUntil([] { return Modules::useJumper; }, 120, 20), 0);
-  EXPECT_TRUE(scene_->Find("Tramp")->activeSelf()) << "a trampoline stays where it stands";
+  EXPECT_TRUE(tramp->activeSelf()) << "a trampoline stays where it stands";
 }
 
 }  // namespace

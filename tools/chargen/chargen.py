@@ -109,7 +109,8 @@ def mr(kind, size, colour, center=(0, 0, 0), segments=None, emission=None):
     if any(center):
         m["center"] = vec(center)
     if segments or kind in ("sphere", "capsule", "cylinder", "cone"):
-        m["segments"] = segments or 8
+        # Limbs are a few pixels wide on a phone: six sides read as round there.
+        m["segments"] = segments or (6 if kind in ("capsule", "cylinder") else 8)
     if emission:
         m["emission"] = emission
     return m
@@ -325,6 +326,41 @@ class Akio(Look):
 
     def hip_items(self):
         return [node("Belt", (0, 0.18, 0), [mr("box", (self.waist_w + 0.04, 0.12, self.depth * 0.98), "#1b1b1f")])]
+
+
+class Tadita(Look):
+    """004: two long black braids, a headband with a feather, turquoise top, shorts, red woven pack."""
+
+    def __init__(self):
+        super().__init__(head=0.72, thigh=0.72, shin=0.68, torso=0.88, chest_w=0.8, waist_w=0.66, depth=0.42,
+                         leg_w=0.27, arm_w=0.2, upper=0.6, fore=0.54, hand=0.21,
+                         top="#14a3a0", sleeve="#14a3a0", fore_col=None, pants="#9c6b3f", shin_col="#b5764b",
+                         shoe="#7a4a2a", sole="#e9d8a6", hair="#16110d", pack="#c1121f", skin="#b5764b")
+
+    def head_items(self):
+        h = self.head
+        return [
+            node("Hair", (0, h * 0.6, -h * 0.08), [mr("sphere", (h * 1.07, h * 0.86, h * 1.02), self.hair, segments=10)]),
+            node("Headband", (0, h * 0.74, 0), [mr("cylinder", (h * 1.08, 0.1, h * 1.02), "#ffd166", segments=10)]),
+            node("Feather", (h * 0.12, h * 1.0, -h * 0.5), [mr("box", (0.08, 0.46, 0.16), "#f4f4f4", center=(0, 0.2, 0))],
+                 rot=(-20, 0, -12)),
+            node("FeatherTip", (h * 0.12, h * 1.0, -h * 0.5), [mr("box", (0.09, 0.14, 0.17), "#c1121f", center=(0, 0.4, 0))],
+                 rot=(-20, 0, -12)),
+            node("BraidL", (-h * 0.36, h * 0.42, -h * 0.3), [mr("capsule", (0.16, 0.8, 0.16), self.hair, center=(0, -0.34, 0))],
+                 rot=(14, 0, 6)),
+            node("BraidR", (h * 0.36, h * 0.42, -h * 0.3), [mr("capsule", (0.16, 0.8, 0.16), self.hair, center=(0, -0.34, 0))],
+                 rot=(14, 0, -6)),
+        ]
+
+    def torso_items(self):
+        t, d = self.torso, self.depth
+        return [
+            node("Backpack", (0, t * 0.52, -d / 2 - 0.15), [mr("box", (self.chest_w * 0.64, t * 0.6, 0.28), self.pack)]),
+            node("PackBand", (0, t * 0.52, -d / 2 - 0.3), [mr("box", (self.chest_w * 0.66, 0.12, 0.04), "#ffd166")]),
+        ]
+
+    def hip_items(self):
+        return []
 
 
 class Guard(Look):
@@ -1172,6 +1208,7 @@ CHARACTERS = [
     ("001", Max, "N01", 0, 0),
     ("002", Stella, "N02", 1, 12000),
     ("003", Akio, "N03", 3, 15000),
+    ("004", Tadita, "N04", 2, 18000),
 ]
 
 HERO_FIELDS = [
@@ -1313,7 +1350,9 @@ def gallery_scene(heroes, n_boards):
     figures = []
     xs = [-5, 0, 5, 10]
     for i, name in enumerate(heroes):
-        figures.append({"template": name + "Pose", "name": name, "position": [xs[i % 3], 0, 3 * (i // 3)]})
+        # Past three, a second row that shows between the heads of the first.
+        x, z = (xs[i % 3], 0) if i < 3 else (xs[(i - 3) % 3] + 2.5, 3.5)
+        figures.append({"template": name + "Pose", "name": name, "position": [x, 0, z]})
     figures.append({"template": "ChaserPose", "name": "Chaser", "position": [2.5, 0, -6]})
     boards = []
     for i in range(n_boards):

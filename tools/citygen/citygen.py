@@ -116,7 +116,7 @@ def track_bed(length):
     kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
     kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
-    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6)))
+    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6, every=25)))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
 
 
@@ -601,7 +601,7 @@ SCENES_LIST = [
 
 
 # The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
-BODIES = ["N01", "N02", "N03"]
+BODIES = ["N01", "N02", "N03", "N04"]
 
 
 def write_pool_others():

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -401,6 +402,142 @@ void CrackGlass(Canvas& c) {  // 256x256: cracks running out from a hit near the
   c.Fill(cracks, Hex(0xffffff, .85f));
 }
 
+// --- language flags (3:2, in the language lists), by short code ---
+
+constexpr float kFlagH = 2.0f / 3.0f;  // the flags are 3:2
+// The cloth: rounded corners and a thin dark rim, so white flags still show their edge.
+Inside Cloth() { return RoundRect(0.012f, 0.012f, 0.988f, kFlagH - 0.012f, 0.05f); }
+void FlagBase(Canvas& c) { c.Fill(RoundRect(0, 0, 1, kFlagH, 0.06f), Hex(0x000000, 0.35f)); }
+void Put(Canvas& c, const Inside& shape, Rgba colour) { c.Fill(And(Cloth(), shape), colour); }
+Inside Rect(float x0, float y0, float x1, float y1) {
+  return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+}
+// A shape turned by `angle` radians about (cx, cy).
+Inside Turn(Inside a, float cx, float cy, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  return [=](float x, float y) {
+    const float dx = x - cx, dy = y - cy;
+    return a(cx + dx * c + dy * s, cy - dx * s + dy * c);
+  };
+}
+// Within half-width w of the line through (x0, y0) and (x1, y1).
+Inside Band(float x0, float y0, float x1, float y1, float w) {
+  const float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+  return [=](float x, float y) { return std::fabs((x - x0) * dy - (y - y0) * dx) / len <= w; };
+}
+Inside Star5(float cx, float cy, float r, float turn = 0) { return Poly(Star(cx, cy, r * 0.382f, r, 5, turn)); }
+void Stripes(Canvas& c, bool across, std::initializer_list<std::pair<float, unsigned>> parts) {
+  float total = 0, at = 0;
+  for (auto& p : parts) total += p.first;
+  for (auto& p : parts) {
+    const float a = at / total, b = (at + p.first) / total;
+    Put(c, across ? Rect(0, a * kFlagH, 1, b * kFlagH + 0.001f) : Rect(a, 0, b + 0.001f, kFlagH), Hex(p.second));
+    at += p.first;
+  }
+}
+
+void FlagEN(Canvas& c) {  // the crosses of the United Kingdom
+  FlagBase(c);
+  Put(c, Rect(0, 0, 1, kFlagH), Hex(0x012169));
+  Inside saltire = Or(Band(0, 0, 1, kFlagH, 0.065f), Band(0, kFlagH, 1, 0, 0.065f));
+  Put(c, saltire, Hex(0xffffff));
+  Put(c, Or(Band(0, 0, 1, kFlagH, 0.022f), Band(0, kFlagH, 1, 0, 0.022f)), Hex(0xc8102e));
+  Put(c, Or(Rect(0.43f, 0, 0.57f, kFlagH), Rect(0, kFlagH / 2 - 0.07f, 1, kFlagH / 2 + 0.07f)), Hex(0xffffff));
+  Put(c, Or(Rect(0.46f, 0, 0.54f, kFlagH), Rect(0, kFlagH / 2 - 0.04f, 1, kFlagH / 2 + 0.04f)), Hex(0xc8102e));
+}
+void FlagRU(Canvas& c) {
+  FlagBase(c);
+  Stripes(c, true, {{1, 0xffffff}, {1, 0x0039a6}, {1, 0xd52b1e}});
+}
+void FlagFR(Canvas& c) {
+  FlagBase(c);
+  Stripes(c, false, {{1, 0x0055a4}, {1, 0xffffff}, {1, 0xef4135}});
+}
+void FlagDE(Canvas& c) {
+  FlagBase(c);
+  Stripes(c, true, {{1, 0x000000}, {1, 0xdd0000}, {1, 0xffce00}});
+}
+void FlagES(Canvas& c) {
+  FlagBase(c);
+  Stripes(c, true, {{1, 0xaa151b}, {2, 0xf1bf00}, {1, 0xaa151b}});
+  // The arms, reduced to a crowned shield.
+  Put(c, RoundRect(0.22f, 0.27f, 0.34f, 0.43f, 0.03f), Hex(0xaa151b));
+  Put(c, RoundRect(0.24f, 0.29f, 0.32f, 0.41f, 0.02f), Hex(0xf1bf00, 0.8f));
+  Put(c, Rect(0.23f, 0.23f, 0.33f, 0.26f), Hex(0xaa151b));
+}
+void FlagPT(Canvas& c) {
+  FlagBase(c);
+  Stripes(c, false, {{2, 0x006600}, {3, 0xff0000}});
+  const float cx = 0.4f, cy = kFlagH / 2;
+  Put(c, And(Circle(cx, cy, 0.17f), Not(Circle(cx, cy, 0.13f))), Hex(0xffe000));
+  Put(c, Band(cx - 0.17f, cy, cx + 0.17f, cy, 0.012f), Hex(0xffe000));
+  Put(c, RoundRect(cx - 0.075f, cy - 0.09f, cx + 0.075f, cy + 0.09f, 0.05f), Hex(0xffffff));
+  Put(c, RoundRect(cx - 0.055f, cy - 0.07f, cx + 0.055f, cy + 0.07f, 0.04f), Hex(0xff0000));
+  Put(c, RoundRect(cx - 0.025f, cy - 0.035f, cx + 0.025f, cy + 0.035f, 0.015f), Hex(0xffffff));
+}
+void FlagSA(Canvas& c) {  // green, a line of script over a sword
+  FlagBase(c);
+  Put(c, Rect(0, 0, 1, kFlagH), Hex(0x006c35));
+  Inside script = [](float x, float y) {
+    if (x < 0.2f || x > 0.8f) return false;
+    const float mid = 0.26f + 0.035f * std::sin(x * 48) + 0.02f * std::sin(x * 17 + 1);
+    return std::fabs(y - mid) < 0.018f || (std::fmod(x * 40, 2.3f) < 0.35f && y > mid - 0.08f && y < mid);
+  };
+  Put(c, script, Hex(0xffffff));
+  Put(c, Poly({{0.24f, 0.455f}, {0.74f, 0.455f}, {0.78f, 0.475f}, {0.24f, 0.485f}}), Hex(0xffffff));
+  Put(c, Rect(0.74f, 0.43f, 0.755f, 0.51f), Hex(0xffffff));
+  Put(c, Rect(0.755f, 0.46f, 0.80f, 0.478f), Hex(0xffffff));
+}
+void FlagJP(Canvas& c) {
+  FlagBase(c);
+  Put(c, Rect(0, 0, 1, kFlagH), Hex(0xffffff));
+  Put(c, Circle(0.5f, kFlagH / 2, kFlagH * 0.3f), Hex(0xbc002d));
+}
+void FlagKR(Canvas& c) {  // the red and blue circle and four trigrams
+  FlagBase(c);
+  Put(c, Rect(0, 0, 1, kFlagH), Hex(0xffffff));
+  const float cx = 0.5f, cy = kFlagH / 2, r = kFlagH / 4;
+  const float tilt = std::atan2(2.0f, 3.0f);  // along the flag's diagonal
+  Inside red = Or(And(Circle(cx, cy, r), [=](float, float y) { return y < cy; }), Circle(cx - r / 2, cy, r / 2));
+  red = And(red, Not(Circle(cx + r / 2, cy, r / 2)));
+  Put(c, Circle(cx, cy, r), Hex(0x003478));
+  Put(c, Turn(red, cx, cy, tilt), Hex(0xcd2e3a));
+  // Trigrams: three bars, some broken in the middle, across the diagonal through each corner.
+  auto trigram = [&](float tx, float ty, float angle, std::array<bool, 3> broken) {
+    const float len = 0.105f, th = 0.018f, gap = 0.03f;
+    Inside bars = [](float, float) { return false; };
+    for (int i = 0; i < 3; ++i) {
+      const float y0 = ty + (i - 1) * gap - th / 2;
+      Inside bar = Rect(tx - len / 2, y0, tx + len / 2, y0 + th);
+      if (broken[static_cast<size_t>(i)]) bar = And(bar, Not(Rect(tx - 0.008f, y0, tx + 0.008f, y0 + th)));
+      bars = Or(bars, bar);
+    }
+    Put(c, Turn(bars, tx, ty, angle), Hex(0x000000));
+  };
+  const float d = r * 1.65f;
+  const float ux = std::cos(tilt), uy = std::sin(tilt);
+  trigram(cx - d * ux, cy - d * uy, tilt + float(M_PI) / 2, {false, false, false});
+  trigram(cx + d * ux, cy + d * uy, tilt + float(M_PI) / 2, {true, true, true});
+  trigram(cx + d * ux, cy - d * uy, -tilt + float(M_PI) / 2, {true, false, true});
+  trigram(cx - d * ux, cy + d * uy, -tilt + float(M_PI) / 2, {false, true, false});
+}
+void FlagCN(Canvas& c) {  // a large star and four small ones turned towards it
+  FlagBase(c);
+  Put(c, Rect(0, 0, 1, kFlagH), Hex(0xde2910));
+  const float u = 1.0f / 30;
+  Put(c, Star5(5 * u, 5 * u, 3 * u), Hex(0xffde00));
+  for (auto [x, y] : {std::pair{10.f, 2.f}, {12.f, 4.f}, {12.f, 7.f}, {10.f, 9.f}}) {
+    // One point aims at the large star's centre.
+    const float aim = std::atan2(5 - y, 5 - x) + float(M_PI) / 2;
+    Put(c, Star5(x * u, y * u, u, aim), Hex(0xffde00));
+  }
+}
+void FlagVN(Canvas& c) {
+  FlagBase(c);
+  Put(c, Rect(0, 0, 1, kFlagH), Hex(0xda251d));
+  Put(c, Star5(0.5f, kFlagH / 2 + 0.01f, kFlagH * 0.31f), Hex(0xffff00));
+}
+
 struct Icon {
   const char* name;
   int w, h;
@@ -410,11 +547,12 @@ struct Icon {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quorvane_icongen OUTDIR\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: quorvane_icongen ICONDIR FLAGDIR\n");
     return 2;
   }
   std::filesystem::create_directories(argv[1]);
+  std::filesystem::create_directories(argv[2]);
   const Icon icons[] = {
       {"panel.png", 128, 128, Panel},          {"panel_shade.png", 128, 128, PanelShade},
       {"button.png", 128, 128, Button},        {"button_close.png", 96, 96, CloseButton},
@@ -435,10 +573,19 @@ int main(int argc, char** argv) {
       {"power_jetpack.png", 128, 128, PowerJetpack}, {"power_multiplier.png", 128, 128, PowerMultiplier},
       {"power_hoverbike.png", 128, 128, PowerHoverbike},
   };
-  for (const Icon& i : icons) {
+  // One per language, named by the language's short code as the language table names them.
+  const Icon flags[] = {
+      {"EN.png", 96, 64, FlagEN}, {"RU.png", 96, 64, FlagRU}, {"FR.png", 96, 64, FlagFR}, {"DE.png", 96, 64, FlagDE},
+      {"ES.png", 96, 64, FlagES}, {"PT.png", 96, 64, FlagPT}, {"SA.png", 96, 64, FlagSA}, {"JP.png", 96, 64, FlagJP},
+      {"KR.png", 96, 64, FlagKR}, {"CN.png", 96, 64, FlagCN}, {"VN.png", 96, 64, FlagVN},
+  };
+  std::vector<std::pair<const Icon*, std::string>> out;
+  for (const Icon& i : icons) out.emplace_back(&i, std::string(argv[1]) + "/" + i.name);
+  for (const Icon& i : flags) out.emplace_back(&i, std::string(argv[2]) + "/" + i.name);
+  for (const auto& [icon, path] : out) {
+    const Icon& i = *icon;
     Canvas c(i.w, i.h);
     i.draw(c);
-    std::string path = std::string(argv[1]) + "/" + i.name;
     if (!c.Save(path)) {
       std::fprintf(stderr, "quorvane_icongen: cannot write %s\n", path.c_str());
       return 1;

@@ -160,7 +160,11 @@ void Mesh::RecalculateBounds() {
 }
 
 glm::ivec3 Mesh::CellsFor(const Vec3& size, float cell) {
-  auto n = [cell](float v) { return std::clamp(static_cast<int>(std::ceil(std::abs(v) / cell - 0.01f)), 1, 64); };
+  // Clamped before the cast: a huge (or not-a-number) size must not overflow the conversion.
+  auto n = [cell](float v) {
+    const float cuts = std::ceil(std::abs(v) / cell - 0.01f);
+    return cuts >= 64.0f ? 64 : cuts >= 1.0f ? static_cast<int>(cuts) : 1;
+  };
   // The bend moves points by their depth, and upright edges keep one depth: height needs no cuts.
   return {n(size.x), 1, n(size.z)};
 }

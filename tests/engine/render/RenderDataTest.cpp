@@ -2,6 +2,8 @@
 // blob shadows, materials and the camera's conventions.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +160,17 @@ TEST(Mesh, PrimitivesAreClosedOutwardAndUnit) {
   }
   EXPECT_EQ(Mesh::Get(Primitive::box), Mesh::Get(Primitive::box)) << "built once";
   EXPECT_EQ(Mesh::CellsFor({0.5f, 30, 20}), glm::ivec3(1, 1, 3)) << "long shapes are cut along their length only";
+}
+
+TEST(Mesh, CutsStayInRangeForAnySize) {
+  // Found by fuzzing the template loader: a size near the float limit overflowed the conversion.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (float v : {3e38f, -3e38f, inf, -inf, nan, 0.0f})
+    for (float cell : {8.0f, 0.5f, 1e-30f}) {
+      const glm::ivec3 c = Mesh::CellsFor({v, v, v}, cell);
+      EXPECT_TRUE(c.x >= 1 && c.x <= 64 && c.y == 1 && c.z >= 1 && c.z <= 64) << v << " " << cell;
+    }
+  EXPECT_EQ(Mesh::CellsFor({3e38f, 1, 1}), glm::ivec3(64, 1, 1));
 }
 
 TEST(Mesh, BoxesLeaveOutHiddenFaces) {
