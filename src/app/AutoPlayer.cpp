@@ -89,7 +89,7 @@ void AutoPlayer::Decide() {
   }
   if (y > 0.5f) return;
   // A low barrier to jump or a high one to roll under, when it is near.
-  const float jumpAt = 5.0f + 6.0f * Modules::speedGame;
+  const float jumpAt = 3.0f + 9.0f * Modules::speedGame;
   if (here.low < jumpAt && here.high > here.low + 3.0f) {
     HeroLink::MoveUp(true);
     ++moves_;
@@ -105,7 +105,6 @@ void AutoPlayer::Update() {
   const float dt = engine::Time::deltaTime;
   switch (Modules::statusGame) {
     case StatusGame::menu:
-      overTime_ = 0;
       menuTime_ += dt;
       if (menuTime_ >= menuWait && page->CheckNoMessageShow()) {
         menuTime_ = 0;
@@ -117,7 +116,6 @@ void AutoPlayer::Update() {
       }
       break;
     case StatusGame::play:
-      overTime_ = 0;
       decideTime_ += dt;
       if (Modules::gameGuide == "YES") {
         // The first-run tutorial: do what it asks, one step at a time.
@@ -143,19 +141,31 @@ void AutoPlayer::Update() {
       }
       break;
     case StatusGame::over: {
-      // Looks at the offer a moment, lets it go, and reads the first-run gift before closing it.
-      overTime_ += dt;
+      // Each dialog after a crash is looked at a moment first: the save-me offer is let go, the
+      // not-enough-keys dialog declined, the first-run gift read and closed.
       auto shown = [](engine::GameObject* box) { return box && box->activeSelf(); };
-      if (shown(Modules::bonusFirstBox)) {
-        boxTime_ += dt;
-        if (boxTime_ > 1.5f) {
-          boxTime_ = 0;
-          if (auto* b = Modules::bonusFirstBox->GetComponent<MessageBonusFirst>()) b->ButtonCloseBox();
+      engine::GameObject* box = shown(Modules::bonusFirstBox)     ? Modules::bonusFirstBox
+                                : shown(Modules::mesNotEnoughKey) ? Modules::mesNotEnoughKey
+                                : shown(Modules::mesSaveMeBox)    ? Modules::mesSaveMeBox
+                                                                  : nullptr;
+      if (box != lastBox_) dialogTime_ = 0;
+      lastBox_ = box;
+      if (!box) break;
+      dialogTime_ += dt;
+      if (dialogTime_ < (box == Modules::bonusFirstBox ? 1.5f : 1.0f)) break;
+      dialogTime_ = 0;
+      if (box == Modules::bonusFirstBox) {
+        if (auto* b = box->GetComponent<MessageBonusFirst>()) b->ButtonCloseBox();
+      } else if (box == Modules::mesNotEnoughKey) {
+        if (auto* k = box->GetComponent<MessageBuyKeys>()) k->ButtonCancel();
+      } else if (auto* m = box->GetComponent<MessageSaveMe>(); m && m->counting()) {
+        // Keys enough for this revival: pay, as a player would; otherwise let it go.
+        if (Modules::totalKey >= (1 << std::min(Modules::timeSaveMe, 30))) {
+          m->ButtonSaveMeClick();
+          ++revivals_;
+        } else {
+          m->PanelOutsideClick();
         }
-      } else if (overTime_ > 1.0f && shown(Modules::mesSaveMeBox)) {
-        if (auto* m = Modules::mesSaveMeBox->GetComponent<MessageSaveMe>(); m && m->counting()) m->PanelOutsideClick();
-      } else if (overTime_ > 1.0f && shown(Modules::mesNotEnoughKey)) {
-        if (auto* k = Modules::mesNotEnoughKey->GetComponent<MessageBuyKeys>()) k->ButtonCancel();
       }
       break;
     }

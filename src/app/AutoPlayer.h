@@ -2,7 +2,8 @@
 // The autopilot (--autoplay): plays as a player would. On the menu it taps to play; in a run it
 // looks down each lane for the barriers a player would see within `lookAhead` units and answers
 // through the runner's swipe entry points (change lane, jump, roll); after a crash it lets the
-// save-me offer go and closes what follows, so that runs follow each other.
+// save-me offer go (or pays for it while the keys last) and closes what follows, so that runs
+// follow each other.
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
@@ -18,7 +19,7 @@ class AutoPlayer : public engine::Behaviour {
   float behind = 6;         // the rays start this far behind the runner
   float laneWidth = 5;
   float lowHeight = 0.6f;   // a ray at the feet: a barrier to jump
-  float highHeight = 2.8f;  // a ray at the head: a bar to roll under
+  float highHeight = 3.2f;  // a ray at the head: a bar to roll under
   float menuWait = 1.0f;    // seconds on the menu before the tap
   float decideEvery = 0.1f;
   float guideEvery = 0.8f;  // between the tutorial's steps
@@ -29,6 +30,7 @@ class AutoPlayer : public engine::Behaviour {
   static bool Requested();
 
   int moves() const { return moves_; }
+  int revivals() const { return revivals_; }
 
  private:
   struct Ahead {
@@ -40,9 +42,10 @@ class AutoPlayer : public engine::Behaviour {
   void Decide();
   float menuTime_ = 0;
   float decideTime_ = 0;
-  float overTime_ = 0;
-  float boxTime_ = 0;
+  float dialogTime_ = 0;
+  engine::GameObject* lastBox_ = nullptr;
   int moves_ = 0;
+  int revivals_ = 0;
 };
 
 }  // namespace qv

@@ -77,8 +77,10 @@ void EnemyController::PlayShown(int state) {
 
 void EnemyController::ReStart(bool firstStart) {
   overGame_ = false;
-  stepHero_.clear();
-  aniHero_.clear();
+  const size_t n = static_cast<size_t>(std::max(1, timeDelayFollow));
+  stepHero_.assign(n, engine::Vec3(0.0f));
+  aniHero_.assign(n, run);
+  head_ = count_ = 0;
   SetNearFarPoint(true);
   myHero_ = Modules::mainCharacter;
   if (myHero_) detalPoint_ = myHero_->transform.position() - transform()->position();
@@ -113,15 +115,20 @@ bool EnemyController::meshShown() const {
 
 void EnemyController::FixedUpdate() {
   if (Frozen() || !myHero_) return;
-  stepHero_.push_back(myHero_->transform.position());
-  aniHero_.push_back(HeroLink::StatusHero());
-  if (static_cast<int>(stepHero_.size()) >= timeDelayFollow) {
-    engine::Vec3 p = stepHero_.front() - detalPoint_;
+  if (stepHero_.empty()) return;
+  const size_t n = stepHero_.size();
+  const size_t tail = (head_ + count_) % n;
+  stepHero_[tail] = myHero_->transform.position();
+  aniHero_[tail] = HeroLink::StatusHero();
+  ++count_;
+  if (count_ >= n) {
+    // The oldest entry goes out as the chaser's target: the runner of n - 1 steps ago.
+    engine::Vec3 p = stepHero_[head_] - detalPoint_;
     if (Modules::statusGame == StatusGame::over) p.x = HeroLink::GetOldPoint().x - detalPoint_.x;
     pointNewEnemy_ = engine::Vec3(p.x, p.y, transform()->position().z);
-    mesRunAniNow_ = aniHero_.front();
-    stepHero_.pop_front();
-    aniHero_.pop_front();
+    mesRunAniNow_ = aniHero_[head_];
+    head_ = (head_ + 1) % n;
+    --count_;
   }
 }
 

@@ -2,7 +2,7 @@
 // The chaser: replays the runner's path and coarse state a few physics steps late, stands near
 // or far behind by Modules::distanceEnemy (2 far and hidden, 1 close, 0 caught), plays its near
 // and far sounds, and ends a run in its catch or stunned pose.
-#include <deque>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
@@ -48,7 +48,7 @@ class EnemyController : public engine::Behaviour {
   int shownState() const { return mesRunAniNow_; }
   bool moving() const { return mesMoveNearFar_; }
   bool endPosePlayed() const { return overGame_; }
-  size_t bufferSize() const { return stepHero_.size(); }
+  size_t bufferSize() const { return count_; }
   engine::AnimationClip* lastClip() const { return lastClip_; }
   bool meshShown() const;
   engine::Vec3 followTarget() const { return pointNewEnemy_; }
@@ -62,8 +62,10 @@ class EnemyController : public engine::Behaviour {
 
   int mesRunAniNow_ = run, mesRunAniOld_ = run;
   engine::Vec3 detalPoint_{0.0f};
-  std::deque<engine::Vec3> stepHero_;
-  std::deque<int> aniHero_;
+  // The replay buffer: a ring of timeDelayFollow entries, oldest at head_, kept from run to run.
+  std::vector<engine::Vec3> stepHero_;
+  std::vector<int> aniHero_;
+  size_t head_ = 0, count_ = 0;
   int oldDistanceEnemy_ = 1;
   bool mesMoveNearFar_ = false;
   bool overGame_ = false;

@@ -225,6 +225,8 @@ class Modules {
   // Pays 2^timeSaveMe keys and revives the runner with the way around it cleared; false (and
   // nothing changed) when the keys do not suffice.
   static bool HandleReborn();
+  // Freezes and hides the barriers (and, with items, the pickups) within radius of a point.
+  static void ClearWayAround(engine::Vec3 center, float radius, bool items);
   // Ends the run: resume point, coins added, a new best kept, all saved; then the next page.
   static void HandleGameOver();
   // Counts game overs; every timeShowInterstitial-th one shows an interstitial.

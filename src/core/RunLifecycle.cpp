@@ -71,6 +71,7 @@ void Modules::ResetGame() {
   if (gameGuide == "YES" && panelGameGuide) {
     stepGuide = 0;
     for (engine::Transform* c : panelGameGuide->transform.children()) c->gameObject->SetActive(true);
+    // The first step's words in the player's language (the panel's font is the language's).
     SetText(GetChildGameObject(panelGameGuide, "TextGuide"), AllLanguages::Text(AllLanguages::playSwipeLeft));
     if (GameObjectPtr arrow = GetChildGameObject(panelGameGuide, "ArrowGuide"))
       arrow->transform.SetLocalEulerAngles(engine::Vec3(0.0f));
@@ -110,35 +111,37 @@ bool Modules::HandleReborn() {
   PlayAudioClipFree(audioParReborn, false);
 
   // Clear the way: barriers and pickups around the runner go for this placement.
-  if (mainCharacter) {
-    std::array<engine::Collider*, 512> hits{};
-    const int n = engine::Physics::OverlapSphere(mainCharacter->transform.position(), rangeReborn * speedGame,
-                                                 engine::LayerMask::everything, hits, engine::QueryTriggers::collide);
-    for (int i = 0; i < n; ++i) {
-      engine::GameObject* o = hits[static_cast<size_t>(i)]->gameObject();
-      if (!o || !o->activeInHierarchy()) continue;
-      BarrierInformation* info = o->GetComponent<BarrierInformation>();
-      if (!info)
-        for (engine::Transform* t = o->transform.parent(); t && !info; t = t->parent())
-          info = t->gameObject->GetComponent<BarrierInformation>();
-      if (info) {
-        if (info->neverDestroy || !info->parentBarrier) continue;
-        if (auto* b = info->parentBarrier->GetComponent<BarrierController>()) b->ResetBarrier();
-        info->parentBarrier->SetActive(false);
-        continue;
-      }
-      ItemInformation* item = o->GetComponent<ItemInformation>();
-      if (item && item->typeItem != TypeItems::nextGate && item->typeItem != TypeItems::startTunner &&
-          item->typeItem != TypeItems::endTunner) {
-        item->ResetItem();
-        o->SetActive(false);
-      }
-    }
-  }
+  if (mainCharacter) ClearWayAround(mainCharacter->transform.position(), rangeReborn * speedGame, true);
   if (PageMainGame* page = PageMainGame::instance())
     if (EnemyController* e = page->chaser()) e->ReStart(false);
   HeroLink::SetRunning();
   return true;
+}
+
+void Modules::ClearWayAround(engine::Vec3 center, float radius, bool items) {
+  std::array<engine::Collider*, 512> hits{};
+  const int n = engine::Physics::OverlapSphere(center, radius, engine::LayerMask::everything, hits,
+                                               engine::QueryTriggers::collide);
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject* o = hits[static_cast<size_t>(i)]->gameObject();
+    if (!o || !o->activeInHierarchy()) continue;
+    BarrierInformation* info = o->GetComponent<BarrierInformation>();
+    for (engine::Transform* t = o->transform.parent(); t && !info; t = t->parent())
+      info = t->gameObject->GetComponent<BarrierInformation>();
+    if (info) {
+      if (info->neverDestroy || !info->parentBarrier) continue;
+      if (auto* b = info->parentBarrier->GetComponent<BarrierController>()) b->ResetBarrier();
+      info->parentBarrier->SetActive(false);
+      continue;
+    }
+    if (!items) continue;
+    ItemInformation* item = o->GetComponent<ItemInformation>();
+    if (item && item->typeItem != TypeItems::nextGate && item->typeItem != TypeItems::startTunner &&
+        item->typeItem != TypeItems::endTunner) {
+      item->ResetItem();
+      o->SetActive(false);
+    }
+  }
 }
 
 void Modules::HandleGameOver() {

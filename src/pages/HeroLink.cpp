@@ -2,7 +2,9 @@
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "hero/HeroController.h"
+#include "hero/HeroSetup.h"
 
 namespace qv::HeroLink {
 
@@ -40,9 +42,7 @@ void SetRunning() {
   if (HeroController* h = Hero()) h->statusHero = StatusHero::run;
 }
 
-void SetupMenu(engine::GameObject* hero) {
-  if (HeroController* h = Of(hero)) h->CallAniMenu(h->aniIdleMenu, 1, true);
-}
+void SetupMenu(engine::GameObject* hero) { HeroSetup::SetupMenuPose(Of(hero)); }
 
 float PlaySurprised(engine::GameObject* hero) {
   HeroController* h = Of(hero);
@@ -68,13 +68,16 @@ void SetupPlay(engine::GameObject* hero) {
   }
 }
 
-// Bought power-ups start through the pickups' entry point.
+// The head start is a bought hoverbike, started through the pickups' entry point.
+bool CanUseHeadStart() { return Hero() != nullptr; }
 void UseHeadStart() {
   if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
 }
 void UseScoreBooster() {
-  if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
-  else Modules::xPointPlayer += 1;
+  // One more for the rest of the run, with its pop-up, as the booster gives.
+  if (HeroController* h = Hero()) return h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
+  Modules::xPointPlayer += 1;
+  if (Modules::textXPointPlay) Modules::textXPointPlay->SetText("x" + std::to_string(Modules::xPointPlayer));
 }
 
 int StatusHero() {

@@ -176,6 +176,7 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("timeAniStart", timeAniStart);
   v.Field("speedStartMove", speedStartMove);
   v.Field("showOffersDelay", showOffersDelay);
+  v.Field("clearAtStart", clearAtStart);
 }
 
 void PageMainGame::Awake() {
@@ -573,6 +574,9 @@ void PageMainGame::FinishStart() {
   if (buttonPause)
     if (auto* b = buttonPause->GetComponent<engine::ui::Button>()) b->SetInteractable(true);
   CreateButtonItemBuys();
+  // The track comes back where the last run ended, often with the barrier that ended it in front
+  // of the runner: the first stretch is cleared so that a run never starts into a crash.
+  if (Modules::mainCharacter) Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
   SetupCharacterPlay();
   Invoke("CheckAvatarEnemy", 1);
   SetActive(panelMissions, false);

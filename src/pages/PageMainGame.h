@@ -102,7 +102,8 @@ class PageMainGame : public engine::Behaviour {
   // Start sequence.
   float timeAniStart = 1;
   float speedStartMove = 7.5f;
-  float showOffersDelay = 0.6f;  // the day's mission and challenge dialogs after the scene opens
+  float showOffersDelay = 0.6f;
+  float clearAtStart = 20;  // barriers within this many units of the runner go when a run starts  // the day's mission and challenge dialogs after the scene opens
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;

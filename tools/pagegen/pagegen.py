@@ -386,7 +386,29 @@ def templates():
                               "aniJump": "hero/ChaserJump", "aniFall": "hero/ChaserFall", "aniStan": "hero/ChaserStun",
                               "aniAttack": "hero/ChaserAttack", "aniIdleStart": "hero/ChaserIdleStart",
                               "pointZNear": -4, "pointZFar": -22, "pointX": 0}]}
-    return [boost, number, effect, left, right, chaser]
+    def part(name, pos, size, color, mesh="box"):
+        return {"name": name, "position": list(pos),
+                "components": [{"type": "MeshRenderer", "mesh": mesh, "size": list(size), "color": color}]}
+    car = {"name": "PoliceCar",
+           "comment": "The chaser's car, parked behind the runner on the menu; it goes a few seconds into a run.",
+           "children": [
+               part("Body", (0, 0.75, 0), (2.6, 1.0, 5.6), "#f4f4f4"),
+               part("Doors", (0, 0.8, 0.1), (2.64, 0.5, 2.4), "#1f3f8f"),
+               part("Hood", (0, 1.0, 1.9), (2.5, 0.3, 1.6), "#f4f4f4"),
+               part("Cabin", (0, 1.65, -0.3), (2.3, 0.85, 2.8), "#1f3f8f"),
+               part("Windscreen", (0, 1.65, 1.12), (2.1, 0.7, 0.06), "#27323f"),
+               part("Rear", (0, 1.65, -1.72), (2.1, 0.7, 0.06), "#27323f"),
+               part("BarRed", (-0.5, 2.17, -0.3), (0.9, 0.22, 0.45), "#e8322e"),
+               part("BarBlue", (0.5, 2.17, -0.3), (0.9, 0.22, 0.45), "#2f6fd6"),
+               part("LampL", (-0.85, 0.85, 2.82), (0.5, 0.25, 0.06), "#fff4c2"),
+               part("LampR", (0.85, 0.85, 2.82), (0.5, 0.25, 0.06), "#fff4c2"),
+               *[part("Wheel%d" % i, (x, 0.42, z), (0.42, 0.84, 0.84), "#2a2a2e", "cylinder")
+                 for i, (x, z) in enumerate([(-1.25, 1.8), (1.25, 1.8), (-1.25, -1.8), (1.25, -1.8)])],
+           ]}
+    # Wheels lie on their side: a cylinder turned about z.
+    for w in car["children"][-4:]:
+        w["rotation"] = [0, 0, 90]
+    return [boost, number, effect, left, right, chaser, car]
 
 
 def dialogs():
@@ -428,6 +450,7 @@ def page_fields(captions):
         "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
         "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",
         "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-4, 0, -3],
+        "policeCar": "PoliceCar", "pointPoliceCar": [5, 0, 12],
         "musicOn": CAM, "terrain": CAM, "touchArea": "MainGameRoot/MainUI/TouchInput",
         "textTapToPlay": m + "/TapToPlay",
         "textButMission": m + "/ButtonMissions/Label", "textButChallenge": m + "/ButtonChallenge/Label",
