@@ -432,7 +432,7 @@ def pickups_for(code, length, blocks, moving, groups, seed):
                 continue
             kind = kinds[seed % len(kinds)]
             tpl = "Power" + kind[0].upper() + kind[1:]
-            pct = {"balloon": 6, "hoverbike": 10}.get(kind, 28)
+            pct = {"balloon": 6, "hoverbike": 10, "jetpack": 28, "trampoline": 28}.get(kind, 60)
             out.append({"template": tpl, "name": "Power", "position": [LANES[li], 0, z],
                         "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": pct}}]})
             used.setdefault(li, []).append(z)
