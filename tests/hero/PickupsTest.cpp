@@ -11,6 +11,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "hero/HeroFixture.h"
+#include "hero/BoardBehaviours.h"
 #include "hero/MagnetController.h"
 #include "track/ItemInformation.h"
 
@@ -361,6 +362,29 @@ TEST_F(PickupsTest, PickupsOutsideThePlayAreIgnoredAndTrampolinesStay) {
   EXPECT_FALSE(coin->activeSelf());
   ASSERT_GE(FramesUntil([] { return Modules::useJumper; }, 120, 20), 0);
   EXPECT_TRUE(tramp->activeSelf()) << "a trampoline stays where it stands";
+}
+
+TEST_F(PickupsTest, TheSpareBoardShowsWhileBoardsAreInStockAndNoneIsWorn) {
+  BuildRun(R"({"name": "Char", "components": [{"type": "CheckUseSkis", "boneControllSkis": "Char/Bone",
+      "meshShowSkis": "Char/Spare"}], "children": [{"name": "Bone"}, {"name": "Spare", "active": false}]})");
+  engine::GameObject* spare = Modules::GetChildGameObject(scene_->Find("Char"), "Spare");
+  engine::GameObject* bone = Modules::GetChildGameObject(scene_->Find("Char"), "Bone");
+  struct Case {
+    int stock;
+    bool worn;
+    bool shown;
+  };
+  engine::GameObject* board = nullptr;
+  for (const Case& c : {Case{0, false, false}, Case{2, false, true}, Case{2, true, false}, Case{0, false, false}}) {
+    Modules::totalSkis = c.stock;
+    if (c.worn && !board) board = scene_->CreateObject("Board", &bone->transform);
+    if (!c.worn && board) {
+      scene_->DestroyImmediate(board);
+      board = nullptr;
+    }
+    Frames(3);
+    EXPECT_EQ(spare->activeSelf(), c.shown) << c.stock << (c.worn ? " worn" : "");
+  }
 }
 
 }  // namespace
