@@ -230,6 +230,7 @@ void HeroController::Awake() {
   Routine("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
   Routine("CheckEffectBonusDone", &HeroController::CheckEffectBonusDone);
   Routine("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
+  InstallPickups();
   overlap_.reserve(kMaxOverlap);
   listCollCheck.reserve(32);
   body_ = gameObject()->GetComponent<engine::Rigidbody>();

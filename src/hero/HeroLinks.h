@@ -38,6 +38,8 @@ struct HeroLinks {
   // Power-up removals the hero does not own; the hoverboard's is the hero's own.
   std::function<void()> removePowerItem, removeXPointItem;
   std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
+  // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
+  std::function<void(bool setAni)> removeSkisItem;
   // A trap section of the bonus road: whether the object hit is one and its trap is on
   // (1), off (0), or it is none (-1). Empty: there are no traps.
   std::function<int(engine::GameObject* hit)> bonusTrapState;

@@ -30,7 +30,9 @@ void UseSkis() {
 }
 
 // The power-ups' removal belongs to the pickups; with none of them running there is nothing to clear.
-void ResetItemUse() {}
+void ResetItemUse() {
+  if (HeroController* h = Hero()) h->ResetItemUse();
+}
 
 void ReStart() {
   if (HeroController* h = Hero()) h->ReStart();
@@ -66,12 +68,14 @@ void SetupPlay(engine::GameObject* hero) {
   }
 }
 
-// The head start is a bought hoverbike, started through the pickups' entry point; until the
-// power-ups are in the game there is none to take, and a tap must not use one up.
-bool CanUseHeadStart() { return false; }
-void UseHeadStart() {}
+// The head start is a bought hoverbike, started through the pickups' entry point.
+bool CanUseHeadStart() { return Hero() != nullptr; }
+void UseHeadStart() {
+  if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
+}
 void UseScoreBooster() {
-  // One more for the rest of the run, as the booster pickup gives.
+  // One more for the rest of the run, with its pop-up, as the booster gives.
+  if (HeroController* h = Hero()) return h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
   Modules::xPointPlayer += 1;
   if (Modules::textXPointPlay) Modules::textXPointPlay->SetText("x" + std::to_string(Modules::xPointPlayer));
 }
