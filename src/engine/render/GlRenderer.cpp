@@ -868,6 +868,12 @@ void GlRenderer::Draw2D(Scene& scene, int w, int h) {
   const auto& verts = canvas_.vertices();
   if (verts.empty()) return;
   stats_.quads2d = static_cast<int>(verts.size() / 4);
+  for (size_t q = 0; q + 3 < verts.size(); q += 4) {
+    Vec2 lo = verts[q].position, hi = lo;
+    for (size_t k = 1; k < 4; ++k) lo = glm::min(lo, verts[q + k].position), hi = glm::max(hi, verts[q + k].position);
+    lo = glm::max(lo, Vec2(0.0f)), hi = glm::min(hi, Vec2(static_cast<float>(w), static_cast<float>(h)));
+    if (hi.x > lo.x && hi.y > lo.y) stats_.pixels2d += (hi.x - lo.x) * (hi.y - lo.y);
+  }
   EnsureQuadIndices(verts.size() / 4);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -897,12 +903,19 @@ void GlRenderer::Draw2D(Scene& scene, int w, int h) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstVertex) / 4 * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.drawCalls2d;
   }
   if (scissor) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 
 // ---------- the frame ----------
+
+namespace {
+FrameStats gLastStats;
+}  // namespace
+
+const FrameStats& GlRenderer::lastFrameStats() { return gLastStats; }
 
 void GlRenderer::Render(Scene& scene, int w, int h) {
   if (!ready_ || w <= 0 || h <= 0) return;
@@ -958,6 +971,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   }
 
   Draw2D(scene, w, h);
+  gLastStats = stats_;
 
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
