@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   };
   long long drawCalls = 0, drawCalls2d = 0, quads2d = 0;
   double pixels2d = 0;
+  long long framesUploading = 0;
   std::vector<double> ms;
   std::vector<long long> allocs;
   ms.reserve(static_cast<size_t>(frames));
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
       const auto& st = engine::render::GlRenderer::lastFrameStats();
       drawCalls += st.drawCalls, drawCalls2d += st.drawCalls2d, quads2d += st.quads2d;
       pixels2d += st.pixels2d;
+      if (st.textureUploads > 0) ++framesUploading;
     }
     if (inRun) CoinCensus();
     last = Clock::now();
@@ -178,6 +180,7 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(ms.size());
     std::printf("per frame: %.1f draw calls (%.1f of the 2D layer), %.1f 2D quads covering %.2f screens\n",
                 drawCalls / n, drawCalls2d / n, quads2d / n, pixels2d / n / (480.0 * 800.0));
+    std::printf("frames that sent a texture to the GPU: %lld\n", framesUploading);
   }
   std::printf("coins in the runner's path that went by untaken: %lld\n", missedInPath);
   return 0;

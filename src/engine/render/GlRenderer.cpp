@@ -517,6 +517,19 @@ uint32_t GlRenderer::Texture(TextureHandle h) {
   GpuTexture& g = textures_[h.id];
   uint32_t rev = Textures::Revision(h);
   if (g.tex && g.revision == rev) return g.tex;
+  ++stats_.textureUploads;
+  const int w = Textures::Width(h), ht = Textures::Height(h);
+  int y0 = 0, y1 = -1;
+  // A glyph put in an atlas page changes a few rows: send those, not the whole page again.
+  if (g.tex && g.width == w && g.height == ht && Textures::ChangedRows(h, g.revision, y0, y1)) {
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, y1 - y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    Textures::Pixels(h) + static_cast<size_t>(y0) * static_cast<size_t>(w) * 4);
+    g.revision = rev;
+    Textures::ChangesTaken(h);
+    return g.tex;
+  }
   if (!g.tex) glGenTextures(1, &g.tex);
   glBindTexture(GL_TEXTURE_2D, g.tex);
   GLint filter = Textures::Filter(h) == TextureFilter::nearest ? GL_NEAREST : GL_LINEAR;
@@ -525,8 +538,10 @@ uint32_t GlRenderer::Texture(TextureHandle h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Textures::Width(h), Textures::Height(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, Textures::Pixels(h));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, ht, 0, GL_RGBA, GL_UNSIGNED_BYTE, Textures::Pixels(h));
   g.revision = rev;
+  g.width = w, g.height = ht;
+  Textures::ChangesTaken(h);
   return g.tex;
 }
 

@@ -26,6 +26,7 @@ struct FrameStats {
   int particles = 0;
   int quads2d = 0;
   int drawCalls2d = 0;  // of drawCalls, those of the 2D layer
+  int textureUploads = 0;  // textures sent to the GPU (new or changed) in this frame
   float pixels2d = 0;   // screen area the 2D quads cover (bounding boxes, overlaps counted again)
 };
 
@@ -78,6 +79,7 @@ class GlRenderer {
   struct GpuTexture {
     uint32_t tex = 0;
     uint32_t revision = 0;
+    int width = 0, height = 0;
   };
   struct ParticleVertex {
     float pos[3];
