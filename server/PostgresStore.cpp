@@ -45,6 +45,7 @@ CREATE TABLE IF NOT EXISTS players(
 CREATE TABLE IF NOT EXISTS friends(
   id_user TEXT COLLATE "C" NOT NULL,
   friend TEXT COLLATE "C" NOT NULL,
+  invited BOOLEAN NOT NULL, -- `friend` added `id_user` by its code
   PRIMARY KEY (id_user, friend)
 );
 )sql";
@@ -56,11 +57,12 @@ constexpr std::pair<const char*, const char*> kSocialSql[] = {
     {"login_insert", "INSERT INTO players(id_user, token_hash, code, name, avatar) "
                      "VALUES($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING code"},
     {"player_known", "SELECT 1 FROM players WHERE id_user = $1"},
-    {"auth", "SELECT token_hash, code, name, avatar FROM players WHERE id_user = $1"},
+    {"auth", "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f WHERE "
+             "f.id_user = $1 AND f.invited) FROM players WHERE id_user = $1"},
     {"by_code", "SELECT id_user, code, name, avatar FROM players WHERE code = $1"},
     // Both ways in one statement, so a friendship is never half made.
-    {"befriend", "INSERT INTO friends(id_user, friend) VALUES($1, $2), ($2, $1) "
-                 "ON CONFLICT DO NOTHING"},
+    {"befriend", "INSERT INTO friends(id_user, friend, invited) VALUES($1, $2, false), "
+                 "($2, $1, true) ON CONFLICT DO NOTHING"},
     {"friend_scores",
      "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
      "ON s.game = $1::int AND s.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
@@ -438,7 +440,9 @@ SocialResult PostgresStore::Auth(const std::string& idUser, const std::string& h
   if (!r) return SocialResult::error;
   if (PQntuples(r.get()) == 0) return SocialResult::noLogin;
   if (hash != PQgetvalue(r.get(), 0, 0)) return SocialResult::refused;
-  if (me) *me = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2), PQgetvalue(r.get(), 0, 3)};
+  if (me)
+    *me = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2), PQgetvalue(r.get(), 0, 3),
+           std::strtoll(PQgetvalue(r.get(), 0, 4), nullptr, 10)};
   return SocialResult::ok;
 }
 

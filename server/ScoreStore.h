@@ -13,6 +13,7 @@ namespace scoresrv {
 // device identity ever leaves the server.
 struct SocialPlayer {
   std::string code, name, avatar;
+  int64_t invited = 0; // players who added this one by its code (filled by Auth only)
 };
 
 struct FriendScore {

@@ -149,7 +149,10 @@ bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form,
   } else if (path == "/SocialMe.php") {
     WithLogin(ctx, form, std::move(done),
               [](const std::string&, const SocialPlayer& me, std::function<void(Reply)>& done) {
-                done(Json(PlayerJson(me)));
+                json reply = PlayerJson(me);
+                // Players who joined by this one's code: the game's invite reward counts them.
+                reply["invited"] = me.invited;
+                done(Json(reply));
               });
   } else if (path == "/SocialAddFriend.php") {
     AddFriend(ctx, form, std::move(done));

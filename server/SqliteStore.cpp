@@ -42,6 +42,7 @@ CREATE TABLE IF NOT EXISTS players(
 CREATE TABLE IF NOT EXISTS friends(
   id_user TEXT NOT NULL,
   friend TEXT NOT NULL,
+  invited INTEGER NOT NULL, -- 1: `friend` added `id_user` by its code
   PRIMARY KEY (id_user, friend)
 ) WITHOUT ROWID;
 )sql";
@@ -404,13 +405,14 @@ SocialResult SqliteStore::Login(const std::string& idUser, const std::string& ol
 SocialResult SqliteStore::Auth(const std::string& idUser, const std::string& hash,
                                SocialPlayer* me) {
   std::lock_guard lock(socialMutex);
-  Stmt find(socialDb, "SELECT token_hash, code, name, avatar FROM players WHERE id_user = ?1");
+  Stmt find(socialDb, "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f "
+                      "WHERE f.id_user = ?1 AND f.invited = 1) FROM players WHERE id_user = ?1");
   find.Text(1, idUser);
   int rc = find.Step();
   if (rc == SQLITE_DONE) return SocialResult::noLogin;
   if (rc != SQLITE_ROW) return SocialResult::error;
   if (find.Column(0) != hash) return SocialResult::refused;
-  if (me) *me = {find.Column(1), find.Column(2), find.Column(3)};
+  if (me) *me = {find.Column(1), find.Column(2), find.Column(3), sqlite3_column_int64(find.s, 4)};
   return SocialResult::ok;
 }
 
@@ -428,8 +430,9 @@ SocialResult SqliteStore::AddFriend(const std::string& idUser, const std::string
   std::string error;
   if (!Exec(socialDb, "BEGIN IMMEDIATE", error)) return SocialResult::error;
   for (int way = 0; way < 2; ++way) {
-    Stmt add(socialDb, "INSERT INTO friends(id_user, friend) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
-    add.Text(1, way == 0 ? idUser : other).Text(2, way == 0 ? other : idUser);
+    Stmt add(socialDb, "INSERT INTO friends(id_user, friend, invited) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT DO NOTHING");
+    add.Text(1, way == 0 ? idUser : other).Text(2, way == 0 ? other : idUser).Int(3, way);
     if (add.Step() != SQLITE_DONE) {
       Exec(socialDb, "ROLLBACK", error);
       return SocialResult::error;

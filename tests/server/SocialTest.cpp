@@ -70,6 +70,9 @@ TEST_P(Social, LoginIssuesATokenOnceAndFriendsByCodeSeeEachOthersScores) {
   HttpReply add = Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", typed}});
   ASSERT_EQ(add.status, 200) << add.body;
   EXPECT_EQ(json::parse(add.body)["name"], "Bob Smith");
+  // Bob handed out his code: he counts one invited player, Ann none.
+  EXPECT_EQ(json::parse(Call("/SocialMe.php", {{"idUser", "dev-bob"}, {"token", bob.token}}).body)["invited"], 1);
+  EXPECT_EQ(json::parse(Call("/SocialMe.php", {{"idUser", "dev-ann"}, {"token", ann.token}}).body)["invited"], 0);
 
   using Rows = std::vector<std::pair<std::string, int64_t>>;
   EXPECT_EQ(Entries(Scores(ann, "friends", ann.token)), (Rows{{"Bob Smith", 900}, {"Annie", 500}}));
@@ -82,6 +85,7 @@ TEST_P(Social, LoginIssuesATokenOnceAndFriendsByCodeSeeEachOthersScores) {
   // Adding twice changes nothing; one's own code is refused.
   EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", bob.code}}).status, 200);
   EXPECT_EQ(Entries(Scores(ann, "friends", ann.token)).size(), 2u);
+  EXPECT_EQ(json::parse(Call("/SocialMe.php", {{"idUser", "dev-bob"}, {"token", bob.token}}).body)["invited"], 1);
   EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", ann.code}}).status, 400);
 
   // The logins outlive a restart.
