@@ -30,6 +30,8 @@ class RunReport : public engine::Behaviour {
   int samples_ = 0;
   int runsStarted_ = 0;
   std::string deathCause_ = "none";
+  double longestRun_ = 0;
+  double runBegan_ = -1;  // game time the run under way began; -1 between runs
   int heroLane_ = 0;
   const char* heroState_ = "-";
   const char* heroEnd_ = "none";
