@@ -188,8 +188,12 @@ void MessageFriendsFB::Refresh() {
   if (textInitials) textInitials->SetText(ScoreCard::Initials(name));
   SetLatin(textButton, in ? "LOGGED IN" : "LOG IN");
   SetLatin(textMyCode, in ? fb->friendCode() : "- - - -");
-  std::string shown = entry_;
-  while (shown.size() < kCodeChars) shown += '_';
+  // "A B _ _ _ _ _ _": the typed letters, then a mark for each one still to come.
+  std::string shown;
+  for (size_t i = 0; i < kCodeChars; ++i) {
+    if (i) shown += ' ';
+    shown += i < entry_.size() ? entry_[i] : '_';
+  }
   SetLatin(textEntry, shown);
   SetLatin(textAdd, "ADD");
   // The please-wait text is the table's; the others are not there yet.

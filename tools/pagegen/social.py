@@ -39,7 +39,7 @@ def friends():
         keys.append(ui("K%d" % i, rect((-168 + col * 48, 0 - row * 56), (44, 52)),
                        image("#2f9be0", "button.png", True, ray=True), {"type": "Button"},
                        children=[label("Label", c, (0, 2), (36, 40), 24)]))
-    b = box(440, 720, "Title", "FRIENDS", [
+    b = box(440, 680, "Title", "FRIENDS", [
         ui("Avatar", rect((-140, 235), (96, 96)), image("#8e5bd6", "button_round.png"),
            children=[label("Initials", "", (0, 0), (80, 60), 34)]),
         label("Name", "", (40, 258), (230, 44), 28, "#2457c5"),
@@ -47,7 +47,7 @@ def friends():
         label("Note", "YOUR CODE", (0, 158), (360, 30), 20, "#6f7b8a"),
         label("MyCode", "", (0, 124), (360, 44), 34, "#2457c5"),
         ui("EntryBack", rect((-40, 62), (280, 60)), image([0.14, 0.34, 0.77, 0.12], "panel.png", True),
-           children=[label("Entry", "________", (0, 0), (260, 50), 32, "#2457c5")]),
+           children=[label("Entry", "_ _ _ _ _ _ _ _", (0, 0), (260, 50), 32, "#2457c5")]),
         pill("ButtonAdd", "ADD", (150, 62), (100, 60), "#43b649", d, "ButtonAddClick", font=24),
         ui("Keys", rect((0, 0), (10, 10)), children=keys),
         pill("ButtonBack", "\u232b", (120, -224), (140, 52), "#6f7b8a", d, "ButtonBackspaceClick", font=26),
