@@ -20,6 +20,8 @@ class SocialDialog : public engine::Behaviour {
   engine::ui::Text *textTitle = nullptr, *textNote = nullptr, *textButton = nullptr;
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
+  // Opened by any way (the page's StartBox or OpenBox): the captions of the current language.
+  void OnEnable() override { StartShowMessage(); }
   void Update() override;
   virtual void StartShowMessage();
   void ButtonCloseClick();
