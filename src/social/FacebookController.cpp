@@ -183,16 +183,17 @@ void FacebookController::PostScore(bool check) {
     GetScores();
     return;
   }
-  int score = postNewScore_ ? static_cast<int>(std::lround(std::min(Modules::totalScore, 2147483647.0f))) : static_cast<int>(oldScore_);
-  StartTask(PostTask(score));
+  // The local best as the score post sends it (rounded, within the wire's range), or the stored one.
+  std::string score = postNewScore_ ? ScoreServer::RoundedBestScore() : std::to_string(static_cast<long long>(oldScore_));
+  StartTask(PostTask(std::move(score)));
 }
 
-engine::Task FacebookController::PostTask(int score) {
+engine::Task FacebookController::PostTask(std::string score) {
   auto login = LoginFields();
   if (login.empty()) co_return;
   engine::WebClient::Fields f = ScoreServer::PostFields();
   for (auto& [k, v] : f) {
-    if (k == "score") v = std::to_string(std::max(score, 0));
+    if (k == "score") v = score;
     // The race counters go with the score server's own post, not twice.
     if (k == "win" || k == "lose" || k == "fail") v = "0";
   }

@@ -74,7 +74,7 @@ class FacebookController : public engine::Behaviour, public FriendScores {
  private:
   engine::Task LoginTask(std::string name, std::string avatar, std::function<void(bool)> done);
   engine::Task ProfileTask(std::function<void(bool)> done);
-  engine::Task PostTask(int score);
+  engine::Task PostTask(std::string score);
   engine::Task GetTask(bool own);
   engine::Task AddFriendTask(std::string code, std::function<void(bool, std::string)> done);
   void OnGetScore(const std::string& reply, bool own);
