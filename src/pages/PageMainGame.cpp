@@ -630,8 +630,12 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataMissionsUse.empty() && panelMissions) {
+    Modules::UpdateValueMissions();
+    SetActive(panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
     Invoke("AudoHideChallenge", 2);
   }
