@@ -13,6 +13,8 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 
 namespace qv {
 namespace {
@@ -91,12 +93,16 @@ std::string RunReport::Line() const {
   std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longestRun_,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
-  char buf[768];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
+  // How often each page after a run opened in the session.
+  char pages[96];
+  std::snprintf(pages, sizeof pages, " pages=highscore:%d,box:%d,results:%d", PageHighScore::timesShown,
+                Modules::openBoxShown, PageAchievement::timesShown);
+  char buf[896];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
-                static_cast<unsigned long long>(hash_), online, runner, run);
+                static_cast<unsigned long long>(hash_), online, runner, run, pages);
   return buf;
 }
 

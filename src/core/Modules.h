@@ -88,6 +88,7 @@ class Modules {
   static bool showScorePlay;
   static bool autoTapPlay;
   static std::string nextPageOpenBox;
+  static int openBoxShown;  // box page openings this session (the report)
   static bool useSkis, usePower, useMagnet, useRocket, useJumper, useXPoint, useCable, useBonus;
   static bool allowUseHoverbike;
   static bool startBonusRoad;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/AutoPlayer.h"
+#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -296,6 +297,7 @@ void PageMainGame::PublishToModules() {
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 

@@ -440,6 +440,7 @@ def page_fields(captions):
     f = {
         "type": "PageMainGame",
         "containMainGame": "MainGameRoot", "containUIMenu": m, "containUIPlay": p,
+        "containAchievement": "AchievementRoot", "containHighScore": "HighScoreRoot",
         "textSkis": m + "/Boards/TextSkis", "textKey": m + "/Keys/TextKey",
         "parentSkis": m + "/Boards/ParentSkis", "parentKey": m + "/Keys/ParentKey",
         "textNeedKeys": d + "/DialogNotEnoughKeys/Box/TextNeedKeys",
