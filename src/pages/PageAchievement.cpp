@@ -197,6 +197,8 @@ void PageAchievement::CallStart() {
   CountUp(textHighScore, score);
   CountUp(textHighCoin, coins);
   SetLabel(fbScore, ScoreServer::RoundedBestScore());
+  SetLabel(fbName, Modules::fbName.empty() || Modules::fbName == "Null" ? AllLanguages::Text(AllLanguages::topNoName)
+                                                                          : Modules::fbName);
 
   // 3. The runner: dazed after a run, idle from the menu.
   if (mainCharacter_) engine::Destroy(mainCharacter_);
@@ -204,6 +206,7 @@ void PageAchievement::CallStart() {
   const engine::Template* hero = nullptr;
   for (const engine::Template* t : Modules::listHeroUse)
     if (t && !hero && t->name().ends_with(Modules::codeHeroUse)) hero = t;
+  if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();  // as the menu does
   engine::Transform* parent = Modules::containAchievement ? &Modules::containAchievement->transform : nullptr;
   const engine::Vec3 at = pointShowHero + engine::Vec3(0, Modules::pointHeroTerrain, 0);
   if (hero) {

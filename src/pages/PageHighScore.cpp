@@ -74,6 +74,7 @@ void PageHighScore::CallStart() {
   const engine::Template* hero = nullptr;
   for (const engine::Template* t : Modules::listHeroUse)
     if (t && !hero && t->name().ends_with(Modules::codeHeroUse)) hero = t;
+  if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();  // as the menu does
   if (!hero) return;
   engine::Transform* parent = Modules::containHighScore ? &Modules::containHighScore->transform : nullptr;
   myHero_ = engine::Instantiate(hero, parent);

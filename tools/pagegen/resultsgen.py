@@ -23,17 +23,17 @@ PANEL = [0.05, 0.1, 0.25, 0.72]
 TABS = [("Friend", "ButtonTopFacebookClick", "TOP FRIEND"), ("Country", "ButtonTopCountryClick", "TOP COUNTRY"),
         ("World", "ButtonTopWorldClick", "TOP WORLD"), ("Multiplayer", "ButtonTopMultiplayerClick", "MULTIPLAYER")]
 ROW_H = 64
-LIST_W, LIST_H = 440, 330
+LIST_W, LIST_H = 440, 290
 
 
 def list_template(name):
     """A scrolling list: Content holds the row "Item" (rank, avatar, name, score) and its copies."""
     row = ui("Item", rect((0, 0), (LIST_W - 10, ROW_H - 6), (0.5, 1), pivot=(0.5, 1)),
-             image("#1f3f8f", "panel.png", True), children=[
-                 label("Index", "1", (-182, 0), (56, 44), 26, grad=("#ffffff", "#ffd54f")),
+             image("#ffffff", "panel.png", True), children=[
+                 label("Index", "1", (-182, 0), (56, 44), 28, color="#e8741a"),
                  ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
-                 label("Name", "", (10, 0), (200, 44), 24, align=3),
-                 label("Score", "0", (158, 0), (110, 44), 26, align=5),
+                 label("Name", "", (10, 0), (200, 44), 24, color="#1a2a55", align=3),
+                 label("Score", "0", (158, 0), (110, 44), 26, color="#1a2a55", align=5),
              ])
     return {"name": name, "comment": "A leaderboard tab's list: rows of rank, avatar, name and score.",
             "components": [rect((0, 0), (LIST_W, LIST_H), (0.5, 1), pivot=(0.5, 1)),
@@ -68,10 +68,10 @@ def achievement():
     friend = tab_parent("Friend", [
         ui("OwnRow", rect((0, -8), (LIST_W - 10, ROW_H - 6), (0.5, 1), pivot=(0.5, 1)),
            image("#ffd44d", "panel.png", True), children=[
-               label("Index", "-", (-182, 0), (56, 44), 26),
+               label("Index", "-", (-182, 0), (56, 44), 28, color="#1a2a55"),
                ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
-               label("Name", "", (10, 0), (200, 44), 24, align=3),
-               label("Score", "0", (158, 0), (110, 44), 26, align=5)]),
+               label("Name", "", (10, 0), (200, 44), 24, color="#1a2a55", align=3),
+               label("Score", "0", (158, 0), (110, 44), 26, color="#1a2a55", align=5)]),
         ui("PanelFBLogin", rect((0, -90), (400, 200), (0.5, 1), pivot=(0.5, 1)), children=[
             label("TextNoteBonus", "GET 10000 COINS IMMEDIATELY", (0, -30), (380, 60), 26, anchor=(0.5, 1),
                   grad=("#fff27a", "#ff9f1a")),
@@ -94,7 +94,7 @@ def achievement():
                ui("ButtonDoubleCoin", rect((0, -72), (200, 40)), image("#ffffff", "button.png", True, ray=True),
                   button(ACAM, "DoubleCoins"), children=[
                       label("TextDoubleCoin", "Double coins", (0, 2), (180, 32), 22, color="#000000")])]),
-        ui("Board", rect((0, 100), (464, 410), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
+        ui("Board", rect((0, 100), (464, 360), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
            comment="The leaderboard: four tabs over one list area.", children=[
                *tabs, friend,
                tab_parent("Country", [loading("LoadingCountry")], True),
@@ -116,7 +116,7 @@ def achievement():
         "type": "PageAchievement",
         "textKey": ui_path + "/Keys/TextKey", "textCoin": ui_path + "/Coins/TextCoin",
         "textHighScore": ui_path + "/ScoreBox/TextHighScore", "textHighCoin": ui_path + "/ScoreBox/TextHighCoin",
-        "pointShowHero": [2.6, 2.2, -1.5], "scaleShowHero": 1.0,
+        "pointShowHero": [-1.8, 4.9, 0.0], "scaleShowHero": 0.75,
         "fbAvatar": board + "/ListFriend/OwnRow/Avatar", "fbName": board + "/ListFriend/OwnRow/Name",
         "fbScore": board + "/ListFriend/OwnRow/Score", "fbIndex": board + "/ListFriend/OwnRow/Index",
         "doubleCoin": ui_path + "/ScoreBox/ButtonDoubleCoin",
