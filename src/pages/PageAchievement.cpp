@@ -185,8 +185,9 @@ void PageAchievement::CallStart() {
   const float score = afterRun ? Modules::scorePlayer : Modules::totalScore;
   const float coins = afterRun ? static_cast<float>(Modules::coinPlayer) : static_cast<float>(Modules::totalCoin);
   doubled_ = false;
-  SetDoubleCoinEnabled(afterRun && Modules::coinPlayer > 0);
-  if (afterRun && Modules::coinPlayer > 0) {
+  offerOpen_ = afterRun && Modules::coinPlayer > 0;
+  SetDoubleCoinEnabled(offerOpen_);
+  if (offerOpen_) {
     blinkB_ = false;
     InvokeRepeating("BlinkDoubleCoin", 0, 0.5f);
   } else {
@@ -430,7 +431,7 @@ void PageAchievement::BlinkDoubleCoin() {
 }
 
 void PageAchievement::DoubleCoins() {
-  if (doubled_ || Modules::coinPlayer <= 0) return;
+  if (!offerOpen_ || doubled_) return;
   Click();
   Modules::itemBonusViewAds = "DoubleCoins";
   RewardedVideo::Current().Show([this](bool watched) { CallReward(watched); });
@@ -438,8 +439,9 @@ void PageAchievement::DoubleCoins() {
 
 void PageAchievement::CallReward(bool rewarded) {
   // Once per run: a second answer, or one after the page was left, grants nothing.
-  if (!visible() || !rewarded || doubled_) return;
+  if (!visible() || !rewarded || !offerOpen_ || doubled_) return;
   doubled_ = true;
+  offerOpen_ = false;
   Modules::totalCoin += Modules::coinPlayer;
   Modules::SaveCoin();  // at once: a game closed now must not lose the reward
   SetLabel(textCoin, std::to_string(Modules::totalCoin));

@@ -86,6 +86,7 @@ class PageAchievement : public engine::Behaviour {
   bool FillList(Tab tab, const std::string& reply);
   engine::GameObject* list(Tab tab) const { return panelTop_[tab]; }
   bool statusPost() const { return statusPost_; }
+  bool offerOpen() const { return offerOpen_; }
   bool visible() const;
   // How often the page opened in this session (the report).
   static inline int timesShown = 0;
@@ -100,7 +101,8 @@ class PageAchievement : public engine::Behaviour {
   FriendScores* Friends();
 
   bool statusPost_ = false;
-  bool doubled_ = false;  // this run's coins were doubled
+  bool doubled_ = false;    // this run's coins were doubled
+  bool offerOpen_ = false;  // the page follows a run with coins: the offer stands
   bool blinkB_ = false;
   engine::GameObject* panelTop_[kTabs] = {};
   int listGeneration_[kTabs] = {};
