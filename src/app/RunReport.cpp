@@ -63,7 +63,9 @@ engine::Task RunReport::WatchRun() {
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
     ++runsStarted_;
     const double began = engine::Time::time;
+    runBegan_ = began;
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
+    runBegan_ = -1;
     const std::string cause = HeroLink::DeathName();
     deathCause_ = cause == "none" ? "over" : cause;
     longestRun_ = std::max(longestRun_, engine::Time::time - began);
@@ -83,14 +85,18 @@ std::string RunReport::Line() const {
   std::snprintf(online, sizeof online, " rivals=%zu mission=%s challenge=%s missionShown=%d challengeShown=%d",
                 Modules::fbNameEnemy.size(), offer(Modules::dataMissionsNew), offer(Modules::dataChallengeNew),
                 MissionsController::timesShown, ChallengeController::timesShown);
-  // The runner: its lane, its coarse state and how its last run ended ("none" while alive).
-  char runner[96];
-  std::snprintf(runner, sizeof runner, " lane=%d hero=%s end=%s", heroLane_, heroState_, heroEnd_);
+  // The runner: its lane and its coarse state. How the last run ended is `end=`: the runner's
+  // death (front, back, scenery, catch, fall, world) once it has one, else "over"/"none".
+  char runner[64];
+  std::snprintf(runner, sizeof runner, " lane=%d hero=%s", heroLane_, heroState_);
+  const char* end = std::strcmp(heroEnd_, "none") != 0 ? heroEnd_ : deathCause_.c_str();
   // The longest run, the run state, and the saved totals as the game reads them back.
   static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
   const int st = static_cast<int>(Modules::statusGame);
+  // A run still going counts with the time it has lasted so far.
+  const double longest = runBegan_ >= 0 ? std::max(longestRun_, engine::Time::time - runBegan_) : longestRun_;
   char run[192];
-  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longestRun_,
+  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longest,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
   // How often each page after a run opened in the session.
@@ -101,7 +107,7 @@ std::string RunReport::Line() const {
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
-                static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
+                static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
                 static_cast<unsigned long long>(hash_), online, runner, run, pages);
   return buf;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "hero/HeroSetup.h"
 
@@ -75,12 +76,18 @@ void SetupPlay(engine::GameObject* hero) {
 }
 
 // Bought power-ups start through the pickups' entry point.
+bool CanUseHeadStart() { return Hero() != nullptr; }
 void UseHeadStart() {
   if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
 }
 void UseScoreBooster() {
-  if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
-  else Modules::xPointPlayer += 1;
+  if (HeroController* h = Hero()) {
+    h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
+    return;
+  }
+  // One more for the rest of the run, as the booster pickup gives.
+  Modules::xPointPlayer += 1;
+  if (Modules::textXPointPlay) Modules::textXPointPlay->SetText("x" + std::to_string(Modules::xPointPlayer));
 }
 
 int StatusHero() {
