@@ -21,6 +21,13 @@ void ItemInformation::VisitFields(engine::FieldVisitor& v) {
   v.Field("startNow", startNow);
 }
 
+std::string ItemInformation::DataProblem() const {
+  const int k = static_cast<int>(typeItem);
+  if (k < static_cast<int>(TypeItems::coin) || k > static_cast<int>(TypeItems::endTunner))
+    return "field 'typeItem': unknown kind " + std::to_string(k);
+  return {};
+}
+
 void ItemInformation::Hide() {
   startNow = false;
   gameObject()->SetActive(false);

@@ -27,6 +27,7 @@ class ItemInformation : public engine::Behaviour {
   bool startNow = false;
 
   void VisitFields(engine::FieldVisitor& v) override;
+  std::string DataProblem() const override;
 
   void CallStart();
   void ResetItem();

@@ -601,7 +601,7 @@ SCENES_LIST = [
 
 
 # The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
-BODIES = ["N01", "N02", "N03"]
+BODIES = ["N01", "N02", "N03", "N04"]
 
 
 def write_pool_others():
@@ -699,6 +699,7 @@ def main():
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
+            # The game's own start speed and ramp: the runner on it feels as in a run.
             {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera",
              "secondsPerScene": 8, "bonusEvery": 3},
             {"type": "HeroTrackRun", "character": "Hero001"},
