@@ -4,24 +4,34 @@
 
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "hero/CameraController.h"
 
 namespace qv {
 
-namespace {
-engine::GameObject* MainCamera() {
-  engine::Scene* s = engine::Scene::Current();
-  return s ? s->Find("MainCamera") : nullptr;
+void HeroCamera::ResetTimeFollow() {
+  if (CameraController* c = CameraController::Main()) c->ResetTimeFollow();
 }
-}  // namespace
 
-void HeroCamera::ResetTimeFollow() {}
-void HeroCamera::SetTimeFollow(float) {}
-void HeroCamera::SetObjectFollow(engine::GameObject*) {}
-void HeroCamera::SetPointAngle(const engine::Vec3&, const engine::Vec3&, float, float) {}
-void HeroCamera::LowerPitch(float) {}
+void HeroCamera::SetTimeFollow(float value) {
+  if (CameraController* c = CameraController::Main()) c->timeFollow = value;
+}
+
+void HeroCamera::SetObjectFollow(engine::GameObject* target) {
+  if (CameraController* c = CameraController::Main()) c->SetObjectFollow(target);
+}
+
+void HeroCamera::SetPointAngle(const engine::Vec3& point, const engine::Vec3& angle, float timeStay, float timeFollow) {
+  if (CameraController* c = CameraController::Main()) c->SetPointAngle(point, angle, timeStay, timeFollow);
+}
+
+void HeroCamera::LowerPitch(float degrees) {
+  if (CameraController* c = CameraController::Main()) c->LowerPitch(degrees);
+}
 
 engine::Transform* HeroCamera::Transform() {
-  engine::GameObject* g = MainCamera();
+  if (CameraController* c = CameraController::Main()) return c->transform();
+  engine::Scene* s = engine::Scene::Current();
+  engine::GameObject* g = s ? s->Find("MainCamera") : nullptr;
   return g ? &g->transform : nullptr;
 }
 

@@ -229,6 +229,7 @@ void HeroController::Awake() {
   Routine("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
   Routine("CheckEffectBonusDone", &HeroController::CheckEffectBonusDone);
   Routine("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
+  InstallPickups();
   overlap_.reserve(kMaxOverlap);
   listCollCheck.reserve(32);
   body_ = gameObject()->GetComponent<engine::Rigidbody>();
@@ -276,6 +277,7 @@ void HeroController::Update() {
   RunMoveHero();
   RunJumpHero();
   RunBackHero();
+  RunFlyBalloon();
   if (body_ && body_->IsSleeping()) body_->WakeUp();
   if (!IsState(StatusGame::play)) return;
   const Vec3 p = transform()->position();
@@ -927,7 +929,7 @@ void HeroController::ReturnRunBasic() {
       Modules::statusGame = StatusGame::play;
     } else if (mesAniRunNow == TypeAniRun::balloonUp) {
       CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1, 0, Modules::maxSpeedAni);
-      // The flight itself comes with the balloon pickup.
+      FlyBalloon();
     }
   }
   if (IsState(StatusGame::over) && statusHero == StatusHero::fallB && !playing) ShowPanelCrack();
@@ -1131,6 +1133,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         if (mesAniRunNow != TypeAniRun::balloonDriver) break;
         HandleOnTerrain();
         CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1, 0, -1);
+        LeaveBalloon(c.gameObject);
         break;
       }
       HandleOnTerrain();

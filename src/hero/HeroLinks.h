@@ -31,6 +31,8 @@ struct HeroLinks {
   // Power-up removals the hero does not own; the hoverboard's is the hero's own.
   std::function<void()> removePowerItem, removeXPointItem;
   std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
+  // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
+  std::function<void(bool setAni)> removeSkisItem;
 
   static HeroLinks& Get();
   // Empties every slot (tests).

@@ -93,6 +93,8 @@ void HeroTrackRun::Revive() {
   }
   if (at.y < -5) hero_->transform()->SetPosition(engine::Vec3(0, 1, 0));
   Modules::distanceEnemy = 2;
+  Modules::getPointFirst = false;
+  Modules::runGameOverEffect = false;
   Modules::statusGame = StatusGame::play;
   hero_->ReStart();
 }

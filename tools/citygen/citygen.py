@@ -8,10 +8,15 @@ A piece's origin is its centre; its ground top is y = 0.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import items  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TPL = os.path.join(ROOT, "assets", "templates", "track")
 SCENES = os.path.join(ROOT, "assets", "scenes")
+ANIM = os.path.join(ROOT, "assets", "anim")
 
 RENDER = True    # MeshRenderer on visual parts
 PHYSICS = True   # colliders on ground, walls and barriers
@@ -384,6 +389,9 @@ def barriers():
 
 # ---------------------------------------------------------------- pieces
 
+COIN_COUNT = {}
+
+
 # One row across the lanes: (z offset, [what stands in lanes -1, 0, +1]) with None for free.
 def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, standby=(), extras=(), bed=None,
           seed=0, decor=()):
@@ -410,6 +418,10 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
                                     "fields": {"percentShow": percent_show, "objectOther": "StandBy/" + fb_name}}]})
     for e in extras:
         disp.append(e)
+    groups, blocks, moving = items.coin_lines(code, length, rows, standby, seed)
+    items.check_piece(code, length, groups, blocks)
+    disp.extend(items.pickups_for(code, length, blocks, moving, groups, seed))
+    COIN_COUNT[code] = sum(len(pts) for _, pts in groups)
     kids = [{"template": bed or ("TrackBed%d" % length)}]
     signal = [] if bed else [signal_post(length, seed)]
     kids.append(obj("Sides", children=side_dressing(sides, length, seed) + signal + list(decor)))
@@ -418,7 +430,7 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     far = far_row(sides, length, seed)
     if far:
         kids.append(obj("FarRow", children=far))
-    kids.append(obj("Coins"))
+    kids.append(obj("Coins", children=items.coin_objects(groups)))
     kids.append(obj("CoinsOff"))
     info = {"type": "TerrainInformation", "codeTerrain": code, "lengthTerrain": length, "supportMenu": menu,
             "containDisplays": "Barriers", "containInsteads": "StandBy", "coinDisplays": "Coins",
@@ -588,13 +600,69 @@ SCENES_LIST = [
 ]
 
 
+# The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
+BODIES = ["N01", "N02", "N03"]
+
+
+def write_pool_others():
+    """The loading scene's shared pool: the air line and the pickup effects."""
+    path = os.path.join(SCENES, "Loading.json")
+    with open(path) as f:
+        scene = json.load(f)
+    scene["objects"] = [items.pool_others() if o.get("name") == "PoolOthers" else o for o in scene["objects"]]
+    write(path, scene)
+
+
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
 
 
+# ---------------------------------------------------------------- camera
+
+# The run view: the runner (about 3.5 tall, feet at 0) in the lower third of a portrait screen,
+# the lanes beside it and the track far ahead. CameraController keeps this offset from the runner.
+RUN_VIEW = {"position": (0, 12.1, -17.5), "rotation": (12, 0, 0)}
+# The menu view: close behind the runner, low, the track and the city ahead.
+MENU_VIEW = {"position": (0, 5.2, -10.5), "rotation": (10, 0, 0)}
+
+
+def camera_clip(name, wrap, poses, comment):
+    """A clip of the camera's own pose through (time, pose) keys, eased between them."""
+    return {"comment": comment, "name": name, "wrap": wrap, "curves": [
+        {"path": "", "property": prop, "smooth": True,
+         "keys": [[t] + [float(x) for x in pose[prop]] for t, pose in poses]}
+        for prop in ("position", "rotation")]}
+
+
+def camera_clips():
+    return [
+        camera_clip("CameraMenu", "loop", [(0, MENU_VIEW), (1, MENU_VIEW)], "The camera held on the menu view."),
+        camera_clip("CameraMenuPlay", "once", [(0, MENU_VIEW), (1.6, RUN_VIEW)],
+                    "From the menu view up and back to the run view, as a run starts."),
+        camera_clip("CameraMenuRun", "loop", [(0, RUN_VIEW), (1, RUN_VIEW)],
+                    "The run view; CameraController follows the runner from here."),
+    ]
+
+
+def camera_components():
+    animator = {
+        "type": "Animator", "defaultState": "CameraMenu",
+        "states": [{"name": "CameraMenu", "clip": "CameraMenu"}, {"name": "CameraMenuPlay", "clip": "CameraMenuPlay"},
+                   {"name": "CameraMenuRun", "clip": "CameraMenuRun"}],
+        "transitions": [{"from": "any", "to": "CameraMenuPlay", "trigger": "TriPlay"},
+                        {"from": "CameraMenuPlay", "to": "CameraMenuRun", "exitTime": 1},
+                        {"from": "any", "to": "CameraMenu", "trigger": "TriReset"}]}
+    follow = {"type": "CameraController", "timeFollow": 0.25, "originPoint": vec(RUN_VIEW["position"]),
+              "originAngle": vec(RUN_VIEW["rotation"]), "heightBasic": 0}
+    return [animator, follow]
+
+
 def main():
+    os.makedirs(ANIM, exist_ok=True)
+    for clip in camera_clips():
+        write(os.path.join(ANIM, clip["name"] + ".json"), clip)
     parts = [track_bed(L) for L in (60, 80, 100, 120)]
     parts += [building(i, 12, 16, 18 + (i % 4) * 8, BUILDING_COLOURS[i]) for i in range(8)]
     parts += [lamp_post(), tree(), bridge(), tunnel_portal(), tunnel_roof(40), tunnel_roof(80), platform(100),
@@ -602,6 +670,7 @@ def main():
     parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
+    write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES)})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
     pool = template("TrackPool", obj("TrackPool", comment=(
@@ -621,19 +690,24 @@ def main():
     }]
     if RENDER:
         camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.6, "far": 400, "isMain": True})
-    cam = template("TrackMainCamera", obj("MainCamera", (0, 11.2, -17), components=camera_comps, rotation=[17, 0, 0],
+    camera_comps += camera_components()
+    cam = template("TrackMainCamera", obj("MainCamera", RUN_VIEW["position"], components=camera_comps,
+                                          rotation=vec(RUN_VIEW["rotation"]),
                                           comment=("The main camera with the track generator. Use it in the main "
                                                    "scene as {\"template\": \"TrackMainCamera\", \"name\": "
                                                    "\"MainCamera\"} and add the page behaviours there.")))
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
-            {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera", "speedGame": 3.75,
+            {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera",
              "secondsPerScene": 8, "bonusEvery": 3},
+            {"type": "HeroTrackRun", "character": "Hero001"},
             {"type": "RunReport"}]},
         {"template": "TrackPool"},
+        # No menu here: the camera starts in the run view and follows the runner at once.
         {"template": "TrackMainCamera", "name": "MainCamera", "overrides": [
-            {"path": ".", "component": "TerrainController", "fields": {"bonusBackdrop": "/BonusBackdrop"}}]},
+            {"path": ".", "component": "TerrainController", "fields": {"bonusBackdrop": "/BonusBackdrop"}},
+            {"path": ".", "component": "Animator", "fields": {"defaultState": "CameraMenuRun"}}]},
     ]}
     if RENDER:
         scene["objects"].append({"name": "Sun", "components": [{
@@ -647,7 +721,9 @@ def main():
     if RENDER:
         scene["objects"].append({"template": "BonusBackdrop"})
     write(os.path.join(SCENES, "trackrun.json"), scene)
-    print("pieces", len(ps), "parts", len(parts))
+    write_pool_others()
+    print("pieces", len(ps), "parts", len(parts), "coins", sum(COIN_COUNT.values()),
+          "fewest", min(COIN_COUNT.items(), key=lambda kv: kv[1]))
 
 
 if __name__ == "__main__":
