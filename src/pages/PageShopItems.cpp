@@ -18,6 +18,7 @@ namespace qv {
 namespace {
 using L = AllLanguages;
 const engine::Color kBuyOn{0.26f, 0.71f, 0.29f, 1}, kBuyOff{0.55f, 0.58f, 0.62f, 1};
+const engine::Color kTabOn{1, 0.56f, 0.12f, 1}, kTabOff{0.14f, 0.34f, 0.77f, 1};
 const engine::Color kPriceOn{1, 0.89f, 0.48f, 1}, kPriceOff{1, 0.45f, 0.45f, 1};
 
 // The title and note keys of an upgrade code.
@@ -108,8 +109,8 @@ void PageShopItems::CallStart() {
   // Each entry starts on the boosts, as a shop's front shelf.
   if (panelBuyItem) panelBuyItem->SetActive(true);
   if (panelUpgrades) panelUpgrades->SetActive(false);
-  SetColor(tabBuyItem, kBuyOn);
-  SetColor(tabUpgrades, kBuyOff);
+  SetColor(tabBuyItem, kTabOn);
+  SetColor(tabUpgrades, kTabOff);
   RefreshRows();
 }
 
@@ -175,16 +176,16 @@ void PageShopItems::ButtonBuyItemClick() {
   PageNav::Click();
   if (panelBuyItem) panelBuyItem->SetActive(true);
   if (panelUpgrades) panelUpgrades->SetActive(false);
-  SetColor(tabBuyItem, kBuyOn);
-  SetColor(tabUpgrades, kBuyOff);
+  SetColor(tabBuyItem, kTabOn);
+  SetColor(tabUpgrades, kTabOff);
 }
 
 void PageShopItems::ButtonUpgradesClick() {
   PageNav::Click();
   if (panelBuyItem) panelBuyItem->SetActive(false);
   if (panelUpgrades) panelUpgrades->SetActive(true);
-  SetColor(tabBuyItem, kBuyOff);
-  SetColor(tabUpgrades, kBuyOn);
+  SetColor(tabBuyItem, kTabOff);
+  SetColor(tabUpgrades, kTabOn);
 }
 
 void PageShopItems::ButtonPlayClick() {
