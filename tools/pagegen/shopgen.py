@@ -182,15 +182,15 @@ def shop_page():
 # ---------------------------------------------------------------- characters and boards
 
 def entry_template(name, routine):
-    return ui(name, rect((0, 0), (70, 92)), image(BLUE, "panel.png", True, ray=True),
+    return ui(name, rect((0, 0), (72, 92)), image(BLUE, "panel.png", True, ray=True),
               {"type": "ChangeImageClick", "nameFunction": routine}, button(".", "ButtonClick"),
               comment="One entry of the characters or boards row: its name and price (or a tick when selected).",
               children=[
-                  ui("Ring", rect((0, 0), (76, 98)), image([1, 1, 1, 0.9], "panel.png", True), active=False),
-                  ui("Face", rect((0, 0), (66, 88)), image(BLUE, "panel.png", True)),
-                  label("Name", "", (0, 22), (64, 36), 14),
-                  ui("Coin", rect((-22, -24), (20, 20)), image("#ffffff", "bonus_coin.png")),
-                  label("State", "", (8, -24), (50, 24), 14, "#ffe27a"),
+                  ui("Ring", rect((0, 0), (78, 98)), image([1, 1, 1, 0.9], "panel.png", True), active=False),
+                  ui("Face", rect((0, 0), (68, 88)), image(BLUE, "panel.png", True)),
+                  label("Name", "", (0, 18), (66, 46), 14),
+                  ui("Coin", rect((-25, -28), (16, 16)), image("#ffffff", "bonus_coin.png")),
+                  label("State", "", (7, -28), (50, 22), 14, "#ffe27a"),
                   ui("Badge", rect((26, 38), (28, 28)), image([1, 1, 1, 0])),
               ])
 
@@ -201,10 +201,10 @@ def hero_page():
 
     def panel(name, kind, value, note, coin, buy, routine, content, active):
         return ui(name, full(), active=active, children=[
-            ui(content, rect((0, -478), (470, 100), TOP)),
-            ui("NotePanel", rect((-92, 132), (280, 168), BOTTOM), image(DARK, "panel.png", True), children=[
-                label("Note", "", (0, 0), (256, 150), 16, align=3, best=True)]),
-            ui("ButtonBuy", rect((136, 148), (180, 84), BOTTOM), image(GREEN, "button.png", True, ray=True),
+            ui(content, rect((0, 312), (470, 100), BOTTOM)),
+            ui("NotePanel", rect((-92, 182), (280, 144), BOTTOM), image(DARK, "panel.png", True), children=[
+                label("Note", "", (0, 0), (256, 132), 14, align=3, best=True)]),
+            ui("ButtonBuy", rect((136, 182), (180, 84), BOTTOM), image(GREEN, "button.png", True, ray=True),
                button(root, routine), children=[
                    ui("Coin", rect((-64, 4), (34, 34)), image("#ffffff", "bonus_coin.png")),
                    label("Value", "10000", (14, 4), (130, 44), 28)]),
@@ -222,13 +222,14 @@ def hero_page():
               "contentHero": ph + "/ContentHero", "contentSkis": ps + "/ContentSkis",
               "itemTempHero": "HeroEntry", "itemTempSkis": "SkisEntry",
               "iconHeroSale": root + "/SaleHero", "iconSkisSale": root + "/SaleSkis",
-              "pointShowHero": [0, 1.55, 6.2], "pointShowSkis": [0, 1.45, 6.6]}
+              "pointShowHero": [0, 1.5, 6.2], "pointShowSkis": [0, 1.4, 6.4],
+              "scaleShowHero": 0.55, "scaleShowSkis": 0.55}
     return ui(root, full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 4}, fields,
               active=False, comment="Characters and hoverboards: the preview turns in the world between the top and "
                                     "the bottom panels.",
-              children=[ui("TopBand", rect((0, 0), (0, 200), (0, 1), (1, 1), pivot=(0.5, 1)),
+              children=[ui("TopBand", rect((0, 0), (0, 146), (0, 1), (1, 1), pivot=(0.5, 1)),
                            image([0.04, 0.1, 0.3, 0.78])),
-                        ui("BottomBand", rect((0, 0), (0, 330), (0, 0), (1, 0), pivot=(0.5, 0)),
+                        ui("BottomBand", rect((0, 0), (0, 254), (0, 0), (1, 0), pivot=(0.5, 0)),
                            image([0.04, 0.1, 0.3, 0.78])),
                         *header(root),
                         label("Title", "", (0, -104), (400, 10), 10, anchor=TOP),
