@@ -50,15 +50,20 @@ void CooldownDialog::Awake() {
   Routine("UpdateTime", &CooldownDialog::UpdateTime);
   Routine("ButtonViewAdsClick", &CooldownDialog::ButtonViewAdsClick);
   Routine("ButtonCloseClick", &CooldownDialog::ButtonCloseClick);
+  Routine("ChangeAllLanguage", &CooldownDialog::ChangeAllLanguage);
+}
+
+void CooldownDialog::ChangeAllLanguage() {
+  SetLanguageLabel(textTitle, L::Text(Keys() ? L::menuGetKeys : L::menuGetHoverboard), LangFont::title);
+  SetLanguageLabel(textInfo, L::Text(Keys() ? L::menuNoteKeys : L::menuNoteHoverboard), LangFont::text);
+  SetLanguageLabel(textStatus, L::Text(progress() >= 1 ? L::menuClickView : L::menuPleaseWait), LangFont::title);
 }
 
 float CooldownDialog::progress() const { return runProgress ? runProgress->fillAmount : 0; }
 
 void CooldownDialog::ShowMessageBox() {
   open_ = true;
-  SetLanguageLabel(textTitle, L::Text(Keys() ? L::menuGetKeys : L::menuGetHoverboard), LangFont::title);
-  SetLanguageLabel(textInfo, L::Text(Keys() ? L::menuNoteKeys : L::menuNoteHoverboard), LangFont::text);
-  SetLanguageLabel(textStatus, L::Text(progress() >= 1 ? L::menuClickView : L::menuPleaseWait), LangFont::title);
+  ChangeAllLanguage();
   CancelInvoke("UpdateTime");
   UpdateTime();
   if (open_) InvokeRepeating("UpdateTime", 1, 1);

@@ -33,6 +33,7 @@ class CooldownDialog : public engine::Behaviour {
   void ButtonViewAdsClick();
   void ButtonCloseClick();
   void CallReward(bool obj);
+  void ChangeAllLanguage();
 
   bool allowClick() const { return allowClick_; }
   float progress() const;

@@ -60,6 +60,7 @@ void PageOpenMysteryBox::Awake() {
   Routine("TapScene", &PageOpenMysteryBox::TapScene);
   Routine("CreateItemBonus", &PageOpenMysteryBox::CreateItemBonus);
   Routine("AllowClickTap", &PageOpenMysteryBox::AllowClickTap);
+  Routine("ChangeAllLanguage", &PageOpenMysteryBox::ChangeAllLanguage);
   // The amounts and table rows come with the prize models.
   for (size_t k = 0; k < listItemBonus.size() && k < 5; ++k) {
     engine::GameObject* copy = engine::Instantiate(listItemBonus[k], nullptr);
@@ -136,8 +137,18 @@ void PageOpenMysteryBox::CallStart() {
   Show(burst, false);
   Label(textTitleItem, false);
   Label(textNoteItem, false);
+  ChangeAllLanguage();
+}
+
+void PageOpenMysteryBox::ChangeAllLanguage() {
   SetLanguageLabel(textHeading, L::Text(L::shopChestBox), LangFont::title);
-  SetLanguageLabel(textStatus, L::Text(L::otherTapOpen), LangFont::title);
+  SetLanguageLabel(textStatus, L::Text(openDone_ ? L::otherTapContinue : L::otherTapOpen), LangFont::title);
+  if (prize_ && openDone_) {
+    const int row = indexInfo_[prize_->kind];
+    const std::string name = L::Text(L::otherNameItemBonus, row), amount = std::to_string(prize_->amount);
+    SetLanguageLabel(textTitleItem, prize_->kind <= 1 ? amount + " " + name : amount + "x " + name, LangFont::title);
+    SetLanguageLabel(textNoteItem, L::Text(L::otherInfoItemBonus, row), LangFont::text);
+  }
 }
 
 void PageOpenMysteryBox::TapScene() {
@@ -193,17 +204,12 @@ void PageOpenMysteryBox::CreateItemBonus() {
         itemBonus_->transform.SetLocalScale(engine::Vec3(0.2f));
       }
     }
-    const int row = indexInfo_[kind];
-    const std::string name = L::Text(L::otherNameItemBonus, row);
-    const std::string amount = std::to_string(prize_->amount);
     Label(textTitleItem, true);
     Label(textNoteItem, true);
-    SetLanguageLabel(textTitleItem, kind <= 1 ? amount + " " + name : amount + "x " + name, LangFont::title);
-    SetLanguageLabel(textNoteItem, L::Text(L::otherInfoItemBonus, row), LangFont::text);
   }
   openDone_ = true;
   ShowCounts();
-  SetLanguageLabel(textStatus, L::Text(L::otherTapContinue), LangFont::title);
+  ChangeAllLanguage();
 }
 
 void PageOpenMysteryBox::AllowClickTap() { allowTap_ = true; }

@@ -50,6 +50,7 @@ class PageOpenMysteryBox : public engine::Behaviour {
   void TapScene();
   void CreateItemBonus();
   void AllowClickTap();
+  void ChangeAllLanguage();
 
   // A box bought in the shop: its prize is already added and saved; the page only shows it.
   static void BoughtBox(ShopRules::Prize prize);

@@ -223,7 +223,7 @@ def hud():
                button(CAM, "ButtonPauseGameClick"))
     guide = ui("PanelGameGuide", rect((0, 40), (440, 220)), active=False, children=[
         ui("Back", rect((0, 0), (440, 150)), image([0.05, 0.1, 0.25, 0.6], "panel.png", True)),
-        label("TextGuide", "Swipe left", (0, 30), (400, 70), 40, grad=("#ffffff", "#ffd54f")),
+        label("TextGuide", "", (0, 30), (400, 70), 40, grad=("#ffffff", "#ffd54f")),
         ui("ArrowGuide", rect((0, -40), (90, 60)), image("#ffd54f", "arrow.png")),
         ui("IconItemBuy", rect((-150, -40), (60, 60)), image("#ffffff", "bonus_headstart.png")),
     ], comment="The first-run tutorial: the text and the arrow follow the steps.")

@@ -41,8 +41,8 @@ def header(root, title_name=None, title="", coins=True, keys=True, boxes=False, 
                children=[ui("Icon", rect((0, 0), (34, 34)), image("#ffffff", "button_close.png"))])]
     if score:
         kids.append(ui("Best", rect((-95, -40), (126, 46), TOP), image(DARK, "panel.png", True), children=[
-            label("Caption", "BEST", (0, 12), (110, 16), 13, "#bfe3ff"),
-            label("TextHighScore", "0", (0, -8), (110, 26), 22)]))
+            ui("Icon", rect((-40, 0), (34, 34)), image("#ffffff", "icon_toprun.png")),
+            label("TextHighScore", "0", (16, 0), (84, 34), 22)]))
     if coins:
         kids.append(counter("Coins", "bonus_coin.png", "TextCoin", (44, -40), 136))
     if keys:
@@ -61,7 +61,7 @@ def coin_price(name, value, pos, size=(120, 36), font=24, anchor=(0.5, 0.5)):
 
 
 def bottom_bar(root, rank=True):
-    kids = [pill("ButtonPlay", "PLAY", (0, 52), (220, 72), GREEN, root, "ButtonPlayClick", font=34)]
+    kids = [pill("ButtonPlay", "", (0, 52), (220, 72), GREEN, root, "ButtonPlayClick", font=34)]
     kids[0]["components"][0] = rect((0, 52), (220, 72), BOTTOM)
     if rank:
         kids.append(ui("ButtonRank", rect((-170, 52), (72, 72), BOTTOM), image("#8e5bd6", "button_round.png", ray=True),
@@ -114,7 +114,7 @@ def boost_row(i, code, icon, price, path):
                     {"type": "ButtonBuyItem", "codeItem": code, "textCost": r + "/Price/Cost",
                      "textNote": r + "/Total", "textCoin": "PageShop/Coins/TextCoin"},
                     button(r + "/ButtonBuy", "ButtonClick"),
-                    children=[label("Label", "BUY", (0, 2), (100, 36), 22)]),
+                    children=[label("Label", "", (0, 2), (100, 36), 22)]),
              ])
     return row
 
@@ -142,7 +142,7 @@ def upgrade_row(i, code, icon, path):
                       "textCost": r + "/Price/Cost", "textNote": r + "/Message",
                       "textCoin": "PageShop/Coins/TextCoin"},
                      button(r + "/ButtonBuy", "ButtonClick"),
-                     children=[label("Label", "BUY", (0, 2), (90, 30), 20)]),
+                     children=[label("Label", "", (0, 2), (90, 30), 20)]),
               ])
 
 
@@ -165,7 +165,7 @@ def shop_page():
         fields[t] = up + "/Row%d/Title" % i
         fields[n] = up + "/Row%d/Note" % i
     panel_buy = ui("PanelBuyItem", full(), children=[
-        label("SingleUse", "SINGLE USE", (0, -208), (440, 26), 18, "#bfe3ff", anchor=TOP)] +
+        label("SingleUse", "", (0, -208), (440, 26), 18, "#bfe3ff", anchor=TOP)] +
         [boost_row(i, c, icon, price, bi) for i, (c, icon, price, _, _) in enumerate(BOOSTS)])
     panel_up = ui("PanelUpgrades", full(), active=False,
                   children=[upgrade_row(i, c, icon, up) for i, (c, icon, _, _) in enumerate(UPGRADES)])
@@ -173,8 +173,8 @@ def shop_page():
               active=False, comment="The shop: boosts and the mystery box on one tab, the six upgrades on the other.",
               children=[ui("Back", full(), image("#0b1f4d", ray=True)),
                         ui("Glow", rect((0, 80), (700, 700)), image([0.3, 0.45, 1, 0.12], "glow.png")),
-                        *header(root, "Title", "SHOP"),
-                        *tabs(root, "BUY ITEMS", "UPGRADES", "ButtonBuyItemClick", "ButtonUpgradesClick",
+                        *header(root, "Title", ""),
+                        *tabs(root, "", "", "ButtonBuyItemClick", "ButtonUpgradesClick",
                               "TextBuyItem", "TextUpgrade"),
                         panel_buy, panel_up, *bottom_bar(root)])
 
@@ -232,8 +232,7 @@ def hero_page():
                         ui("BottomBand", rect((0, 0), (0, 254), (0, 0), (1, 0), pivot=(0.5, 0)),
                            image([0.04, 0.1, 0.3, 0.78])),
                         *header(root),
-                        label("Title", "", (0, -104), (400, 10), 10, anchor=TOP),
-                        *tabs(root, "CHARACTERS", "HOVERBOARD", "ButtonBuyHeroClick", "ButtonBuySkisClick",
+                        *tabs(root, "", "", "ButtonBuyHeroClick", "ButtonBuySkisClick",
                               "TextCharacters", "TextHoverboard", y=-108),
                         ui("SaleHero", rect((170, -230), (64, 64), TOP), image([1, 1, 1, 0])),
                         ui("SaleSkis", rect((170, -230), (64, 64), TOP), image([1, 1, 1, 0])),
@@ -291,12 +290,12 @@ def box_page():
                         ui("BottomBand", rect((0, 0), (0, 300), (0, 0), (1, 0), pivot=(0.5, 0)),
                            image([0.04, 0.1, 0.3, 0.78])),
                         ui("TapArea", full(), image([0, 0, 0, 0], ray=True), button(root, "TapScene")),
-                        *header(root, "Title", "MYSTERY BOX", score=False, boxes=True),
+                        *header(root, "Title", "", score=False, boxes=True),
                         ui("Burst", rect((0, 60), (460, 460)), image([1, 0.85, 0.3, 0.35], "rays.png"), active=False),
                         ui("Prize", rect((0, 200), (440, 120), BOTTOM), children=[
                             label("Title", "", (0, 36), (440, 52), 36, grad=("#fff27a", "#ff9600")),
                             label("Note", "", (0, -22), (420, 60), 18, "#d6e6ff")]),
-                        label("Status", "Tap to open!", (0, 80), (440, 64), 40, anchor=BOTTOM,
+                        label("Status", "", (0, 80), (440, 64), 40, anchor=BOTTOM,
                               grad=("#ffffff", "#ffd54f"))])
 
 
@@ -310,13 +309,13 @@ def free_dialog(name, kind, icon, title):
                "messageBox": path, "textTitle": path + "/Box/Header/Title", "textInfo": path + "/Box/Info",
                "textStatus": path + "/Box/Status", "buttonView": path + "/Box/ButtonView"},
               active=False, comment="Free %s for a video, once per cooldown." % ("keys" if kind == "CooldownKey" else "boards"),
-              children=[dim(path, "ButtonCloseClick"), box(400, 500, "Title", title, [
+              children=[dim(path, "ButtonCloseClick"), box(400, 500, "Title", "", [
                   label("Info", "", (0, 150), (340, 60), 18, BLUE),
                   ui("RingBack", rect((0, 30), (170, 170)), image([0.1, 0.2, 0.45, 0.25], "ring.png")),
                   ui("Ring", rect((0, 30), (170, 170)),
                      image("#43b649", "ring.png", imageType=2, fillMethod=2, fillOrigin=2, fillAmount=0)),
                   ui("Icon", rect((0, 30), (96, 96)), image("#ffffff", icon)),
-                  label("Status", "Please wait!", (0, -84), (340, 40), 26, BLUE),
+                  label("Status", "", (0, -84), (340, 40), 26, BLUE),
                   ui("ButtonView", rect((0, -166), (240, 80)), image(GREEN, "button.png", True, ray=True),
                      button(path, "ButtonViewAdsClick"),
                      children=[ui("Play", rect((0, 3), (44, 44)), image("#ffffff", "arrow.png"))]),
