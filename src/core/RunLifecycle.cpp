@@ -71,7 +71,7 @@ void Modules::ResetGame() {
   if (gameGuide == "YES" && panelGameGuide) {
     stepGuide = 0;
     for (engine::Transform* c : panelGameGuide->transform.children()) c->gameObject->SetActive(true);
-    SetText(GetChildGameObject(panelGameGuide, "TextGuide"), "Swipe left");
+    SetText(GetChildGameObject(panelGameGuide, "TextGuide"), AllLanguages::Text(AllLanguages::playSwipeLeft));
     if (GameObjectPtr arrow = GetChildGameObject(panelGameGuide, "ArrowGuide"))
       arrow->transform.SetLocalEulerAngles(engine::Vec3(0.0f));
     if (GameObjectPtr icon = GetChildGameObject(panelGameGuide, "IconItemBuy"))
