@@ -34,9 +34,9 @@ def counter(name, icon, value_name, pos, width=128):
         label(value_name, "0", (16, 0), (width - 54, 36), 24, "#ffe27a")])
 
 
-def header(root, title_name=None, title="", coins=True, keys=True, boxes=False, score=True):
+def header(root, title_name=None, title="", coins=True, keys=True, boxes=False, score=True, home=True):
     """Home button, best score and counters along the top, a title under them."""
-    kids = [ui("ButtonHome", rect((40, -40), (60, 60), (0, 1)), image("#e53935", "button_round.png", ray=True),
+    kids = [] if not home else [ui("ButtonHome", rect((40, -40), (60, 60), (0, 1)), image("#e53935", "button_round.png", ray=True),
                button(root, "ButtonGoHomeClick"),
                children=[ui("Icon", rect((0, 0), (34, 34)), image("#ffffff", "button_close.png"))])]
     if score:
@@ -266,7 +266,7 @@ def box_templates():
     mesh = item_look(items, "MysteryBox")
     mesh["position"] = [0, 0, 0]
     out.append({"name": "ShowMysteryBox", "comment": "The box on its page, larger than on the track.",
-                "scale": [1.3, 1.3, 1.3], "children": [mesh]})
+                "scale": [1.0, 1.0, 1.0], "children": [mesh]})
     for k, (name, look, info, rng) in enumerate(PRIZES):
         m = item_look(items, look)
         out.append({"name": name, "comment": "Mystery box prize %d: the look of the track's %s." % (k, look),
@@ -290,7 +290,7 @@ def box_page():
                         ui("BottomBand", rect((0, 0), (0, 300), (0, 0), (1, 0), pivot=(0.5, 0)),
                            image([0.04, 0.1, 0.3, 0.78])),
                         ui("TapArea", full(), image([0, 0, 0, 0], ray=True), button(root, "TapScene")),
-                        *header(root, "Title", "", score=False, boxes=True),
+                        *header(root, "Title", "", score=False, boxes=True, home=False),
                         ui("Burst", rect((0, 60), (460, 460)), image([1, 0.85, 0.3, 0.35], "rays.png"), active=False),
                         ui("Prize", rect((0, 200), (440, 120), BOTTOM), children=[
                             label("Title", "", (0, 36), (440, 52), 36, grad=("#fff27a", "#ff9600")),
@@ -318,7 +318,7 @@ def free_dialog(name, kind, icon, title):
                   label("Status", "", (0, -84), (340, 40), 26, BLUE),
                   ui("ButtonView", rect((0, -166), (240, 80)), image(GREEN, "button.png", True, ray=True),
                      button(path, "ButtonViewAdsClick"),
-                     children=[ui("Play", rect((0, 3), (44, 44)), image("#ffffff", "arrow.png"))]),
+                     children=[dict(ui("Play", rect((0, 3), (44, 44)), image("#ffffff", "arrow.png")), rotation=[0, 0, 180])]),
                   ui("ButtonClose", rect((168, 222), (64, 64)), image("#e53935", "button_round.png", ray=True),
                      button(path, "ButtonCloseClick"),
                      children=[ui("Icon", rect((0, 0), (34, 34)), image("#ffffff", "button_close.png"))]),
