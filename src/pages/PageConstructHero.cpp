@@ -264,7 +264,8 @@ void PageConstructHero::RefreshEntries(bool boards) {
     SetLanguageLabel(ChildText(c->gameObject, "Name"), ShortName(L::Text(table, g->note)), LangFont::title);
     const bool mine = ShopRules::Owns(owned, g->code);
     engine::ui::Text* state = ChildText(c->gameObject, "State");
-    SetLanguageLabel(state, g->code == use ? "\xE2\x9C\x94" : mine ? "" : std::to_string(g->cost), LangFont::title);
+    // Digits and the tick draw in the label's own font in every language.
+    PageNav::SetText(state, g->code == use ? "\xE2\x9C\x94" : mine ? "" : std::to_string(g->cost));
     Tint(state, mine ? kOwned : Modules::totalCoin >= g->cost ? engine::Color(1, 0.89f, 0.48f, 1)
                                                               : engine::Color(1, 0.5f, 0.5f, 1));
     if (engine::GameObject* coin = Modules::GetChildGameObject(c->gameObject, "Coin")) coin->SetActive(!mine);
@@ -299,6 +300,7 @@ void PageConstructHero::LoadHeroChoose() {
   }
   SetSale(iconHeroSale, g->sale);
   SetLanguageLabel(textNoteHero, L::Text(L::heroInfoHero, g->note), LangFont::text);
+  PageNav::AlignStart(textNoteHero);
   ShowValue(false);
 }
 
@@ -320,6 +322,7 @@ void PageConstructHero::LoadSkisChoose() {
   }
   SetSale(iconSkisSale, b->sale);
   SetLanguageLabel(textNoteSkis, L::Text(L::heroInfoHoverboard, b->note), LangFont::text);
+  PageNav::AlignStart(textNoteSkis);
   ShowValue(true);
 }
 

@@ -49,6 +49,14 @@ void SetText(engine::ui::Text* t, const std::string& s) {
   if (t) t->SetText(s);
 }
 
+void AlignStart(engine::ui::Text* t) {
+  if (!t) return;
+  constexpr int kArabic = 6;
+  const int row = static_cast<int>(t->alignment) / 3;
+  t->alignment = static_cast<engine::ui::TextAnchor>(row * 3 + (Modules::indexLanguage == kArabic ? 2 : 0));
+  t->SetDirty();
+}
+
 engine::Vec3 InFrontOfCamera(float distance, float drop, float side, float* yaw) {
   engine::Camera* cam = engine::Camera::main();
   if (!cam) {

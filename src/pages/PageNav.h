@@ -24,6 +24,8 @@ void Results(engine::GameObject* from);
 // The button click sound.
 void Click();
 void SetText(engine::ui::Text* t, const std::string& s);
+// Running text starts at the left, or at the right in a right-to-left language.
+void AlignStart(engine::ui::Text* t);
 // A point `distance` in front of the main camera, `drop` below its eye line, and the camera's yaw.
 engine::Vec3 InFrontOfCamera(float distance, float drop, float side, float* yaw);
 

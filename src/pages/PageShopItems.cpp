@@ -1,6 +1,7 @@
 #include "pages/PageShopItems.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/Modules.h"
 #include "engine/Input.h"
@@ -136,11 +137,16 @@ void PageShopItems::ChangeAllLanguage() {
       {textHoverbike, &L::shopHoverbike, LangFont::title},   {textHoverboardU, &L::shopHoverboard, LangFont::title},
   };
   for (const Caption& c : captions) SetLanguageLabel(c.text, L::Text(*c.key), c.font);
+  // The rows' titles and notes start on the reading side.
+  for (int i = 7; i < static_cast<int>(std::size(captions)); ++i) PageNav::AlignStart(captions[i].text);
   const std::pair<engine::ui::Text*, const LangText*> notes[] = {
       {textJetpackNote, &L::shopJetpack},       {textSuperSneakerNote, &L::shopSneaker},
       {textMagnetNote, &L::shopCoinMagnet},     {textMultiplierNote, &L::shop2xMultiplier},
       {textHoverbikeNote, &L::shopHoverbike},   {textHoverboardUNote, &L::shopHoverboard}};
-  for (auto& [t, key] : notes) SetLanguageLabel(t, upgrade + L::Text(*key), LangFont::text);
+  for (auto& [t, key] : notes) {
+    SetLanguageLabel(t, upgrade + L::Text(*key), LangFont::text);
+    PageNav::AlignStart(t);
+  }
   for (engine::ui::Text* t : textBuy) SetLanguageLabel(t, L::Text(L::shopButtonBuy), LangFont::title);
   for (engine::GameObject* row : listSingleItems)
     if (row)
@@ -211,6 +217,7 @@ void UpgradesController::VisitFields(engine::FieldVisitor& v) {
   v.Field("textCost", textCost);
   v.Field("textNote", textNote);
   v.Field("textLevel", textLevel);
+  v.Field("textTime", textTime);
   v.Field("buyButton", buyButton);
   v.Field("maxCost", maxCost);
 }
@@ -229,12 +236,10 @@ void UpgradesController::LoadDataNow() {
     progressBox->fillAmount = Modules::maxLevelItem > 0 ? static_cast<float>(*level) / Modules::maxLevelItem : 1.0f;
     progressBox->SetDirty();
   }
-  if (textLevel) {
-    // What the level buys: the power-up's longest time now.
-    const engine::Vec2 t = Modules::GetTimeItemUse(UpgradeItem(codeItem));
-    textLevel->SetText(std::to_string(*level) + "/" + std::to_string(Modules::maxLevelItem) + "   " +
-                       std::to_string(static_cast<int>(std::lround(t.y))) + " s");
-  }
+  PageNav::SetText(textLevel, std::to_string(*level) + "/" + std::to_string(Modules::maxLevelItem));
+  // What the level buys: the power-up's longest time now.
+  const engine::Vec2 t = Modules::GetTimeItemUse(UpgradeItem(codeItem));
+  PageNav::SetText(textTime, std::to_string(static_cast<int>(std::lround(t.y))) + " s");
   const bool full = *level >= Modules::maxLevelItem;
   const bool afford = Modules::totalCoin >= static_cast<int>(price);
   SetColor(buyButton, afford && !full ? kBuyOn : kBuyOff);
@@ -310,6 +315,7 @@ void BuyItemController::OnEnable() { LoadDataNow(); }
 
 void BuyItemController::LoadDataNow() {
   SetLanguageLabel(textTotal, Total(codeItem), LangFont::text);
+  PageNav::AlignStart(textTotal);
   int maximum = 0;
   int* count = ShopRules::BoostCount(codeItem, &maximum);
   const bool afford = Modules::totalCoin >= PriceOf(textCost);

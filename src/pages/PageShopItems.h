@@ -63,7 +63,7 @@ class UpgradesController : public engine::Behaviour {
  public:
   int codeItem = 0;
   engine::ui::Image* progressBox = nullptr;
-  engine::ui::Text *textCost = nullptr, *textNote = nullptr, *textLevel = nullptr;
+  engine::ui::Text *textCost = nullptr, *textNote = nullptr, *textLevel = nullptr, *textTime = nullptr;
   engine::ui::Image* buyButton = nullptr;  // greyed while the coins do not reach the price
   float maxCost = 256000;
 

@@ -177,17 +177,6 @@ long long SecondsBetween(const Modules::DateTime& a, const Modules::DateTime& b)
 
 namespace qv {
 
-namespace {
-RewardedVideo::Provider gProvider = nullptr;
-}
-
-void RewardedVideo::Request(Callback done, void* user) {
-  if (gProvider) gProvider(done, user);
-  else if (done) done(false, user);
-}
-
-void RewardedVideo::SetProvider(Provider p) { gProvider = p; }
-bool RewardedVideo::available() { return gProvider != nullptr; }
 
 void Modules::RewardKeysSkis() {
   auto draw = [](Vec2 range) {

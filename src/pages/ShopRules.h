@@ -54,15 +54,4 @@ long long SecondsBetween(const Modules::DateTime& then, const Modules::DateTime&
 
 }  // namespace qv::ShopRules
 
-namespace qv {
-// The rewarded video of the advert layer. Until one is installed every request answers "not
-// watched", so nothing is granted.
-class RewardedVideo {
- public:
-  using Callback = void (*)(bool watched, void* user);
-  using Provider = void (*)(Callback done, void* user);
-  static void Request(Callback done, void* user);
-  static void SetProvider(Provider p);  // null: the default, never watched
-  static bool available();
-};
-}  // namespace qv
+#include "ads/RewardedVideo.h"

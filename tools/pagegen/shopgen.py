@@ -125,16 +125,18 @@ def upgrade_row(i, code, icon, path):
     return ui("Row%d" % i, rect((0, y), (456, 80), TOP), image(ROW, "panel.png", True),
               {"type": "UpgradesController", "codeItem": code, "progressBox": r + "/Bar/Fill",
                "textCost": r + "/Price/Cost", "textNote": r + "/Message", "textLevel": r + "/Level",
+               "textTime": r + "/Time",
                "buyButton": r + "/ButtonBuy"},
               children=[
                   ui("IconBack", rect((-188, 0), (64, 64)), image("#ffffff", "button_round.png")),
                   ui("Icon", rect((-188, 0), (48, 48)), image("#ffffff", icon)),
                   label("Title", "", (-40, 22), (200, 28), 20, align=3),
                   label("Note", "", (-40, -1), (200, 20), 12, "#d6e6ff", align=3),
-                  ui("Bar", rect((-40, -24), (200, 16)), image([0, 0, 0, 0.4], "panel.png", True), children=[
-                      ui("Fill", rect((0, 0), (196, 12)), image("#35e0ff", "panel.png", imageType=2, fillMethod=0,
+                  ui("Bar", rect((-66, -24), (150, 16)), image([0, 0, 0, 0.4], "panel.png", True), children=[
+                      ui("Fill", rect((0, 0), (146, 12)), image("#35e0ff", "panel.png", imageType=2, fillMethod=0,
                                                                  fillOrigin=0, fillAmount=0))]),
-                  label("Level", "0/10", (98, -24), (90, 18), 13, "#bfe3ff"),
+                  label("Level", "0/10", (34, -24), (46, 18), 13, "#bfe3ff"),
+                  label("Time", "", (86, -24), (52, 18), 13, "#7cff6b"),
                   ui("Message", rect((-40, -24), (220, 22)), text("", 16, color="#ff5252"), active=False),
                   coin_price("Price", "500", (168, 18), (112, 30), 20),
                   ui("ButtonBuy", rect((168, -18), (104, 40)), image(GREEN, "button.png", True, ray=True),
