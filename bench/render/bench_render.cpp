@@ -1,7 +1,7 @@
 // Render frame time of the showcase at 480x800: median and 99th percentile over N frames after
 // a warm-up, with glFinish after every frame so the figure is the GPU's work as well as ours.
 // A scene that builds a track pool first (trackrun) is warmed up until the run is under way, so
-// the measured frames are the moving track, not the loading.
+// the measured frames are the moving track (with the runner on it), not the loading.
 // Wall-clock figures on a shared machine swing with its load; for a steady count of the work,
 // run under `valgrind --tool=callgrind --instr-atstart=no`: only the measured frames are counted.
 // Defaults: the offscreen video driver and two llvmpipe threads, unless the environment says
@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
   std::printf("render bench: scene '%s' %dx%d, %d frames after %d warm-up (+%d loading), LP_NUM_THREADS=%s, MSAA=%s\n",
               sceneName.c_str(), presenter.drawableWidth(), presenter.drawableHeight(), frames, warmup, loading, std::getenv("LP_NUM_THREADS"),
               std::getenv("QUORVANE_MSAA") ? std::getenv("QUORVANE_MSAA") : "default");
+  if (qv::Modules::mainCharacter)
+    std::printf("the runner in view at (%.1f, %.1f, %.1f)\n", qv::Modules::mainCharacter->transform.position().x,
+                qv::Modules::mainCharacter->transform.position().y, qv::Modules::mainCharacter->transform.position().z);
   std::printf("last frame: %d draw calls, %d objects drawn (%d triangles), %d culled, %d particles, %d 2D quads\n", st.drawCalls, st.objects, st.triangles,
               st.culled, st.particles, st.quads2d);
   report("render + glFinish", render);

@@ -71,6 +71,7 @@ void Modules::ResetGame() {
   if (gameGuide == "YES" && panelGameGuide) {
     stepGuide = 0;
     for (engine::Transform* c : panelGameGuide->transform.children()) c->gameObject->SetActive(true);
+    // The first step's words in the player's language (the panel's font is the language's).
     SetText(GetChildGameObject(panelGameGuide, "TextGuide"), AllLanguages::Text(AllLanguages::playSwipeLeft));
     if (GameObjectPtr arrow = GetChildGameObject(panelGameGuide, "ArrowGuide"))
       arrow->transform.SetLocalEulerAngles(engine::Vec3(0.0f));

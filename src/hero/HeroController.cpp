@@ -11,6 +11,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroCamera.h"
@@ -541,7 +542,7 @@ void HeroController::CheckCeintBlock() {
   };
   if (!any)
     allow(true);
-  else if (hit.gameObject()->layer != engine::Layers::NameToLayer("Default"))
+  else if (hit.gameObject()->layer != 0)  // anything but the default layer overhead
     allow(false);
 }
 
@@ -861,7 +862,11 @@ bool HeroController::CheckNearGround(float heightCheck) {
   float y = 0;
   engine::GameObject* hitObject = nullptr;
   if (!RaycastFrom(from, Vec3(0, -1, 0), y, &hitObject)) return true;
-  // A trap section of the bonus road (not built yet) would answer here by its trap state.
+  // A trap section of the bonus road is ground while its trap is off, whatever the distance.
+  if (HeroLinks::Get().bonusTrapState) {
+    const int trap = HeroLinks::Get().bonusTrapState(hitObject);
+    if (trap >= 0) return trap == 0;
+  }
   return std::abs(y - from.y) <= heightCheck;
 }
 
@@ -1275,9 +1280,9 @@ void HeroController::RemoveSpeedSlow() {
 void HeroController::UpdateFarEnemy() { Modules::distanceEnemy = std::min(Modules::distanceEnemy + 1, 2); }
 
 void HeroController::RebornSkis() {
-  if (Modules::parSkisCollider) {
-    Modules::parSkisCollider->SetActive(false);
-    Modules::parSkisCollider->SetActive(true);
+  if (engine::GameObject* par = Modules::parSkisCollider) {
+    par->SetActive(true);
+    if (auto* ps = par->GetComponentInChildren<engine::ParticleSystem>()) ps->Play();
   }
   Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   engine::GameObject* hero = Modules::mainCharacter ? Modules::mainCharacter : gameObject();
@@ -1380,8 +1385,12 @@ void HeroController::UseSkis() {
   Modules::PlayAudioClipFree(Modules::audioUpSkis, false);
   if (HeroLinks::Get().addProgress) HeroLinks::Get().addProgress(TypeItems::hoverboard);
   Modules::useSkis = true;
-  Modules::totalSkis -= 1;
-  Modules::SaveSkis();
+  if (HeroLinks::Get().spendHoverboard) {
+    HeroLinks::Get().spendHoverboard();
+  } else {
+    Modules::totalSkis -= 1;
+    Modules::SaveSkis();
+  }
   skisNow = Modules::SetModelUseItem(transform(), codeBody, mySkis, "Skis", true);
   if (aniCallSkis) {
     if (typeAniRun == TypeAniRun::runMagnet) typeAniRun = TypeAniRun::runSkisMagnet;

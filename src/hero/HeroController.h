@@ -179,7 +179,7 @@ class HeroController : public engine::Behaviour {
   void SetDownBonusRoad(int typeAni);
   void CheckEffectBonusDone();
   void SetAniAddBonus();
-  // The hero's side of the road-bonus pickup: into the centre... of the item's lane, up and wait.
+  // The runner's side of the road-bonus pickup: into the item's lane, up, and wait for the road.
   void EnterBonusRoad(int laneItem);
 
   // ---- collisions and deaths ----
@@ -257,7 +257,6 @@ class HeroController : public engine::Behaviour {
   void EndFlight(bool setAni);
   void PlayRunLoop(TypeAniRun kind);
   void SetLaneX(float x);
-  void HoldDepth();
   void SetBodyKinematic(bool on);
   bool RaycastFrom(const engine::Vec3& origin, const engine::Vec3& dir, float& hitY, engine::GameObject** hitObject);
   int StateOf(Clip clip);

@@ -7,6 +7,10 @@
 
 #include "core/TypeItems.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace qv {
 
 struct HeroLinks {
@@ -26,6 +30,9 @@ struct HeroLinks {
   // Ends every panel of that kind at its next tick (the panel's end calls the hero's removal).
   // Empty: the removal runs at once.
   std::function<void(TypeItems kind)> removeProgress;
+  // Takes one hoverboard from the player's saved stock. Empty: the stock count goes down by one
+  // and is saved.
+  std::function<void()> spendHoverboard;
   // Starts the countdown panel of a power-up called up by the hero (the hoverboard).
   std::function<void(TypeItems kind)> addProgress;
   // Power-up removals the hero does not own; the hoverboard's is the hero's own.
@@ -33,6 +40,14 @@ struct HeroLinks {
   std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
   // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
   std::function<void(bool setAni)> removeSkisItem;
+  // A trap section of the bonus road: whether the object hit is one and its trap is on
+  // (1), off (0), or it is none (-1). Empty: there are no traps.
+  std::function<int(engine::GameObject* hit)> bonusTrapState;
+  // The balloon ride: its flight each frame, its start once the rise clip has played.
+  std::function<void()> runFlyBalloon, flyBalloon;
+  // The balloon ride's landing, after the runner's own part (the balloon left on the object
+  // landed on, its removal, the fog put back).
+  std::function<void(engine::GameObject* landedOn)> balloonLanded;
 
   static HeroLinks& Get();
   // Empties every slot (tests).

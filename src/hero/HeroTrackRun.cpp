@@ -19,19 +19,25 @@ void HeroTrackRun::VisitFields(engine::FieldVisitor& v) {
   v.Field("character", character);
   v.Field("reviveAfter", reviveAfter);
   v.Field("swipePixels", swipePixels);
-  v.Field("hoverboards", hoverboards);
 }
 
 void HeroTrackRun::Start() {
-  // A fall out of the world ends the run as a death does here: the revival follows.
+  // A fall out of the world ends the run as a death does here: the revival follows. The
+  // hoverboards of this scene are its own, not the player's saved stock.
   HeroLinks::Get().handleGameOver = [] {};
+  HeroLinks::Get().spendHoverboard = [] {};
   StartTask(Run());
+}
+
+void HeroTrackRun::OnDestroy() {
+  HeroLinks::Get().handleGameOver = nullptr;
+  HeroLinks::Get().spendHoverboard = nullptr;
 }
 
 engine::Task HeroTrackRun::Run() {
   co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
   Modules::distanceEnemy = 2;
-  Modules::totalSkis = hoverboards;
+  Modules::totalSkis = 1;  // never spent here
   hero_ = HeroSetup::CreateMainCharacter(character, engine::Vec3(0, 0.05f, 0));
   if (!hero_) co_return;
   co_await engine::NextFrame{};  // its Start has run

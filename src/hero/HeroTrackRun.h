@@ -22,11 +22,11 @@ class HeroTrackRun : public engine::Behaviour {
   const engine::Template* character = nullptr;
   float reviveAfter = 2.5f;  // seconds after a death
   float swipePixels = 40;    // a drag this long is a swipe
-  int hoverboards = 3;       // the stock for Space
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   HeroController* hero() const { return hero_; }
   int revivals() const { return revivals_; }

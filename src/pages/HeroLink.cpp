@@ -2,7 +2,9 @@
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "hero/HeroController.h"
+#include "hero/HeroSetup.h"
 
 namespace qv::HeroLink {
 
@@ -40,9 +42,7 @@ void SetRunning() {
   if (HeroController* h = Hero()) h->statusHero = StatusHero::run;
 }
 
-void SetupMenu(engine::GameObject* hero) {
-  if (HeroController* h = Of(hero)) h->CallAniMenu(h->aniIdleMenu, 1, true);
-}
+void SetupMenu(engine::GameObject* hero) { HeroSetup::SetupMenuPose(Of(hero)); }
 
 float PlaySurprised(engine::GameObject* hero) {
   HeroController* h = Of(hero);
@@ -69,6 +69,7 @@ void SetupPlay(engine::GameObject* hero) {
 }
 
 // Bought power-ups start through the pickups' entry point.
+bool CanUseHeadStart() { return Hero() != nullptr; }
 void UseHeadStart() {
   if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
 }

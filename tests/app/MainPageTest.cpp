@@ -6,11 +6,16 @@
 #include "core/Modules.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
+#include "engine/KeyValueStore.h"
+#include "core/SaveLoadData.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunDialogs.h"
+#include "chaser/EnemyController.h"
+#include "engine/physics/Collider.h"
+#include "hero/HeroController.h"
 
 using qv::Modules;
 using qv::StatusGame;
@@ -95,6 +100,50 @@ TEST_F(MainPage, BoostButtonsStandAtTheirPlaces) {
   }
 }
 
+TEST_F(MainPage, BoostButtonsUseOneATapAndCloseWhenNoneIsLeft) {
+  Modules::LoadDataSave();
+  Modules::totalHeadStart = 1;
+  Modules::totalScoreBooster = 2;
+  Play();  // the first run: the tutorial is on
+  auto button = [&](const char* code) -> qv::ButtonItemBuy* {
+    for (engine::Transform* t : Modules::containButtonBuy->transform.children())
+      if (auto* b = t->gameObject->GetComponent<qv::ButtonItemBuy>(); b && b->codeItem == code) return b;
+    return nullptr;
+  };
+  qv::ButtonItemBuy* booster = button("scoreBooster");
+  qv::ButtonItemBuy* head = button("headStart");
+  ASSERT_NE(booster, nullptr);
+  ASSERT_NE(head, nullptr);
+  // During the tutorial the booster does nothing, and the head start only at its last step.
+  booster->ClickButton();
+  EXPECT_EQ(Modules::totalScoreBooster, 2);
+  Modules::SetAllowHoverbike(true);
+  head->ClickButton();
+  EXPECT_EQ(Modules::gameGuide, "YES");
+  Modules::stepGuide = 5;
+  head->ClickButton();
+  EXPECT_EQ(Modules::gameGuide, "NO") << "the head start ends the tutorial for good";
+  EXPECT_EQ(Modules::totalHeadStart, 1) << "no hoverbike to ride yet: nothing is used up";
+  // Out of the tutorial: a booster a tap, one more on the multiplier each, saved; then it closes.
+  booster->ClickButton();
+  EXPECT_EQ(Modules::totalScoreBooster, 1);
+  EXPECT_EQ(Modules::xPointPlayer, 2);
+  booster->ClickButton();
+  EXPECT_EQ(Modules::totalScoreBooster, 0);
+  EXPECT_EQ(Modules::xPointPlayer, 3);
+  Seconds(0.5f);
+  EXPECT_FALSE(booster->gameObject()->activeSelf()) << "closed by its clip";
+  booster->ClickButton();
+  EXPECT_EQ(Modules::xPointPlayer, 3);
+  engine::KeyValueStore::Get().Flush();
+  Modules::SetDefaults();
+  engine::KeyValueStore::Open(dataDir);
+  qv::SaveLoadData::khoaBiMat = qv::SaveLoadData::kInitialKey;
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::totalScoreBooster, 0);
+  EXPECT_EQ(Modules::gameGuide, "NO");
+}
+
 TEST_F(MainPage, PauseFreezesTheGameUntilTheCountdownReachesZero) {
   Play();
   for (bool byBackKey : {false, true}) {
@@ -176,6 +225,42 @@ TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce
   EXPECT_EQ(Modules::statusGame, StatusGame::menu);
   EXPECT_EQ(Modules::totalCoin, 5000);
   EXPECT_EQ(Modules::totalKey, 2);
+}
+
+TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAfterOne) {
+  // Ground under the runner (this fixture has no track).
+  engine::GameObject* ground = scene->CreateObject("Ground");
+  ground->layer = engine::Layers::NameToLayer("QRX-Terrain");
+  ground->transform.SetPosition(engine::Vec3(0, -0.5f, 0));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(30, 1, 200));
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  qv::EnemyController* chaser = page->chaser();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(chaser, nullptr);
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  EXPECT_TRUE(chaser->meshShown());
+  // Left alone, the chaser falls back after the runner's timer and hides on arrival.
+  Seconds(static_cast<float>(Modules::timeFarEnemy) + 2);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  EXPECT_FALSE(chaser->meshShown());
+  // One stumble brings it close again; the timer sends it back.
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  Seconds(0.5f);
+  EXPECT_TRUE(chaser->meshShown());
+  Seconds(static_cast<float>(Modules::timeFarEnemy) + 2);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  // Two in quick succession: caught, and the chaser plays its catch once.
+  hero->ColliderObjectSlowSpeed();
+  Seconds(0.3f);
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::statusGame, StatusGame::over);
+  EXPECT_EQ(hero->statusHero, qv::StatusHero::fallC);
+  Seconds(0.5f);
+  EXPECT_TRUE(chaser->endPosePlayed());
+  EXPECT_EQ(chaser->lastClip(), chaser->aniAttack);
 }
 
 }  // namespace

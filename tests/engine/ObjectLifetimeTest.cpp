@@ -22,12 +22,12 @@ class LifeProbe : public Behaviour {
  public:
   Component* removeOnUpdate = nullptr;
   bool removeFromTask = false;
-  int updates = 0;
+  bool noteUpdates = false;
   void Awake() override { Note("awake"); }
   void OnEnable() override { Note("enable"); }
   void OnDisable() override { Note("disable"); }
   void Update() override {
-    ++updates;
+    if (noteUpdates) Note("update");
     if (removeOnUpdate) {
       Component* c = removeOnUpdate;
       removeOnUpdate = nullptr;
@@ -118,13 +118,13 @@ TEST_F(ObjectLifetime, RemovingComponentsFromCallbacksIsSafeAndImmediate) {
   GameObject* a = scene->CreateObject("A");
   auto* self = a->AddComponent<LifeProbe>();
   auto* later = a->AddComponent<LifeProbe>();  // would update after self in this frame
+  later->noteUpdates = true;
   Frames(1);
   gLog.clear();
 
   // Self removes the one after it: it gets no Update this frame, its OnDisable and OnDestroy at once.
   self->removeOnUpdate = later;
   Frames(1);
-  EXPECT_EQ(later->updates, 1);
   EXPECT_EQ(gLog, (std::vector<std::string>{"A:disable", "A:destroy", "A:still-found"}));
   EXPECT_EQ(a->components().size(), 1u);  // freed at the end of the frame
 

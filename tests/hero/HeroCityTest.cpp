@@ -82,6 +82,31 @@ TEST_F(HeroCityTest, JumpsOverTheLowBlockRollsUnderTheHighBarOrDiesOnThem) {
   }
 }
 
+// The feel the shipped runner is tuned for: a lane change in 0.15-0.25 s, a jump of 5 down again
+// within 0.7 s, a roll that lasts about as long as a jump.
+TEST_F(HeroCityTest, TheShippedRunnerChangesLanesAndJumpsBriskly) {
+  BuildCity({});
+  hero->MoveLeft(true);
+  const int lane = FramesUntil([&] { return hero->doneMoveLeftRight; }, 120, kSpeed);
+  EXPECT_GE(lane, 9);
+  EXPECT_LE(lane, 15);
+  Frames(5, kSpeed);
+  hero->MoveUp(true);
+  float top = 0;
+  const int air = FramesUntil([&] { top = std::max(top, Y()); return !hero->mesStartJump && !hero->checkFalling; }, 120, kSpeed);
+  EXPECT_NEAR(top, 5, 0.3f);
+  EXPECT_GT(air, 20);
+  EXPECT_LE(air, 42);
+  Frames(5, kSpeed);
+  hero->MoveDown(true);
+  const int roll = FramesUntil([&] { return !hero->isDown; }, 240, kSpeed);
+  EXPECT_GE(roll, 24);
+  EXPECT_LE(roll, 60);
+  RecordProperty("laneFrames", lane);
+  RecordProperty("jumpFrames", air);
+  RecordProperty("rollFrames", roll);
+}
+
 TEST_F(HeroCityTest, UpTheRampOntoTheTrainAJumpLandsOnItsRoofAndItsEndDropsTheRunner) {
   BuildCity({{"TrainRamp", 0, 60}});
   engine::GameObject* train = scene_->Find("B0");

@@ -385,3 +385,31 @@ TEST(HeroData, ACharacterWithoutItsColliderRayPointOrAClipItNamesFailsToLoad) {
 
 }  // namespace
 }  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+TEST_F(HeroTest, OnTheBoardASideHitOnATrainIsAWallRideThatBouncesBackAtItsTop) {
+  Build("", Barrier("Train", 1, 20, 3, 4.4f, 6, 40, "\"supportSkis\": true"));
+  Modules::useSkis = true;
+  hero->typeAniRun = TypeAniRun::runSkis;
+  hero->aniRightSkisWall = engine::AnimationClip::LoadAsset("HtSide");
+  hero->MoveRight(true);
+  FramesUntil([&] { return hero->handleJumpSkisWall != 0; }, 60);
+  EXPECT_EQ(hero->handleJumpSkisWall, 2);
+  EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::wallRightSkis);
+  EXPECT_TRUE(hero->mesStartJump);
+  EXPECT_EQ(Modules::distanceEnemy, 2) << "a wall ride is no stumble";
+  hero->MoveRight(true);  // toward the wall: refused while riding it
+  EXPECT_EQ(hero->numberLaneNew, 0);
+  EXPECT_TRUE(hero->stopMoveLeftRight);
+  const int back = FramesUntil([&] { return !hero->doneBackHero; }, 120);
+  ASSERT_GE(back, 0) << "the ride ends at the jump's top with a bounce";
+  FramesUntil([&] { return hero->doneBackHero; }, 120);
+  EXPECT_FLOAT_EQ(X(), 0);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_TRUE(Modules::useSkis);
+}
+
+}  // namespace
+}  // namespace qv::testing

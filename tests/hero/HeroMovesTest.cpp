@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "HeroFixture.h"
+#include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
 #include "track/BarrierInformation.h"
 
 namespace qv::testing {
@@ -297,6 +299,60 @@ TEST_F(HeroTest, ReStartPutsTheRunnerInTheCentreLaneWithEveryFlagIdle) {
   EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::runNormal);
   EXPECT_TRUE(hero->IsInvoking("UpdateFarEnemy"));
   EXPECT_TRUE(hero->IsInvoking("CheckCeintBlock"));
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+// The five guided gestures: each advances the step only when it is the expected one; the board
+// waits for its step; the last step ends the tutorial and saves it.
+TEST_F(HeroTest, TheTutorialAdvancesOnTheExpectedGestureOnly) {
+  Build("", R"({"name": "Guide", "children": [{"name": "TextGuide", "components": [{"type": "Text"}]},
+               {"name": "ArrowGuide"}, {"name": "IconItemBuy", "components": [{"type": "Image", "enabled": false}]}]})");
+  Modules::panelGameGuide = scene_->Find("Guide");
+  Modules::gameGuide = "YES";
+  Modules::stepGuide = 0;
+  Modules::totalSkis = 2;
+  Modules::totalHeadStart = 0;
+  auto text = [&] { return Modules::GetChildGameObject(Modules::panelGameGuide, "TextGuide")->GetComponent<engine::ui::Text>()->text; };
+  auto arrowZ = [&] { return Modules::GetChildGameObject(Modules::panelGameGuide, "ArrowGuide")->transform.localEulerAngles().z; };
+  auto settle = [&] { FramesUntil([&] { return hero->doneMoveLeftRight && hero->doneJumpHero && !hero->isDown && !hero->checkFalling; }, 240); Frames(5); };
+
+  hero->MoveRight(true);  // not the expected one: moves, no step
+  settle();
+  EXPECT_EQ(Modules::stepGuide, 0);
+  EXPECT_EQ(hero->numberLaneOld, 1);
+  hero->MoveRight(true);  // out of the outer lane: refused in the tutorial
+  EXPECT_FALSE(hero->mesStartMove);
+  hero->UseSkis();  // before step 4: nothing
+  EXPECT_FALSE(Modules::useSkis);
+  hero->MoveLeft(true);
+  settle();
+  EXPECT_EQ(Modules::stepGuide, 1);
+  EXPECT_EQ(text(), AllLanguages::playSwipeRight[0]);
+  EXPECT_NEAR(arrowZ(), 180, 0.5f);
+  hero->MoveRight(true);
+  settle();
+  EXPECT_EQ(Modules::stepGuide, 2);
+  EXPECT_NEAR(arrowZ(), 270, 0.5f);
+  hero->MoveUp(true);
+  settle();
+  EXPECT_EQ(Modules::stepGuide, 3);
+  EXPECT_EQ(text(), AllLanguages::playSwipeDown[0]);
+  hero->MoveDown(true);
+  settle();
+  EXPECT_EQ(Modules::stepGuide, 4);
+  EXPECT_FALSE(Modules::GetChildGameObject(Modules::panelGameGuide, "ArrowGuide")->activeSelf());
+  hero->UseSkis();
+  EXPECT_EQ(Modules::stepGuide, 5);
+  EXPECT_TRUE(Modules::useSkis);
+  EXPECT_EQ(Modules::gameGuide, "NO");
+  EXPECT_EQ(text(), AllLanguages::playBeginMove[0]);
+  Frames(65);  // RemoveGuide after 1 s
+  EXPECT_FALSE(Modules::panelGameGuide->activeSelf());
 }
 
 }  // namespace

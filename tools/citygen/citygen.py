@@ -116,7 +116,7 @@ def track_bed(length):
     kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
     kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
-    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6)))
+    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6, every=25)))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
 
 
@@ -699,6 +699,7 @@ def main():
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
+            # The game's own start speed and ramp: the runner on it feels as in a run.
             {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera",
              "secondsPerScene": 8, "bonusEvery": 3},
             {"type": "HeroTrackRun", "character": "Hero001"},
