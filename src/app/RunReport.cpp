@@ -95,11 +95,13 @@ std::string RunReport::Line() const {
   std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longest,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
+  // How the last run ended: the runner's death once it has one, else "over"/"none".
+  const char* end = std::strcmp(heroEnd_, "none") != 0 ? heroEnd_ : deathCause_.c_str();
   char buf[768];
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
-                static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, deathCause_.c_str(), samples_,
+                static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
                 static_cast<unsigned long long>(hash_), online, runner, run);
   return buf;
 }

@@ -159,7 +159,7 @@ TEST_F(HeroCityTest, TheTrackBedsWallStopsLaneTwoAndTheConesOnlySlowTheRunner) {
 namespace qv::testing {
 namespace {
 
-// The last "name=value" of the report: the runner's fields come at the end of the line.
+// The last "name=value" of the report: the runner's lane and state come at the end of the line.
 std::string LastField(const std::string& out, const std::string& name) {
   const std::string key = " " + name + "=";
   size_t at = out.rfind(key);

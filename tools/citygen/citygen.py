@@ -601,7 +601,7 @@ SCENES_LIST = [
 
 
 # The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
-BODIES = ["N01", "N02", "N03"]
+BODIES = ["N01", "N02", "N03", "N04"]
 
 
 def write_pool_others():

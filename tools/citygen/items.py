@@ -119,9 +119,13 @@ def power_mesh(kind):
                 part("Jet", (0, -0.55, 0), [mr("box", (0.8, 0.06, 1.8), "#35e0ff", emission="#35e0ff")])]
         return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "balloon":
-        kids = [part("Envelope", (0, 2.2, 0), [mr("sphere", (3.0, 3.4, 3.0), "#e8322e")]),
-                part("Band", (0, 2.2, 0), [mr("sphere", (3.06, 1.0, 3.06), "#ffcc1a")]),
-                part("Basket", (0, -0.2, 0), [mr("box", (1.1, 0.8, 1.1), "#7c5a3c")])]
+        # A big envelope high over a basket the runner stands in: in the ride it fills the sky ahead.
+        kids = [part("Envelope", (0, 9.5, 0), [mr("sphere", (7.0, 8.0, 7.0), "#e8322e")]),
+                part("Band", (0, 9.5, 0), [mr("sphere", (7.1, 2.4, 7.1), "#ffcc1a")]),
+                part("Neck", (0, 5.2, 0), [mr("cone", (2.6, 1.6, 2.6), "#e8322e")], rot=(180, 0, 0)),
+                part("RopeL", (-1.0, 2.6, 0), [mr("box", (0.08, 3.6, 0.08), "#5b4636")]),
+                part("RopeR", (1.0, 2.6, 0), [mr("box", (0.08, 3.6, 0.08), "#5b4636")]),
+                part("Basket", (0, 0.3, 0), [mr("box", (2.2, 1.2, 2.2), "#7c5a3c")])]
         return part("Mesh", (0, 0, 0), [], children=kids)
     raise ValueError(kind)
 
@@ -416,8 +420,10 @@ def pickups_for(code, length, blocks, moving, groups, seed):
     out = []
     kinds = ["magnet", "jetpack", "sneaker", "xpoint", "trampoline", "hoverboard", "magnet", "jetpack", "balloon",
              "hoverbike", "sneaker", "xpoint"]
+    # The bonus road is for coins: a power-up there would lift the runner off the road.
+    bonus = code.startswith("X")
     for li in (seed % 3, (seed + 1) % 3, (seed + 2) % 3):
-        if li in moving:
+        if li in moving or bonus:
             continue
         spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
         for a, b in spans:
@@ -435,7 +441,7 @@ def pickups_for(code, length, blocks, moving, groups, seed):
             break
     # A rare key and a mystery box, in other free spots.
     for tpl, pct, every in (("Key", 25, 3), ("MysteryBox", 20, 4)):
-        if seed % every:
+        if seed % every or (bonus and tpl != "Key"):
             continue
         for li in (2 - seed % 3, 1, seed % 3):
             if li in moving:
