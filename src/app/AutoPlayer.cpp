@@ -11,6 +11,7 @@
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageOpenMysteryBox.h"
 #include "pages/RunDialogs.h"
 
 namespace qv {
@@ -144,6 +145,14 @@ void AutoPlayer::Update() {
       // Each dialog after a crash is looked at a moment first: the save-me offer is let go, the
       // not-enough-keys dialog declined, the first-run gift read and closed.
       auto shown = [](engine::GameObject* box) { return box && box->activeSelf(); };
+      // The boxes of the run: opened one by one, each prize looked at a moment.
+      if (shown(Modules::containOpenBox)) {
+        dialogTime_ += dt;
+        if (dialogTime_ < 1.2f) break;
+        dialogTime_ = 0;
+        if (auto* b = Modules::containOpenBox->GetComponent<PageOpenMysteryBox>()) b->TapScene();
+        break;
+      }
       engine::GameObject* box = shown(Modules::bonusFirstBox)     ? Modules::bonusFirstBox
                                 : shown(Modules::mesNotEnoughKey) ? Modules::mesNotEnoughKey
                                 : shown(Modules::mesSaveMeBox)    ? Modules::mesSaveMeBox

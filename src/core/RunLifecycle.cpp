@@ -163,8 +163,10 @@ void Modules::HandleGameOver() {
   if (!newBest && totalMysteryBox > 0) nextPageOpenBox = "ShowAchievement";
   bool shown = false;
   if (next) {
-    if (GameObjectPtr cam = GetChildGameObject(next, "MainCamera"))
-      for (auto& comp : cam->components())
+    // A page keeps its behaviour on its root (the shop's pages) or on a child named MainCamera.
+    for (GameObjectPtr holder : {next, GetChildGameObject(next, "MainCamera")}) {
+      if (!holder || shown) continue;
+      for (auto& comp : holder->components())
         if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
           if (containMainGame) containMainGame->SetActive(false);
           next->SetActive(true);
@@ -172,6 +174,7 @@ void Modules::HandleGameOver() {
           shown = true;
           break;
         }
+    }
   }
   if (!shown)
     if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();

@@ -146,7 +146,9 @@ void PageOpenMysteryBox::ChangeAllLanguage() {
   if (prize_ && openDone_) {
     const int row = indexInfo_[prize_->kind];
     const std::string name = L::Text(L::otherNameItemBonus, row), amount = std::to_string(prize_->amount);
-    SetLanguageLabel(textTitleItem, prize_->kind <= 1 ? amount + " " + name : amount + "x " + name, LangFont::title);
+    // Counted goods read "2x NAME"; the Arabic title font has no Latin x, so there it is "2 NAME".
+    const bool counted = prize_->kind > 1 && L::CurrentIndex() != 6;
+    SetLanguageLabel(textTitleItem, counted ? amount + "x " + name : amount + " " + name, LangFont::title);
     SetLanguageLabel(textNoteItem, L::Text(L::otherInfoItemBonus, row), LangFont::text);
   }
 }
@@ -201,7 +203,8 @@ void PageOpenMysteryBox::CreateItemBonus() {
       itemBonus_ = engine::Instantiate(listItemBonus[kind], nullptr);
       if (itemBonus_) {
         itemBonus_->transform.SetPosition(point_ + engine::Vec3(0, 0.4f, 0));
-        itemBonus_->transform.SetLocalScale(engine::Vec3(0.2f));
+        prizeScale_ = itemBonus_->transform.localScale().x;  // the model's own size, grown into
+        itemBonus_->transform.SetLocalScale(engine::Vec3(0.2f * prizeScale_));
       }
     }
     Label(textTitleItem, true);
@@ -231,7 +234,7 @@ void PageOpenMysteryBox::Update() {
   }
   if (itemBonus_) {
     engine::Vec3 sc = itemBonus_->transform.localScale();
-    const float grow = std::min(sc.x + dt * 3.0f, 1.0f);
+    const float grow = std::min(sc.x + dt * 3.0f * prizeScale_, prizeScale_);
     itemBonus_->transform.SetLocalScale(engine::Vec3(grow));
     itemBonus_->transform.SetEulerAngles(engine::Vec3(0, yaw_ + 180 + spin_ * 2, 0));
   }

@@ -75,7 +75,7 @@ class PageOpenMysteryBox : public engine::Behaviour {
   engine::GameObject *mysteryBoxUse_ = nullptr, *effectAuraUse_ = nullptr, *itemBonus_ = nullptr,
                      *explosion_ = nullptr;
   float openTime_ = -1;  // seconds since the tap, while the box bursts
-  float spin_ = 0;
+  float spin_ = 0, prizeScale_ = 1;
   engine::Vec3 point_{0.0f};
   float yaw_ = 0;
 };

@@ -247,12 +247,12 @@ def hero_page():
 
 # ---------------------------------------------------------------- the mystery box
 
-PRIZES = [  # template, item to copy the look of, indexInfo, amount range
-    ("PrizeCoins", "Coin", 0, [100, 1000]),
-    ("PrizeKeys", "Key", 1, [1, 3]),
-    ("PrizeHoverboards", "PowerHoverboard", 2, [1, 3]),
-    ("PrizeHeadStarts", "PowerHoverbike", 3, [1, 2]),
-    ("PrizeScoreBoosters", "PowerXpoint", 4, [1, 2]),
+PRIZES = [  # template, item to copy the look of, indexInfo, amount range, scale
+    ("PrizeCoins", "Coin", 0, [100, 1000], 1.2),
+    ("PrizeKeys", "Key", 1, [1, 3], 1.2),
+    ("PrizeHoverboards", "PowerHoverboard", 2, [1, 3], 0.6),
+    ("PrizeHeadStarts", "PowerHoverbike", 3, [1, 2], 0.9),
+    ("PrizeScoreBoosters", "PowerXpoint", 4, [1, 2], 1.2),
 ]
 
 
@@ -269,10 +269,10 @@ def box_templates():
     mesh["position"] = [0, 0, 0]
     out.append({"name": "ShowMysteryBox", "comment": "The box on its page, larger than on the track.",
                 "scale": [1.0, 1.0, 1.0], "children": [mesh]})
-    for k, (name, look, info, rng) in enumerate(PRIZES):
+    for k, (name, look, info, rng, scale) in enumerate(PRIZES):
         m = item_look(items, look)
         out.append({"name": name, "comment": "Mystery box prize %d: the look of the track's %s." % (k, look),
-                    "scale": [1.2, 1.2, 1.2],
+                    "scale": [scale] * 3,
                     "components": [{"type": "ItemBonusInformation", "codeItem": k, "indexInfo": info,
                                     "valueItem": rng}],
                     "children": [m]})
