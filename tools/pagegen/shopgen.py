@@ -192,7 +192,7 @@ def entry_template(name, routine):
                   ui("Face", rect((0, 0), (68, 88)), image(BLUE, "panel.png", True)),
                   label("Name", "", (0, 18), (66, 46), 14),
                   ui("Coin", rect((-25, -28), (16, 16)), image("#ffffff", "bonus_coin.png")),
-                  label("State", "", (7, -28), (50, 22), 14, "#ffe27a"),
+                  label("State", "", (8, -28), (48, 22), 13, "#ffe27a"),
                   ui("Badge", rect((26, 38), (28, 28)), image([1, 1, 1, 0])),
               ])
 
@@ -204,8 +204,8 @@ def hero_page():
     def panel(name, kind, value, note, coin, buy, routine, content, active):
         return ui(name, full(), active=active, children=[
             ui(content, rect((0, 312), (470, 100), BOTTOM)),
-            ui("NotePanel", rect((-92, 182), (280, 144), BOTTOM), image(DARK, "panel.png", True), children=[
-                label("Note", "", (0, 0), (256, 132), 14, align=3, best=True)]),
+            ui("NotePanel", rect((-92, 182), (280, 164), BOTTOM), image(DARK, "panel.png", True), children=[
+                label("Note", "", (0, 0), (256, 152), 14, align=3, best=True, lineSpacing=0.8)]),
             ui("ButtonBuy", rect((136, 182), (180, 84), BOTTOM), image(GREEN, "button.png", True, ray=True),
                button(root, routine), children=[
                    ui("Coin", rect((-64, 4), (34, 34)), image("#ffffff", "bonus_coin.png")),
