@@ -13,6 +13,7 @@
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageOpenMysteryBox.h"
 #include "pages/RunDialogs.h"
 
 namespace qv {
@@ -104,8 +105,8 @@ void AutoPlayer::Decide() {
 
 bool AutoPlayer::PagesAfterRun(float dt) {
   auto shown = [](engine::GameObject* page) { return page && page->activeSelf(); };
+  // (The box page has its own taps, below.)
   engine::GameObject* page = shown(Modules::containHighScore)     ? Modules::containHighScore
-                             : shown(Modules::containOpenBox)     ? Modules::containOpenBox
                              : shown(Modules::containAchievement) ? Modules::containAchievement
                                                                   : nullptr;
   if (page != lastPage_) pageTime_ = 0;
@@ -117,14 +118,6 @@ bool AutoPlayer::PagesAfterRun(float dt) {
     if (auto* p = cam ? cam->GetComponent<PageHighScore>() : nullptr) p->TapToContinue();
   } else if (page == Modules::containAchievement && pageTime_ >= resultsWait) {
     if (auto* p = cam ? cam->GetComponent<PageAchievement>() : nullptr) p->ButtonPlayClick();
-  } else if (page == Modules::containOpenBox && pageTime_ >= 1.5f && cam) {
-    // The box page's own tap, whatever the page calls it.
-    for (auto& comp : cam->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("TapToContinue")) {
-        b->CallRoutine("TapToContinue");
-        pageTime_ = 0;
-        break;
-      }
   }
   return true;
 }
@@ -177,6 +170,14 @@ void AutoPlayer::Update() {
       // Each dialog after a crash is looked at a moment first: the save-me offer is let go, the
       // not-enough-keys dialog declined, the first-run gift read and closed.
       auto shown = [](engine::GameObject* box) { return box && box->activeSelf(); };
+      // The boxes of the run: opened one by one, each prize looked at a moment.
+      if (shown(Modules::containOpenBox)) {
+        dialogTime_ += dt;
+        if (dialogTime_ < 1.2f) break;
+        dialogTime_ = 0;
+        if (auto* b = Modules::containOpenBox->GetComponent<PageOpenMysteryBox>()) b->TapScene();
+        break;
+      }
       engine::GameObject* box = shown(Modules::bonusFirstBox)     ? Modules::bonusFirstBox
                                 : shown(Modules::mesNotEnoughKey) ? Modules::mesNotEnoughKey
                                 : shown(Modules::mesSaveMeBox)    ? Modules::mesSaveMeBox

@@ -23,6 +23,7 @@
 #include "pages/EffectUpScore.h"
 #include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 
 namespace qv {
 namespace {
@@ -474,15 +475,7 @@ void PageAchievement::ButtonGoHomeClick() {
 
 void PageAchievement::ButtonShopClick() {
   Click();
-  if (!Modules::containShopItem) return;  // no shop in this scene: stay
-  Modules::containShopItem->SetActive(true);
-  if (Modules::containAchievement) Modules::containAchievement->SetActive(false);
-  if (engine::GameObject* cam = Modules::GetChildGameObject(Modules::containShopItem, "MainCamera"))
-    for (auto& comp : cam->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
-        b->CallRoutine("CallStart");
-        break;
-      }
+  PageNav::Open(Modules::containShopItem, Modules::containAchievement);  // no shop: stay
 }
 
 }  // namespace qv

@@ -17,18 +17,20 @@ namespace qv {
 
 bool StartPage(engine::GameObject* page, engine::GameObject* from) {
   if (!page) return false;
-  engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera");
-  if (!cam) return false;
   // Routines are registered when the behaviour first lives: the page is shown before asking.
   const bool wasActive = page->activeSelf();
   page->SetActive(true);
-  for (auto& comp : cam->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
-      if (from && from != page) from->SetActive(false);
-      if (page == Modules::containOpenBox) ++Modules::openBoxShown;
-      b->CallRoutine("CallStart");
-      return true;
-    }
+  // A page keeps its behaviour on its root or on a child named MainCamera.
+  for (engine::GameObject* holder : {page, Modules::GetChildGameObject(page, "MainCamera")}) {
+    if (!holder) continue;
+    for (auto& comp : holder->components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
+        if (from && from != page) from->SetActive(false);
+        if (page == Modules::containOpenBox) ++Modules::openBoxShown;
+        b->CallRoutine("CallStart");
+        return true;
+      }
+  }
   page->SetActive(wasActive);
   return false;
 }

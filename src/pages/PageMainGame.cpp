@@ -27,6 +27,7 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
+#include "pages/PageNav.h"
 #include "pages/ButtonItemBuy.h"
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
@@ -824,14 +825,7 @@ namespace {
 void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
 // A page that a later part of the game brings: shown in place of the main page only when the
 // scene has it, so that until then the button does nothing.
-void GoToPage(engine::GameObject* page) {
-  if (!page) return;
-  if (Modules::containMainGame) Modules::containMainGame->SetActive(false);
-  page->SetActive(true);
-  if (engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera"))
-    for (auto& comp : cam->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
-}
+void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }
 void StartBox(engine::GameObject* box) {
   if (!box) return;
   PageMainGame::OpenBox(box);

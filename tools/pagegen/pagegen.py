@@ -474,6 +474,9 @@ def page_fields(captions):
         "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",
         "textContentBonusFirst": d + "/DialogBonusFirst/Box/Content",
         "textButtonBonusFirst": d + "/DialogBonusFirst/Box/ButtonClose/Label",
+        # The pages where coins are spent (tools/pagegen/shopgen.py writes them).
+        "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
+        "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
     }
     return f
 
