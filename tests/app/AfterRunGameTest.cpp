@@ -42,12 +42,14 @@ TEST_F(AfterRunGame, RunEndsOnTheHighScoreThenTheResultsWithTheServersListsAndTh
   // No offers of the day: the autopilot goes from the menu straight into the run.
   std::ofstream(dir + "/daily.json") << R"({"itemKinds": 4, "missions": [], "challenges": []})";
   ASSERT_TRUE(server.Start(dir + "/scores.db", {"--data", dir + "/daily.json"})) << "quorvane-server did not start";
-  for (int i = 0; i < 30; ++i)
-    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"}, {"idUser", "dev-" + std::to_string(i)},
-                                       {"name", "P" + std::to_string(i)}, {"avatar", "Null"},
+  for (int i = 0; i < 30; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"}, {"idUser", std::string("dev-").append(n)},
+                                       {"name", std::string("P").append(n)}, {"avatar", "Null"},
                                        {"score", std::to_string(100000 + i * 10)}, {"country", "FR"},
                                        {"win", std::to_string(i % 5)}, {"lose", "0"}, {"fail", "0"}}),
               "Done");
+  }
 
   const std::string data = dir + "/data";
   const std::string env = "LANG=fr_FR.UTF-8 LC_ALL=";
