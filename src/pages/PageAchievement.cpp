@@ -211,6 +211,7 @@ void PageAchievement::CallStart() {
   if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();  // as the menu does
   engine::Transform* parent = Modules::containAchievement ? &Modules::containAchievement->transform : nullptr;
   const engine::Vec3 at = pointShowHero + engine::Vec3(0, Modules::pointHeroTerrain, 0);
+  heroAt_ = at;
   if (hero) {
     engine::GameObject* copy = engine::Instantiate(hero, parent);
     if (copy && afterRun) {
@@ -261,6 +262,8 @@ void PageAchievement::CallStart() {
 }
 
 void PageAchievement::Update() {
+  // The runner's own start may place it on the track: it stays where the page shows it.
+  if (mainCharacter_) mainCharacter_->transform.SetPosition(heroAt_);
   if (engine::Input::backPressed()) ButtonGoHomeClick();
 }
 

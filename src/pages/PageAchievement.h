@@ -108,6 +108,7 @@ class PageAchievement : public engine::Behaviour {
   int listGeneration_[kTabs] = {};
   std::vector<engine::ui::Sprite*> listAvatar_[kTabs];
   engine::GameObject* mainCharacter_ = nullptr;
+  engine::Vec3 heroAt_{0.0f};
   FriendScores* fbController_ = nullptr;
 };
 
