@@ -9,6 +9,10 @@
 #include "engine/Component.h"
 #include "engine/Fields.h"
 
+namespace engine {
+class Template;
+}
+
 namespace qv {
 
 class ItemInformation : public engine::Behaviour {
@@ -35,6 +39,7 @@ class ItemInformation : public engine::Behaviour {
 
  private:
   void Hide();
+  void SetLook(const engine::Template* model);
   bool IsHolder() const { return typeItem == TypeItems::coin || heightItem; }
 };
 
