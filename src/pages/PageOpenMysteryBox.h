@@ -10,6 +10,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
+#include "engine/Object.h"
 #include "pages/ShopRules.h"
 
 namespace engine::ui {
@@ -72,8 +73,8 @@ class PageOpenMysteryBox : public engine::Behaviour {
   std::vector<int> indexInfo_ = {0, 1, 2, 3, 4};
   bool openDone_ = false, allowTap_ = true;
   std::optional<ShopRules::Prize> prize_;
-  engine::GameObject *mysteryBoxUse_ = nullptr, *effectAuraUse_ = nullptr, *itemBonus_ = nullptr,
-                     *explosion_ = nullptr;
+  // The models stand in the world, where a scene change may take them first.
+  engine::ObjectRef mysteryBoxUse_, effectAuraUse_, itemBonus_, explosion_;
   float openTime_ = -1;  // seconds since the tap, while the box bursts
   float spin_ = 0, prizeScale_ = 1;
   engine::Vec3 point_{0.0f};
