@@ -83,9 +83,11 @@ std::string RunReport::Line() const {
   std::snprintf(online, sizeof online, " rivals=%zu mission=%s challenge=%s missionShown=%d challengeShown=%d",
                 Modules::fbNameEnemy.size(), offer(Modules::dataMissionsNew), offer(Modules::dataChallengeNew),
                 MissionsController::timesShown, ChallengeController::timesShown);
-  // The runner: its lane, its coarse state and how its last run ended ("none" while alive).
-  char runner[96];
-  std::snprintf(runner, sizeof runner, " lane=%d hero=%s end=%s", heroLane_, heroState_, heroEnd_);
+  // The runner: its lane and its coarse state. How the last run ended is `end=`: the runner's
+  // death (front, back, scenery, catch, fall, world) once it has one, else "over"/"none".
+  char runner[64];
+  std::snprintf(runner, sizeof runner, " lane=%d hero=%s", heroLane_, heroState_);
+  const char* end = std::strcmp(heroEnd_, "none") != 0 ? heroEnd_ : deathCause_.c_str();
   // The longest run, the run state, and the saved totals as the game reads them back.
   static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
   const int st = static_cast<int>(Modules::statusGame);
@@ -95,8 +97,6 @@ std::string RunReport::Line() const {
   std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longest,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
-  // How the last run ended: the runner's death once it has one, else "over"/"none".
-  const char* end = std::strcmp(heroEnd_, "none") != 0 ? heroEnd_ : deathCause_.c_str();
   char buf[768];
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
