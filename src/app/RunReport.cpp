@@ -103,7 +103,12 @@ std::string RunReport::Line() const {
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
                 static_cast<unsigned long long>(hash_), online, runner, run);
-  return buf;
+  // The pickups since the start: coins taken in all runs and power-ups taken from the track.
+  std::string line = buf;
+  char pickups[96];
+  std::snprintf(pickups, sizeof pickups, " coinsTaken=%d powerups=%d", HeroController::coinsTaken,
+                HeroController::powerUpsTaken);
+  return line + pickups;
 }
 
 void RunReport::OnDestroy() {

@@ -169,6 +169,7 @@ void HeroController::PickUp(ItemInformation* item) {
       }
       item->ResetItem();
       g->SetActive(false);
+      ++powerUpsTaken;
       RunFunctionItem(kind, at.x, false);
       return;
     }
@@ -204,6 +205,15 @@ void HeroController::PickUp(ItemInformation* item) {
     if (pool) pool->PlayEffectEatCoins(at);
   } else if (pool) {
     pool->PlayEffectEatItems(at);
+  }
+  if (kind == TypeItems::coin) ++coinsTaken;
+  switch (kind) {
+    case TypeItems::sneaker: case TypeItems::magnet: case TypeItems::jetpack: case TypeItems::trampoline:
+    case TypeItems::xpoint: case TypeItems::hoverbike: case TypeItems::balloon:
+      ++powerUpsTaken;
+      break;
+    default:
+      break;
   }
   if (kind != TypeItems::trampoline && kind != TypeItems::roadBonus) {
     item->ResetItem();

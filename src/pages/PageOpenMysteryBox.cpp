@@ -30,12 +30,6 @@ void Label(engine::ui::Text* t, bool on) {
 }
 }  // namespace
 
-void ItemBonusInformation::VisitFields(engine::FieldVisitor& v) {
-  v.Field("codeItem", codeItem);
-  v.Field("indexInfo", indexInfo);
-  v.Field("valueItem", valueItem);
-}
-
 void PageOpenMysteryBox::VisitFields(engine::FieldVisitor& v) {
   v.Field("listItemBonus", listItemBonus);
   v.Field("mysteryBox", mysteryBox);
@@ -244,5 +238,4 @@ void PageOpenMysteryBox::Update() {
 
 }  // namespace qv
 
-QV_REGISTER_COMPONENT_AS(qv::ItemBonusInformation, "ItemBonusInformation")
 QV_REGISTER_COMPONENT_AS(qv::PageOpenMysteryBox, "PageOpenMysteryBox")

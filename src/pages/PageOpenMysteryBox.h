@@ -12,6 +12,7 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "pages/ShopRules.h"
+#include "track/ItemBonusInformation.h"  // on each prize template
 
 namespace engine::ui {
 class Text;
@@ -19,16 +20,6 @@ class Image;
 }  // namespace engine::ui
 
 namespace qv {
-
-// On a prize template: its kind, its row of the name and description tables and its amount range.
-class ItemBonusInformation : public engine::Behaviour {
-  QV_COMPONENT(ItemBonusInformation)
- public:
-  int codeItem = 0;
-  int indexInfo = 0;
-  engine::Vec2 valueItem{0, 0};
-  void VisitFields(engine::FieldVisitor& v) override;
-};
 
 class PageOpenMysteryBox : public engine::Behaviour {
   QV_COMPONENT(PageOpenMysteryBox)

@@ -11,7 +11,9 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "hero/HeroFixture.h"
+#include "hero/BoardBehaviours.h"
 #include "hero/MagnetController.h"
+#include "online/ListMissionsClass.h"
 #include "track/ItemInformation.h"
 
 namespace qv::testing {
@@ -361,6 +363,71 @@ TEST_F(PickupsTest, PickupsOutsideThePlayAreIgnoredAndTrampolinesStay) {
   EXPECT_FALSE(coin->activeSelf());
   ASSERT_GE(FramesUntil([] { return Modules::useJumper; }, 120, 20), 0);
   EXPECT_TRUE(tramp->activeSelf()) << "a trampoline stays where it stands";
+}
+
+TEST_F(PickupsTest, TheSpareBoardShowsWhileBoardsAreInStockAndNoneIsWorn) {
+  BuildRun(R"({"name": "Char", "components": [{"type": "CheckUseSkis", "boneControllSkis": "Char/Bone",
+      "meshShowSkis": "Char/Spare"}], "children": [{"name": "Bone"}, {"name": "Spare", "active": false}]})");
+  engine::GameObject* spare = Modules::GetChildGameObject(scene_->Find("Char"), "Spare");
+  engine::GameObject* bone = Modules::GetChildGameObject(scene_->Find("Char"), "Bone");
+  struct Case {
+    int stock;
+    bool worn;
+    bool shown;
+  };
+  engine::GameObject* board = nullptr;
+  for (const Case& c : {Case{0, false, false}, Case{2, false, true}, Case{2, true, false}, Case{0, false, false}}) {
+    Modules::totalSkis = c.stock;
+    if (c.worn && !board) board = scene_->CreateObject("Board", &bone->transform);
+    if (!c.worn && board) {
+      scene_->DestroyImmediate(board);
+      board = nullptr;
+    }
+    Frames(3);
+    EXPECT_EQ(spare->activeSelf(), c.shown) << c.stock << (c.worn ? " worn" : "");
+  }
+}
+
+TEST_F(PickupsTest, LettersTakeTheLookOfTheNextLetterAndGoalsHideWithoutAGoal) {
+  engine::SceneLoader::AddTemplates(R"({"templates": [{"name": "LookQ"}, {"name": "LookV"}, {"name": "LookStar"}]})",
+                                    "looks.json");
+  BuildRun(R"({"name": "Letter", "position": [0, 0, 30], "components": [{"type": "ItemInformation", "typeItem": 14}]},
+      {"name": "Goal", "position": [5, 0, 30], "components": [{"type": "ItemInformation", "typeItem": 13}]})");
+  ListChallengeClass q("Q", engine::SceneLoader::Get("LookQ")), v("V", engine::SceneLoader::Get("LookV"));
+  ListMissionsClass star(nullptr, engine::SceneLoader::Get("LookStar"));
+  Modules::listChallenge = {&q, &v};
+  Modules::listMissions = {&star};
+  Modules::listTextRequire = {"Q", "V"};
+  auto* letter = scene_->Find("Letter")->GetComponent<ItemInformation>();
+  auto* goal = scene_->Find("Goal")->GetComponent<ItemInformation>();
+  engine::GameObject* letterObject = letter->gameObject();
+  engine::GameObject* goalObject = goal->gameObject();
+
+  // No challenge and no mission running: both hide.
+  letter->CallStart();
+  goal->CallStart();
+  EXPECT_FALSE(letterObject->activeSelf());
+  EXPECT_FALSE(goalObject->activeSelf());
+
+  Modules::dataChallengeUse = "QV;1;100";
+  Modules::dataMissionsUse = "0;5;100";
+  for (const char* expected : {"Q", "V"}) {
+    letterObject->SetActive(true);
+    letter->CallStart();
+    EXPECT_TRUE(letterObject->activeSelf());
+    EXPECT_EQ(letter->valueText, expected);
+    EXPECT_EQ(letter->indexText, static_cast<int>(Modules::listTextColect.size()));
+    ASSERT_NE(letter->meshShow, nullptr);
+    EXPECT_EQ(letter->meshShow->name, std::string("Look") + expected);
+    Modules::listTextColect.push_back(expected);
+    Frames(1);
+  }
+  goalObject->SetActive(true);
+  goal->CallStart();
+  ASSERT_NE(goal->meshShow, nullptr);
+  EXPECT_EQ(goal->meshShow->name, "LookStar");
+  Modules::listChallenge.clear();
+  Modules::listMissions.clear();
 }
 
 }  // namespace

@@ -670,7 +670,8 @@ def main():
     parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
-    write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES)})
+    write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES) +
+                                                     items.goal_templates()})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
     pool = template("TrackPool", obj("TrackPool", comment=(
