@@ -139,14 +139,14 @@ void PageConstructHero::Awake() {
 
 void PageConstructHero::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
-  if (heroChooseShow_) engine::Destroy(heroChooseShow_);
-  heroChooseShow_ = nullptr;
+  if (Show()) engine::Destroy(Show());
+  heroChooseShow_.Reset();
 }
 
 void PageConstructHero::OnDisable() {
   // The preview stands in the world, not under the page: it goes with the page.
-  if (heroChooseShow_) engine::Destroy(heroChooseShow_);
-  heroChooseShow_ = nullptr;
+  if (Show()) engine::Destroy(Show());
+  heroChooseShow_.Reset();
   CancelInvoke();
   if (showErrorHero_) ResetValueOriginHero();
   if (showErrorSkis_) ResetValueOriginSkis();
@@ -277,22 +277,22 @@ void PageConstructHero::RefreshEntries(bool boards) {
 void PageConstructHero::PlacePreview(bool boards) {
   const engine::Vec3 at = boards ? pointShowSkis : pointShowHero;
   point_ = PageNav::InFrontOfCamera(at.z, at.y, at.x, &yaw_);
-  if (!heroChooseShow_) return;
-  heroChooseShow_->transform.SetPosition(point_);
-  heroChooseShow_->transform.SetLocalScale(engine::Vec3(boards ? scaleShowSkis : scaleShowHero));
-  heroChooseShow_->transform.SetEulerAngles(engine::Vec3(boards ? 20.0f : 0.0f, yaw_ + 180 + turn_, 0));
+  if (!Show()) return;
+  Show()->transform.SetPosition(point_);
+  Show()->transform.SetLocalScale(engine::Vec3(boards ? scaleShowSkis : scaleShowHero));
+  Show()->transform.SetEulerAngles(engine::Vec3(boards ? 20.0f : 0.0f, yaw_ + 180 + turn_, 0));
 }
 
 void PageConstructHero::LoadHeroChoose() {
-  if (heroChooseShow_) engine::Destroy(heroChooseShow_);
-  heroChooseShow_ = nullptr;
+  if (Show()) engine::Destroy(Show());
+  heroChooseShow_.Reset();
   const Good* g = Find(heroes_, codeHeroChoose_);
   if (!g) return;
   turn_ = 0;
-  heroChooseShow_ = engine::Instantiate(g->model, nullptr);
-  if (heroChooseShow_) {
-    Modules::SetLayer(heroChooseShow_, "QRX-Hero", true);
-    if (auto* h = heroChooseShow_->GetComponent<HeroController>()) {
+  heroChooseShow_ = engine::ObjectRef(engine::Instantiate(g->model, nullptr));
+  if (Show()) {
+    Modules::SetLayer(Show(), "QRX-Hero", true);
+    if (auto* h = Show()->GetComponent<HeroController>()) {
       h->SetupShowMenu(2);
       h->CallAniMenu(h->aniIdleMenu, 1, true);
     }
@@ -307,13 +307,13 @@ void PageConstructHero::LoadHeroChoose() {
 void PageConstructHero::LoadSkisChoose() {
   const Good* b = Find(boards_, codeSkisChoose_);
   if (!b) return;
-  if (heroChooseShow_) {
-    if (auto* h = heroChooseShow_->GetComponent<HeroController>()) {
+  if (Show()) {
+    if (auto* h = Show()->GetComponent<HeroController>()) {
       h->mySkis = b->model;
       const Good* hero = Find(heroes_, codeHeroChoose_);
-      Modules::RemoveModelUseItem(&heroChooseShow_->transform, "Skis");
-      Modules::SetModelUseItem(&heroChooseShow_->transform, hero ? hero->codeBody : h->codeBody, b->model, "Skis", true);
-      Modules::SetLayer(heroChooseShow_, "QRX-Hero", true);
+      Modules::RemoveModelUseItem(&Show()->transform, "Skis");
+      Modules::SetModelUseItem(&Show()->transform, hero ? hero->codeBody : h->codeBody, b->model, "Skis", true);
+      Modules::SetLayer(Show(), "QRX-Hero", true);
       for (engine::GameObject* o : h->listObjectHide)
         if (o) o->SetActive(false);
       h->CallAniMenu(h->aniRunSkis, 1, true);
@@ -441,10 +441,10 @@ void PageConstructHero::Update() {
     ButtonGoHomeClick();
     return;
   }
-  if (!heroChooseShow_) return;
+  if (!Show()) return;
   turn_ += speedTurn * engine::Time::deltaTime;
   if (turn_ > 360) turn_ -= 360;
-  heroChooseShow_->transform.SetEulerAngles(engine::Vec3(boardTab_ ? 20.0f : 0.0f, yaw_ + 180 + turn_, 0));
+  Show()->transform.SetEulerAngles(engine::Vec3(boardTab_ ? 20.0f : 0.0f, yaw_ + 180 + turn_, 0));
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
+#include "engine/Object.h"
 
 namespace engine::ui {
 class Text;
@@ -90,7 +91,7 @@ class PageConstructHero : public engine::Behaviour {
   const std::vector<Good>& boards() const { return boards_; }
   const std::string& codeHeroChoose() const { return codeHeroChoose_; }
   const std::string& codeSkisChoose() const { return codeSkisChoose_; }
-  engine::GameObject* preview() const { return heroChooseShow_; }
+  engine::GameObject* preview() const { return heroChooseShow_.get(); }
   bool showingError() const { return showErrorHero_ || showErrorSkis_; }
 
  private:
@@ -111,7 +112,9 @@ class PageConstructHero : public engine::Behaviour {
   engine::Color colorOriginHero_{1, 1, 1, 1}, colorOriginSkis_{1, 1, 1, 1};
   bool showErrorHero_ = false, showErrorSkis_ = false;
   bool boardTab_ = false;
-  engine::GameObject* heroChooseShow_ = nullptr;
+  // The preview stands in the world, where a scene change may take it first.
+  engine::ObjectRef heroChooseShow_;
+  engine::GameObject* Show() const { return heroChooseShow_.get(); }
   float turn_ = 0, yaw_ = 0;
   engine::Vec3 point_{0.0f};
 };

@@ -30,12 +30,6 @@ void Label(engine::ui::Text* t, bool on) {
 }
 }  // namespace
 
-void ItemBonusInformation::VisitFields(engine::FieldVisitor& v) {
-  v.Field("codeItem", codeItem);
-  v.Field("indexInfo", indexInfo);
-  v.Field("valueItem", valueItem);
-}
-
 void PageOpenMysteryBox::VisitFields(engine::FieldVisitor& v) {
   v.Field("listItemBonus", listItemBonus);
   v.Field("mysteryBox", mysteryBox);
@@ -85,9 +79,9 @@ void PageOpenMysteryBox::OnDisable() {
 }
 
 void PageOpenMysteryBox::ClearModels() {
-  for (engine::GameObject** o : {&mysteryBoxUse_, &effectAuraUse_, &itemBonus_, &explosion_}) {
-    if (*o) engine::Destroy(*o);
-    *o = nullptr;
+  for (engine::ObjectRef* o : {&mysteryBoxUse_, &effectAuraUse_, &itemBonus_, &explosion_}) {
+    if (engine::GameObject* g = o->get()) engine::Destroy(g);
+    o->Reset();
   }
 }
 
@@ -127,12 +121,12 @@ void PageOpenMysteryBox::CallStart() {
   point_ = PageNav::InFrontOfCamera(distanceShow, dropShow, 0, &yaw_);
   spin_ = 0;
   if (mysteryBox) {
-    mysteryBoxUse_ = engine::Instantiate(mysteryBox, nullptr);
-    if (mysteryBoxUse_) mysteryBoxUse_->transform.SetPosition(point_);
+    mysteryBoxUse_ = engine::ObjectRef(engine::Instantiate(mysteryBox, nullptr));
+    if (engine::GameObject* b = mysteryBoxUse_.get()) b->transform.SetPosition(point_);
   }
   if (effectAura) {
-    effectAuraUse_ = engine::Instantiate(effectAura, nullptr);
-    if (effectAuraUse_) effectAuraUse_->transform.SetPosition(point_);
+    effectAuraUse_ = engine::ObjectRef(engine::Instantiate(effectAura, nullptr));
+    if (engine::GameObject* a = effectAuraUse_.get()) a->transform.SetPosition(point_);
   }
   Show(burst, false);
   Label(textTitleItem, false);
@@ -169,8 +163,8 @@ void PageOpenMysteryBox::TapScene() {
     }
     openTime_ = 0;
     if (effectExplosion) {
-      explosion_ = engine::Instantiate(effectExplosion, nullptr);
-      if (explosion_) explosion_->transform.SetPosition(point_);
+      explosion_ = engine::ObjectRef(engine::Instantiate(effectExplosion, nullptr));
+      if (engine::GameObject* e = explosion_.get()) e->transform.SetPosition(point_);
     }
     Invoke("CreateItemBonus", timeCreateItem);
     Invoke("AllowClickTap", 1);
@@ -192,19 +186,18 @@ void PageOpenMysteryBox::Leave() {
 }
 
 void PageOpenMysteryBox::CreateItemBonus() {
-  if (mysteryBoxUse_) {
-    engine::Destroy(mysteryBoxUse_);
-    mysteryBoxUse_ = nullptr;
-  }
+  if (engine::GameObject* b = mysteryBoxUse_.get()) engine::Destroy(b);
+  mysteryBoxUse_.Reset();
   Show(burst, true);
   if (prize_) {
     const int kind = prize_->kind;
     if (kind >= 0 && kind < static_cast<int>(listItemBonus.size()) && listItemBonus[kind]) {
-      itemBonus_ = engine::Instantiate(listItemBonus[kind], nullptr);
-      if (itemBonus_) {
-        itemBonus_->transform.SetPosition(point_ + engine::Vec3(0, 0.4f, 0));
-        prizeScale_ = itemBonus_->transform.localScale().x;  // the model's own size, grown into
-        itemBonus_->transform.SetLocalScale(engine::Vec3(0.2f * prizeScale_));
+      engine::GameObject* prize = engine::Instantiate(listItemBonus[kind], nullptr);
+      itemBonus_ = engine::ObjectRef(prize);
+      if (prize) {
+        prize->transform.SetPosition(point_ + engine::Vec3(0, 0.4f, 0));
+        prizeScale_ = prize->transform.localScale().x;  // the model's own size, grown into
+        prize->transform.SetLocalScale(engine::Vec3(0.2f * prizeScale_));
       }
     }
     Label(textTitleItem, true);
@@ -221,7 +214,7 @@ void PageOpenMysteryBox::Update() {
   if (engine::Input::backPressed()) TapScene();
   const float dt = engine::Time::deltaTime;
   spin_ += kSpinDegrees * dt;
-  if (mysteryBoxUse_) {
+  if (engine::GameObject* box = mysteryBoxUse_.get()) {
     float s = 1, shake = 0;
     if (openTime_ >= 0) {
       openTime_ += dt;
@@ -229,14 +222,14 @@ void PageOpenMysteryBox::Update() {
       s = 1 + 0.5f * u;
       shake = std::sin(openTime_ * 60) * 12 * (1 - u);
     }
-    mysteryBoxUse_->transform.SetLocalScale(engine::Vec3(s));
-    mysteryBoxUse_->transform.SetEulerAngles(engine::Vec3(0, yaw_ + spin_ * 0.5f, shake));
+    box->transform.SetLocalScale(engine::Vec3(s));
+    box->transform.SetEulerAngles(engine::Vec3(0, yaw_ + spin_ * 0.5f, shake));
   }
-  if (itemBonus_) {
-    engine::Vec3 sc = itemBonus_->transform.localScale();
+  if (engine::GameObject* prize = itemBonus_.get()) {
+    engine::Vec3 sc = prize->transform.localScale();
     const float grow = std::min(sc.x + dt * 3.0f * prizeScale_, prizeScale_);
-    itemBonus_->transform.SetLocalScale(engine::Vec3(grow));
-    itemBonus_->transform.SetEulerAngles(engine::Vec3(0, yaw_ + 180 + spin_ * 2, 0));
+    prize->transform.SetLocalScale(engine::Vec3(grow));
+    prize->transform.SetEulerAngles(engine::Vec3(0, yaw_ + 180 + spin_ * 2, 0));
   }
   if (burst && burst->activeSelf()) {
     burst->transform.SetLocalEulerAngles(engine::Vec3(0, 0, spin_));
@@ -245,5 +238,4 @@ void PageOpenMysteryBox::Update() {
 
 }  // namespace qv
 
-QV_REGISTER_COMPONENT_AS(qv::ItemBonusInformation, "ItemBonusInformation")
 QV_REGISTER_COMPONENT_AS(qv::PageOpenMysteryBox, "PageOpenMysteryBox")

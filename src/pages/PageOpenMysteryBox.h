@@ -10,7 +10,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
+#include "engine/Object.h"
 #include "pages/ShopRules.h"
+#include "track/ItemBonusInformation.h"  // on each prize template
 
 namespace engine::ui {
 class Text;
@@ -18,16 +20,6 @@ class Image;
 }  // namespace engine::ui
 
 namespace qv {
-
-// On a prize template: its kind, its row of the name and description tables and its amount range.
-class ItemBonusInformation : public engine::Behaviour {
-  QV_COMPONENT(ItemBonusInformation)
- public:
-  int codeItem = 0;
-  int indexInfo = 0;
-  engine::Vec2 valueItem{0, 0};
-  void VisitFields(engine::FieldVisitor& v) override;
-};
 
 class PageOpenMysteryBox : public engine::Behaviour {
   QV_COMPONENT(PageOpenMysteryBox)
@@ -72,8 +64,8 @@ class PageOpenMysteryBox : public engine::Behaviour {
   std::vector<int> indexInfo_ = {0, 1, 2, 3, 4};
   bool openDone_ = false, allowTap_ = true;
   std::optional<ShopRules::Prize> prize_;
-  engine::GameObject *mysteryBoxUse_ = nullptr, *effectAuraUse_ = nullptr, *itemBonus_ = nullptr,
-                     *explosion_ = nullptr;
+  // The models stand in the world, where a scene change may take them first.
+  engine::ObjectRef mysteryBoxUse_, effectAuraUse_, itemBonus_, explosion_;
   float openTime_ = -1;  // seconds since the tap, while the box bursts
   float spin_ = 0, prizeScale_ = 1;
   engine::Vec3 point_{0.0f};
