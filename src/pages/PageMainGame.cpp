@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/AutoPlayer.h"
+#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -27,6 +28,7 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
+#include "pages/PageNav.h"
 #include "pages/ButtonItemBuy.h"
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
@@ -301,6 +303,7 @@ void PageMainGame::PublishToModules() {
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 
@@ -635,8 +638,12 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataMissionsUse.empty() && panelMissions) {
+    Modules::UpdateValueMissions();
+    SetActive(panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
     Invoke("AudoHideChallenge", 2);
   }
@@ -812,7 +819,11 @@ void PageMainGame::ChangeAllLanguage() {
     c.text->SetText(AllLanguages::Text(*c.key));
   }
   if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
-    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) t->font = a;
+    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) {
+      t->font = a;
+      // The guide opens on its first step; a later step writes its own text.
+      if (Modules::stepGuide == 0) t->SetText(AllLanguages::Text(AllLanguages::playSwipeLeft));
+    }
 }
 
 // ---------- buttons ----------
@@ -821,14 +832,7 @@ namespace {
 void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
 // A page that a later part of the game brings: shown in place of the main page only when the
 // scene has it, so that until then the button does nothing.
-void GoToPage(engine::GameObject* page) {
-  if (!page) return;
-  if (Modules::containMainGame) Modules::containMainGame->SetActive(false);
-  page->SetActive(true);
-  if (engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera"))
-    for (auto& comp : cam->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
-}
+void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }
 void StartBox(engine::GameObject* box) {
   if (!box) return;
   PageMainGame::OpenBox(box);
