@@ -88,6 +88,7 @@ class Modules {
   static bool showScorePlay;
   static bool autoTapPlay;
   static std::string nextPageOpenBox;
+  static int openBoxShown;  // box page openings this session (the report)
   static bool useSkis, usePower, useMagnet, useRocket, useJumper, useXPoint, useCable, useBonus;
   static bool allowUseHoverbike;
   static bool startBonusRoad;
@@ -235,6 +236,8 @@ class Modules {
   static void SetAllowHoverbike(bool value);
   // The one-time first-run bonus: 5000 coins and hoverboard "002", then its dialog.
   static void ShowBonusFirst();
+  // The free keys or boards of a watched video, by itemBonusViewAds ("Key" or "Skis"); saved.
+  static void RewardKeysSkis();
   // Interstitials asked for so far (the advert layer shows them; counted for tests and reports).
   static int interstitialsShown;
   // Stores where on the track the run ended (scene, piece, z, ground height) and saves it.
@@ -264,6 +267,11 @@ class Modules {
   static void SaveCheckLanguage();
   static void SaveRateGame();
   static void SaveCheckInviteFB();
+  // The social layer's share steps (src/social): share the game's link and the best score card,
+  // the shared character given once, and whether it was.
+  static void ClickShareFB();
+  static void RewardShareFB();
+  static bool CheckReceivedFB();
   static void SaveIndexTypeTerrain();
   static void SaveIndexRunTerrain();
   static void SavePointRunTerrain();
@@ -282,6 +290,17 @@ class Modules {
   // ---- mission and challenge progress ----
   static void ResetMissions();
   static void ResetChallenge();
+  // The HUD panels of the running mission and challenge.
+  static void UpdateValueMissions();
+  static void UpdateValueChallenge();
+  // A mission item picked up in the run; the last one pays the reward.
+  static void CountMissionItem();
+  // A challenge letter picked up at its place in the word; false for a stale one.
+  static bool CountChallengeLetter(const std::string& letter, int indexText);
+  // Pays and shows a reward (0 coins, 1 keys, 2 boards, 3 head starts, 4 score boosters); returns
+  // the amount shown (coins rounded), 0 for an unknown kind.
+  static int BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
+                                    const engine::Vec3& pointShow);
 
   struct DateTime {
     int year, month, day, hour, minute, second;

@@ -1,10 +1,12 @@
 #include "pages/PageMainGame.h"
+#include "social/FacebookController.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "app/AutoPlayer.h"
+#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -26,6 +28,7 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
+#include "pages/PageNav.h"
 #include "pages/ButtonItemBuy.h"
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
@@ -139,6 +142,7 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("rateBox", rateBox);
   v.Field("shareFBBox", shareFBBox);
   v.Field("inviteFBBox", inviteFBBox);
+  v.Field("friendsFBBox", friendsFBBox);
   v.Field("networkBox", networkBox);
   v.Field("roomBox", roomBox);
   v.Field("bonusFirstBox", bonusFirstBox);
@@ -163,6 +167,8 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("textButShop", textButShop);
   v.Field("textButOnline", textButOnline);
   v.Field("textButSetting", textButSetting);
+  v.Field("textButShare", textButShare);
+  v.Field("textButInvite", textButInvite);
   v.Field("textButApply", textButApply);
   v.Field("textButCancel", textButCancel);
   v.Field("textButUpVideo", textButUpVideo);
@@ -198,6 +204,7 @@ void PageMainGame::Awake() {
   Routine("ButtonRateClick", &PageMainGame::ButtonRateClick);
   Routine("ButtonShareFacebook", &PageMainGame::ButtonShareFacebook);
   Routine("ButtonInviteFacebook", &PageMainGame::ButtonInviteFacebook);
+  Routine("ButtonFriendsClick", &PageMainGame::ButtonFriendsClick);
   Routine("EffectAddSkisKeys", &PageMainGame::EffectAddSkisKeys);
   Routine("UpdateTextSkis", &PageMainGame::UpdateTextSkis);
   Routine("UpdateTextKeys", &PageMainGame::UpdateTextKeys);
@@ -296,6 +303,7 @@ void PageMainGame::PublishToModules() {
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 
@@ -630,8 +638,12 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataMissionsUse.empty() && panelMissions) {
+    Modules::UpdateValueMissions();
+    SetActive(panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
     Invoke("AudoHideChallenge", 2);
   }
@@ -758,7 +770,7 @@ void PageMainGame::InputButtonUp() { TouchUp(); }
 bool PageMainGame::CheckNoMessageShow() const {
   for (engine::GameObject* box :
        {mesSaveMeBox, mesPauseGame, mesCountTime, mesNotEnoughKey, mesSetting, getSkisBox, getKeysBox, missionsBox,
-        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, networkBox, roomBox, bonusFirstBox,
+        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, friendsFBBox, networkBox, roomBox, bonusFirstBox,
         findOpponentsBox, resultOnlineBox})
     if (box && box->activeSelf()) return false;
   return true;
@@ -791,6 +803,8 @@ void PageMainGame::ChangeAllLanguage() {
       {textButShop, &AllLanguages::menuShop, false},
       {textButOnline, &AllLanguages::menuOnline, false},
       {textButSetting, &AllLanguages::menuSetting, false},
+      {textButShare, &AllLanguages::menuShare, false},
+      {textButInvite, &AllLanguages::menuInvite, false},
       {textButApply, &AllLanguages::menuApply, false},
       {textButCancel, &AllLanguages::menuCancel, false},
       {textFindOpponents, &AllLanguages::menuFindOpponents, false},
@@ -805,7 +819,11 @@ void PageMainGame::ChangeAllLanguage() {
     c.text->SetText(AllLanguages::Text(*c.key));
   }
   if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
-    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) t->font = a;
+    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) {
+      t->font = a;
+      // The guide opens on its first step; a later step writes its own text.
+      if (Modules::stepGuide == 0) t->SetText(AllLanguages::Text(AllLanguages::playSwipeLeft));
+    }
 }
 
 // ---------- buttons ----------
@@ -814,14 +832,7 @@ namespace {
 void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
 // A page that a later part of the game brings: shown in place of the main page only when the
 // scene has it, so that until then the button does nothing.
-void GoToPage(engine::GameObject* page) {
-  if (!page) return;
-  if (Modules::containMainGame) Modules::containMainGame->SetActive(false);
-  page->SetActive(true);
-  if (engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera"))
-    for (auto& comp : cam->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
-}
+void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }
 void StartBox(engine::GameObject* box) {
   if (!box) return;
   PageMainGame::OpenBox(box);
@@ -893,13 +904,25 @@ void PageMainGame::ButtonRateClick() {
 
 void PageMainGame::ButtonShareFacebook() {
   Click();
-  // Sharing belongs to the social layer; until it is in the scene only its dialog can open.
-  if (Modules::bonusFacebook != "Yes") StartBox(shareFBBox);
+  // The dialog tells of the shared character until it is given; then the button shares at once.
+  if (!Modules::CheckReceivedFB() && shareFBBox)
+    StartBox(shareFBBox);
+  else
+    Modules::ClickShareFB();
 }
 
 void PageMainGame::ButtonInviteFacebook() {
   Click();
-  if (Modules::coinMaxInvite > 0) StartBox(inviteFBBox);
+  // The dialog while invites still pay today; then the invite goes out at once.
+  if (Modules::coinMaxInvite >= 1 && inviteFBBox)
+    StartBox(inviteFBBox);
+  else
+    SocialShare::WriteInvite();
+}
+
+void PageMainGame::ButtonFriendsClick() {
+  Click();
+  StartBox(friendsFBBox);
 }
 
 }  // namespace qv

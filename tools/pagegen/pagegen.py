@@ -176,7 +176,12 @@ def menu():
              ("ButtonShop", "icon_shop.png", "Shop", "ButtonShopClick", "#3fb24a", "textButShop"),
              ("ButtonOnline", "icon_online.png", "Online", "ButtonOnlineClick", "#16a9a0", "textButOnline"),
              ("ButtonSetting", "icon_settings.png", "Settings", "ButtonSettingClick", "#6f7b8a", "textButSetting")]
-    buttons = []
+    # The social row: share, invite, friends (tools/pagegen/social.py has their dialogs).
+    left.append(("ButtonShare", "icon_share.png", "Share", "ButtonShareFacebook", "#2457c5", None))
+    buttons = [round_button("ButtonInvite", "icon_invite.png", "Invite", (40, -40), "ButtonInviteFacebook", (0, 1),
+                            "#e64a8a", size=64),
+               round_button("ButtonFriends", "icon_friends.png", "Friends", (-40, -40), "ButtonFriendsClick", (1, 1),
+                            "#16a9a0", size=64)]
     for i, (n, icon, cap, routine, tint, _) in enumerate(left):
         buttons.append(round_button(n, icon, cap, (62, 150 - i * 128), routine, L, tint))
     for i, (n, icon, cap, routine, tint, _) in enumerate(right):
@@ -243,10 +248,21 @@ def hud():
         ui("ContainEffectAddPoint", rect((0, 0), (10, 10))),
         ui("ContainEffectAvatar", rect((-120, -180), (10, 10), TR)),
         coins, score, multiplier, rival, pause, guide,
-        ui("PanelMissions", rect((0, -110), (300, 48), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
-           active=False, children=[label("Text", "Mission", (0, 0), (280, 40), 22)]),
-        ui("PanelChallenge", rect((0, -164), (300, 48), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
-           active=False, children=[label("Text", "Challenge", (0, 0), (280, 40), 22)]),
+        ui("PanelMissions", rect((0, -110), (170, 52), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+           active=False, comment="The running mission: the item's icon and items picked / items wanted.",
+           children=[ui("IconMissions", rect((-54, 0), (44, 44)), image("#ffffff", "item_star.png")),
+                     ui("TextMissions", rect((22, 0), (100, 44)), children=[
+                         label("TextMissions", "0/0", (0, 0), (100, 44), 28, grad=("#ffffff", "#ffd54f"))])]),
+        ui("PanelChallenge", rect((0, -168), (300, 52), (0.5, 1)), image([1, 1, 1, 0.85], "panel.png", True),
+           active=False, comment="The challenge word, one letter per copy of Text, taken letters in yellow.",
+           children=[ui("Content", rect((0, 0), (280, 44)), children=[label("Text", "A", (0, 0), (30, 44), 34, color="#002846")])]),
+        ui("PanelBonus", rect((0, 60), (300, 150)), {"type": "DisableMe"}, active=False,
+           comment="A mission or challenge reward: child 1 holds the icon, the amount and a title.",
+           children=[ui("Back", rect((0, 0), (300, 150)), image([0.05, 0.1, 0.25, 0.8], "panel.png", True)),
+                     ui("Body", rect((0, 0), (300, 150)), children=[
+                         ui("Icon", rect((-70, 10), (90, 90)), image("#ffffff", "bonus_coin.png")),
+                         label("Amount", "x0", (50, 10), (150, 70), 44, grad=("#ffffff", "#ffd54f")),
+                         label("Title", "", (0, -50), (280, 36), 24)])]),
         banner,
     ])
 
@@ -429,6 +445,7 @@ def page_fields(captions):
     f = {
         "type": "PageMainGame",
         "containMainGame": "MainGameRoot", "containUIMenu": m, "containUIPlay": p,
+        "containAchievement": "AchievementRoot", "containHighScore": "HighScoreRoot",
         "textSkis": m + "/Boards/TextSkis", "textKey": m + "/Keys/TextKey",
         "parentSkis": m + "/Boards/ParentSkis", "parentKey": m + "/Keys/ParentKey",
         "textNeedKeys": d + "/DialogNotEnoughKeys/Box/TextNeedKeys",
@@ -440,7 +457,7 @@ def page_fields(captions):
         "panelShowBuyItems": "BoostButton", "panelEffectAddPoint": "EffectAddPoint",
         "panelShowEatItemsLeft": "PanelEatItemLeft", "panelShowEatItemsRight": "PanelEatItemRight",
         "panelHighScoreNow": p + "/PanelHighScoreNow", "panelGameGuide": p + "/PanelGameGuide",
-        "panelMissions": p + "/PanelMissions", "panelChallenge": p + "/PanelChallenge",
+        "panelMissions": p + "/PanelMissions", "panelChallenge": p + "/PanelChallenge", "panelBonus": p + "/PanelBonus",
         "panelCrackGlass": "MainGameRoot/MainUI/PanelCrackGlass", "panelFakeCity": "FakeCity",
         "panelBGEffectBonus": "MainGameRoot/MainUI/PanelBGEffectBonus",
         "panelTextEffectBonus": p + "/PanelTextEffectBonus",
@@ -457,19 +474,27 @@ def page_fields(captions):
         "textButTopRun": m + "/ButtonTopRun/Label", "textButHero": m + "/ButtonHero/Label",
         "textButShop": m + "/ButtonShop/Label", "textButOnline": m + "/ButtonOnline/Label",
         "textButSetting": m + "/ButtonSetting/Label",
+        "textButShare": m + "/ButtonShare/Label", "textButInvite": m + "/ButtonInvite/Label",
         "textButApply": d + "/DialogNotEnoughKeys/Box/ButtonApply/Label",
         "textButCancel": d + "/DialogNotEnoughKeys/Box/ButtonCancel/Label",
         "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",
         "textContentBonusFirst": d + "/DialogBonusFirst/Box/Content",
         "textButtonBonusFirst": d + "/DialogBonusFirst/Box/ButtonClose/Label",
+        # The pages where coins are spent (tools/pagegen/shopgen.py writes them).
+        "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
+        "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
     }
+    import social
+    f.update(social.page_fields())
     return f
 
 
 def wire_scene():
     with open(SCENE) as fh:
         scene = json.load(fh)
-    objs = [o for o in scene["objects"] if o.get("name") not in ("MainGameRoot", "RunDialogs")]
+    import social
+    objs = [o for o in scene["objects"]
+            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController")]
     for o in objs:
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
@@ -485,6 +510,8 @@ def wire_scene():
     idx = next(i for i, o in enumerate(objs) if o.get("name") == "Dialogs")
     objs.insert(idx, root)
     objs.insert(idx + 1, dict(dialogs(), name="RunDialogs"))
+    objs.insert(idx + 2, social.dialogs())
+    objs.insert(0, social.controller())
     scene["objects"] = objs
     with open(SCENE, "w") as fh:
         json.dump(scene, fh, indent=1, ensure_ascii=False)
