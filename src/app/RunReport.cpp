@@ -1,5 +1,7 @@
 #include "app/RunReport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "hero/HeroController.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
+#include "pages/HeroLink.h"
 
 namespace qv {
 namespace {
@@ -57,8 +60,16 @@ engine::Task RunReport::WatchRun() {
   for (;;) {
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
     ++runsStarted_;
+    const double began = engine::Time::time;
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
-    deathCause_ = "over";
+    const std::string cause = HeroLink::DeathName();
+    deathCause_ = cause == "none" ? "over" : cause;
+    longestRun_ = std::max(longestRun_, engine::Time::time - began);
+    // A revival plays on: the run is over only once the menu is back.
+    co_await engine::WaitUntil{[] {
+      return Modules::statusGame == StatusGame::menu || Modules::statusGame == StatusGame::play;
+    }};
+    if (Modules::statusGame == StatusGame::play) --runsStarted_;
   }
 }
 
@@ -75,12 +86,19 @@ std::string RunReport::Line() const {
   char runner[64];
   std::snprintf(runner, sizeof runner, " lane=%d hero=%s", heroLane_, heroState_);
   const char* end = std::strcmp(heroEnd_, "none") != 0 ? heroEnd_ : deathCause_.c_str();
-  char buf[640];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s",
+  // The longest run, the run state, and the saved totals as the game reads them back.
+  static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
+  const int st = static_cast<int>(Modules::statusGame);
+  char run[192];
+  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longestRun_,
+                st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
+                static_cast<long>(std::lround(Modules::totalScore)));
+  char buf[768];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
-                static_cast<unsigned long long>(hash_), online, runner);
+                static_cast<unsigned long long>(hash_), online, runner, run);
   return buf;
 }
 

@@ -30,6 +30,7 @@ class RunReport : public engine::Behaviour {
   int samples_ = 0;
   int runsStarted_ = 0;
   std::string deathCause_ = "none";
+  double longestRun_ = 0;
   int heroLane_ = 0;
   const char* heroState_ = "-";
   const char* heroEnd_ = "none";

@@ -213,6 +213,9 @@ GameObjectPtr Modules::mesSaveMeBox;
 GameObjectPtr Modules::mesNotEnoughKey;
 GameObjectPtr Modules::bonusFirstBox;
 GameObjectPtr Modules::resultOnlineBox;
+GameObjectPtr Modules::mesPauseGame;
+GameObjectPtr Modules::mesCountTime;
+int Modules::interstitialsShown;
 GameObjectPtr Modules::parReborn;
 GameObjectPtr Modules::parSkisCollider;
 GameObjectPtr Modules::parSpeedFly;
@@ -410,6 +413,8 @@ void Modules::SetDefaults() {
   panelHighScoreNow = panelViewEnemy = panelGameGuide = panelMissions = panelChallenge = panelBonus = panelCrackGlass =
       panelBGEffectBonus = panelTextEffectBonus = panelTextEffectWinLose = parentResultOnline = panelFakeCity = nullptr;
   mesSaveMeBox = mesNotEnoughKey = bonusFirstBox = resultOnlineBox = nullptr;
+  mesPauseGame = mesCountTime = nullptr;
+  interstitialsShown = 0;
   parReborn = parSkisCollider = parSpeedFly = nullptr;
   textDebug = nullptr;
   listIconItem.clear();

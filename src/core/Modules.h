@@ -180,6 +180,7 @@ class Modules {
       panelCrackGlass, panelBGEffectBonus, panelTextEffectBonus, panelTextEffectWinLose, parentResultOnline,
       panelFakeCity;
   static GameObjectPtr mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox;
+  static GameObjectPtr mesPauseGame, mesCountTime;
   static GameObjectPtr parReborn, parSkisCollider, parSpeedFly;
   static GameObjectPtr textDebug;
   static std::vector<engine::Sprite*> listIconItem, listIconBonus;
@@ -206,6 +207,25 @@ class Modules {
   static void PlayAudioClipLoop(engine::AudioClip* clip, engine::Transform* target);
 
   // ---- run lifecycle ----
+  // Every run field back to its start value and the HUD cleared (the menu is shown).
+  static void ResetGame();
+  // The run fields of a revived run: score, coins, speed and multiplier are kept.
+  static void RebornGame();
+  // Pays 2^timeSaveMe keys and revives the runner with the way around it cleared; false (and
+  // nothing changed) when the keys do not suffice.
+  static bool HandleReborn();
+  // Freezes and hides the barriers (and, with items, the pickups) within radius of a point.
+  static void ClearWayAround(engine::Vec3 center, float radius, bool items);
+  // Ends the run: resume point, coins added, a new best kept, all saved; then the next page.
+  static void HandleGameOver();
+  // Counts game overs; every timeShowInterstitial-th one shows an interstitial.
+  static void CheckShowAds();
+  // Locks (false) or unlocks the head-start button.
+  static void SetAllowHoverbike(bool value);
+  // The one-time first-run bonus: 5000 coins and hoverboard "002", then its dialog.
+  static void ShowBonusFirst();
+  // Interstitials asked for so far (the advert layer shows them; counted for tests and reports).
+  static int interstitialsShown;
   // Stores where on the track the run ended (scene, piece, z, ground height) and saves it.
   static void UpdateIndexRunTerrain();
   // The animated "BONUS" / "ROAD" banner; the track generator calls it with type 2.

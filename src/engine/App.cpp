@@ -218,6 +218,11 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
     scripted = true;
   }
 
+  if (auto it = options.values.find("record"); it != options.values.end() && !Input::StartRecording(it->second)) {
+    Log::Error("--record: cannot write %s", it->second.c_str());
+    return 2;
+  }
+
   s.scene = std::make_unique<Scene>("game");
   Scene::SetCurrent(s.scene.get());
   try {
@@ -246,6 +251,7 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
       if (frame == 0) dt = virtualStep;
     }
     Input::BeginFrame();
+    Input::SetRecordTime(Time::unscaledTime + dt);
     if (presenter && !presenter->PumpEvents()) break;
     if (scripted) script.Feed(Time::unscaledTime + dt);
     for (auto& h : s.preFrame) h();
@@ -286,6 +292,7 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
   s.persistent.clear();
   presenter.reset();
   KeyValueStore::Get().Flush();
+  Input::StopRecording();
   return code;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,35 @@ Vec2 gScreen{480, 800};
 bool gPointerHeld = false;
 Vec2 gLastPos{0.0f};
 int gLastTap = 1;
+std::ofstream* gRecord = nullptr;
+double gRecordTime = 0;
+void Record(const char* kind, Vec2 pos) {
+  if (!gRecord) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "%.4f %s %.1f %.1f\n", gRecordTime, kind, pos.x, pos.y);
+  *gRecord << line;
+}
 }  // namespace
+
+bool Input::StartRecording(const std::string& path) {
+  StopRecording();
+  gRecord = new std::ofstream(path, std::ios::trunc);
+  if (!*gRecord) {
+    StopRecording();
+    return false;
+  }
+  *gRecord << "# recorded input: seconds since start, event\n";
+  return true;
+}
+
+void Input::SetRecordTime(double seconds) { gRecordTime = seconds; }
+
+void Input::StopRecording() {
+  if (!gRecord) return;
+  gRecord->flush();
+  delete gRecord;
+  gRecord = nullptr;
+}
 
 int Input::touchCount() { return static_cast<int>(gTouches.size()); }
 const Touch& Input::GetTouch(int i) { return gTouches[static_cast<size_t>(i)]; }
@@ -46,6 +75,7 @@ void Input::PointerDown(Vec2 pos, int tapCount) {
   gPointerHeld = true;
   gLastPos = pos;
   gLastTap = tapCount;
+  Record("down", pos);
 }
 
 void Input::PointerMove(Vec2 pos) {
@@ -55,6 +85,7 @@ void Input::PointerMove(Vec2 pos) {
   t.position = pos;
   if (t.phase != TouchPhase::began) t.phase = TouchPhase::moved;
   gLastPos = pos;
+  Record("move", pos);
 }
 
 void Input::PointerUp(Vec2 pos) {
@@ -66,11 +97,21 @@ void Input::PointerUp(Vec2 pos) {
   t.phase = TouchPhase::ended;
   t.tapCount = gLastTap;
   gPointerHeld = false;
+  Record("up", pos);
 }
 
 void Input::KeyEvent(Key k, bool down) {
   int i = static_cast<int>(k);
-  if (down && !gKey[i]) gDown[i] = true;
+  if (down && !gKey[i]) {
+    gDown[i] = true;
+    // The script's key event is a press and release; WASD stand for the arrows.
+    static const char* names[] = {"left", "right", "up", "down", "space", "escape", "enter", "up", "left", "down", "right", nullptr};
+    if (gRecord && i < static_cast<int>(sizeof names / sizeof *names) && names[i]) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.4f key %s\n", gRecordTime, names[i]);
+      *gRecord << line;
+    }
+  }
   if (!down && gKey[i]) gUp[i] = true;
   gKey[i] = down;
 }

@@ -38,6 +38,12 @@ class Input {
   static void PointerUp(Vec2 pos);
   static void KeyEvent(Key k, bool down);
   static void Reset();
+
+  // Writes every event fed from now on to a file in ScriptedInput's format, stamped with the
+  // time set for the frame being fed (SetRecordTime), so a played session replays headless.
+  static bool StartRecording(const std::string& path);
+  static void SetRecordTime(double seconds);
+  static void StopRecording();
 };
 
 // A file of timed events, one per line: "<seconds> <event> [args]". Events:

@@ -27,6 +27,7 @@ const bool kFlagsDeclared = [] {
   App::DeclareFlag({"server", true, "score server address, e.g. http://127.0.0.1:8642"});
   App::DeclareFlag({"geocoder", true, "reverse-geocoding service address (empty: off)"});
   App::DeclareFlag({"location", true, "device position LAT,LON for the country lookup"});
+  App::DeclareFlag({"record", true, "write the played input (keys, touches, times) to FILE in the --input format"});
   return true;
 }();
 

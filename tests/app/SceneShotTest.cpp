@@ -68,8 +68,9 @@ TEST_F(SceneShot, LoadingScreenShowsLogoCoinAndAFillingBar) {
 TEST_F(SceneShot, GameSceneShowsTheCityTrackUnderASky) {
   Shot s;
   if (!Take(420, s)) GTEST_SKIP() << "no GL context here";
-  // Sky above, the transition panel gone (its deep violet nowhere), track below.
-  EXPECT_GT(s.Share(0.35, 0.0, 0.65, 0.10, Bluish), 0.9);
+  // Sky above (between the menu's counters and its title), the transition panel gone (its deep
+  // violet nowhere), track below.
+  EXPECT_GT(s.Share(0.40, 0.095, 0.60, 0.135, Bluish), 0.9);
   auto panel = [](const uint8_t* p) { return p[0] < 40 && p[1] < 30 && p[2] > 50 && p[2] < 90; };
   EXPECT_LT(s.Share(0, 0, 1, 1, panel), 0.01);
   // Rails and sleepers: the lower third holds both light and dark tones.

@@ -265,6 +265,94 @@ void ItemBolt(Canvas& c) {
   c.Fill(Poly({{.56f, .14f}, {.32f, .5f}, {.42f, .5f}}), Hex(0xffffff, .4f));
 }
 
+// --- menu and HUD icons: white shapes on a transparent ground, set on a round button ---
+
+void RoundButton(Canvas& c) {  // 128x128: a glossy disc, tinted by the image colour
+  c.Fill(Circle(.5f, .53f, .46f), Hex(0x000000, .3f));
+  c.Fill(Circle(.5f, .5f, .46f), Hex(0xffffff));
+  c.Fill(Circle(.5f, .5f, .40f), Vertical(Hex(0xf4f4f4), Hex(0xbdbdbd), .1f, .9f));
+  c.Fill(And(Circle(.5f, .5f, .40f), Circle(.5f, .2f, .3f)), Hex(0xffffff, .45f));
+}
+void Ring(Canvas& c) {  // 128x128: the countdown ring, filled radially by the scene
+  c.Fill(And(Circle(.5f, .5f, .48f), Not(Circle(.5f, .5f, .38f))), Hex(0xffffff));
+}
+void IconMissions(Canvas& c) {  // a clipboard with ticks
+  c.Fill(RoundRect(.22f, .16f, .78f, .9f, .08f), Hex(0xffffff));
+  c.Fill(RoundRect(.36f, .1f, .64f, .22f, .04f), Hex(0xffd54f));
+  for (int i = 0; i < 3; ++i) {
+    float y = .36f + i * .17f;
+    c.Fill(Poly({{.30f, y}, {.35f, y + .05f}, {.44f, y - .05f}, {.46f, y - .02f}, {.35f, y + .09f}, {.28f, y + .03f}}), Hex(0x43a047));
+    c.Fill(RoundRect(.50f, y - .02f, .70f, y + .04f, .02f), Hex(0x90a4ae));
+  }
+}
+void IconChallenge(Canvas& c) {  // a trophy
+  c.Fill(Poly({{.26f, .14f}, {.74f, .14f}, {.70f, .44f}, {.58f, .56f}, {.42f, .56f}, {.30f, .44f}}), Hex(0xffd54f));
+  c.Fill(And(Circle(.24f, .3f, .12f), Not(Circle(.24f, .3f, .06f))), Hex(0xffd54f));
+  c.Fill(And(Circle(.76f, .3f, .12f), Not(Circle(.76f, .3f, .06f))), Hex(0xffd54f));
+  c.Fill(RoundRect(.44f, .54f, .56f, .74f, .02f), Hex(0xffb300));
+  c.Fill(RoundRect(.30f, .74f, .70f, .86f, .03f), Hex(0xffb300));
+  c.Fill(Poly({{.36f, .18f}, {.46f, .18f}, {.40f, .44f}}), Hex(0xffffff, .5f));
+}
+void IconTopRun(Canvas& c) {  // a podium with a crown
+  c.Fill(RoundRect(.38f, .44f, .62f, .88f, .02f), Hex(0xffffff));
+  c.Fill(RoundRect(.14f, .58f, .38f, .88f, .02f), Hex(0xe0e0e0));
+  c.Fill(RoundRect(.62f, .66f, .86f, .88f, .02f), Hex(0xbdbdbd));
+  c.Fill(Poly({{.36f, .38f}, {.36f, .18f}, {.43f, .28f}, {.5f, .14f}, {.57f, .28f}, {.64f, .18f}, {.64f, .38f}}), Hex(0xffd54f));
+}
+void IconHero(Canvas& c) {  // a runner's bust with a cap
+  c.Fill(Circle(.5f, .36f, .17f), Hex(0xffffff));
+  c.Fill(Poly({{.33f, .3f}, {.5f, .16f}, {.67f, .3f}, {.8f, .33f}, {.35f, .33f}}), Hex(0xff7043));
+  c.Fill(And(Circle(.5f, .92f, .34f), [](float, float y) { return y < .88f; }), Hex(0xffffff));
+}
+void IconShop(Canvas& c) {  // a cart
+  c.Fill(Poly({{.12f, .22f}, {.26f, .22f}, {.34f, .62f}, {.80f, .62f}, {.88f, .32f}, {.30f, .32f}, {.28f, .26f}, {.24f, .3f}, {.32f, .70f}, {.84f, .70f}, {.84f, .62f}}), Hex(0xffffff));
+  c.Fill(Poly({{.30f, .32f}, {.88f, .32f}, {.80f, .62f}, {.34f, .62f}}), Hex(0xffffff));
+  c.Fill(Circle(.38f, .80f, .07f), Hex(0xffffff));
+  c.Fill(Circle(.74f, .80f, .07f), Hex(0xffffff));
+}
+void IconOnline(Canvas& c) {  // a globe
+  Inside globe = Circle(.5f, .5f, .36f);
+  c.Fill(globe, Hex(0xffffff));
+  Inside lines = [](float x, float y) {
+    float dx = x - .5f, dy = y - .5f;
+    bool lat = std::fabs(dy) < .02f || std::fabs(dy - .17f) < .018f || std::fabs(dy + .17f) < .018f;
+    float e = dx / std::max(.05f, std::sqrt(std::max(0.f, .13f - dy * dy)));
+    bool lon = std::fabs(dx) < .02f || std::fabs(e - .55f) < .07f || std::fabs(e + .55f) < .07f;
+    return lat || lon;
+  };
+  c.Fill(And(globe, lines), Hex(0x1e88e5));
+}
+void IconSettings(Canvas& c) {  // a gear
+  Inside teeth = [](float x, float y) {
+    float a = std::atan2(y - .5f, x - .5f), r = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f));
+    float t = std::fmod(a + 10 * float(M_PI), float(M_PI) / 4) < float(M_PI) / 8 ? .40f : .30f;
+    return r < t;
+  };
+  c.Fill(And(teeth, Not(Circle(.5f, .5f, .12f))), Hex(0xffffff));
+}
+void IconPause(Canvas& c) {
+  c.Fill(Circle(.5f, .5f, .46f), Hex(0x000000, .35f));
+  c.Fill(RoundRect(.32f, .26f, .44f, .74f, .03f), Hex(0xffffff));
+  c.Fill(RoundRect(.56f, .26f, .68f, .74f, .03f), Hex(0xffffff));
+}
+void AvatarNull(Canvas& c) {  // a player without a picture
+  c.Fill(Circle(.5f, .5f, .5f), Vertical(Hex(0x90caf9), Hex(0x1e88e5), 0, 1));
+  c.Fill(Circle(.5f, .4f, .17f), Hex(0xffffff));
+  c.Fill(And(Circle(.5f, .5f, .5f), Circle(.5f, .98f, .34f)), Hex(0xffffff));
+}
+void Arrow(Canvas& c) {  // the tutorial's arrow, pointing left
+  c.Fill(Poly({{.08f, .5f}, {.44f, .16f}, {.44f, .36f}, {.92f, .36f}, {.92f, .64f}, {.44f, .64f}, {.44f, .84f}}), Hex(0xffffff));
+}
+void CrackGlass(Canvas& c) {  // 256x256: cracks running out from a hit near the centre
+  Inside cracks = [](float x, float y) {
+    float dx = x - .46f, dy = y - .42f, r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+    float k = std::fmod(a * 7 / float(M_PI) + 20 + 0.3f * std::sin(r * 30), 1.f);
+    bool ray = k < .05f + .02f / (r * 10 + .2f);
+    bool rings = std::fabs(std::fmod(r + .03f * std::sin(a * 5), .16f) - .08f) < .006f && r < .45f;
+    return (ray && r < .7f) || rings || r < .02f;
+  };
+  c.Fill(cracks, Hex(0xffffff, .85f));
+}
 
 // --- language flags (3:2, in the language lists), by short code ---
 
@@ -426,6 +514,13 @@ int main(int argc, char** argv) {
       {"bonus_scorebooster.png", 128, 128, ScoreBooster},
       {"item_star.png", 128, 128, ItemStar},   {"item_gem.png", 128, 128, ItemGem},
       {"item_heart.png", 128, 128, ItemHeart}, {"item_bolt.png", 128, 128, ItemBolt},
+      {"button_round.png", 128, 128, RoundButton}, {"ring.png", 128, 128, Ring},
+      {"icon_missions.png", 128, 128, IconMissions}, {"icon_challenge.png", 128, 128, IconChallenge},
+      {"icon_toprun.png", 128, 128, IconTopRun}, {"icon_hero.png", 128, 128, IconHero},
+      {"icon_shop.png", 128, 128, IconShop}, {"icon_online.png", 128, 128, IconOnline},
+      {"icon_settings.png", 128, 128, IconSettings}, {"icon_pause.png", 128, 128, IconPause},
+      {"avatar_null.png", 128, 128, AvatarNull}, {"arrow.png", 128, 128, Arrow},
+      {"crack_glass.png", 256, 256, CrackGlass},
   };
   // One per language, named by the language's short code as the language table names them.
   const Icon flags[] = {

@@ -1,0 +1,904 @@
+#include "pages/PageMainGame.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "app/AutoPlayer.h"
+#include "chaser/EnemyController.h"
+#include "core/Modules.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Pointer.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchArea.h"
+#include "lang/AllLanguages.h"
+#include "online/ChallengeController.h"
+#include "online/MissionsController.h"
+#include "online/ScoreServer.h"
+#include "pages/ButtonItemBuy.h"
+#include "hero/HeroLinks.h"
+#include "pages/HeroLink.h"
+#include "pages/MessagePauseGame.h"
+#include "track/ChangeHeightFog.h"
+#include "track/CreatePoolTerrains.h"
+#include "track/TerrainController.h"
+#include "track/TerrainInformation.h"
+
+namespace qv {
+
+// ---------- swipes ----------
+
+SwipeRecognizer::Move SwipeRecognizer::Down(engine::Vec2 pos) {
+  Move m = Move::none;
+  const float radius = 10.0f * (screen.x / 480.0f);
+  if (std::abs(pos.x - oldTap.x) <= radius && std::abs(pos.y - oldTap.y) <= radius &&
+      glm::length(pos - oldTap) <= radius) {
+    m = Move::doubleTap;
+    ResetDoubleTap();
+  } else {
+    oldTap = pos;
+  }
+  startPos = pos;
+  firstSwipe = true;
+  return m;
+}
+
+SwipeRecognizer::Move SwipeRecognizer::Stay(engine::Vec2 pos, bool* first) {
+  if (!firstSwipe) return Move::none;
+  const float dx = pos.x - startPos.x, dy = pos.y - startPos.y;
+  Move m = Move::none;
+  const char* word = nullptr;
+  if (std::abs(dx) > std::abs(dy)) {
+    if (std::abs(dx) <= minSwipeDistX * screen.x / 480.0f) return Move::none;
+    m = dx > 0 ? Move::right : Move::left;
+    word = dx > 0 ? "right" : "left";
+  } else {
+    if (std::abs(dy) <= minSwipeDistY * screen.y / 800.0f) return Move::none;
+    m = dy > 0 ? Move::up : Move::down;
+    word = dy > 0 ? "up" : "down";
+  }
+  if (first) *first = oldSwipe.empty();
+  oldSwipe = word;
+  firstSwipe = false;
+  return m;
+}
+
+void SwipeRecognizer::Up() {
+  firstSwipe = false;
+  oldSwipe.clear();
+}
+
+// ---------- the page ----------
+
+void PageMainGame::VisitFields(engine::FieldVisitor& v) {
+  v.Field("containMainGame", containMainGame);
+  v.Field("containHeroConstruct", containHeroConstruct);
+  v.Field("containAchievement", containAchievement);
+  v.Field("containShopItem", containShopItem);
+  v.Field("containHighScore", containHighScore);
+  v.Field("containOpenBox", containOpenBox);
+  v.Field("containUIMenu", containUIMenu);
+  v.Field("containUIPlay", containUIPlay);
+  v.Field("textTotalSkis", textTotalSkis);
+  v.Field("textTotalKeys", textTotalKeys);
+  v.Field("textSkis", textSkis);
+  v.Field("textKey", textKey);
+  v.Field("textNeedKeys", textNeedKeys);
+  v.Field("textTotalKeySave", textTotalKeySave);
+  v.Field("parentSkis", parentSkis);
+  v.Field("parentKey", parentKey);
+  v.Field("textCoinPlay", textCoinPlay);
+  v.Field("textScorePlay", textScorePlay);
+  v.Field("textXPointPlay", textXPointPlay);
+  v.Field("textHighScore", textHighScore);
+  v.Field("containMesItems", containMesItems);
+  v.Field("containButtonBuy", containButtonBuy);
+  v.Field("containEffectAddPoint", containEffectAddPoint);
+  v.Field("panelShowEatItemsLeft", panelShowEatItemsLeft);
+  v.Field("panelShowEatItemsRight", panelShowEatItemsRight);
+  v.Field("panelShowBuyItems", panelShowBuyItems);
+  v.Field("panelEffectAddPoint", panelEffectAddPoint);
+  v.Field("panelHighScoreNow", panelHighScoreNow);
+  v.Field("panelViewEnemy", panelViewEnemy);
+  v.Field("panelGameGuide", panelGameGuide);
+  v.Field("panelMissions", panelMissions);
+  v.Field("panelChallenge", panelChallenge);
+  v.Field("panelBonus", panelBonus);
+  v.Field("panelCrackGlass", panelCrackGlass);
+  v.Field("panelFakeCity", panelFakeCity);
+  v.Field("panelBGEffectBonus", panelBGEffectBonus);
+  v.Field("panelTextEffectBonus", panelTextEffectBonus);
+  v.Field("panelTextEffectWinLose", panelTextEffectWinLose);
+  v.Field("parentResultOnline", parentResultOnline);
+  v.Field("parSpeedFly", parSpeedFly);
+  v.Field("parReborn", parReborn);
+  v.Field("parSkisCollider", parSkisCollider);
+  v.Field("buttonPause", buttonPause);
+  v.Field("butShareVideo", butShareVideo);
+  v.Field("mesSaveMeBox", mesSaveMeBox);
+  v.Field("mesPauseGame", mesPauseGame);
+  v.Field("mesCountTime", mesCountTime);
+  v.Field("mesNotEnoughKey", mesNotEnoughKey);
+  v.Field("mesSetting", mesSetting);
+  v.Field("getSkisBox", getSkisBox);
+  v.Field("getKeysBox", getKeysBox);
+  v.Field("missionsBox", missionsBox);
+  v.Field("challengeBox", challengeBox);
+  v.Field("listLanguageBox", listLanguageBox);
+  v.Field("rateBox", rateBox);
+  v.Field("shareFBBox", shareFBBox);
+  v.Field("inviteFBBox", inviteFBBox);
+  v.Field("networkBox", networkBox);
+  v.Field("roomBox", roomBox);
+  v.Field("bonusFirstBox", bonusFirstBox);
+  v.Field("findOpponentsBox", findOpponentsBox);
+  v.Field("resultOnlineBox", resultOnlineBox);
+  v.Field("missions", missions);
+  v.Field("challenge", challenge);
+  v.Field("enemyLeft", enemyLeft);
+  v.Field("pointStartEnemyLeft", pointStartEnemyLeft);
+  v.Field("pointStartEnemyRight", pointStartEnemyRight);
+  v.Field("policeCar", policeCar);
+  v.Field("pointPoliceCar", pointPoliceCar);
+  v.Field("parentCam", parentCam);
+  v.Field("musicOn", musicOn);
+  v.Field("terrain", terrain);
+  v.Field("touchArea", touchArea);
+  v.Field("textTapToPlay", textTapToPlay);
+  v.Field("textButMission", textButMission);
+  v.Field("textButChallenge", textButChallenge);
+  v.Field("textButTopRun", textButTopRun);
+  v.Field("textButHero", textButHero);
+  v.Field("textButShop", textButShop);
+  v.Field("textButOnline", textButOnline);
+  v.Field("textButSetting", textButSetting);
+  v.Field("textButApply", textButApply);
+  v.Field("textButCancel", textButCancel);
+  v.Field("textButUpVideo", textButUpVideo);
+  v.Field("textFindOpponents", textFindOpponents);
+  v.Field("textTitleBonusFirst", textTitleBonusFirst);
+  v.Field("textContentBonusFirst", textContentBonusFirst);
+  v.Field("textButtonBonusFirst", textButtonBonusFirst);
+  v.Field("textNoteGetFree", textNoteGetFree);
+  v.Field("minSwipeDistX", minSwipeDistX);
+  v.Field("minSwipeDistY", minSwipeDistY);
+  v.Field("timeAniStart", timeAniStart);
+  v.Field("speedStartMove", speedStartMove);
+  v.Field("showOffersDelay", showOffersDelay);
+  v.Field("clearAtStart", clearAtStart);
+}
+
+void PageMainGame::Awake() {
+  Routine("InputButtonDown", &PageMainGame::InputButtonDown);
+  Routine("InputButtonStay", &PageMainGame::InputButtonStay);
+  Routine("InputButtonUp", &PageMainGame::InputButtonUp);
+  Routine("ButtonTapToPlay", &PageMainGame::ButtonTapToPlay);
+  Routine("StartMainGame", &PageMainGame::StartMainGame);
+  Routine("ButtonPauseGameClick", &PageMainGame::ButtonPauseGameClick);
+  Routine("ButtonSettingClick", &PageMainGame::ButtonSettingClick);
+  Routine("ButtonRankingClick", &PageMainGame::ButtonRankingClick);
+  Routine("ButtonHeroClick", &PageMainGame::ButtonHeroClick);
+  Routine("ButtonShopClick", &PageMainGame::ButtonShopClick);
+  Routine("ButtonOnlineClick", &PageMainGame::ButtonOnlineClick);
+  Routine("ButtonSkisMenuClick", &PageMainGame::ButtonSkisMenuClick);
+  Routine("ButtonKeyMenuClick", &PageMainGame::ButtonKeyMenuClick);
+  Routine("ButtonMissionsClick", &PageMainGame::ButtonMissionsClick);
+  Routine("ButtonChallengeClick", &PageMainGame::ButtonChallengeClick);
+  Routine("ButtonRateClick", &PageMainGame::ButtonRateClick);
+  Routine("ButtonShareFacebook", &PageMainGame::ButtonShareFacebook);
+  Routine("ButtonInviteFacebook", &PageMainGame::ButtonInviteFacebook);
+  Routine("EffectAddSkisKeys", &PageMainGame::EffectAddSkisKeys);
+  Routine("UpdateTextSkis", &PageMainGame::UpdateTextSkis);
+  Routine("UpdateTextKeys", &PageMainGame::UpdateTextKeys);
+  Routine("ResetDoubleTap", &PageMainGame::ResetDoubleTap);
+  Routine("CheckAvatarEnemy", &PageMainGame::CheckAvatarEnemy);
+  Routine("HideCarPolice", &PageMainGame::HideCarPolice);
+  Routine("ShowRateBox", &PageMainGame::ShowRateBox);
+  Routine("AudoHideChallenge", &PageMainGame::AudoHideChallenge);
+  Routine("ShowMissionsChallenge", &PageMainGame::ShowMissionsChallenge);
+  Routine("RemoveGuide", &PageMainGame::RemoveGuide);
+}
+
+void PageMainGame::OnEnable() {
+  instance_ = this;
+  originSwipeDistY = minSwipeDistY;
+  originSwipeDistX = minSwipeDistX;
+  // Sensitivity 0 -> +10, 60 (default) -> -2, 100 -> -10 reference pixels.
+  const float offset = std::round(2.0f * (50.0f - static_cast<float>(Modules::valueSensitivity)) / 10.0f);
+  minSwipeDistX = originSwipeDistX + offset;
+  minSwipeDistY = originSwipeDistY + offset;
+  PublishToModules();
+  // What the runner calls in the lifecycle, this page, the chaser and the save-me dialog.
+  HeroLinks& links = HeroLinks::Get();
+  links.handleGameOver = [] { Modules::HandleGameOver(); };
+  links.setAllowHoverbike = [](bool on) { Modules::SetAllowHoverbike(on); };
+  links.showMissionsChallenge = [] {
+    if (PageMainGame* page = instance()) page->ShowMissionsChallenge();
+  };
+  links.chaserHideMesh = [] {
+    if (EnemyController* e = instance() ? instance()->chaser() : nullptr) e->HideMesh();
+  };
+  links.chaserShowMesh = [] {
+    if (EnemyController* e = instance() ? instance()->chaser() : nullptr) e->ShowMesh();
+  };
+  links.chaserSetNearFarPoint = [](bool newPointX) {
+    if (EnemyController* e = instance() ? instance()->chaser() : nullptr) e->SetNearFarPoint(newPointX);
+  };
+  links.startShowMessageSaveMe = [] {
+    if (Modules::mesSaveMeBox)
+      if (auto* m = Modules::mesSaveMeBox->GetComponent<MessageSaveMe>()) m->StartShowMessage();
+  };
+}
+
+void PageMainGame::OnDestroy() {
+  if (instance_ != this) return;
+  instance_ = nullptr;
+  HeroLinks& links = HeroLinks::Get();
+  links.handleGameOver = nullptr;
+  links.setAllowHoverbike = nullptr;
+  links.showMissionsChallenge = nullptr;
+  links.chaserHideMesh = links.chaserShowMesh = nullptr;
+  links.chaserSetNearFarPoint = nullptr;
+  links.startShowMessageSaveMe = nullptr;
+}
+
+void PageMainGame::PublishToModules() {
+  Modules::containMainGame = containMainGame;
+  Modules::containHeroConstruct = containHeroConstruct;
+  Modules::containAchievement = containAchievement;
+  Modules::containShopItem = containShopItem;
+  Modules::containHighScore = containHighScore;
+  Modules::containOpenBox = containOpenBox;
+  Modules::textCoinPlay = textCoinPlay;
+  Modules::textScorePlay = textScorePlay;
+  Modules::textXPointPlay = textXPointPlay;
+  Modules::textHighScore = textHighScore;
+  Modules::containMesItems = containMesItems;
+  Modules::containButtonBuy = containButtonBuy;
+  Modules::containEffectAddPoint = containEffectAddPoint;
+  Modules::panelShowEatItemsLeft = panelShowEatItemsLeft;
+  Modules::panelShowEatItemsRight = panelShowEatItemsRight;
+  Modules::panelEffectAddPoint = panelEffectAddPoint;
+  Modules::panelHighScoreNow = panelHighScoreNow;
+  Modules::panelViewEnemy = panelViewEnemy;
+  Modules::panelGameGuide = panelGameGuide;
+  Modules::panelMissions = panelMissions;
+  Modules::panelChallenge = panelChallenge;
+  Modules::panelBonus = panelBonus;
+  Modules::panelCrackGlass = panelCrackGlass;
+  Modules::panelFakeCity = panelFakeCity;
+  Modules::panelBGEffectBonus = panelBGEffectBonus;
+  Modules::panelTextEffectBonus = panelTextEffectBonus;
+  Modules::panelTextEffectWinLose = panelTextEffectWinLose;
+  Modules::parentResultOnline = parentResultOnline;
+  Modules::parSpeedFly = parSpeedFly;
+  Modules::parReborn = parReborn;
+  Modules::parSkisCollider = parSkisCollider;
+  Modules::mesSaveMeBox = mesSaveMeBox;
+  Modules::mesPauseGame = mesPauseGame;
+  Modules::mesCountTime = mesCountTime;
+  Modules::mesNotEnoughKey = mesNotEnoughKey;
+  Modules::bonusFirstBox = bonusFirstBox;
+  Modules::resultOnlineBox = resultOnlineBox;
+}
+
+void PageMainGame::Start() {
+  InvokeRepeating("EffectAddSkisKeys", 2, 2);
+  if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  StartTask(ShowOffers());
+}
+
+engine::Task PageMainGame::ShowOffers() {
+  // Started straight into the game scene (no loading scene), the pool is built here first.
+  CreatePoolTerrains* pool = Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
+  if (pool) {
+    if (!pool->mesStart) pool->CallStart();
+    QV_WAIT_UNTIL([pool] { return pool->done(); });
+  } else {
+    engine::Log::Warn("PageMainGame: no track pool published");
+  }
+  ResetGame();
+  ChangeAllLanguage();
+  // The day's offers, the mission first and the challenge once the mission dialog is closed.
+  co_await engine::Wait{showOffersDelay};
+  DailyOfferController* dialogs[] = {missions, challenge};
+  for (DailyOfferController* dialog : dialogs) {
+    if (!dialog) continue;
+    QV_WAIT_UNTIL([dialog] { return dialog->runningTasks() == 0; });
+    if (!dialog->contentShown() || Modules::statusGame != StatusGame::menu) continue;
+    dialog->OpenDialog();
+    QV_WAIT_UNTIL([dialog] { return !dialog->dialogOpen(); });
+  }
+}
+
+namespace {
+void SetActive(engine::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+void SetLabel(engine::ui::Text* t, const std::string& s) {
+  if (t) t->SetText(s);
+}
+void SetLabel(engine::GameObject* o, const std::string& s) {
+  if (!o) return;
+  if (auto* t = o->GetComponent<engine::ui::Text>()) t->SetText(s);
+}
+engine::Font* LangFont(const std::vector<std::string>& list) {
+  size_t lang = static_cast<size_t>(AllLanguages::CurrentIndex());
+  return lang < list.size() ? engine::Font::LoadAsset(list[lang]) : nullptr;
+}
+}  // namespace
+
+void PageMainGame::OpenBox(engine::GameObject* box) {
+  if (!box) return;
+  box->SetActive(true);
+  if (auto* a = box->GetComponent<engine::Animator>()) a->SetTrigger("TriOpen");
+}
+
+void PageMainGame::CloseBox(engine::GameObject* box) {
+  if (!box || !box->activeSelf()) return;
+  auto* a = box->GetComponent<engine::Animator>();
+  if (a) a->SetTrigger("TriClose");
+  else box->SetActive(false);
+}
+
+void PageMainGame::SetTrigger(const char* trigger) {
+  engine::GameObject* root = containMainGame ? containMainGame : gameObject();
+  if (auto* a = root->GetComponent<engine::Animator>()) {
+    a->SetEnabled(true);
+    a->SetTrigger(trigger);
+  }
+}
+
+EnemyController* PageMainGame::chaser() const {
+  return createEnemyLeft ? createEnemyLeft->GetComponent<EnemyController>() : nullptr;
+}
+
+void PageMainGame::ResetGame() {
+  ++resets_;
+  mesAniStart_ = false;
+  tapPending_ = false;
+  if (parSpeedFly)
+    if (auto* ps = parSpeedFly->GetComponent<engine::ParticleSystem>()) ps->Stop();
+  SetActive(rateBox, false);
+  SetActive(containUIMenu, true);
+  SetActive(containUIPlay, false);
+  SetLabel(textCoinPlay, "0");
+  Modules::PlayAudioClipLoop(Modules::audioBackgrond, musicOn ? &musicOn->transform : transform());
+  SetTrigger("TriReset");
+  SetActive(containMainGame, true);
+  for (engine::GameObject* page : {containHeroConstruct, containAchievement, containShopItem, containHighScore,
+                                    containOpenBox})
+    SetActive(page, false);
+  if (missions) missions->StartShowMessage(true);
+  if (challenge) challenge->StartShowMessage(true);
+  SetLabel(textTotalSkis, std::to_string(Modules::totalSkis));
+  SetLabel(textTotalKeys, std::to_string(Modules::totalKey));
+  Modules::ResetGame();
+  if (terrain) terrain->ResetTerrain();
+  if (auto* fog = gameObject()->GetComponent<ChangeHeightFog>()) {
+    fog->ResetValue();
+    fog->SetEnabled(false);
+  }
+  CreateCharacters();
+  CheckTapNow();
+}
+
+void PageMainGame::CreateCharacters() {
+  const float ground = Modules::pointHeroTerrain;
+  if (parentCam) parentCam->SetPosition(engine::Vec3(0, ground, 0));
+  engine::Transform* parent = containMainGame ? &containMainGame->transform : nullptr;
+
+  // The runner in use, standing in its menu pose.
+  if (Modules::mainCharacter) engine::Destroy(Modules::mainCharacter);
+  Modules::mainCharacter = nullptr;
+  const engine::Template* hero = nullptr;
+  for (const engine::Template* t : Modules::listHeroUse)
+    if (t && !hero && t->name().ends_with(Modules::codeHeroUse)) hero = t;
+  if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();
+  if (hero) {
+    Modules::mainCharacter = engine::Instantiate(hero, parent);
+    if (Modules::mainCharacter) {
+      Modules::mainCharacter->transform.SetPosition(engine::Vec3(0, ground + 0.3f, 0));
+      HeroLink::SetupMenu(Modules::mainCharacter);
+      const engine::Template* board = nullptr;
+      for (const engine::Template* t : Modules::listSkisUse)
+        if (t && !board && t->name().ends_with(Modules::codeSkisUse)) board = t;
+      if (board) Modules::SetModelUseItem(&Modules::mainCharacter->transform, Modules::codeHeroUse, board, "Skis", true);
+    }
+  }
+
+  // The police car behind, on the first piece shown.
+  CancelInvoke("HideCarPolice");
+  if (policeCar) {
+    if (carPolice) engine::Destroy(carPolice);
+    engine::Transform* piece = nullptr;
+    if (terrain)
+      for (TerrainInformation* t : terrain->listShowTerrain)
+        if (t && t->gameObject()->activeInHierarchy()) {
+          piece = t->transform();
+          break;
+        }
+    carPolice = engine::Instantiate(policeCar, piece);
+    if (carPolice) carPolice->transform.SetPosition(pointPoliceCar + engine::Vec3(0, ground, 0));
+  }
+
+  // The chaser, idle behind the runner.
+  if (createEnemyLeft) engine::Destroy(createEnemyLeft);
+  createEnemyLeft = nullptr;
+  if (enemyLeft) {
+    createEnemyLeft = engine::Instantiate(enemyLeft, parent);
+    if (createEnemyLeft) {
+      createEnemyLeft->transform.SetPosition(pointStartEnemyLeft + engine::Vec3(0, ground, 0));
+      if (EnemyController* e = chaser()) e->CallAniMenu(e->aniIdleStart, 1);
+    }
+  }
+}
+
+void PageMainGame::CheckTapNow() {
+  if (Modules::autoTapPlay) {
+    Modules::autoTapPlay = false;
+    Modules::PlayAudioClipFree(Modules::audioPoStart, false);
+    SetTrigger("TriPlay");
+    SetActive(rateBox, false);
+    SetActive(containUIMenu, false);
+    tapPending_ = true;
+    tapWait_ = 0;
+  } else if (Modules::totalUseGame > 2 && Modules::clickRate == 0) {
+    Invoke("ShowRateBox", 1);
+  }
+}
+
+void PageMainGame::ShowRateBox() {
+  if (Modules::statusGame != StatusGame::menu) return;
+  if (!(containMainGame && containMainGame->activeInHierarchy()) || !(containUIMenu && containUIMenu->activeSelf())) return;
+  if (!CheckNoMessageShow()) return;
+  // The rating dialog belongs to the social layer; with none in the scene nothing opens.
+  if (rateBox) OpenBox(rateBox);
+}
+
+void PageMainGame::ClickPlayGame(bool playAudio) {
+  if (Modules::statusGame != StatusGame::menu || tapPending_ || !CheckNoMessageShow()) return;
+  if (playAudio) Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
+  Modules::PlayAudioClipFree(Modules::audioPoStart, false);
+  SetTrigger("TriPlay");
+  SetActive(rateBox, false);
+  SetActive(containUIMenu, false);
+  tapPending_ = true;
+  tapWait_ = 0;
+}
+
+void PageMainGame::StartMainGame() {
+  if (!tapPending_ || Modules::statusGame != StatusGame::menu) return;
+  tapPending_ = false;
+  Modules::statusGame = StatusGame::start;
+  SetupCharacterStart();
+}
+
+void PageMainGame::SetupCharacterStart() {
+  Modules::PlayAudioClipFree(Modules::audioSurprise, false);
+  runTimeAniStart_ = 0;
+  mesAniStart_ = true;
+  if (engine::GameObject* hero = Modules::mainCharacter) {
+    Modules::RemoveModelUseItem(&hero->transform, "Skis");
+    pointHeroTarget_ = hero->transform.position();
+    if (engine::GameObject* show = HeroLink::PointShowHero(hero)) {
+      engine::Vec3 p = show->transform.position();
+      p.y = Modules::pointHeroTerrain;
+      hero->transform.SetPosition(p);
+    }
+    HeroLink::HideMenuObjects(hero);
+    timeAniStart = HeroLink::PlaySurprised(hero);
+  } else {
+    pointHeroTarget_ = engine::Vec3(0, Modules::pointHeroTerrain, 0);
+  }
+  if (EnemyController* e = chaser()) {
+    e->CallAniMenu(e->aniRun, 1);
+    engine::Vec3 p = createEnemyLeft->transform.position();
+    pointEnemyLeftTarget_ = engine::Vec3(e->pointX, p.y, e->pointZNear);
+  }
+  Invoke("HideCarPolice", 5);
+}
+
+void PageMainGame::HideCarPolice() { SetActive(carPolice, false); }
+
+void PageMainGame::Update() {
+  if (engine::Time::timeScale == 0) {
+    swipe_.firstSwipe = false;
+    swipe_.oldSwipe.clear();
+    return;
+  }
+  if (engine::Input::backPressed() && CheckNoMessageShow()) {
+    if (Modules::statusGame == StatusGame::play) ButtonPauseGameClick();
+    else if (Modules::statusGame == StatusGame::menu) ButtonSettingClick();
+  }
+  // Keys stand in for swipes on the desktop (arrows, WASD) and Space for the double tap.
+  using engine::Input;
+  using engine::Key;
+  if (Input::GetKeyDown(Key::left) || Input::GetKeyDown(Key::a)) HeroLink::MoveLeft(true);
+  if (Input::GetKeyDown(Key::right) || Input::GetKeyDown(Key::d)) HeroLink::MoveRight(true);
+  if (Input::GetKeyDown(Key::up) || Input::GetKeyDown(Key::w)) HeroLink::MoveUp(true);
+  if (Input::GetKeyDown(Key::down) || Input::GetKeyDown(Key::s)) HeroLink::MoveDown(true);
+  if (Input::GetKeyDown(Key::space)) HeroLink::UseSkis();
+  if (Input::GetKeyDown(Key::enter) && Modules::statusGame == StatusGame::menu) ClickPlayGame(true);
+  if (Input::GetKeyDown(Key::p) && Modules::statusGame == StatusGame::play && CheckNoMessageShow()) ButtonPauseGameClick();
+
+  // Without a page animator the tap's animation is a short wait of the same length.
+  if (!effects_.empty()) {
+    const double now = engine::Time::time;
+    std::erase_if(effects_, [now](const Effect& e) {
+      if (now < e.until) return false;
+      engine::Destroy(e.object);
+      return true;
+    });
+  }
+  if (tapPending_) {
+    engine::GameObject* root = containMainGame ? containMainGame : gameObject();
+    auto* a = root->GetComponent<engine::Animator>();
+    tapWait_ += engine::Time::deltaTime;
+    if (!a && tapWait_ >= 0.4f) StartMainGame();
+  }
+
+  if (mesAniStart_) {
+    if (runTimeAniStart_ >= timeAniStart) {
+      FinishStart();
+    } else {
+      const float step = speedStartMove * engine::Time::deltaTime;
+      auto toward = [step](engine::Transform& t, engine::Vec3 target) {
+        engine::Vec3 p = t.position(), d = target - p;
+        float len = glm::length(d);
+        t.SetPosition(len <= step || len <= 0 ? target : p + d / len * step);
+      };
+      if (Modules::mainCharacter) toward(Modules::mainCharacter->transform, pointHeroTarget_);
+      if (createEnemyLeft) toward(createEnemyLeft->transform, pointEnemyLeftTarget_);
+      runTimeAniStart_ += engine::Time::deltaTime;
+    }
+  }
+}
+
+void PageMainGame::FinishStart() {
+  mesAniStart_ = false;
+  if (Modules::mainCharacter) Modules::mainCharacter->transform.SetPosition(pointHeroTarget_);
+  Modules::statusGame = StatusGame::play;
+  SetActive(containUIPlay, true);
+  if (buttonPause)
+    if (auto* b = buttonPause->GetComponent<engine::ui::Button>()) b->SetInteractable(true);
+  CreateButtonItemBuys();
+  // The track comes back where the last run ended, often with the barrier that ended it in front
+  // of the runner: the first stretch is cleared so that a run never starts into a crash.
+  if (Modules::mainCharacter) Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
+  SetupCharacterPlay();
+  Invoke("CheckAvatarEnemy", 1);
+  SetActive(panelMissions, false);
+  SetActive(panelChallenge, false);
+  if (Modules::gameGuide == "YES") {
+    Modules::SetAllowHoverbike(false);
+    SetActive(panelGameGuide, true);
+    if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
+      SetLabel(g, AllLanguages::Text(AllLanguages::playSwipeLeft));
+    Modules::distanceEnemy = 2;
+  } else {
+    ShowMissionsChallenge();
+  }
+}
+
+void PageMainGame::SetupCharacterPlay() {
+  if (Modules::mainCharacter) HeroLink::SetupPlay(Modules::mainCharacter);
+  if (EnemyController* e = chaser()) e->ReStart(false);
+}
+
+void PageMainGame::CreateButtonItemBuys() {
+  bool head = false;
+  if (Modules::totalHeadStart > 0) {
+    CallButtonItemBuy(0, 0, Modules::iconHeadStart, Modules::totalHeadStart, "headStart");
+    head = true;
+  }
+  if (Modules::totalScoreBooster > 0)
+    CallButtonItemBuy(0, head ? 120.0f : 0.0f, Modules::iconScoreBooster, Modules::totalScoreBooster, "scoreBooster");
+  // Unlocked again by the runner once it is clear of anything overhead.
+  Modules::allowUseHoverbike = true;
+  Modules::SetAllowHoverbike(false);
+}
+
+void PageMainGame::ReCreateButtonItemBuys() {
+  if (containButtonBuy)
+    for (engine::Transform* c : containButtonBuy->transform.children()) engine::Destroy(c->gameObject);
+  CreateButtonItemBuys();
+}
+
+void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon, int count, const char* codeItem) {
+  if (!panelShowBuyItems || !containButtonBuy) return;
+  engine::GameObject* b = engine::Instantiate(panelShowBuyItems, &containButtonBuy->transform);
+  if (!b) return;
+  if (auto* rt = b->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = engine::Vec2(x, y);
+  else b->transform.SetLocalPosition(engine::Vec3(x, y, 0));
+  if (auto* item = b->GetComponent<ButtonItemBuy>()) item->codeItem = codeItem;
+  if (engine::GameObject* i = Modules::GetChildGameObject(b, "Icon"))
+    if (auto* img = i->GetComponent<engine::ui::Image>()) img->sprite = icon;
+  SetLabel(Modules::GetChildGameObject(b, "Number"), std::to_string(count));
+  if (auto* a = b->GetComponent<engine::Animator>()) a->SetTrigger("TriOpen");
+}
+
+void PageMainGame::ShowMissionsChallenge() {
+  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    SetActive(panelChallenge, true);
+    Invoke("AudoHideChallenge", 2);
+  }
+}
+
+void PageMainGame::RemoveGuide() {
+  SetActive(panelGameGuide, false);
+  ShowMissionsChallenge();
+}
+
+void PageMainGame::AudoHideChallenge() { SetActive(panelChallenge, false); }
+
+void PageMainGame::EffectAddSkisKeys() {
+  if (Modules::statusGame != StatusGame::menu) return;
+  auto effect = [this](engine::Transform* parent, int diff) {
+    if (!panelEffectAddPoint || !parent) return;
+    engine::GameObject* fx = engine::Instantiate(panelEffectAddPoint, parent);
+    if (!fx) return;
+    engine::GameObject* label = Modules::GetChildGameObject(fx, "Text");
+    SetLabel(label ? label : fx, (diff > 0 ? "+" : "") + std::to_string(diff));
+    effects_.push_back({fx, engine::Time::time + 0.3});
+  };
+  if (Modules::totalSkis != oldValueSkis_) {
+    effect(parentSkis, Modules::totalSkis - oldValueSkis_);
+    Invoke("UpdateTextSkis", 0.3f);
+    oldValueSkis_ = Modules::totalSkis;
+  }
+  if (Modules::totalKey != oldValueKeys_) {
+    effect(parentKey, Modules::totalKey - oldValueKeys_);
+    Invoke("UpdateTextKeys", 0.3f);
+    oldValueKeys_ = Modules::totalKey;
+  }
+}
+
+void PageMainGame::UpdateTextSkis() { SetLabel(textSkis, std::to_string(Modules::totalSkis)); }
+void PageMainGame::UpdateTextKeys() { SetLabel(textKey, std::to_string(Modules::totalKey)); }
+
+void PageMainGame::CheckAvatarEnemy() {
+  if (Modules::fbHighScore.empty() && runtime_ < maxTime_) {
+    ++runtime_;
+    Invoke("CheckAvatarEnemy", 1);
+    return;
+  }
+  runtime_ = 0;
+  UpdateAvatarEnemy();
+}
+
+void PageMainGame::UpdateAvatarEnemy() {
+  if (Modules::statusGame == StatusGame::menu) return;
+  SetActive(panelHighScoreNow, true);
+  Modules::totalScoreNow = Modules::totalScore;
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  engine::ui::Image* avatar = nullptr;
+  if (engine::GameObject* a = Modules::GetChildGameObject(panelHighScoreNow, "Avatar"))
+    avatar = a->GetComponent<engine::ui::Image>();
+  engine::GameObject* name = Modules::GetChildGameObject(panelHighScoreNow, "TextHighScore");
+  if (!Modules::fbHighScore.empty()) {
+    if (avatar) avatar->sprite = Modules::iconAvatarNull;
+    if (!Modules::fbAvatarEnemy.empty()) {
+      const std::string& url = Modules::fbAvatarEnemy.back();
+      if (url != "Null")
+        StartTask(ScoreServer::LoadAvatar(url, [avatar](engine::ui::Sprite* s) {
+          if (avatar && s) avatar->sprite = s;
+        }));
+    }
+    SetLabel(name, Modules::fbNameEnemy.empty() ? std::string() : upper(Modules::fbNameEnemy.back()));
+    Modules::totalScoreNow = Modules::fbHighScore.back();
+  } else if (Modules::fbMyAvatar) {
+    if (avatar) avatar->sprite = Modules::fbMyAvatar;
+    SetLabel(name, upper(Modules::fbName));
+  } else {
+    if (avatar) avatar->sprite = Modules::iconAvatarNull;
+    SetLabel(name, AllLanguages::Text(AllLanguages::playHighScore));
+  }
+}
+
+void PageMainGame::ResetDoubleTap() { swipe_.ResetDoubleTap(); }
+
+void PageMainGame::Route(SwipeRecognizer::Move m, bool first) {
+  switch (m) {
+    case SwipeRecognizer::Move::left: HeroLink::MoveLeft(first); break;
+    case SwipeRecognizer::Move::right: HeroLink::MoveRight(first); break;
+    case SwipeRecognizer::Move::up: HeroLink::MoveUp(first); break;
+    case SwipeRecognizer::Move::down: HeroLink::MoveDown(first); break;
+    case SwipeRecognizer::Move::doubleTap: HeroLink::UseSkis(); break;
+    case SwipeRecognizer::Move::none: break;
+  }
+}
+
+void PageMainGame::TouchDown(engine::Vec2 pos) {
+  swipe_.screen = engine::Input::screenSize();
+  swipe_.minSwipeDistX = minSwipeDistX;
+  swipe_.minSwipeDistY = minSwipeDistY;
+  SwipeRecognizer::Move m = swipe_.Down(pos);
+  if (m == SwipeRecognizer::Move::doubleTap) {
+    CancelInvoke("ResetDoubleTap");
+    Route(m, true);
+  } else {
+    CancelInvoke("ResetDoubleTap");
+    Invoke("ResetDoubleTap", 0.25f);
+  }
+}
+
+void PageMainGame::TouchStay(engine::Vec2 pos) {
+  bool first = true;
+  Route(swipe_.Stay(pos, &first), first);
+}
+
+void PageMainGame::TouchUp() { swipe_.Up(); }
+
+engine::Vec2 PageMainGame::LastTouch() const {
+  // The full-screen touch area that calls these routines keeps the last event's position.
+  if (touchArea) return touchArea->lastEvent().position;
+  return engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Vec2(0.0f);
+}
+
+void PageMainGame::InputButtonDown() { TouchDown(LastTouch()); }
+void PageMainGame::InputButtonStay() { TouchStay(LastTouch()); }
+void PageMainGame::InputButtonUp() { TouchUp(); }
+
+bool PageMainGame::CheckNoMessageShow() const {
+  for (engine::GameObject* box :
+       {mesSaveMeBox, mesPauseGame, mesCountTime, mesNotEnoughKey, mesSetting, getSkisBox, getKeysBox, missionsBox,
+        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, networkBox, roomBox, bonusFirstBox,
+        findOpponentsBox, resultOnlineBox})
+    if (box && box->activeSelf()) return false;
+  return true;
+}
+
+void PageMainGame::UpdateKeys() { SetLabel(textTotalKeySave, std::to_string(Modules::totalKey)); }
+
+void PageMainGame::UpdateNeedKeys(int total) {
+  SetLabel(textNeedKeys, AllLanguages::Text(AllLanguages::playKeyNeed) + " " + std::to_string(total));
+}
+
+void PageMainGame::ChangeAllLanguage() {
+  engine::Font* a = LangFont(AllLanguages::listFontLangA);
+  engine::Font* b = LangFont(AllLanguages::listFontLangB);
+  struct Caption {
+    engine::ui::Text* text;
+    const LangText* key;
+    bool running;
+  };
+  const Caption captions[] = {
+      {textTapToPlay, &AllLanguages::menuTapToPlay, false},
+      {textButMission, &AllLanguages::menuMissions, false},
+      {textButChallenge, &AllLanguages::menuChallenge, false},
+      {textButUpVideo, &AllLanguages::menuUpVideo, false},
+      {textButTopRun, &AllLanguages::menuTopRun, false},
+      {textButHero, &AllLanguages::menuHero, false},
+      {textButShop, &AllLanguages::menuShop, false},
+      {textButOnline, &AllLanguages::menuOnline, false},
+      {textButSetting, &AllLanguages::menuSetting, false},
+      {textButApply, &AllLanguages::menuApply, false},
+      {textButCancel, &AllLanguages::menuCancel, false},
+      {textFindOpponents, &AllLanguages::menuFindOpponents, false},
+      {textTitleBonusFirst, &AllLanguages::playBonusTitle, false},
+      {textContentBonusFirst, &AllLanguages::playBonusContent, true},
+      {textButtonBonusFirst, &AllLanguages::playBonusButton, false},
+      {textNoteGetFree, &AllLanguages::menuGetFree, true},
+  };
+  for (const Caption& c : captions) {
+    if (!c.text) continue;
+    if (engine::Font* f = c.running ? b : a) c.text->font = f;
+    c.text->SetText(AllLanguages::Text(*c.key));
+  }
+  if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
+    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) t->font = a;
+}
+
+// ---------- buttons ----------
+
+namespace {
+void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+// A page that a later part of the game brings: shown in place of the main page only when the
+// scene has it, so that until then the button does nothing.
+void GoToPage(engine::GameObject* page) {
+  if (!page) return;
+  if (Modules::containMainGame) Modules::containMainGame->SetActive(false);
+  page->SetActive(true);
+  if (engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera"))
+    for (auto& comp : cam->components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
+}
+void StartBox(engine::GameObject* box) {
+  if (!box) return;
+  PageMainGame::OpenBox(box);
+  for (auto& comp : box->components())
+    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
+}
+}  // namespace
+
+void PageMainGame::ButtonPauseGameClick() {
+  Click();
+  if (!mesPauseGame || Modules::statusGame != StatusGame::play) return;
+  OpenBox(mesPauseGame);
+  if (auto* p = mesPauseGame->GetComponent<MessagePauseGame>()) p->ShowMessageBox();
+}
+
+void PageMainGame::ButtonSettingClick() {
+  Click();
+  StartBox(mesSetting);
+}
+
+void PageMainGame::ButtonRankingClick() {
+  Click();
+  GoToPage(containAchievement);
+}
+
+void PageMainGame::ButtonHeroClick() {
+  Click();
+  GoToPage(containHeroConstruct);
+}
+
+void PageMainGame::ButtonShopClick() {
+  Click();
+  GoToPage(containShopItem);
+}
+
+void PageMainGame::ButtonOnlineClick() {
+  Click();
+  OpenBox(findOpponentsBox);
+}
+
+void PageMainGame::ButtonSkisMenuClick() {
+  Click();
+  StartBox(getSkisBox);
+}
+
+void PageMainGame::ButtonKeyMenuClick() {
+  Click();
+  StartBox(getKeysBox);
+}
+
+void PageMainGame::ButtonMissionsClick() {
+  Click();
+  if (!missions) return;
+  missions->StartShowMessage(true);
+  missions->OpenDialog();
+}
+
+void PageMainGame::ButtonChallengeClick() {
+  Click();
+  if (!challenge) return;
+  challenge->StartShowMessage(true);
+  challenge->OpenDialog();
+}
+
+void PageMainGame::ButtonRateClick() {
+  Click();
+  StartBox(rateBox);
+}
+
+void PageMainGame::ButtonShareFacebook() {
+  Click();
+  // Sharing belongs to the social layer; until it is in the scene only its dialog can open.
+  if (Modules::bonusFacebook != "Yes") StartBox(shareFBBox);
+}
+
+void PageMainGame::ButtonInviteFacebook() {
+  Click();
+  if (Modules::coinMaxInvite > 0) StartBox(inviteFBBox);
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::PageMainGame, "PageMainGame")

@@ -1,0 +1,93 @@
+// The real executable played by the autopilot: runs back to back from the menu, the same seed
+// giving the same game, the run's coins and best kept across a relaunch, and a recorded session
+// replaying to the same end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestEnv.h"
+#include "app/GameLaunch.h"
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+using qvtest::LaunchGame;
+using qvtest::ReportField;
+
+namespace {
+
+class AutoplayGame : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = qvtest::FreshDir("auto"); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dir;
+};
+
+TEST_F(AutoplayGame, PlaysRunsBackToBackDeterministicallyAndKeepsProgress) {
+  const std::string args = "--headless --autoplay --seed 11 --frames 5400 --data-dir ";
+  qvtest::Launched a = LaunchGame(args + dir + "/a");
+  qvtest::Launched b = LaunchGame(args + dir + "/b");
+  ASSERT_EQ(a.code, 0) << a.out;
+  ASSERT_EQ(b.code, 0) << b.out;
+  // The same seed and no other input: the same game, field by field.
+  for (const char* f : {"hash", "runs", "score", "coins", "end", "survived", "state", "bank", "keys", "best", "lane"})
+    EXPECT_EQ(ReportField(a.out, f), ReportField(b.out, f)) << f;
+  // Several runs, each from a tap on the menu; the first one ended gave the first-run bonus.
+  EXPECT_GE(std::stoi(ReportField(a.out, "runs")), 2) << a.out;
+  EXPECT_GE(std::stoi(ReportField(a.out, "bank")), 5000) << a.out;
+  EXPECT_GT(std::stof(ReportField(a.out, "survived")), 5.0f) << a.out;
+
+  // A relaunch on the same data reads the totals back before anything is played.
+  qvtest::Launched again = LaunchGame("--headless --frames 30 --data-dir " + dir + "/a");
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(ReportField(again.out, "best"), ReportField(a.out, "best"));
+  EXPECT_EQ(ReportField(again.out, "state"), "menu");
+}
+
+TEST_F(AutoplayGame, KeysPayForRevivalsUntilTheyRunOutThenTheRunEndsAndItsResultsStay) {
+  // A player who owns three keys: the first revival costs 1, the second 2, the third (4) is
+  // beyond them, so the offer is let go and the run ends with the first-run gift.
+  const std::string data = dir + "/keys";
+  {
+    engine::KeyValueStore::Open(data);
+    qv::Modules::SetDefaults();
+    qv::SaveLoadData::khoaBiMat = qv::SaveLoadData::kInitialKey;
+    qv::Modules::LoadDataSave();
+    qv::Modules::totalKey = 3;
+    qv::Modules::SaveKey();
+    engine::KeyValueStore::Get().Flush();
+  }
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 2 --frames 9000 --data-dir " + data);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReportField(r.out, "keys"), "0") << r.out;
+  EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 2) << r.out;
+  EXPECT_GE(std::stoi(ReportField(r.out, "bank")), 5000) << r.out;
+  EXPECT_GT(std::stoi(ReportField(r.out, "best")), 100) << r.out;
+  qvtest::Launched again = LaunchGame("--headless --frames 30 --data-dir " + data);
+  ASSERT_EQ(again.code, 0) << again.out;
+  for (const char* f : {"bank", "keys", "best"}) EXPECT_EQ(ReportField(again.out, f), ReportField(r.out, f)) << f;
+}
+
+TEST_F(AutoplayGame, ARecordedSessionReplaysToTheSameEnd) {
+  const std::string script = dir + "/in.txt", recorded = dir + "/rec.txt";
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("4 tap 240 300\n7 swipe left\n8 swipe right\n9 swipe up\n10 swipe down\n11 key space\n", f);
+    std::fclose(f);
+  }
+  qvtest::Launched played =
+      LaunchGame("--headless --seed 4 --frames 1200 --input " + script + " --record " + recorded + " --data-dir " + dir + "/p");
+  ASSERT_EQ(played.code, 0) << played.out;
+  ASSERT_TRUE(fs::exists(recorded));
+  qvtest::Launched replayed = LaunchGame("--headless --seed 4 --frames 1200 --input " + recorded + " --data-dir " + dir + "/r");
+  ASSERT_EQ(replayed.code, 0) << replayed.out;
+  EXPECT_EQ(ReportField(played.out, "hash"), ReportField(replayed.out, "hash"));
+  EXPECT_EQ(ReportField(played.out, "lane"), ReportField(replayed.out, "lane"));
+  EXPECT_EQ(ReportField(played.out, "runs"), "1");
+  EXPECT_EQ(ReportField(played.out, "state"), "play");
+}
+
+}  // namespace

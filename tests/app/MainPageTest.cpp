@@ -1,0 +1,220 @@
+// The game scene's main page in-process: the tap and the start sequence, the boost buttons, the
+// pause with its countdown on unscaled time, and the save-me offer's ways out.
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "core/Modules.h"
+#include "engine/Assets.h"
+#include "engine/Input.h"
+#include "engine/SceneLoader.h"
+#include "engine/ui/RectTransform.h"
+#include "pages/ButtonItemBuy.h"
+#include "pages/PageMainGame.h"
+#include "pages/RunDialogs.h"
+#include "chaser/EnemyController.h"
+#include "engine/physics/Collider.h"
+#include "hero/HeroController.h"
+
+using qv::Modules;
+using qv::StatusGame;
+
+namespace {
+
+class MainPage : public qvtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    oldAssets_ = engine::Assets::assetsDir();
+    oldGenerated_ = engine::Assets::generatedDir();
+    std::string bin = QUORVANE_BIN;
+    engine::Assets::SetRoots(QUORVANE_ASSETS, bin.substr(0, bin.rfind('/')) + "/generated");
+    engine::SceneLoader::ClearTemplates();
+    engine::SceneLoader::LoadTemplates();
+    engine::SceneLoader::LoadScene(*scene, "MainGame");
+    Frames(2);
+    page = qv::PageMainGame::instance();
+    ASSERT_NE(page, nullptr);
+  }
+  void TearDown() override {
+    engine::Time::timeScale = 1;
+    GameTest::TearDown();
+    engine::SceneLoader::ClearTemplates();
+    engine::Assets::SetRoots(oldAssets_, oldGenerated_);
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+  void Back() {
+    engine::Input::BeginFrame();
+    engine::Input::KeyEvent(engine::Key::escape, true);
+    Frames(1);
+    engine::Input::BeginFrame();
+    engine::Input::KeyEvent(engine::Key::escape, false);
+  }
+  void Play() {
+    page->ClickPlayGame(true);
+    Seconds(2.5f);
+    ASSERT_EQ(Modules::statusGame, StatusGame::play);
+  }
+  qv::PageMainGame* page = nullptr;
+  std::string oldAssets_, oldGenerated_;
+};
+
+TEST_F(MainPage, TapRunsTheStartSequenceIntoPlayWithTheHud) {
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu);
+  EXPECT_TRUE(page->containUIMenu->activeSelf());
+  EXPECT_FALSE(page->containUIPlay->activeSelf());
+  page->ClickPlayGame(true);
+  EXPECT_FALSE(page->containUIMenu->activeSelf()) << "the menu goes with the tap";
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu) << "the tap's animation runs first";
+  Seconds(0.5f);
+  EXPECT_EQ(Modules::statusGame, StatusGame::start);
+  Seconds(2);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_TRUE(page->containUIPlay->activeSelf());
+  // The first run: the tutorial asks for the first swipe and the chaser stays back.
+  EXPECT_TRUE(Modules::panelGameGuide->activeSelf());
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  // A second tap while running starts nothing.
+  page->ClickPlayGame(true);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+}
+
+TEST_F(MainPage, BoostButtonsStandAtTheirPlaces) {
+  struct Case {
+    int headStarts, boosters;
+    std::vector<std::pair<std::string, float>> expected;  // code and local height
+  } cases[] = {{0, 1, {{"scoreBooster", 0}}}, {2, 1, {{"headStart", 0}, {"scoreBooster", 120}}}, {0, 0, {}}};
+  for (const Case& c : cases) {
+    Modules::totalHeadStart = c.headStarts;
+    Modules::totalScoreBooster = c.boosters;
+    page->ReCreateButtonItemBuys();
+    Frames(1);
+    std::vector<std::pair<std::string, float>> got;
+    for (engine::Transform* t : Modules::containButtonBuy->transform.children()) {
+      if (t->gameObject->destroyed()) continue;
+      got.emplace_back(t->gameObject->GetComponent<qv::ButtonItemBuy>()->codeItem,
+                       t->gameObject->GetComponent<engine::ui::RectTransform>()->anchoredPosition.y);
+    }
+    EXPECT_EQ(got, c.expected) << c.headStarts << " " << c.boosters;
+  }
+}
+
+TEST_F(MainPage, PauseFreezesTheGameUntilTheCountdownReachesZero) {
+  Play();
+  for (bool byBackKey : {false, true}) {
+    SCOPED_TRACE(byBackKey ? "back key" : "resume button");
+    page->ButtonPauseGameClick();
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+    const double gameTime = engine::Time::time;
+    Seconds(1);
+    EXPECT_EQ(engine::Time::time, gameTime) << "nothing moves while paused";
+    if (byBackKey) Back();
+    else Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonCloseClick();
+    EXPECT_TRUE(Modules::mesCountTime->activeSelf());
+    Seconds(2.8f);
+    EXPECT_EQ(engine::Time::timeScale, 0) << "3, 2, 1 still counting";
+    Seconds(0.4f);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_FALSE(Modules::mesCountTime->activeSelf());
+    Seconds(0.5f);
+    EXPECT_FALSE(Modules::mesPauseGame->activeSelf());
+  }
+}
+
+TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {
+  Modules::LoadDataSave();
+  Play();
+  Modules::scorePlayer = 500;
+  Modules::coinPlayer = 7;
+  page->ButtonPauseGameClick();
+  const int resets = page->resets();
+  Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonHomeClick();
+  EXPECT_EQ(engine::Time::timeScale, 1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu);
+  EXPECT_EQ(page->resets(), resets + 1);
+  EXPECT_FLOAT_EQ(Modules::totalScore, 500);
+  EXPECT_EQ(Modules::totalCoin, 7);
+  Seconds(3);
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu) << "no run starts by itself";
+}
+
+TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce) {
+  Modules::LoadDataSave();
+  auto* saveMe = Modules::mesSaveMeBox->GetComponent<qv::MessageSaveMe>();
+  auto crash = [&] {
+    Modules::statusGame = StatusGame::over;
+    qv::PageMainGame::OpenBox(Modules::mesSaveMeBox);
+    saveMe->StartShowMessage();
+  };
+  Play();
+  // No keys: the button opens the not-enough-keys dialog and charges nothing.
+  Modules::totalKey = 0;
+  crash();
+  saveMe->ButtonSaveMeClick();
+  EXPECT_TRUE(Modules::mesNotEnoughKey->activeSelf());
+  EXPECT_EQ(Modules::totalKey, 0);
+  EXPECT_EQ(Modules::statusGame, StatusGame::over);
+  // Declined there on the very first crash: the bonus and its dialog, then back to the menu.
+  Modules::mesNotEnoughKey->GetComponent<qv::MessageBuyKeys>()->ButtonCancel();
+  EXPECT_EQ(Modules::bonusFirst, 1);
+  EXPECT_EQ(Modules::totalCoin, 5000);
+  EXPECT_TRUE(Modules::bonusFirstBox->activeSelf());
+  Modules::bonusFirstBox->GetComponent<qv::MessageBonusFirst>()->ButtonCloseBox();
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu);
+
+  // Later: keys pay the revival; a run-out offer ends the run with no second bonus.
+  Seconds(0.5f);  // the dialogs' closing clips
+  Play();
+  Modules::totalKey = 3;
+  crash();
+  Seconds(1);
+  saveMe->ButtonSaveMeClick();
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_EQ(Modules::totalKey, 2);
+  Modules::timeSaveMe = 2;  // the third revival of the run costs 4
+  Seconds(1);
+  crash();
+  Seconds(3.2f);
+  EXPECT_FALSE(Modules::mesSaveMeBox->activeSelf());
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu);
+  EXPECT_EQ(Modules::totalCoin, 5000);
+  EXPECT_EQ(Modules::totalKey, 2);
+}
+
+TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAfterOne) {
+  // Ground under the runner (this fixture has no track).
+  engine::GameObject* ground = scene->CreateObject("Ground");
+  ground->layer = engine::Layers::NameToLayer("QRX-Terrain");
+  ground->transform.SetPosition(engine::Vec3(0, -0.5f, 0));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(30, 1, 200));
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  qv::EnemyController* chaser = page->chaser();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(chaser, nullptr);
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  EXPECT_TRUE(chaser->meshShown());
+  // Left alone, the chaser falls back after the runner's timer and hides on arrival.
+  Seconds(static_cast<float>(Modules::timeFarEnemy) + 2);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  EXPECT_FALSE(chaser->meshShown());
+  // One stumble brings it close again; the timer sends it back.
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  Seconds(0.5f);
+  EXPECT_TRUE(chaser->meshShown());
+  Seconds(static_cast<float>(Modules::timeFarEnemy) + 2);
+  EXPECT_EQ(Modules::distanceEnemy, 2);
+  // Two in quick succession: caught, and the chaser plays its catch once.
+  hero->ColliderObjectSlowSpeed();
+  Seconds(0.3f);
+  hero->ColliderObjectSlowSpeed();
+  EXPECT_EQ(Modules::statusGame, StatusGame::over);
+  EXPECT_EQ(hero->statusHero, qv::StatusHero::fallC);
+  Seconds(0.5f);
+  EXPECT_TRUE(chaser->endPosePlayed());
+  EXPECT_EQ(chaser->lastClip(), chaser->aniAttack);
+}
+
+}  // namespace

@@ -1,0 +1,490 @@
+#!/usr/bin/env python3
+"""Writes the main page's scene data: the menu and HUD canvas, the in-run dialogs, the boost
+button, the countdown number and their clips, and wires them into the game scene (the main page
+on the camera). Run again after changing a layout here: python3 tools/pagegen/pagegen.py
+
+Layouts are in reference units of a 480 x 800 portrait screen; anchors keep the corners in the
+corners on other shapes.
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+TPL = os.path.join(ROOT, "assets", "templates", "pages")
+ANIM = os.path.join(ROOT, "assets", "anim")
+SCENE = os.path.join(ROOT, "assets", "scenes", "MainGame.json")
+BOLD = "DejaVuSans-Bold.ttf"
+CAM = "MainCamera"
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), amax=None, pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(amax or anchor),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def full():
+    return rect((0, 0), (0, 0), (0, 0), (1, 1))
+
+
+def ui(name, r, *components, children=None, active=True, comment=None):
+    o = {"name": name, "components": [r, *components]}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    if comment:
+        o["comment"] = comment
+    return o
+
+
+def image(color="#ffffff", sprite=None, sliced=False, ray=False, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": ray}
+    if sprite:
+        c["sprite"] = "icons/" + sprite
+    if sliced:
+        c["imageType"] = 1
+        c["border"] = [32, 32, 32, 32]
+    c.update(extra)
+    return c
+
+
+def text(s, size=28, align=4, color="#ffffff", best=True, **extra):
+    c = {"type": "Text", "text": s, "font": BOLD, "fontSize": size, "alignment": align, "color": color,
+         "raycastTarget": False, "wrap": True, "bestFit": best, "minSize": 10}
+    c.update(extra)
+    return c
+
+
+def gradient(start="#ffffff", end="#ffe9a8"):
+    return {"type": "Gradient", "GradientType": 0, "StartColor": start, "EndColor": end}
+
+
+def button(target, routine):
+    return {"type": "Button", "target": target, "routine": routine}
+
+
+def label(name, s, pos, size, font=28, color="#ffffff", anchor=(0.5, 0.5), align=4, grad=None, **extra):
+    comps = [text(s, font, align, color, **extra)]
+    if grad:
+        comps.append(gradient(*grad))
+    return ui(name, rect(pos, size, anchor), *comps)
+
+
+def round_button(name, icon, caption, pos, routine, anchor, tint="#ff9f1a", target=CAM, size=86):
+    """A round icon button with its caption underneath."""
+    return ui(name, rect(pos, (size, size), anchor), image(tint, "button_round.png", ray=True), button(target, routine),
+              children=[ui("Icon", rect((0, 2), (size * 0.6, size * 0.6)), image("#ffffff", icon)),
+                        label("Label", caption, (0, -size / 2 - 12), (120, 26), 17, "#ffffff")])
+
+
+def animator(states, default, transitions, unscaled=False):
+    a = {"type": "Animator", "defaultState": default,
+         "states": [{"name": n, "clip": c} for n, c in states],
+         "transitions": [{"from": f, "to": t, "trigger": g} for f, t, g in transitions]}
+    if unscaled:
+        a["unscaledTime"] = True
+    return a
+
+
+def dialog_animator(unscaled=False):
+    return animator([("Hidden", "DialogHidden"), ("Open", "DialogOpen"), ("Close", "DialogClose")], "Hidden",
+                    [("any", "Open", "TriOpen"), ("any", "Close", "TriClose")], unscaled)
+
+
+def box(width, height, title_name, title, children, header="#ff8f1f", frame="#2457c5"):
+    """The dialog box as the other dialogs draw it: shadow, frame, shaded body and a header."""
+    return ui("Box", rect((0, -10), (width, height)), children=[
+        ui("Shadow", rect((0, -10), (width, height)), image([0.043, 0.102, 0.227, 0.4], "panel.png", True)),
+        ui("Frame", rect((0, 0), (width, height)), image(frame, "panel.png", True)),
+        ui("Body", rect((0, -4), (width - 24, height - 28)), image("#ffffff", "panel_shade.png", True)),
+        ui("Header", rect((0, height / 2 - 12), (width - 88, 74)), image(header, "panel.png", True), children=[
+            ui("Gloss", rect((0, 14), (width - 108, 30)), image([1, 1, 1, 0.25], "panel.png", True)),
+            label(title_name, title, (0, 2), (width - 104, 64), 34, grad=("#ffffff", "#ffe9a8")),
+        ]),
+        *children])
+
+
+def pill(name, caption, pos, size, color, target, routine, label_name="Label", font=30):
+    return ui(name, rect(pos, size), image(color, "button.png", True, ray=True), button(target, routine),
+              children=[label(label_name, caption, (0, 4), (size[0] - 26, size[1] - 16), font)])
+
+
+def dim(routine_target=None, routine=None):
+    comps = [image("#06122b", ray=True)]
+    if routine:
+        comps.append(button(routine_target, routine))
+    return ui("Dim", full(), *comps)
+
+
+# ---------------------------------------------------------------- clips
+
+def clips():
+    return {
+        "PageReset": {"comment": "The menu shown: nothing moves.", "length": 0.01, "curves": []},
+        "PagePlay": {
+            "comment": "The tap: the screen flashes and the run begins at its end.",
+            "length": 0.4,
+            "curves": [{"path": "MainUI/Flash", "property": "alpha", "smooth": True,
+                        "keys": [[0, 0], [0.08, 0.55], [0.4, 0]]}],
+            "events": [{"time": 0.4, "routine": "StartMainGame"}]},
+        "TapPulse": {
+            "comment": "The tap-to-play caption breathing.", "length": 1.2, "wrap": "loop",
+            "curves": [{"path": "", "property": "scale", "smooth": True,
+                        "keys": [[0, 1, 1, 1], [0.6, 1.12, 1.12, 1], [1.2, 1, 1, 1]]}]},
+        "CountTick": {
+            "comment": "A countdown number: it lands big and settles, once a second (on unscaled time).",
+            "length": 1.0, "wrap": "loop",
+            "curves": [{"path": "", "property": "scale", "smooth": True,
+                        "keys": [[0, 1.8, 1.8, 1], [0.25, 1, 1, 1], [1.0, 0.9, 0.9, 1]]}],
+            "events": [{"time": 0.98, "routine": "UpdateValueCount"}]},
+        "BoostOpen": {
+            "comment": "A boost button popping in.", "length": 0.3,
+            "curves": [{"path": "", "property": "scale", "smooth": True,
+                        "keys": [[0, 0, 0, 1], [0.2, 1.15, 1.15, 1], [0.3, 1, 1, 1]]}]},
+        "BoostClose": {
+            "comment": "A boost button used up: it shrinks away and the other one slides down.", "length": 0.25,
+            "curves": [{"path": "", "property": "scale", "smooth": True,
+                        "keys": [[0, 1, 1, 1], [0.25, 0, 0, 1]]}],
+            "events": [{"time": 0.25, "routine": "AddForeDown"}]},
+        "BannerBonusRoad": {
+            "comment": "The bonus-road banner sweeping in and out.", "length": 2.0,
+            "curves": [{"path": "Texts", "property": "scale", "smooth": True,
+                        "keys": [[0, 0.2, 0.2, 1], [0.3, 1.15, 1.15, 1], [0.45, 1, 1, 1], [1.7, 1, 1, 1], [2.0, 0, 0, 1]]}],
+            "events": [{"time": 2.0, "routine": "DeactiveBox"}]},
+        "GuidePulse": {
+            "comment": "The tutorial's arrow nudging the way.", "length": 0.8, "wrap": "loop",
+            "curves": [{"path": "ArrowGuide", "property": "scale", "smooth": True,
+                        "keys": [[0, 1, 1, 1], [0.4, 1.2, 1.2, 1], [0.8, 1, 1, 1]]}]},
+    }
+
+
+# ---------------------------------------------------------------- the menu and HUD
+
+def menu():
+    L, R = (0, 0.5), (1, 0.5)
+    left = [("ButtonMissions", "icon_missions.png", "Missions", "ButtonMissionsClick", "#ff9f1a", "textButMission"),
+            ("ButtonChallenge", "icon_challenge.png", "Challenge", "ButtonChallengeClick", "#e64a8a", "textButChallenge"),
+            ("ButtonTopRun", "icon_toprun.png", "Top run", "ButtonRankingClick", "#8e5bd6", "textButTopRun")]
+    right = [("ButtonHero", "icon_hero.png", "Characters", "ButtonHeroClick", "#2f9be0", "textButHero"),
+             ("ButtonShop", "icon_shop.png", "Shop", "ButtonShopClick", "#3fb24a", "textButShop"),
+             ("ButtonOnline", "icon_online.png", "Online", "ButtonOnlineClick", "#16a9a0", "textButOnline"),
+             ("ButtonSetting", "icon_settings.png", "Settings", "ButtonSettingClick", "#6f7b8a", "textButSetting")]
+    buttons = []
+    for i, (n, icon, cap, routine, tint, _) in enumerate(left):
+        buttons.append(round_button(n, icon, cap, (62, 150 - i * 128), routine, L, tint))
+    for i, (n, icon, cap, routine, tint, _) in enumerate(right):
+        buttons.append(round_button(n, icon, cap, (-62, 150 - i * 118), routine, R, tint))
+
+    def counter(name, icon, value_name, parent_name, routine, x):
+        return ui(name, rect((x, -44), (150, 52), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True), children=[
+            ui("Icon", rect((-54, 0), (46, 46)), image("#ffffff", icon)),
+            label(value_name, "0", (4, 0), (70, 40), 28),
+            ui(parent_name, rect((0, -40), (10, 10))),
+            ui("Plus", rect((60, 0), (40, 40)), image("#43b649", "button_round.png", ray=True), button(CAM, routine),
+               children=[label("Label", "+", (0, 2), (36, 36), 30)]),
+        ])
+
+    return ui("Menu", full(), children=[
+        ui("TapArea", full(), image([0, 0, 0, 0], ray=True), button(CAM, "ButtonTapToPlay"),
+           comment="A tap anywhere the buttons are not starts the run."),
+        label("Title", "QUORVANE", (0, -150), (440, 96), 66, anchor=(0.5, 1), grad=("#fff27a", "#ff7a1a")),
+        counter("Boards", "bonus_hoverboard.png", "TextSkis", "ParentSkis", "ButtonSkisMenuClick", -82),
+        counter("Keys", "bonus_key.png", "TextKey", "ParentKey", "ButtonKeyMenuClick", 82),
+        *buttons,
+        ui("TapToPlay", rect((0, 84), (400, 70), (0.5, 0)), text("TAP TO PLAY", 40),
+           gradient("#ffffff", "#ffd54f"),
+           {"type": "Animation", "clips": ["TapPulse"], "clip": "TapPulse", "playAutomatically": True}),
+    ]), [n[5] for n in left + right]
+
+
+def hud():
+    TL, TR, BL = (0, 1), (1, 1), (0, 0)
+    score = ui("Score", rect((-16, -18), (220, 58), TR, pivot=(1, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+               children=[label("TextScorePlay", "0000000", (0, 0), (200, 50), 36, grad=("#ffffff", "#bfe3ff"))])
+    coins = ui("Coins", rect((86, -18), (170, 52), TL, pivot=(0, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+               children=[ui("Icon", rect((-58, 0), (40, 40)), image("#ffffff", "bonus_coin.png")),
+                         label("TextCoinPlay", "0", (14, 0), (120, 44), 32, "#ffe27a")])
+    multiplier = ui("Multiplier", rect((-16, -82), (86, 48), TR, pivot=(1, 1)), image("#ff8f1f", "panel.png", True),
+                    children=[label("TextXPointPlay", "x1", (0, 0), (76, 42), 30)])
+    rival = ui("PanelHighScoreNow", rect((-16, -140), (220, 64), TR, pivot=(1, 1)),
+               image([0.05, 0.1, 0.25, 0.55], "panel.png", True), active=False,
+               comment="The rival to beat: picture, name and the points still to go.",
+               children=[ui("Avatar", rect((-76, 0), (52, 52)), image("#ffffff", "avatar_null.png")),
+                         label("TextHighScore", "HIGH SCORE", (26, 12), (150, 26), 18),
+                         label("TextPoints", "0", (26, -14), (150, 26), 20, "#ffd54f")])
+    pause = ui("ButtonPause", rect((44, -44), (64, 64), TL), image("#ffffff", "icon_pause.png", ray=True),
+               button(CAM, "ButtonPauseGameClick"))
+    guide = ui("PanelGameGuide", rect((0, 40), (440, 220)), active=False, children=[
+        ui("Back", rect((0, 0), (440, 150)), image([0.05, 0.1, 0.25, 0.6], "panel.png", True)),
+        label("TextGuide", "", (0, 30), (400, 70), 40, grad=("#ffffff", "#ffd54f")),
+        ui("ArrowGuide", rect((0, -40), (90, 60)), image("#ffd54f", "arrow.png")),
+        ui("IconItemBuy", rect((-150, -40), (60, 60)), image("#ffffff", "bonus_headstart.png")),
+    ], comment="The first-run tutorial: the text and the arrow follow the steps.")
+    guide["components"].append(animator([("Pulse", "GuidePulse")], "Pulse", []))
+    banner = ui("PanelTextEffectBonus", rect((0, 140), (460, 180)), active=False, children=[
+        ui("Back", rect((0, 0), (460, 150)), image([0.9, 0.3, 0.05, 0.85], "panel.png", True)),
+        ui("Texts", rect((0, 0), (460, 170)), children=[
+            label("Top", "BONUS", (0, 36), (420, 70), 56, grad=("#fff27a", "#ff9600")),
+            label("Bottom", "ROAD", (0, -36), (420, 70), 56, grad=("#ffffff", "#ff9600"))]),
+    ], comment="The bonus-road banner.")
+    banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"}]
+    return ui("Play", full(), active=False, children=[
+        ui("ContainMesItems", rect((-60, -40), (100, 400), (1, 0.5)),
+           comment="The power-up countdowns stack here."),
+        ui("ContainButtonBuy", rect((70, 150), (110, 240), (0, 0), pivot=(0.5, 0)),
+           comment="The head-start and score-booster buttons (the first at the bottom)."),
+        ui("ContainEffectAddPoint", rect((0, 0), (10, 10))),
+        ui("ContainEffectAvatar", rect((-120, -180), (10, 10), TR)),
+        coins, score, multiplier, rival, pause, guide,
+        ui("PanelMissions", rect((0, -110), (300, 48), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+           active=False, children=[label("Text", "Mission", (0, 0), (280, 40), 22)]),
+        ui("PanelChallenge", rect((0, -164), (300, 48), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+           active=False, children=[label("Text", "Challenge", (0, 0), (280, 40), 22)]),
+        banner,
+    ])
+
+
+def main_ui():
+    m, _ = menu()
+    return {
+        "name": "MainPageUI",
+        "comment": "The main page's canvas: the menu and the run's HUD, with the full-screen swipe area below both.",
+        "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 2}],
+        "children": [
+            ui("TouchInput", full(), {"type": "EventRelay", "target": CAM,
+                                      "routines": ["InputButtonDown", "InputButtonStay", "InputButtonUp"]},
+               {"type": "TouchArea", "target": "MainGameRoot/MainUI/TouchInput", "routineDown": "InputButtonDown",
+                "routineMove": "InputButtonStay", "routineUp": "InputButtonUp"}),
+            ui("PanelBGEffectBonus", full(), image([1, 0.85, 0.4, 0.18]), active=False,
+               comment="The warm backdrop while the bonus road runs."),
+            ui("PanelCrackGlass", full(), image([1, 1, 1, 0.9], "crack_glass.png"), active=False,
+               comment="The cracked glass of a crash into the screen."),
+            hud(),
+            m,
+            ui("Flash", full(), image([1, 1, 1, 0])),
+        ],
+    }
+
+
+# ---------------------------------------------------------------- dialogs
+
+def save_me():
+    return ui("DialogSaveMe", full(), dialog_animator(), {"type": "DeactiveMessageBox"},
+              {"type": "MessageSaveMe", "iconCooldown": "RunDialogs/DialogSaveMe/Box/Ring",
+               "textKey": "RunDialogs/DialogSaveMe/Box/ButtonSaveMe/Price",
+               "totalTextKey": "RunDialogs/DialogSaveMe/Box/Owned/Text",
+               "textSaveMe": "RunDialogs/DialogSaveMe/Box/Header/Title"},
+              active=False, comment="The save-me offer: pay keys before the ring runs out, or tap beside it.",
+              children=[dim("RunDialogs/DialogSaveMe", "PanelOutsideClick"),
+                        box(360, 420, "Title", "SAVE ME!", [
+                            ui("RingBack", rect((0, 40), (190, 190)), image([0.1, 0.2, 0.45, 0.25], "ring.png")),
+                            ui("Ring", rect((0, 40), (190, 190)),
+                               image("#2fd3ff", "ring.png", imageType=2, fillMethod=2, fillOrigin=2, fillAmount=1)),
+                            ui("Key", rect((0, 40), (110, 110)), image("#ffffff", "bonus_key.png")),
+                            ui("ButtonSaveMe", rect((0, -110), (220, 80)), image("#43b649", "button.png", True, ray=True),
+                               button("RunDialogs/DialogSaveMe", "ButtonSaveMeClick"), children=[
+                                   ui("Icon", rect((-42, 4), (50, 50)), image("#ffffff", "bonus_key.png")),
+                                   label("Price", "1", (26, 4), (90, 56), 38)]),
+                            ui("Owned", rect((0, -176), (200, 34)), children=[
+                                ui("Icon", rect((-40, 0), (30, 30)), image("#ffffff", "bonus_key.png")),
+                                label("Text", "0", (16, 0), (80, 30), 24, "#2457c5")]),
+                        ])])
+
+
+def not_enough_keys():
+    return ui("DialogNotEnoughKeys", full(), dialog_animator(), {"type": "DeactiveMessageBox"},
+              {"type": "MessageBuyKeys"}, active=False,
+              comment="Too few keys for the save-me: try again or give up.",
+              children=[dim(), box(380, 380, "Title", "KEYS", [
+                  ui("Key", rect((0, 70), (110, 110)), image("#ffffff", "bonus_key.png")),
+                  label("TextNeedKeys", "Keys needed 2", (0, -10), (320, 44), 28, "#2457c5"),
+                  ui("Owned", rect((0, -52), (200, 34)), children=[
+                      ui("Icon", rect((-40, 0), (30, 30)), image("#ffffff", "bonus_key.png")),
+                      label("TextTotalKeySave", "0", (16, 0), (80, 30), 24, "#2457c5")]),
+                  pill("ButtonApply", "Apply", (-84, -128), (150, 70), "#43b649", "RunDialogs/DialogNotEnoughKeys",
+                       "ButtonApply"),
+                  pill("ButtonCancel", "Cancel", (84, -128), (150, 70), "#e53935", "RunDialogs/DialogNotEnoughKeys",
+                       "ButtonCancel"),
+              ], header="#e64a8a")])
+
+
+def pause():
+    d = "RunDialogs/DialogPause"
+    return ui("DialogPause", full(), dialog_animator(unscaled=True), {"type": "DeactiveMessageBox"},
+              {"type": "MessagePauseGame", "countTimeResume": "RunDialogs/CountTimeResume", "effectCount": "CountNumber",
+               "textSetting": d + "/Box/ButtonSetting/Label", "textGoHome": d + "/Box/ButtonHome/Label"},
+              active=False, comment="The pause: the world stands still until the countdown after resume ends.",
+              children=[dim(), box(360, 430, "Title", "II", [
+                  ui("ButtonResume", rect((0, 70), (130, 130)), image("#43b649", "button_round.png", ray=True),
+                     button(d, "ButtonCloseClick"),
+                     children=[label("Label", "\u25b6", (6, 0), (90, 90), 64)]),
+                  pill("ButtonHome", "Home", (0, -60), (240, 70), "#ff8f1f", d, "ButtonHomeClick"),
+                  pill("ButtonSetting", "Settings", (0, -142), (240, 70), "#2f9be0", d, "ButtonSettingClick"),
+              ])])
+
+
+def count_time():
+    return ui("CountTimeResume", full(), {"type": "MessageTimeCount", "effectTimeShow": "CountNumber",
+                                          "textStartIn": "RunDialogs/CountTimeResume/TextStartIn"},
+              active=False, comment="The 3-2-1 before the run goes on; the numbers run on unscaled time.",
+              children=[ui("Dim", full(), image([0.02, 0.07, 0.17, 0.35])),
+                        label("TextStartIn", "Start in", (0, 90), (400, 60), 40, grad=("#ffffff", "#ffd54f"))])
+
+
+def bonus_first():
+    d = "RunDialogs/DialogBonusFirst"
+    return ui("DialogBonusFirst", full(), dialog_animator(), {"type": "DeactiveMessageBox"}, {"type": "MessageBonusFirst"},
+              active=False, comment="The one-time gift after the first run.",
+              children=[dim(), box(400, 470, "Title", "BONUS", [
+                  ui("Rays", rect((0, 90), (260, 260)), image([1, 0.85, 0.3, 1], "rays.png")),
+                  ui("Coin", rect((-56, 90), (110, 110)), image("#ffffff", "bonus_coin.png")),
+                  ui("Board", rect((60, 90), (120, 120)), image("#ffffff", "bonus_hoverboard.png")),
+                  label("Content", "5000 coins and a new hoverboard!", (0, -40), (340, 100), 24, "#2457c5",
+                        best=True),
+                  pill("ButtonClose", "OK", (0, -160), (220, 76), "#43b649", d, "ButtonCloseBox"),
+              ], header="#3fb24a")])
+
+
+def templates():
+    boost = ui("BoostButton", rect((0, 0), (96, 96), pivot=(0.5, 0)), image("#ffffff", "button_round.png", ray=True),
+               {"type": "ButtonItemBuy"}, button(".", "ClickButton"),
+               animator([("Open", "BoostOpen"), ("Close", "BoostClose")], "Open", [("any", "Close", "TriClose"),
+                                                                                   ("any", "Open", "TriOpen")]),
+               children=[ui("Icon", rect((0, 4), (70, 70)), image("#ffffff", "bonus_headstart.png")),
+                         ui("Number", rect((30, -30), (40, 40)), image("#e53935", "button_round.png"),
+                            text("1", 22)),
+                         ui("IconLock", rect((0, 0), (96, 96)), image([0, 0, 0, 0.45], "button_round.png"),
+                            children=[label("Mark", "\u2715", (0, 0), (60, 60), 44, "#ffffff")])])
+    number = ui("CountNumber", rect((0, 0), (200, 200)), text("3", 120, best=False),
+                gradient("#ffffff", "#ffd54f"), {"type": "UpdateCountTime"},
+                {"type": "Animation", "clips": ["CountTick"], "clip": "CountTick", "playAutomatically": True,
+                 "unscaledTime": True})
+    effect = ui("EffectAddPoint", rect((0, 0), (90, 40)), text("+1", 28, color="#7cff6b"))
+    chaser = {"name": "ChaserEnemy", "template": "Chaser",
+              "comment": "The chaser body with its behaviour: close behind the runner, far and hidden when it falls back.",
+              "components": [{"type": "EnemyController", "aniRun": "hero/ChaserRun",
+                              "aniJump": "hero/ChaserJump", "aniFall": "hero/ChaserFall", "aniStan": "hero/ChaserStun",
+                              "aniAttack": "hero/ChaserAttack", "aniIdleStart": "hero/ChaserIdleStart",
+                              "pointZNear": -4, "pointZFar": -22, "pointX": 0}]}
+    def part(name, pos, size, color, mesh="box"):
+        return {"name": name, "position": list(pos),
+                "components": [{"type": "MeshRenderer", "mesh": mesh, "size": list(size), "color": color}]}
+    car = {"name": "PoliceCar",
+           "comment": "The chaser's car, parked behind the runner on the menu; it goes a few seconds into a run.",
+           "children": [
+               part("Body", (0, 0.75, 0), (2.6, 1.0, 5.6), "#f4f4f4"),
+               part("Doors", (0, 0.8, 0.1), (2.64, 0.5, 2.4), "#1f3f8f"),
+               part("Hood", (0, 1.0, 1.9), (2.5, 0.3, 1.6), "#f4f4f4"),
+               part("Cabin", (0, 1.65, -0.3), (2.3, 0.85, 2.8), "#1f3f8f"),
+               part("Windscreen", (0, 1.65, 1.12), (2.1, 0.7, 0.06), "#27323f"),
+               part("Rear", (0, 1.65, -1.72), (2.1, 0.7, 0.06), "#27323f"),
+               part("BarRed", (-0.5, 2.17, -0.3), (0.9, 0.22, 0.45), "#e8322e"),
+               part("BarBlue", (0.5, 2.17, -0.3), (0.9, 0.22, 0.45), "#2f6fd6"),
+               part("LampL", (-0.85, 0.85, 2.82), (0.5, 0.25, 0.06), "#fff4c2"),
+               part("LampR", (0.85, 0.85, 2.82), (0.5, 0.25, 0.06), "#fff4c2"),
+               *[part("Wheel%d" % i, (x, 0.42, z), (0.42, 0.84, 0.84), "#2a2a2e", "cylinder")
+                 for i, (x, z) in enumerate([(-1.25, 1.8), (1.25, 1.8), (-1.25, -1.8), (1.25, -1.8)])],
+           ]}
+    # Wheels lie on their side: a cylinder turned about z.
+    for w in car["children"][-4:]:
+        w["rotation"] = [0, 0, 90]
+    return [boost, number, effect, chaser, car]
+
+
+def dialogs():
+    return {
+        "name": "RunDialogsCanvas",
+        "comment": "The dialogs over a run: save-me, not enough keys, pause, its countdown and the first-run bonus.",
+        "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 6}],
+        "children": [save_me(), not_enough_keys(), pause(), count_time(), bonus_first()],
+    }
+
+
+# ---------------------------------------------------------------- the game scene
+
+def page_fields(captions):
+    m = "MainGameRoot/MainUI/Menu"
+    p = "MainGameRoot/MainUI/Play"
+    d = "RunDialogs"
+    f = {
+        "type": "PageMainGame",
+        "containMainGame": "MainGameRoot", "containUIMenu": m, "containUIPlay": p,
+        "textSkis": m + "/Boards/TextSkis", "textKey": m + "/Keys/TextKey",
+        "parentSkis": m + "/Boards/ParentSkis", "parentKey": m + "/Keys/ParentKey",
+        "textNeedKeys": d + "/DialogNotEnoughKeys/Box/TextNeedKeys",
+        "textTotalKeySave": d + "/DialogNotEnoughKeys/Box/Owned/TextTotalKeySave",
+        "textCoinPlay": p + "/Coins/TextCoinPlay", "textScorePlay": p + "/Score/TextScorePlay",
+        "textXPointPlay": p + "/Multiplier/TextXPointPlay", "textHighScore": p + "/PanelHighScoreNow/TextPoints",
+        "containMesItems": p + "/ContainMesItems", "containButtonBuy": p + "/ContainButtonBuy",
+        "containEffectAddPoint": p + "/ContainEffectAddPoint",
+        "panelShowBuyItems": "BoostButton", "panelEffectAddPoint": "EffectAddPoint",
+        "panelHighScoreNow": p + "/PanelHighScoreNow", "panelGameGuide": p + "/PanelGameGuide",
+        "panelMissions": p + "/PanelMissions", "panelChallenge": p + "/PanelChallenge",
+        "panelCrackGlass": "MainGameRoot/MainUI/PanelCrackGlass", "panelFakeCity": "FakeCity",
+        "panelBGEffectBonus": "MainGameRoot/MainUI/PanelBGEffectBonus",
+        "panelTextEffectBonus": p + "/PanelTextEffectBonus",
+        "buttonPause": p + "/ButtonPause",
+        "mesSaveMeBox": d + "/DialogSaveMe", "mesPauseGame": d + "/DialogPause", "mesCountTime": d + "/CountTimeResume",
+        "mesNotEnoughKey": d + "/DialogNotEnoughKeys", "bonusFirstBox": d + "/DialogBonusFirst",
+        "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
+        "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",
+        "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-4, 0, -3],
+        "policeCar": "PoliceCar", "pointPoliceCar": [5, 0, 12],
+        "musicOn": CAM, "terrain": CAM, "touchArea": "MainGameRoot/MainUI/TouchInput",
+        "textTapToPlay": m + "/TapToPlay",
+        "textButMission": m + "/ButtonMissions/Label", "textButChallenge": m + "/ButtonChallenge/Label",
+        "textButTopRun": m + "/ButtonTopRun/Label", "textButHero": m + "/ButtonHero/Label",
+        "textButShop": m + "/ButtonShop/Label", "textButOnline": m + "/ButtonOnline/Label",
+        "textButSetting": m + "/ButtonSetting/Label",
+        "textButApply": d + "/DialogNotEnoughKeys/Box/ButtonApply/Label",
+        "textButCancel": d + "/DialogNotEnoughKeys/Box/ButtonCancel/Label",
+        "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",
+        "textContentBonusFirst": d + "/DialogBonusFirst/Box/Content",
+        "textButtonBonusFirst": d + "/DialogBonusFirst/Box/ButtonClose/Label",
+    }
+    return f
+
+
+def wire_scene():
+    with open(SCENE) as fh:
+        scene = json.load(fh)
+    objs = [o for o in scene["objects"] if o.get("name") not in ("MainGameRoot", "RunDialogs")]
+    for o in objs:
+        if o.get("name") == CAM:
+            comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
+            o["components"] = [page_fields(None)] + comps
+    root = {
+        "name": "MainGameRoot",
+        "comment": "The main page's root: its canvas, and the runner and chaser it builds on the menu.",
+        "components": [animator([("Menu", "PageReset"), ("Play", "PagePlay")], "Menu",
+                                [("any", "Play", "TriPlay"), ("any", "Menu", "TriReset")]),
+                       {"type": "EventRelay", "target": CAM, "routines": ["StartMainGame"]}],
+        "children": [dict(main_ui(), name="MainUI")],
+    }
+    idx = next(i for i, o in enumerate(objs) if o.get("name") == "Dialogs")
+    objs.insert(idx, root)
+    objs.insert(idx + 1, dict(dialogs(), name="RunDialogs"))
+    scene["objects"] = objs
+    with open(SCENE, "w") as fh:
+        json.dump(scene, fh, indent=1, ensure_ascii=False)
+        fh.write("\n")
+
+
+def main():
+    os.makedirs(TPL, exist_ok=True)
+    with open(os.path.join(TPL, "main.json"), "w") as fh:
+        json.dump({"templates": templates()}, fh, indent=1, ensure_ascii=False)
+        fh.write("\n")
+    for name, clip in clips().items():
+        clip = {"comment": clip.pop("comment"), "name": name, **clip}
+        with open(os.path.join(ANIM, name + ".json"), "w") as fh:
+            json.dump(clip, fh, indent=1)
+            fh.write("\n")
+    wire_scene()
+
+
+if __name__ == "__main__":
+    main()
