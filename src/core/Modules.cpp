@@ -342,6 +342,8 @@ void Modules::SetDefaults() {
   timeUsePower = timeUseMagnet = timeUseRocket = timeUseXPoint = timeUseCable = Vec2(5, 10);
   maxLevelItem = 10;
   timeAddPerLevel = 3;
+  pointPanelLeftX = -175;
+  pointPanelRightX = 175;
   maxHoverboard = 9999;
   maxHeadstart = 10;
   maxScorebooster = 7;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/StatusGame.h"
+#include "core/TypeItems.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -205,6 +206,16 @@ class Modules {
   static GameObjectPtr HideModelUseItem(engine::Transform* hero, const std::string& itemName);
   static void PlayAudioClipFree(engine::AudioClip* clip, bool isCoin);
   static void PlayAudioClipLoop(engine::AudioClip* clip, engine::Transform* target);
+
+  // ---- power-up timers and gains ----
+  // The duration range in seconds of a timed power-up at its upgrade level.
+  static Vec2 GetTimeItemUse(TypeItems codeItem);
+  // Starts (or restarts) the countdown panel of a timed power-up in containMesItems.
+  static void SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon);
+  // The "+n" pop-up under parent at location, gone after timeDestroy seconds.
+  static void ShowPanelEffectAddPoint(int pointAdd, engine::Vec3 location, GameObjectPtr parent, float timeDestroy);
+  // Column x of the countdown panels: even slots left, odd slots right; rows are 60 apart.
+  static float pointPanelLeftX, pointPanelRightX;
 
   // ---- run lifecycle ----
   // Every run field back to its start value and the HUD cleared (the menu is shown).

@@ -230,6 +230,7 @@ void HeroController::Awake() {
   Routine("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
   Routine("CheckEffectBonusDone", &HeroController::CheckEffectBonusDone);
   Routine("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
+  InstallPickups();
   overlap_.reserve(kMaxOverlap);
   listCollCheck.reserve(32);
   body_ = gameObject()->GetComponent<engine::Rigidbody>();
@@ -277,7 +278,7 @@ void HeroController::Update() {
   RunMoveHero();
   RunJumpHero();
   RunBackHero();
-  CallLink(HeroLinks::Get().runFlyBalloon);
+  RunFlyBalloon();
   if (body_ && body_->IsSleeping()) body_->WakeUp();
   if (!IsState(StatusGame::play)) return;
   const Vec3 p = transform()->position();
@@ -933,7 +934,7 @@ void HeroController::ReturnRunBasic() {
       Modules::statusGame = StatusGame::play;
     } else if (mesAniRunNow == TypeAniRun::balloonUp) {
       CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1, 0, Modules::maxSpeedAni);
-      CallLink(HeroLinks::Get().flyBalloon);
+      FlyBalloon();
     }
   }
   if (IsState(StatusGame::over) && statusHero == StatusHero::fallB && !playing) ShowPanelCrack();
@@ -1137,7 +1138,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         if (mesAniRunNow != TypeAniRun::balloonDriver) break;
         HandleOnTerrain();
         CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1, 0, -1);
-        if (HeroLinks::Get().balloonLanded) HeroLinks::Get().balloonLanded(c.gameObject);
+        LeaveBalloon(c.gameObject);
         break;
       }
       HandleOnTerrain();

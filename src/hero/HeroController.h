@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TypeItems.h"
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
@@ -29,6 +30,8 @@ struct Sprite;
 }  // namespace engine
 
 namespace qv {
+
+class ItemInformation;
 
 class HeroController : public engine::Behaviour {
   QV_COMPONENT(HeroController)
@@ -196,6 +199,40 @@ class HeroController : public engine::Behaviour {
   void UseSkis();
   void RemoveSkisItem(bool setAni);
 
+  // ---- pickups and power-ups (HeroPickups.cpp) ----
+  void OnTriggerEnter(engine::Collider* other) override;
+  // The trigger handler's work for one item (tests call it with an item at hand).
+  void PickUp(ItemInformation* item);
+  void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+  void RemovePowerItem();
+  void RemoveMagnetItem(bool setAni);
+  void RemoveXPointItem();
+  void RemoveRocketItem(bool setAni);
+  void RemoveJumperItem(bool setAni);
+  void RemoveCableItem(bool setAni);
+  void RemoveProgress(TypeItems codeItem);
+  void SetLaneFollowItem(float pointItems);
+  void CreateEffectItemFly(float speedMore);
+  void RemoveEffectItemFly();
+  void SetAniAddMagnet();
+  void SetAniAddRocket();
+  void SetAniAddCable();
+  void SetAniAddJumper();
+  void SetAniAddBalloon();
+  void SetAniAfterFall();
+  void SetAniRemoveJumperRocketCable();
+  void ResetItemUse();
+  void UpdateXPoint();
+  void AudoHideChallenge();
+  void FlyBalloon();
+  void RunFlyBalloon();
+  void SetFallBalloon();
+  // Landing after the balloon ride: the balloon stays on what the runner landed on for 3 s.
+  void LeaveBalloon(engine::GameObject* landedOn);
+  void DestroyBalloon();
+  // Whether a countdown panel of that kind is in the HUD.
+  static bool PanelShown(TypeItems kind);
+
   // ---- animation ----
   void CallAniNew(Clip clip, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd, float maxSpeed);
   void CallAniNew(const ClipList& clips, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd,
@@ -214,6 +251,10 @@ class HeroController : public engine::Behaviour {
   engine::Rigidbody* body() const { return body_; }
 
  private:
+  void InstallPickups();
+  void PlayRunLoopOf(TypeAniRun kind);
+  void HideBoard();
+  void EndFlight(bool setAni);
   void PlayRunLoop(TypeAniRun kind);
   void SetLaneX(float x);
   void SetBodyKinematic(bool on);

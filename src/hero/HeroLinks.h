@@ -41,11 +41,8 @@ struct HeroLinks {
   // A trap section of the bonus road: whether the object hit is one and its trap is on
   // (1), off (0), or it is none (-1). Empty: there are no traps.
   std::function<int(engine::GameObject* hit)> bonusTrapState;
-  // The balloon ride: its flight each frame, its start once the rise clip has played.
-  std::function<void()> runFlyBalloon, flyBalloon;
-  // The balloon ride's landing, after the runner's own part (the balloon left on the object
-  // landed on, its removal, the fog put back).
-  std::function<void(engine::GameObject* landedOn)> balloonLanded;
+  // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
+  std::function<void(bool setAni)> removeSkisItem;
 
   static HeroLinks& Get();
   // Empties every slot (tests).

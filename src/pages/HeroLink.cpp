@@ -29,7 +29,9 @@ void UseSkis() {
 }
 
 // The power-ups' removal belongs to the pickups; with none of them running there is nothing to clear.
-void ResetItemUse() {}
+void ResetItemUse() {
+  if (HeroController* h = Hero()) h->ResetItemUse();
+}
 
 void ReStart() {
   if (HeroController* h = Hero()) h->ReStart();
@@ -65,10 +67,13 @@ void SetupPlay(engine::GameObject* hero) {
   }
 }
 
-// Bought power-ups start through the pickups' entry point, which comes with them.
-void UseHeadStart() {}
+// Bought power-ups start through the pickups' entry point.
+void UseHeadStart() {
+  if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
+}
 void UseScoreBooster() {
-  Modules::xPointPlayer += 1;
+  if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
+  else Modules::xPointPlayer += 1;
 }
 
 int StatusHero() {

@@ -802,7 +802,11 @@ void PageMainGame::ChangeAllLanguage() {
     c.text->SetText(AllLanguages::Text(*c.key));
   }
   if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
-    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) t->font = a;
+    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) {
+      t->font = a;
+      // The guide opens on its first step; a later step writes its own text.
+      if (Modules::stepGuide == 0) t->SetText(AllLanguages::Text(AllLanguages::playSwipeLeft));
+    }
 }
 
 // ---------- buttons ----------

@@ -12,6 +12,7 @@ void ItemInformation::VisitFields(engine::FieldVisitor& v) {
   v.Field("percentShow", percentShow);
   v.Field("objectOther", objectOther);
   v.Field("meshShow", meshShow);
+  v.Field("pointFllow", pointFllow);
   v.Field("speedRotate", speedRotate);
   v.Field("heightItem", heightItem);
   v.Field("valueText", valueText);

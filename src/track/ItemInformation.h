@@ -18,6 +18,7 @@ class ItemInformation : public engine::Behaviour {
   int percentShow = 100;
   engine::GameObject* objectOther = nullptr;
   engine::GameObject* meshShow = nullptr;
+  engine::GameObject* pointFllow = nullptr;  // nextGate: what the camera follows for a moment
   float speedRotate = 50;
   bool heightItem = false;
   std::string valueText;

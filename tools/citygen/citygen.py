@@ -8,6 +8,10 @@ A piece's origin is its centre; its ground top is y = 0.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import items  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TPL = os.path.join(ROOT, "assets", "templates", "track")
@@ -385,6 +389,9 @@ def barriers():
 
 # ---------------------------------------------------------------- pieces
 
+COIN_COUNT = {}
+
+
 # One row across the lanes: (z offset, [what stands in lanes -1, 0, +1]) with None for free.
 def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, standby=(), extras=(), bed=None,
           seed=0, decor=()):
@@ -411,6 +418,10 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
                                     "fields": {"percentShow": percent_show, "objectOther": "StandBy/" + fb_name}}]})
     for e in extras:
         disp.append(e)
+    groups, blocks, moving = items.coin_lines(code, length, rows, standby, seed)
+    items.check_piece(code, length, groups, blocks)
+    disp.extend(items.pickups_for(code, length, blocks, moving, groups, seed))
+    COIN_COUNT[code] = sum(len(pts) for _, pts in groups)
     kids = [{"template": bed or ("TrackBed%d" % length)}]
     signal = [] if bed else [signal_post(length, seed)]
     kids.append(obj("Sides", children=side_dressing(sides, length, seed) + signal + list(decor)))
@@ -419,7 +430,7 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     far = far_row(sides, length, seed)
     if far:
         kids.append(obj("FarRow", children=far))
-    kids.append(obj("Coins"))
+    kids.append(obj("Coins", children=items.coin_objects(groups)))
     kids.append(obj("CoinsOff"))
     info = {"type": "TerrainInformation", "codeTerrain": code, "lengthTerrain": length, "supportMenu": menu,
             "containDisplays": "Barriers", "containInsteads": "StandBy", "coinDisplays": "Coins",
@@ -589,6 +600,19 @@ SCENES_LIST = [
 ]
 
 
+# The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
+BODIES = ["N01", "N02", "N03"]
+
+
+def write_pool_others():
+    """The loading scene's shared pool: the air line and the pickup effects."""
+    path = os.path.join(SCENES, "Loading.json")
+    with open(path) as f:
+        scene = json.load(f)
+    scene["objects"] = [items.pool_others() if o.get("name") == "PoolOthers" else o for o in scene["objects"]]
+    write(path, scene)
+
+
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
@@ -646,6 +670,7 @@ def main():
     parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
+    write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES)})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
     pool = template("TrackPool", obj("TrackPool", comment=(
@@ -697,7 +722,9 @@ def main():
     if RENDER:
         scene["objects"].append({"template": "BonusBackdrop"})
     write(os.path.join(SCENES, "trackrun.json"), scene)
-    print("pieces", len(ps), "parts", len(parts))
+    write_pool_others()
+    print("pieces", len(ps), "parts", len(parts), "coins", sum(COIN_COUNT.values()),
+          "fewest", min(COIN_COUNT.items(), key=lambda kv: kv[1]))
 
 
 if __name__ == "__main__":

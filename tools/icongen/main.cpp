@@ -232,6 +232,54 @@ void ScoreBooster(Canvas& c) {  // a green disc with an arrow going up
   c.Fill(Poly({{.5f, .2f}, {.74f, .46f}, {.59f, .46f}, {.59f, .78f}, {.41f, .78f}, {.41f, .46f}, {.26f, .46f}}), Hex(0xffffff));
 }
 
+// --- power-up icons of the countdown panels: board, sneakers, magnet, jetpack, multiplier, hoverbike ---
+
+void PowerSneaker(Canvas& c) {  // a high-top with a wing
+  Inside shoe = Or(RoundRect(.18f, .52f, .86f, .74f, .1f), RoundRect(.22f, .26f, .52f, .66f, .1f));
+  Shadow(c, shoe);
+  c.Fill(shoe, Vertical(Hex(0x6ee7ff), Hex(0x1e6fd6), .26f, .74f));
+  c.Fill(RoundRect(.16f, .7f, .88f, .8f, .05f), Hex(0xffffff));
+  c.Fill(Poly({{.52f, .34f}, {.84f, .22f}, {.74f, .34f}, {.88f, .34f}, {.56f, .46f}}), Hex(0xfff06a));
+  c.Fill(RoundRect(.3f, .4f, .46f, .44f, .02f), Hex(0xffffff));
+  c.Fill(RoundRect(.3f, .5f, .46f, .54f, .02f), Hex(0xffffff));
+}
+void PowerMagnet(Canvas& c) {  // a red horseshoe with silver tips
+  Inside ring = And(Circle(.5f, .46f, .34f), Not(Circle(.5f, .46f, .16f)));
+  Inside u = Or(And(ring, [](float, float y) { return y < .46f; }),
+                Or(RoundRect(.16f, .46f, .34f, .82f, .02f), RoundRect(.66f, .46f, .84f, .82f, .02f)));
+  Shadow(c, u);
+  c.Fill(u, Vertical(Hex(0xff6b5e), Hex(0xc62828), .12f, .82f));
+  c.Fill(RoundRect(.16f, .68f, .34f, .84f, .02f), Hex(0xe0e6ee));
+  c.Fill(RoundRect(.66f, .68f, .84f, .84f, .02f), Hex(0xe0e6ee));
+}
+void PowerJetpack(Canvas& c) {  // two tanks and their flames
+  Inside tanks = Or(RoundRect(.22f, .16f, .46f, .7f, .12f), RoundRect(.54f, .16f, .78f, .7f, .12f));
+  Shadow(c, tanks);
+  c.Fill(Poly({{.26f, .7f}, {.34f, .92f}, {.42f, .7f}}), Vertical(Hex(0xfff176), Hex(0xff5722), .7f, .92f));
+  c.Fill(Poly({{.58f, .7f}, {.66f, .92f}, {.74f, .7f}}), Vertical(Hex(0xfff176), Hex(0xff5722), .7f, .92f));
+  c.Fill(tanks, Vertical(Hex(0xffe27a), Hex(0xf08c00), .16f, .7f));
+  c.Fill(RoundRect(.44f, .3f, .56f, .5f, .02f), Hex(0x5d6b7a));
+  c.Fill(RoundRect(.26f, .22f, .34f, .5f, .04f), Hex(0xffffff, .35f));
+}
+void PowerMultiplier(Canvas& c) {  // a purple star with a cross: "times"
+  Inside s = Poly(Star(.5f, .52f, .26f, .44f, 8, .2f));
+  Shadow(c, s);
+  c.Fill(s, Vertical(Hex(0xd59bff), Hex(0x7b3fe4), .08f, .96f));
+  c.Fill(Poly({{.36f, .34f}, {.5f, .46f}, {.64f, .34f}, {.68f, .38f}, {.54f, .52f}, {.68f, .66f}, {.64f, .7f},
+               {.5f, .58f}, {.36f, .7f}, {.32f, .66f}, {.46f, .52f}, {.32f, .38f}}),
+         Hex(0xffffff));
+}
+void PowerHoverbike(Canvas& c) {  // a saddle on a glowing hover pod
+  Inside pod = RoundRect(.12f, .5f, .88f, .7f, .1f);
+  Inside seat = RoundRect(.3f, .34f, .62f, .5f, .06f);
+  Inside bars = Poly({{.62f, .5f}, {.72f, .22f}, {.78f, .24f}, {.7f, .52f}});
+  Shadow(c, Or(pod, Or(seat, bars)));
+  c.Fill(RoundRect(.2f, .72f, .8f, .8f, .04f), Hex(0x6ee7ff, .8f));
+  c.Fill(pod, Vertical(Hex(0x8fd3ff), Hex(0x2457c5), .5f, .7f));
+  c.Fill(seat, Hex(0x2a2a2e));
+  c.Fill(bars, Hex(0x9ea6b0));
+}
+
 // --- mission items, by item kind ---
 
 void ItemStar(Canvas& c) {
@@ -521,6 +569,9 @@ int main(int argc, char** argv) {
       {"icon_settings.png", 128, 128, IconSettings}, {"icon_pause.png", 128, 128, IconPause},
       {"avatar_null.png", 128, 128, AvatarNull}, {"arrow.png", 128, 128, Arrow},
       {"crack_glass.png", 256, 256, CrackGlass},
+      {"power_sneaker.png", 128, 128, PowerSneaker}, {"power_magnet.png", 128, 128, PowerMagnet},
+      {"power_jetpack.png", 128, 128, PowerJetpack}, {"power_multiplier.png", 128, 128, PowerMultiplier},
+      {"power_hoverbike.png", 128, 128, PowerHoverbike},
   };
   // One per language, named by the language's short code as the language table names them.
   const Icon flags[] = {

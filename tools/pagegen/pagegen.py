@@ -149,6 +149,10 @@ def clips():
             "curves": [{"path": "", "property": "scale", "smooth": True,
                         "keys": [[0, 1, 1, 1], [0.25, 0, 0, 1]]}],
             "events": [{"time": 0.25, "routine": "AddForeDown"}]},
+        "PanelItemClose": {
+            "comment": "A power-up's countdown ended: it shrinks away.", "length": 0.25,
+            "curves": [{"path": "", "property": "scale", "smooth": True,
+                        "keys": [[0, 1, 1, 1], [0.25, 0, 0, 1]]}]},
         "BannerBonusRoad": {
             "comment": "The bonus-road banner sweeping in and out.", "length": 2.0,
             "curves": [{"path": "Texts", "property": "scale", "smooth": True,
@@ -232,8 +236,8 @@ def hud():
     ], comment="The bonus-road banner.")
     banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"}]
     return ui("Play", full(), active=False, children=[
-        ui("ContainMesItems", rect((-60, -40), (100, 400), (1, 0.5)),
-           comment="The power-up countdowns stack here."),
+        ui("ContainMesItems", rect((0, 160), (10, 10), (0.5, 0)),
+           comment="The power-up countdowns stack here in two columns (x -175 and 175), rows 60 apart upward."),
         ui("ContainButtonBuy", rect((70, 150), (110, 240), (0, 0), pivot=(0.5, 0)),
            comment="The head-start and score-booster buttons (the first at the bottom)."),
         ui("ContainEffectAddPoint", rect((0, 0), (10, 10))),
@@ -363,6 +367,19 @@ def templates():
                 {"type": "Animation", "clips": ["CountTick"], "clip": "CountTick", "playAutomatically": True,
                  "unscaledTime": True})
     effect = ui("EffectAddPoint", rect((0, 0), (90, 40)), text("+1", 28, color="#7cff6b"))
+
+    def countdown(name, tint):
+        return ui(name, rect((0, 0), (110, 52), pivot=(0.5, 0)), image([0.05, 0.1, 0.25, 0.7], "panel.png", True),
+                  animator([("Open", "BoostOpen"), ("Close", "PanelItemClose")], "Open",
+                           [("any", "Close", "TriClose"), ("any", "Open", "TriOpen")]),
+                  comment="A power-up's countdown: the icon, the time left as a bar, the boards in stock.",
+                  children=[ui("Icon", rect((-30, 0), (44, 44)), image("#ffffff", "bonus_coin.png")),
+                            ui("BarBack", rect((22, -12), (52, 10)), image([0, 0, 0, 0.4], "panel.png", True)),
+                            ui("RunTime", rect((22, -12), (52, 10)),
+                               image(tint, "panel.png", imageType=2, fillMethod=0, fillOrigin=0, fillAmount=1)),
+                            ui("Number", rect((22, 10), (52, 26)), text("", 20, color="#ffe27a"))])
+    left = countdown("PanelEatItemLeft", "#49e37d")
+    right = countdown("PanelEatItemRight", "#2fd3ff")
     chaser = {"name": "ChaserEnemy", "template": "Chaser",
               "comment": "The chaser body with its behaviour: close behind the runner, far and hidden when it falls back.",
               "components": [{"type": "EnemyController", "aniRun": "hero/ChaserRun",
@@ -391,7 +408,7 @@ def templates():
     # Wheels lie on their side: a cylinder turned about z.
     for w in car["children"][-4:]:
         w["rotation"] = [0, 0, 90]
-    return [boost, number, effect, chaser, car]
+    return [boost, number, effect, left, right, chaser, car]
 
 
 def dialogs():
@@ -421,6 +438,7 @@ def page_fields(captions):
         "containMesItems": p + "/ContainMesItems", "containButtonBuy": p + "/ContainButtonBuy",
         "containEffectAddPoint": p + "/ContainEffectAddPoint",
         "panelShowBuyItems": "BoostButton", "panelEffectAddPoint": "EffectAddPoint",
+        "panelShowEatItemsLeft": "PanelEatItemLeft", "panelShowEatItemsRight": "PanelEatItemRight",
         "panelHighScoreNow": p + "/PanelHighScoreNow", "panelGameGuide": p + "/PanelGameGuide",
         "panelMissions": p + "/PanelMissions", "panelChallenge": p + "/PanelChallenge",
         "panelCrackGlass": "MainGameRoot/MainUI/PanelCrackGlass", "panelFakeCity": "FakeCity",

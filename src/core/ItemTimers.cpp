@@ -1,0 +1,107 @@
+// Power-up durations, the countdown column and the "+n" pop-up.
+#include <algorithm>
+#include <vector>
+
+#include "core/Modules.h"
+#include "core/PanelShowUseItem.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace qv {
+
+float Modules::pointPanelLeftX = -175;
+float Modules::pointPanelRightX = 175;
+
+Vec2 Modules::GetTimeItemUse(TypeItems codeItem) {
+  Vec2 range;
+  int level;
+  switch (codeItem) {
+    case TypeItems::sneaker: range = timeUsePower, level = levelUpgradePower; break;
+    case TypeItems::magnet: range = timeUseMagnet, level = levelUpgradeMagnet; break;
+    case TypeItems::jetpack: range = timeUseRocket, level = levelUpgradeRocket; break;
+    case TypeItems::xpoint: range = timeUseXPoint, level = levelUpgradeXPoint; break;
+    case TypeItems::hoverbike: range = timeUseCable, level = levelUpgradeCable; break;
+    default: range = timeUseSkis, level = levelUpgradeSkis; break;
+  }
+  const float add = timeAddPerLevel * static_cast<float>(level);
+  return Vec2(range.x + add, range.y + add);
+}
+
+namespace {
+
+void SetChildText(GameObjectPtr parent, const char* name, const std::string& s) {
+  if (GameObjectPtr o = Modules::GetChildGameObject(parent, name))
+    if (auto* t = o->GetComponent<engine::ui::Text>()) t->SetText(s);
+}
+
+void SetLocal(GameObjectPtr o, engine::Vec3 p) {
+  if (auto* rt = o->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = Vec2(p.x, p.y);
+  o->transform.SetLocalPosition(p);
+}
+
+}  // namespace
+
+void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
+  if (!containMesItems) return;
+  // Slots of the panels still counting; a closing panel leaves its slot to the next one.
+  std::vector<int> used;
+  for (engine::Transform* t : containMesItems->transform.children()) {
+    auto* p = t->gameObject->GetComponent<PanelShowUseItem>();
+    if (!p || p->gameObject()->destroyed()) continue;
+    if (p->codeItemNow == codeItem && !p->closing()) {
+      if (auto* a = p->gameObject()->GetComponent<engine::Animator>()) {
+        a->ResetTrigger("TriOpen");
+        a->ResetTrigger("TriClose");
+        a->SetTrigger("TriOpen");
+      }
+      p->ResetTime(GetTimeItemUse(codeItem));
+      return;
+    }
+    used.push_back(p->numberSlot);
+  }
+  // The boost buttons stand in the left column while the player owns boosts.
+  const bool rightOnly = totalHeadStart > 0 || totalScoreBooster > 0;
+  std::sort(used.begin(), used.end());
+  int slot = rightOnly ? 1 : 0;
+  if (!used.empty())
+    for (int c = 0; c <= used.back() + 2; ++c) {
+      if (rightOnly && c % 2 == 0) continue;
+      if (!std::binary_search(used.begin(), used.end(), c)) {
+        slot = c;
+        break;
+      }
+    }
+  const engine::Template* tpl = slot % 2 == 0 ? panelShowEatItemsLeft : panelShowEatItemsRight;
+  if (!tpl) return;
+  GameObjectPtr panel = engine::Instantiate(tpl, &containMesItems->transform);
+  if (!panel) return;
+  SetLocal(panel, engine::Vec3(slot % 2 == 0 ? pointPanelLeftX : pointPanelRightX,
+                               static_cast<float>(slot / 2) * 60.0f, 0));
+  auto* p = panel->AddComponent<PanelShowUseItem>();
+  p->numberSlot = slot;
+  p->codeItemNow = codeItem;
+  p->timeUseItem = GetTimeItemUse(codeItem);
+  if (GameObjectPtr o = GetChildGameObject(panel, "Icon"))
+    if (auto* img = o->GetComponent<engine::ui::Image>()) img->sprite = icon;
+  if (GameObjectPtr o = GetChildGameObject(panel, "RunTime"))
+    if (auto* img = o->GetComponent<engine::ui::Image>()) img->fillAmount = 1;
+  SetChildText(panel, "Number", codeItem == TypeItems::hoverboard ? std::to_string(totalSkis - 1) : std::string());
+  if (auto* a = panel->GetComponent<engine::Animator>()) a->SetTrigger("TriOpen");
+}
+
+void Modules::ShowPanelEffectAddPoint(int pointAdd, engine::Vec3 location, GameObjectPtr parent, float timeDestroy) {
+  if (!panelEffectAddPoint) return;
+  GameObjectPtr fx = engine::Instantiate(panelEffectAddPoint, parent ? &parent->transform : nullptr);
+  if (!fx) return;
+  SetLocal(fx, location);
+  const std::string s = "+" + std::to_string(pointAdd);
+  if (GetChildGameObject(fx, "TextXPoint")) SetChildText(fx, "TextXPoint", s);
+  else if (auto* t = fx->GetComponent<engine::ui::Text>()) t->SetText(s);
+  engine::Destroy(fx, timeDestroy);
+}
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#pragma once
+// One running timed power-up in the HUD's countdown column: its icon, a bar that empties, and the
+// end of the power-up when the bar is out. Panels stack in two columns (even slots left, odd slots
+// right, 60 units a row) and slide down into the gap a closed panel leaves: a downward push, drag,
+// and a stop on the row below (the neighbour or the column's foot).
+#include "core/TypeItems.h"
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace engine::ui {
+class Image;
+}
+
+namespace qv {
+
+class PanelShowUseItem : public engine::Behaviour {
+  QV_COMPONENT(PanelShowUseItem)
+ public:
+  int numberSlot = 0;
+  TypeItems codeItemNow = TypeItems::sneaker;
+  engine::Vec2 timeUseItem{5, 10};
+  // The slide: units per second squared of the push, and the drag per second.
+  float slideForce = 7000;
+  float slideDrag = 6;
+  float rowHeight = 60;
+
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+
+  void ResetTime(engine::Vec2 newTime);
+  void RemovePanel(bool handleContentInput);
+  // Pushes the panel down toward its row (after its slot changed).
+  void AddForceDown() { sliding_ = true; }
+
+  int totalTime() const { return totalTime_; }
+  int runTimeCool() const { return runTimeCool_; }
+  bool handleContent() const { return handleContent_; }
+  bool closing() const { return closing_; }
+  float slideY() const { return y_; }
+  // The panel's end, at once (the timer's DestroyPanel).
+  void DestroyPanel();
+
+ private:
+  void Slide(float dt);
+  void SetY(float y);
+
+  int totalTime_ = 1;
+  int runTimeCool_ = 0;
+  engine::ui::Image* imgProgressBar_ = nullptr;
+  bool handleContent_ = true;
+  bool closing_ = false;
+  bool sliding_ = true;
+  float y_ = 0;
+  float vy_ = 0;
+};
+
+}  // namespace qv

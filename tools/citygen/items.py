@@ -1,0 +1,456 @@
+"""Pickups for the city: the coin, key, mystery box and power-up templates, the models the runner
+wears while a power-up runs, the air pool and effects, and the coin lines of every piece.
+
+Coin lines follow the barriers they belong to: a line runs along a free stretch of a lane, an arc
+rises over a low block (a jump takes it), a line passes under a high bar (a roll takes it),
+a line steps into the next lane before a standing train and runs beside it, and a ramp carries
+a line up onto the train roof. check_piece() fails the build when a coin sits inside a barrier or
+where no move reaches it.
+"""
+
+LANE = 5.0
+LANES = [-LANE, 0.0, LANE]
+COIN_R = 0.9          # the coin's trigger radius
+COIN_Y = 1.2          # a coin on the ground, at the runner's waist
+STEP = 4.0            # spacing along a line
+JUMP_TOP = 5.0        # jumpNormalHeight: the runner's feet at the top of a jump
+RUNNER_H = 3.4        # standing height; a roll halves it
+ROOF_Y = 7.2          # a standing train's roof
+CODE = {"coin": 0, "key": 1, "sneaker": 2, "magnet": 3, "jetpack": 4, "trampoline": 5, "xpoint": 6,
+        "hoverboard": 7, "scoreBooster": 8, "headStart": 9, "mysteryBox": 10, "hoverbike": 11, "balloon": 12,
+        "missions": 13, "challenge": 14}
+
+# How long each barrier kind is along the track, and how it may be passed.
+BAR = {
+    "BarLowBlock": (1.6, "jump", 2.0), "BarSlowCones": (3.2, "jump", 1.8), "BarHighBar": (1.0, "roll", None),
+    "BarFullBlock": (2.4, "side", 6.4), "BarWall": (8.0, "side", 6.0),
+    "TrainStand24": (24, "train", 7.2), "TrainStand40": (40, "train", 7.2),
+    "TrainMoving24": (24, "moving", 7.2), "TrainMoving40": (40, "moving", 7.2),
+    "TrainRamp": (44, "ramp", 7.2),
+}
+
+
+def mr(kind, size, colour, center=None, emission=None, material=None):
+    m = {"type": "MeshRenderer", "mesh": kind, "size": [round(float(v), 3) for v in size], "color": colour}
+    if center:
+        m["center"] = list(center)
+    if emission:
+        m["emission"] = emission
+    if material:
+        m["material"] = material
+    return m
+
+
+def part(name, pos, comps, rot=None, children=None, scale=None):
+    o = {"name": name}
+    if any(pos):
+        o["position"] = [round(float(v), 3) for v in pos]
+    if rot:
+        o["rotation"] = list(rot)
+    if scale:
+        o["scale"] = list(scale)
+    o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+# ---------------------------------------------------------------- models
+
+def coin_mesh():
+    # Gold disc facing the runner with a rim; the whole mesh spins about the vertical.
+    return part("Mesh", (0, 0, 0), [mr("cylinder", (1.5, 0.24, 1.5), "#ffcc1a", material="CoinGold")], rot=(90, 0, 0),
+                children=[part("Rim", (0, 0, 0), [mr("cylinder", (1.1, 0.3, 1.1), "#f5a623", material="CoinRim")])])
+
+
+def key_mesh():
+    return part("Mesh", (0, 0, 0), [mr("cylinder", (1.0, 0.2, 1.0), "#ffd54f", emission="#5a3f00")], rot=(90, 0, 0),
+                children=[part("Hole", (0, 0.0, 0), [mr("cylinder", (0.45, 0.26, 0.45), "#6b4a00")]),
+                          part("Shaft", (0, 0, 1.0), [mr("box", (0.26, 0.2, 1.3), "#ffd54f")]),
+                          part("Bit", (0.24, 0, 1.45), [mr("box", (0.36, 0.2, 0.22), "#ffd54f")])])
+
+
+def box_mesh():
+    return part("Mesh", (0, 0, 0), [mr("box", (1.7, 1.7, 1.7), "#8a5cff")], children=[
+        part("BandH", (0, 0, 0), [mr("box", (1.76, 0.3, 1.76), "#ffcc1a")]),
+        part("BandV", (0, 0, 0), [mr("box", (0.3, 1.76, 1.76), "#ffcc1a")]),
+        part("Mark", (0, 0.55, -0.9), [mr("sphere", (0.34, 0.34, 0.1), "#ffffff", emission="#808080")])])
+
+
+def power_mesh(kind):
+    """One distinct look per power-up, about 2 units tall, drawn from a few primitives."""
+    if kind == "sneaker":
+        kids = [part("Sole", (0, -0.45, 0.1), [mr("box", (0.9, 0.22, 1.9), "#ffffff")]),
+                part("Upper", (0, 0.0, -0.3), [mr("box", (0.86, 0.8, 1.1), "#2f9be0")]),
+                part("Toe", (0, -0.15, 0.6), [mr("box", (0.84, 0.45, 0.8), "#2f9be0")]),
+                part("Wing", (0.55, 0.35, -0.3), [mr("wedge", (0.12, 0.6, 0.9), "#ffe27a")])]
+        return part("Mesh", (0, 0, 0), [], children=kids, rot=(0, 90, 0))
+    if kind == "magnet":
+        kids = [part("Top", (0, 0.6, 0), [mr("box", (1.8, 0.5, 0.5), "#e8322e")]),
+                part("ArmL", (-0.65, -0.05, 0), [mr("box", (0.5, 1.0, 0.5), "#e8322e")]),
+                part("ArmR", (0.65, -0.05, 0), [mr("box", (0.5, 1.0, 0.5), "#e8322e")]),
+                part("TipL", (-0.65, -0.7, 0), [mr("box", (0.52, 0.35, 0.52), "#dfe8f2")]),
+                part("TipR", (0.65, -0.7, 0), [mr("box", (0.52, 0.35, 0.52), "#dfe8f2")])]
+        return part("Mesh", (0, 0, 0), [], children=kids)
+    if kind == "jetpack":
+        kids = [part("TankL", (-0.4, 0, 0), [mr("capsule", (0.7, 1.8, 0.7), "#ffb21f")]),
+                part("TankR", (0.4, 0, 0), [mr("capsule", (0.7, 1.8, 0.7), "#ffb21f")]),
+                part("Strap", (0, 0.2, 0.3), [mr("box", (1.2, 0.3, 0.2), "#5b4636")]),
+                part("Flame", (0, -1.1, 0), [mr("cone", (0.6, 0.5, 0.6), "#ff7a1a", emission="#ff7a1a")], rot=(180, 0, 0))]
+        return part("Mesh", (0, 0, 0), [], children=kids)
+    if kind == "trampoline":
+        kids = [part("Mat", (0, 0, 0), [mr("cylinder", (3.6, 0.3, 3.6), "#2f6fd6")]),
+                part("Ring", (0, 0.05, 0), [mr("cylinder", (3.9, 0.2, 3.9), "#ff5fa2")]),
+                part("Leg", (0, -0.45, 0), [mr("cylinder", (0.5, 0.6, 0.5), "#6e737a")])]
+        return part("Mesh", (0, 0, 0), [], children=kids)
+    if kind == "xpoint":
+        kids = [part("Star", (0, 0, 0), [mr("sphere", (1.4, 1.4, 0.5), "#8a5cff", emission="#2a1060")]),
+                part("X1", (0, 0, -0.3), [mr("box", (0.22, 1.0, 0.1), "#ffffff")], rot=(0, 0, 40)),
+                part("X2", (0, 0, -0.3), [mr("box", (0.22, 1.0, 0.1), "#ffffff")], rot=(0, 0, -40))]
+        return part("Mesh", (0, 0, 0), [], children=kids)
+    if kind == "hoverboard":
+        kids = [part("Deck", (0, 0, 0), [mr("capsule", (0.9, 2.4, 0.24), "#ff5fa2")], rot=(90, 0, 0)),
+                part("Glow", (0, -0.2, 0), [mr("box", (0.5, 0.08, 1.6), "#35e0ff", emission="#35e0ff")])]
+        return part("Mesh", (0, 0, 0), [], children=kids, rot=(0, 0, 25))
+    if kind == "hoverbike":
+        kids = [part("Pod", (0, -0.3, 0), [mr("capsule", (1.0, 2.4, 0.6), "#2f6fd6")], rot=(90, 0, 0)),
+                part("Seat", (0, 0.1, -0.2), [mr("box", (0.6, 0.25, 0.9), "#2a2a2e")]),
+                part("Bars", (0, 0.5, 0.8), [mr("box", (1.0, 0.12, 0.12), "#9ea6b0")]),
+                part("Jet", (0, -0.55, 0), [mr("box", (0.8, 0.06, 1.8), "#35e0ff", emission="#35e0ff")])]
+        return part("Mesh", (0, 0, 0), [], children=kids)
+    if kind == "balloon":
+        kids = [part("Envelope", (0, 2.2, 0), [mr("sphere", (3.0, 3.4, 3.0), "#e8322e")]),
+                part("Band", (0, 2.2, 0), [mr("sphere", (3.06, 1.0, 3.06), "#ffcc1a")]),
+                part("Basket", (0, -0.2, 0), [mr("box", (1.1, 0.8, 1.1), "#7c5a3c")])]
+        return part("Mesh", (0, 0, 0), [], children=kids)
+    raise ValueError(kind)
+
+
+def pickup(name, kind, mesh, trigger, y=1.4, spin=90, percent=100, high=False):
+    info = {"type": "ItemInformation", "typeItem": CODE[kind], "meshShow": "Mesh", "speedRotate": spin}
+    if percent != 100:
+        info["percentShow"] = percent
+    if high:
+        info["heightItem"] = True
+    if kind == "coin":
+        comps = [{"type": "SphereCollider", "radius": COIN_R, "isTrigger": True}, info]
+        comps.append({"type": "MoveToMagnet", "enabled": False})
+    else:
+        comps = [{"type": "BoxCollider", "size": list(trigger), "isTrigger": True}, info]
+    mesh = dict(mesh)
+    mesh["position"] = [0, y - 1.4, 0] if kind != "coin" else [0, 0, 0]
+    return {"name": name, "layer": "QRX-Item", "components": comps, "children": [mesh]}
+
+
+POWERS = ["sneaker", "magnet", "jetpack", "trampoline", "xpoint", "hoverboard", "hoverbike", "balloon"]
+
+
+def item_templates():
+    out = [pickup("Coin", "coin", coin_mesh(), None, spin=180),
+           pickup("Key", "key", key_mesh(), (2.2, 2.4, 2.2), spin=120),
+           pickup("MysteryBox", "mysteryBox", box_mesh(), (2.4, 2.6, 2.4), spin=60)]
+    for k in POWERS:
+        trig = (3.0, 3.0, 3.0) if k in ("trampoline", "balloon") else (2.4, 2.6, 2.4)
+        spin = 0 if k in ("trampoline", "balloon") else 90
+        y = 0.35 if k == "trampoline" else (0.9 if k == "balloon" else 1.6)
+        out.append(pickup("Power" + k[0].upper() + k[1:], k, power_mesh(k), trig, y=y, spin=spin))
+    # The air line's own pickups: high, shown only in flight.
+    air = pickup("AirCoin", "coin", coin_mesh(), None, spin=180)
+    air["components"][1]["heightItem"] = True
+    out.append(air)
+    for k in ("sneaker", "magnet", "xpoint", "hoverboard", "jetpack", "hoverbike"):
+        a = pickup("Air" + k[0].upper() + k[1:], k, power_mesh(k), (2.4, 2.6, 2.4), y=1.6)
+        a["components"][1]["heightItem"] = True
+        out.append(a)
+    return out
+
+
+def worn_templates(bodies):
+    """What the runner wears while a power-up runs, one attachment rule per character body."""
+    def rules(bone, point, angle=(0, 0, 0), scale=(1, 1, 1)):
+        return {"type": "ItemAddHero", "listSetupItemBody": [
+            {"codeBody": b, "nameBoneAdd": bone, "localPoint": list(point), "localAngle": list(angle),
+             "localScale": list(scale)} for b in bodies]}
+    glow = "#35e0ff"
+    shoe = [mr("box", (0.36, 0.2, 0.62), "#2f9be0", center=(0, -0.06, 0.08))]
+    out = [
+        part("WornShoeLeft", (0, 0, 0), shoe + [rules("FootL", (0, -0.1, 0.05)),
+                                                {"type": "MagnetController", "typeMagnet": 1, "radiusMagnet": 6,
+                                                 "speedMove": 0.8, "radiusEnd": 1.2}],
+             children=[part("Wing", (-0.22, 0.05, -0.1), [mr("wedge", (0.06, 0.24, 0.36), "#ffe27a")])]),
+        part("WornShoeRight", (0, 0, 0), shoe + [rules("FootR", (0, -0.1, 0.05))],
+             children=[part("Wing", (0.22, 0.05, -0.1), [mr("wedge", (0.06, 0.24, 0.36), "#ffe27a")])]),
+        part("WornMagnet", (0, 0, 0), [rules("HandR", (0, -0.25, 0.1)),
+                                       {"type": "MagnetController", "typeMagnet": 0, "radiusMagnet": 12,
+                                        "speedMove": 1.2, "radiusEnd": 1.2}],
+             children=[part("Top", (0, 0.18, 0), [mr("box", (0.6, 0.16, 0.16), "#e8322e")]),
+                       part("ArmL", (-0.22, 0, 0), [mr("box", (0.16, 0.34, 0.16), "#e8322e")]),
+                       part("ArmR", (0.22, 0, 0), [mr("box", (0.16, 0.34, 0.16), "#e8322e")]),
+                       part("Tips", (0, -0.2, 0), [mr("box", (0.62, 0.1, 0.17), "#dfe8f2")])]),
+        part("WornRocket", (0, 0, 0), [rules("Spine", (0, 0.5, -0.45))],
+             children=[part("TankL", (-0.22, 0, 0), [mr("capsule", (0.36, 0.9, 0.36), "#ffb21f")]),
+                       part("TankR", (0.22, 0, 0), [mr("capsule", (0.36, 0.9, 0.36), "#ffb21f")]),
+                       part("FlameL", (-0.22, -0.62, 0), [mr("cone", (0.3, 0.4, 0.3), "#ff7a1a", emission="#ff7a1a")],
+                            rot=(180, 0, 0)),
+                       part("FlameR", (0.22, -0.62, 0), [mr("cone", (0.3, 0.4, 0.3), "#ff7a1a", emission="#ff7a1a")],
+                            rot=(180, 0, 0))]),
+        part("WornCable", (0, 0, 0), [rules("Hips", (0, -0.9, 0.1))],
+             children=[part("Pod", (0, 0, 0), [mr("capsule", (0.9, 2.2, 0.5), "#2f6fd6")], rot=(90, 0, 0)),
+                       part("Jet", (0, -0.28, 0), [mr("box", (0.7, 0.05, 1.6), glow, emission=glow)]),
+                       part("Bars", (0, 0.9, 0.7), [mr("box", (0.9, 0.08, 0.08), "#9ea6b0")])]),
+    ]
+    return out
+
+
+def effect(name, colour, burst, life, speed, size, sound=None):
+    ps = {"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.1, "rate": 0, "burst": burst,
+          "life": list(life), "speed": list(speed), "spread": 80, "sizeOverLife": list(size),
+          "colorStart": colour, "colorEnd": [1, 1, 1, 0], "additive": True, "maxParticles": burst, "worldSpace": False}
+    pp = {"type": "PlayParticle"}
+    if sound:
+        pp["audioPlay"] = sound
+    return {"name": name, "components": [pp], "children": [{"name": "Sparks", "components": [ps]}]}
+
+
+def pool_others(n_coins=40):
+    """The shared pool object of the loading scene: the air line and the pickup effects."""
+    kids = []
+    coins, items, par_coins, par_eat, par_items = [], [], [], [], []
+    for i in range(n_coins):
+        kids.append({"template": "AirCoin", "name": "AirCoin%d" % i, "active": False})
+        coins.append("PoolOthers/AirCoin%d" % i)
+    for k in ("Sneaker", "Magnet", "Xpoint", "Hoverboard", "Jetpack", "Hoverbike"):
+        for j in range(2):
+            kids.append({"template": "Air" + k, "name": "Air%s%d" % (k, j), "active": False})
+            items.append("PoolOthers/Air%s%d" % (k, j))
+    for i in range(6):
+        e = effect("RevealCoins%d" % i, [1, 0.95, 0.6, 0.9], 6, (0.2, 0.35), (1, 2), (0.6, 0.8, 0.1))
+        kids.append(e)
+        par_coins.append("PoolOthers/RevealCoins%d" % i)
+    for i in range(8):
+        e = effect("EatCoins%d" % i, [1, 0.85, 0.2, 1], 8, (0.2, 0.3), (3, 5), (0.5, 0.6, 0.1), "sounds/coin.wav")
+        kids.append(e)
+        par_eat.append("PoolOthers/EatCoins%d" % i)
+    for i in range(3):
+        e = effect("EatItems%d" % i, [0.6, 0.9, 1, 1], 16, (0.3, 0.5), (4, 7), (0.8, 1.0, 0.1), "sounds/pickup.wav")
+        kids.append(e)
+        par_items.append("PoolOthers/EatItems%d" % i)
+    comp = {"type": "HighItemsController", "listCoins": coins, "listItems": items, "listParCoins": par_coins,
+            "listParEatCoins": par_eat, "listParEatItems": par_items}
+    return {"name": "PoolOthers", "comment": "The shared pool of air pickups and effects; it survives the scene load.",
+            "components": [comp], "children": kids}
+
+
+# ---------------------------------------------------------------- coin lines
+
+def lane_blocks(rows, standby, extras_lanes=()):
+    """Per lane: (z0, z1, kind, name) of what stands there."""
+    out = {0: [], 1: [], 2: []}
+    for z, lanes in rows:
+        for li, what in enumerate(lanes):
+            if what:
+                length = BAR[what][0]
+                if what == "TrainRamp":
+                    # The train's back end is at z + 16; the ramp starts 28 before it.
+                    out[li].append((z - 28, z + 16, what))
+                else:
+                    out[li].append((z - length / 2, z + length / 2, what))
+    for z, li, what, fallback, _ in standby:
+        for w in (what, fallback):
+            if w:
+                length = BAR[w][0]
+                out[li].append((z - length / 2, z + length / 2, w))
+    return out
+
+
+def free_spans(blocks, length, margin=3.0):
+    edges = sorted((b[0] - margin, b[1] + margin) for b in blocks)
+    spans = []
+    z = -length / 2 + 2
+    for a, b in edges:
+        if a > z:
+            spans.append((z, a))
+        z = max(z, b)
+    if length / 2 - 2 > z:
+        spans.append((z, length / 2 - 2))
+    return spans
+
+
+def coin_lines(code, length, rows, standby, seed):
+    """The coin groups of one piece: a list of (group name, [(x, y, z)])."""
+    blocks = lane_blocks(rows, standby)
+    moving = {li for li in range(3) for b in blocks[li] if BAR[b[2]][1] == "moving"}
+    groups = []
+    # Barrier-bound lines first: arcs over low blocks, rolls under bars, ramps onto roofs.
+    for li in range(3):
+        x = LANES[li]
+        for z0, z1, what in blocks[li]:
+            how = BAR[what][1]
+            zc = (z0 + z1) / 2
+            # A spot that may hold either of two barriers gets no line of its own.
+            swap = any(sl == li and abs(sz - zc) < 1 for sz, sl, _, _, _ in standby)
+            if li in moving or swap:
+                continue
+            if how == "jump":
+                # The jump's path: up to the top over the block and down again.
+                pts = []
+                for k in range(-3, 4):
+                    dz = k * 2.6
+                    y = COIN_Y + (JUMP_TOP - 0.4) * (1 - (dz / 8.6) ** 2)
+                    pts.append((x, y, zc + dz))
+                groups.append(("Arc%d" % len(groups), pts))
+            elif how == "roll":
+                groups.append(("Under%d" % len(groups), [(x, COIN_Y * 0.8, zc + dz) for dz in (-4, -2, 0, 2, 4)]))
+            elif how == "ramp":
+                # Up the ramp (31 degrees, from its foot 28 before the train's end), then along the roof.
+                foot = z0 + 0.5
+                pts = []
+                for k in range(4):
+                    zz = foot + 2.5 + k * 2.6
+                    pts.append((x, 0.6 + (zz - foot) * 0.6 + COIN_Y, zz))
+                for k in range(7):
+                    pts.append((x, ROOF_Y + COIN_Y, z1 - 30 + k * 4.5))
+                groups.append(("Roof%d" % len(groups), pts))
+    # A long line along the freest lane, and a lane switch before the first standing train there.
+    best = None
+    for li in range(3):
+        if li in moving:
+            continue
+        for a, b in free_spans(blocks[li], length):
+            if best is None or b - a > best[2] - best[1]:
+                best = (li, a, b)
+    if best:
+        li, a, b = best
+        n = min(10, int((b - a) // STEP) + 1)
+        start = a + ((b - a) - (n - 1) * STEP) / 2
+        groups.append(("Line%d" % len(groups), [(LANES[li], COIN_Y, start + k * STEP) for k in range(n)]))
+    for li in range(3):
+        for z0, z1, what in blocks[li]:
+            if BAR[what][1] != "train" or li in moving:
+                continue
+            for nl in (li - 1, li + 1) if li == 1 else (1,):
+                if nl in moving or any(b[0] < z1 and b[1] > z0 - 16 for b in blocks[nl]):
+                    continue
+                pts = [(LANES[li], COIN_Y, z0 - 16), (LANES[li], COIN_Y, z0 - 12),
+                       ((LANES[li] + LANES[nl]) / 2, COIN_Y, z0 - 8)]
+                pts += [(LANES[nl], COIN_Y, z) for z in frange(z0 - 4, min(z1, length / 2 - 2), STEP)]
+                if all(-length / 2 + 1 < p[2] < length / 2 - 1 for p in pts):
+                    groups.append(("Switch%d" % len(groups), pts))
+                break
+    # Nothing may stick out of the piece.
+    groups = [(n, [p for p in pts if -length / 2 + 1 <= p[2] <= length / 2 - 1]) for n, pts in groups]
+    return [(n, pts) for n, pts in groups if pts], blocks, moving
+
+
+def frange(a, b, step):
+    out = []
+    z = a
+    while z <= b + 1e-6:
+        out.append(z)
+        z += step
+    return out
+
+
+def reachable(p, blocks, length):
+    """None when a move reaches the coin at p and it is clear of every barrier; else why not."""
+    x, y, z = p
+    li = min(range(3), key=lambda i: abs(LANES[i] - x))
+    between = abs(LANES[li] - x) > 0.5
+    lanes = [li] if not between else [i for i in range(3) if abs(LANES[i] - x) <= LANE / 2 + 0.01]
+    for l2 in lanes:
+        for z0, z1, what in blocks[l2]:
+            if z0 - COIN_R < z < z1 + COIN_R:
+                how, top = BAR[what][1], BAR[what][2]
+                if how == "roll":
+                    if y + COIN_R > 3.1:
+                        return "inside the bar of %s" % what
+                elif how in ("jump", "side", "train", "moving"):
+                    if y - COIN_R < top:
+                        return "inside %s" % what
+                elif how == "ramp":
+                    if z > z1 - 32 and y - COIN_R < ROOF_Y:
+                        return "inside the train of %s" % what
+    if y <= 2.0:
+        return None  # on the ground: a run or a roll takes it
+    if y <= JUMP_TOP + RUNNER_H * 0.6:
+        # Over a low block or a roof: something to stand on or jump from must be close below.
+        floor = 0.0
+        for l2 in lanes:
+            for z0, z1, what in blocks[l2]:
+                how = BAR[what][1]
+                if how == "train" and z0 <= z <= z1:
+                    floor = ROOF_Y
+                if how == "ramp" and z0 <= z <= z1:
+                    floor = max(floor, min(ROOF_Y, (z - z0) * 0.6))
+        return None if y - floor <= JUMP_TOP + RUNNER_H * 0.6 else "out of a jump's reach"
+    # On a roof: the ramp leads there.
+    for l2 in lanes:
+        for z0, z1, what in blocks[l2]:
+            if BAR[what][1] in ("ramp", "train") and z0 <= z <= z1 and y - ROOF_Y <= JUMP_TOP + RUNNER_H * 0.6:
+                return None
+    return "out of reach (%.1f high)" % y
+
+
+def check_piece(code, length, groups, blocks):
+    for name, pts in groups:
+        for p in pts:
+            why = reachable(p, blocks, length)
+            if why:
+                raise SystemExit("citygen: piece %s, %s coin at (%.1f, %.1f, %.1f): %s" % (code, name, p[0], p[1], p[2], why))
+
+
+def coin_objects(groups):
+    out = []
+    for name, pts in groups:
+        kids = [{"template": "Coin", "name": "Coin%d" % i, "position": [round(v, 3) for v in p]} for i, p in enumerate(pts)]
+        out.append({"name": name, "children": kids})
+    return out
+
+
+def pickups_for(code, length, blocks, moving, groups, seed):
+    """A power-up where it makes a choice (the lane the coins do not take), sometimes a key or a box."""
+    used = {}
+    for _, pts in groups:
+        for x, y, z in pts:
+            used.setdefault(min(range(3), key=lambda i: abs(LANES[i] - x)), []).append(z)
+    out = []
+    kinds = ["magnet", "jetpack", "sneaker", "xpoint", "trampoline", "hoverboard", "magnet", "jetpack", "balloon",
+             "hoverbike", "sneaker", "xpoint"]
+    for li in (seed % 3, (seed + 1) % 3, (seed + 2) % 3):
+        if li in moving:
+            continue
+        spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
+        for a, b in spans:
+            z = round((a + b) / 2)
+            if any(abs(z - uz) < 4 for uz in used.get(li, [])):
+                continue
+            kind = kinds[seed % len(kinds)]
+            tpl = "Power" + kind[0].upper() + kind[1:]
+            pct = {"balloon": 6, "hoverbike": 10}.get(kind, 28)
+            out.append({"template": tpl, "name": "Power", "position": [LANES[li], 0, z],
+                        "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": pct}}]})
+            used.setdefault(li, []).append(z)
+            break
+        if out:
+            break
+    # A rare key and a mystery box, in other free spots.
+    for tpl, pct, every in (("Key", 25, 3), ("MysteryBox", 20, 4)):
+        if seed % every:
+            continue
+        for li in (2 - seed % 3, 1, seed % 3):
+            if li in moving:
+                continue
+            spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
+            placed = False
+            for a, b in spans:
+                z = round(a + 3)
+                if any(abs(z - uz) < 4 for uz in used.get(li, [])):
+                    continue
+                out.append({"template": tpl, "name": tpl, "position": [LANES[li], 1.4, z],
+                            "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": pct}}]})
+                used.setdefault(li, []).append(z)
+                placed = True
+                break
+            if placed:
+                break
+    return out
