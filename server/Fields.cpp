@@ -3,12 +3,14 @@
 namespace scoresrv {
 
 bool ParseCount(std::string_view text, int64_t max, int64_t& out) {
-  if (text.empty() || text.size() > 19) return false;
+  if (text.empty()) return false;
   int64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0'); // 19 digits cannot overflow int64 before the check below
-    if (v > max) return false;
+    int digit = c - '0';
+    // Checked before the step, so no length of digits can wrap past the 64-bit range.
+    if (v > (max - digit) / 10) return false;
+    v = v * 10 + digit;
   }
   out = v;
   return true;
@@ -70,10 +72,6 @@ bool CheckIdUser(std::string_view id, std::string& error) {
 }
 
 bool CleanName(std::string_view name, std::string& out, std::string& error) {
-  if (name.size() > kMaxNameBytes) {
-    error = "name too long";
-    return false;
-  }
   out.clear();
   size_t codePoints = 0;
   uint32_t cp;
@@ -83,20 +81,13 @@ bool CleanName(std::string_view name, std::string& out, std::string& error) {
       error = "name is not UTF-8";
       return false;
     }
-    bool lineBreak = cp == '\n' || cp == '\r' || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
-    if (!lineBreak && cp != ';') {
-      if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-        error = "control character in name";
-        return false;
-      }
+    // Line breaks and ";" would forge rows; other control characters (tabs too) show as junk.
+    bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+    if (!control && cp != ';' && codePoints < kMaxNameCodePoints) {
       out.append(name.substr(i, n));
       ++codePoints;
     }
     i += n;
-  }
-  if (codePoints > kMaxNameCodePoints) {
-    error = "name too long";
-    return false;
   }
   if (out.empty()) out = "Null";
   return true;

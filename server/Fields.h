@@ -11,7 +11,6 @@ inline constexpr int64_t kMaxScore = 2147483647;
 // Largest win/lose/fail count in one post (races since the last successful post).
 inline constexpr int64_t kMaxCountPerPost = 1000000;
 inline constexpr size_t kMaxIdUserBytes = 64;
-inline constexpr size_t kMaxNameBytes = 256;
 inline constexpr size_t kMaxNameCodePoints = 64;
 inline constexpr size_t kMaxAvatarBytes = 512;
 
@@ -23,8 +22,9 @@ bool ValidUtf8(std::string_view text);
 // Device identifier: letters, digits and . _ : - ; never "Null" (a device without one never posts).
 bool CheckIdUser(std::string_view id, std::string& error);
 
-// Display name as given, less ";" and line breaks, which would forge list rows; other control
-// characters are refused. An empty result becomes "Null", the game's "no name".
+// Display name as given, less ";" and control characters (line breaks would forge list rows),
+// cut to its first 64 characters. Only a name that is not UTF-8 is refused. An empty result
+// becomes "Null", the game's "no name".
 bool CleanName(std::string_view name, std::string& out, std::string& error);
 
 // "Null" or an http(s) address of printable ASCII without ";".

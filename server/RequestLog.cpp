@@ -1,16 +1,14 @@
 #include "RequestLog.h"
 
-#include <httplib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace scoresrv {
 namespace {
-
-thread_local std::chrono::steady_clock::time_point requestStart{};
 
 size_t TimeStamp(char* buf, size_t size) {
   using namespace std::chrono;
@@ -41,33 +39,26 @@ void WriteLine(std::string& line) {
 
 } // namespace
 
-void MarkRequestStart() { requestStart = std::chrono::steady_clock::now(); }
-
-void LogRequest(const httplib::Request& req, const httplib::Response& res) {
+void LogRequest(std::string_view peer, std::string_view method, std::string_view path, int status,
+                std::string_view replyBody, std::chrono::steady_clock::duration taken) {
   thread_local std::string line;
   line.clear();
   char buf[64];
   line.append(buf, TimeStamp(buf, sizeof buf));
   line.push_back(' ');
-  AppendSafe(line, req.remote_addr, 64);
+  AppendSafe(line, peer, 64);
   line.push_back(' ');
-  AppendSafe(line, req.method, 16);
+  AppendSafe(line, method, 16);
   line.push_back(' ');
-  AppendSafe(line, req.path, 128);
-  int n = std::snprintf(buf, sizeof buf, " %d %zuB", res.status, res.body.size());
+  AppendSafe(line, path, 128);
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(taken).count();
+  int n = std::snprintf(buf, sizeof buf, " %d %zuB %lldus", status, replyBody.size(),
+                        static_cast<long long>(us));
   if (n > 0) line.append(buf, static_cast<size_t>(n));
-  if (requestStart != std::chrono::steady_clock::time_point{}) {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                  std::chrono::steady_clock::now() - requestStart)
-                  .count();
-    n = std::snprintf(buf, sizeof buf, " %lldus", static_cast<long long>(us));
-    if (n > 0) line.append(buf, static_cast<size_t>(n));
-    requestStart = {};
-  }
   // Our own refusals say why; that text is ours, not the client's.
-  if (res.status >= 400 && res.body.starts_with("Error: ")) {
+  if (status >= 400 && replyBody.starts_with("Error: ")) {
     line.append(" (");
-    AppendSafe(line, std::string_view(res.body).substr(7), 80);
+    AppendSafe(line, replyBody.substr(7), 80);
     line.push_back(')');
   }
   WriteLine(line);

@@ -1,14 +1,14 @@
 #pragma once
-// The six scripts of the game's score server.
+// The six scripts of the game's score server, apart from any HTTP library: a request's head
+// fields and body in, one plain-text reply out.
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "Daily.h"
 #include "ScoreStore.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace scoresrv {
 
@@ -16,11 +16,27 @@ struct RouteContext {
   ScoreStore* store = nullptr;
   DailyData daily;
   int maxRows = 100;                                  // rows per list, whatever "limit" asks
-  size_t maxBody = 4096;                              // request body bytes
   std::optional<std::chrono::year_month_day> fixedDay; // else the server's local date
 };
 
-void InstallRoutes(httplib::Server& server, RouteContext& context);
+struct Request {
+  std::string_view method, path, contentType, body; // path without the query
+};
+
+struct Reply {
+  int status = 200;
+  std::string body; // sent as text/plain; charset=utf-8
+};
+
+class Form;
+
+// The field checks of the scripts on a parsed form: false with the refusal set.
+bool CheckPost(const Form& form, ScorePost& post, Reply& refusal);
+bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, Reply& refusal);
+
+// Answers one request. `done` is called exactly once: at once, or from the store's writer
+// thread when a post has been committed.
+void HandleRequest(RouteContext& context, const Request& request, std::function<void(Reply)> done);
 
 // The game tables the score scripts accept; the index is the stored game id.
 int GameTableIndex(std::string_view table);

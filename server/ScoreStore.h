@@ -1,18 +1,10 @@
 #pragma once
-// Best scores and race counters in SQLite (WAL). One writer thread owns the only write
-// connection and commits queued posts in batches; readers take connections from a pool.
-#include <condition_variable>
+// Where best scores and race counters are kept: SQLite (a file, one machine) or PostgreSQL (a
+// postgresql:// URI, several server processes on one database). Both keep the same rows.
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
-#include <thread>
-#include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace scoresrv {
 
@@ -24,58 +16,44 @@ struct ScorePost {
 
 enum class ListKind { world, country, multiplayer };
 
+struct ListQuery {
+  ListKind kind = ListKind::world;
+  int game = 0;
+  std::string country; // the country list's
+  std::string skipId;  // the player whose row is left out; none when empty
+  int limit = 0;
+};
+
 class ScoreStore {
 public:
   struct Options {
-    std::string path;
-    bool syncFull = false; // fsync every commit (power-loss safe); NORMAL survives a crashed process
-    size_t maxBatch = 256;
+    std::string db;        // a file path, or a postgresql:// (postgres://) URI
+    bool syncFull = false; // SQLite: fsync every commit; NORMAL survives a crashed process
+    size_t maxBatch = 256; // posts committed together
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);
-  ~ScoreStore();
-  ScoreStore(const ScoreStore&) = delete;
-  ScoreStore& operator=(const ScoreStore&) = delete;
+  static bool IsPostgresUri(const std::string& db);
+  virtual ~ScoreStore() = default;
 
-  // Blocks until the post is committed (true) or has failed. Safe from any thread.
-  bool Post(const ScorePost& post);
+  // Queues the post; `done` runs on a store thread once it is committed (true) or has failed.
+  // The best score never goes down and the counters add up, whatever else posts at once.
+  virtual void Post(ScorePost post, std::function<void(bool)> done) = 0;
 
   // Appends "name;avatar;value\n" rows, best first, at most `limit`; false on a storage error.
-  bool List(ListKind kind, int game, std::string_view country, int limit, std::string& out);
+  // Safe from any thread.
+  virtual bool List(const ListQuery& query, std::string& out) = 0;
+
+  // The same, answered through `done` (ok, rows): at once, or from a store thread for a store
+  // whose reads wait on a database server, so the caller's thread is not held meanwhile.
+  virtual void ListAsync(ListQuery query, std::function<void(bool, std::string)> done) {
+    std::string rows;
+    bool ok = List(query, rows);
+    done(ok, std::move(rows));
+  }
 
   // Commits what is queued, stops the writer and refuses later posts.
-  void Close();
-
-private:
-  struct Job;
-  struct Reader;
-
-  ScoreStore() = default;
-  void WriterLoop();
-  void CheckpointLoop();
-  bool CommitBatch(const std::vector<Job*>& batch);
-  std::unique_ptr<Reader> OpenReader(std::string& error);
-
-  Options options;
-  sqlite3* writeDb = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-
-  std::mutex queueMutex;
-  std::condition_variable queueCv;
-  std::deque<Job*> queue;
-  bool closing = false;
-  std::thread writer;
-
-  // Checkpoints run on their own connection and thread, so their fsyncs never stall a commit.
-  sqlite3* checkpointDb = nullptr;
-  std::mutex checkpointMutex;
-  std::condition_variable checkpointCv;
-  bool checkpointWanted = false;
-  bool checkpointStop = false;
-  std::thread checkpointer;
-
-  std::mutex readersMutex;
-  std::vector<std::unique_ptr<Reader>> idleReaders;
+  virtual void Close() = 0;
 };
 
 } // namespace scoresrv

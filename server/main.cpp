@@ -1,10 +1,11 @@
 // quorvane-server: the game's score server.
-//   quorvane-server --port N --db FILE [--host 127.0.0.1] [--threads 8] [--data FILE]
+//   quorvane-server --port N --db FILE|URI [--host 127.0.0.1] [--threads 8] [--data FILE]
 //                   [--max-body 4096] [--max-rows 100] [--date YYYY-MM-DD] [--sync normal|full]
-//                   [--keep-alive 2]
+//                   [--keep-alive 2] [--head-timeout 5] [--body-timeout 5]
+//                   [--max-connections 4096] [--max-per-address 64]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
-#include <httplib.h>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 
 #include "Daily.h"
 #include "Fields.h"
+#include "HttpServer.h"
 #include "RequestLog.h"
 #include "Routes.h"
 #include "ScoreStore.h"
@@ -32,14 +34,19 @@ struct Flags {
   int64_t maxBody = 4096;
   int64_t maxRows = 100;
   int64_t keepAlive = 2;
+  int64_t headTimeout = 5;
+  int64_t bodyTimeout = 5;
+  int64_t maxConnections = 4096;
+  int64_t maxPerAddress = 64;
   std::string date;
   bool syncFull = false;
 };
 
 const char* kUsage =
-    "usage: quorvane-server --port N --db FILE [--host ADDR] [--threads N] [--data FILE]\n"
-    "                       [--max-body BYTES] [--max-rows N] [--date YYYY-MM-DD]\n"
-    "                       [--sync normal|full] [--keep-alive SECONDS]\n";
+    "usage: quorvane-server --port N --db FILE|postgresql://URI [--host ADDR] [--threads N]\n"
+    "                       [--data FILE] [--max-body BYTES] [--max-rows N] [--date YYYY-MM-DD]\n"
+    "                       [--sync normal|full] [--keep-alive SECONDS] [--head-timeout SECONDS]\n"
+    "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -69,6 +76,10 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
     else if (name == "--max-body") { if (!number(64, 1 << 20, f.maxBody)) return false; }
     else if (name == "--max-rows") { if (!number(1, 1000, f.maxRows)) return false; }
     else if (name == "--keep-alive") { if (!number(0, 60, f.keepAlive)) return false; }
+    else if (name == "--head-timeout") { if (!number(1, 60, f.headTimeout)) return false; }
+    else if (name == "--body-timeout") { if (!number(1, 60, f.bodyTimeout)) return false; }
+    else if (name == "--max-connections") { if (!number(1, 1000000, f.maxConnections)) return false; }
+    else if (name == "--max-per-address") { if (!number(1, 1000000, f.maxPerAddress)) return false; }
     else if (name == "--date") f.date = value;
     else if (name == "--sync") {
       if (value != "normal" && value != "full") {
@@ -88,11 +99,16 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   return true;
 }
 
-// cpp-httplib listens with a tiny backlog; a burst of connecting players would see dropped SYNs.
-class Server : public httplib::Server {
-public:
-  void RaiseBacklog() { ::listen(svr_sock_, SOMAXCONN); }
-};
+// Each connection is a descriptor: allow as many as the connection cap wants, where the hard
+// limit lets us.
+void RaiseDescriptorLimit(int64_t connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t want = static_cast<rlim_t>(connections) + 64;
+  if (limit.rlim_cur >= want) return;
+  limit.rlim_cur = std::min(want, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 } // namespace
 
@@ -134,66 +150,58 @@ int main(int argc, char** argv) {
     return 1;
   }
   context.maxRows = static_cast<int>(flags.maxRows);
-  context.maxBody = static_cast<size_t>(flags.maxBody);
 
   auto store = scoresrv::ScoreStore::Open({flags.db, flags.syncFull}, error);
   if (!store) {
-    std::fprintf(stderr, "quorvane-server: %s: %s\n", flags.db.c_str(), error.c_str());
+    // A URI may carry a password: name the backend, not the address.
+    std::string what = scoresrv::ScoreStore::IsPostgresUri(flags.db) ? "PostgreSQL" : flags.db;
+    std::fprintf(stderr, "quorvane-server: %s: %s\n", what.c_str(), error.c_str());
     return 1;
   }
   context.store = store.get();
+  RaiseDescriptorLimit(flags.maxConnections);
 
-  Server server;
-  size_t threads = static_cast<size_t>(flags.threads);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_payload_max_length(static_cast<size_t>(flags.maxBody));
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(5, 0);
-  // Each kept-alive connection holds a worker while it idles; keep that short (0: no keep-alive).
-  server.set_keep_alive_timeout(static_cast<time_t>(std::max<int64_t>(flags.keepAlive, 1)));
-  server.set_keep_alive_max_count(flags.keepAlive == 0 ? 1 : 1000);
-  server.set_tcp_nodelay(true);
-  scoresrv::InstallRoutes(server, context);
-
-  int port = static_cast<int>(flags.port);
-  if (port == 0) {
-    port = server.bind_to_any_port(flags.host);
-    if (port < 0) port = 0;
-  } else if (!server.bind_to_port(flags.host, port)) {
-    port = 0;
-  }
-  if (port == 0) {
-    std::fprintf(stderr, "quorvane-server: cannot listen on %s:%lld\n", flags.host.c_str(),
-                 static_cast<long long>(flags.port));
+  scoresrv::HttpOptions http;
+  http.host = flags.host;
+  http.port = static_cast<int>(flags.port);
+  http.threads = static_cast<int>(flags.threads);
+  http.maxBody = static_cast<size_t>(flags.maxBody);
+  http.headTimeout = std::chrono::seconds(flags.headTimeout);
+  http.bodyTimeout = std::chrono::seconds(flags.bodyTimeout);
+  http.keepAlive = std::chrono::seconds(flags.keepAlive);
+  http.maxConnections = static_cast<size_t>(flags.maxConnections);
+  http.maxPerAddress = static_cast<size_t>(flags.maxPerAddress);
+  scoresrv::HttpServer server(http, [&context](const scoresrv::Request& req, auto done) {
+    scoresrv::HandleRequest(context, req, std::move(done));
+  });
+  if (!server.Listen(error)) {
+    std::fprintf(stderr, "quorvane-server: cannot listen on %s:%lld: %s\n", flags.host.c_str(),
+                 static_cast<long long>(flags.port), error.c_str());
     return 1;
   }
-  server.RaiseBacklog();
+  int port = server.port();
 
-  std::atomic<bool> signalled{false}, listenOver{false};
+  std::atomic<bool> signalled{false}, runOver{false};
   std::thread signalWaiter([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    if (runOver) return;
     signalled = true;
-    if (listenOver) return;
     scoresrv::LogLine(sig == SIGINT ? "SIGINT: stopping" : "SIGTERM: stopping");
-    // stop() is ignored until the listen loop runs; a signal right at start-up must not be lost.
-    while (!server.is_running() && !listenOver)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    server.stop();
+    server.Stop();
   });
 
   scoresrv::LogLine("listening on " + flags.host + ":" + std::to_string(port) + " with " +
-                    std::to_string(threads) + " threads");
+                    std::to_string(flags.threads) + " threads");
   std::printf("listening on %s:%d\n", flags.host.c_str(), port);
   std::fflush(stdout);
 
-  server.listen_after_bind();
-  listenOver = true;
-  // The workers have finished: every "Done" sent was committed before it was sent.
+  server.Run();
+  runOver = true;
+  // Every request in hand has been answered: every "Done" sent was committed before it was.
   store->Close();
   store.reset();
   bool clean = signalled;
-  // The listen loop ended by itself (a socket error): wake the waiter so it can be joined.
   if (!clean) pthread_kill(signalWaiter.native_handle(), SIGTERM);
   signalWaiter.join();
   scoresrv::LogLine(clean ? "stopped" : "stopped: the listening socket failed");

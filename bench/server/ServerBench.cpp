@@ -1,6 +1,9 @@
 // Requests per second and latency of the score server on loopback: posting a score and
-// fetching the country list, with 2 and with 8 server threads.
-//   quorvane_server_bench [--seconds S] [--server PATH] [--sync normal|full]
+// fetching the country list, on SQLite (2 and 8 server threads) and on PostgreSQL (one process,
+// and two processes on one database, 2 threads each). PostgreSQL runs in a throwaway cluster
+// with its default durability (every commit flushed), unless --pg names a database to use.
+//   quorvane_server_bench [--seconds S] [--server PATH] [--sync normal|full] [--pg URI]
+//                         [--only sqlite|postgres]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -35,7 +38,8 @@ struct Server {
   pid_t pid = -1;
   int port = 0;
 
-  bool Start(const std::string& bin, const std::string& dir, int threads, const std::string& sync) {
+  bool Start(const std::string& bin, const std::string& dir, const std::string& db, int threads,
+             const std::string& sync) {
     int out[2];
     if (pipe(out) != 0) return false;
     pid = fork();
@@ -45,9 +49,10 @@ struct Server {
       if (log >= 0) dup2(log, 2); // the request log goes to a file, as in production
       close(out[0]);
       close(out[1]);
-      std::string t = std::to_string(threads), db = dir + "/bench.db";
+      std::string t = std::to_string(threads);
+      // Every bench client comes from 127.0.0.1.
       execl(bin.c_str(), bin.c_str(), "--port", "0", "--db", db.c_str(), "--threads", t.c_str(),
-            "--sync", sync.c_str(), static_cast<char*>(nullptr));
+            "--sync", sync.c_str(), "--max-per-address", "1000", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -150,7 +155,8 @@ struct Result {
 
 enum class Kind { post, countryList };
 
-Result Run(int port, Kind kind, bool keepAlive, int clients, double seconds) {
+// Client c talks to ports[c % ports.size()].
+Result Run(const std::vector<int>& ports, Kind kind, bool keepAlive, int clients, double seconds) {
   std::atomic<bool> stop{false};
   std::atomic<long long> errors{0};
   std::vector<std::vector<uint32_t>> latencies(static_cast<size_t>(clients));
@@ -158,6 +164,7 @@ Result Run(int port, Kind kind, bool keepAlive, int clients, double seconds) {
   auto start = Clock::now();
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
+      const int port = ports[static_cast<size_t>(c) % ports.size()];
       std::mt19937 rng(static_cast<unsigned>(c * 7919 + 1));
       Connection conn;
       auto& lat = latencies[static_cast<size_t>(c)];
@@ -224,49 +231,96 @@ void Seed(int port) {
   }
 }
 
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  if (pclose(p) != 0) return {};
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   double seconds = 2.0;
   std::string bin = QUORVANE_SERVER_BIN;
-  std::string sync = "normal";
+  std::string sync = "normal", pgUri, only;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--server")) bin = argv[i + 1];
     else if (!std::strcmp(argv[i], "--sync")) sync = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--pg")) pgUri = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
   }
   signal(SIGPIPE, SIG_IGN);
-  std::printf("score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
-              "--sync %s\n",
-              seconds, kSeedPlayers, sync.c_str());
-  std::printf("%-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "threads", "request", "connection",
-              "clients", "req/s", "p50 ms", "p99 ms", "max ms", "errors");
-  for (int threads : {2, 8}) {
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("qvbench-" + std::to_string(getpid()) + "-" + std::to_string(threads)))
-                          .string();
-    std::filesystem::create_directories(dir);
-    Server server;
-    if (!server.Start(bin, dir, threads, sync)) {
-      std::fprintf(stderr, "cannot start %s\n", bin.c_str());
+  std::string cluster;
+  if (only != "sqlite" && pgUri.empty()) {
+    cluster = (std::filesystem::temp_directory_path() / ("qvbench-pg-" + std::to_string(getpid()))).string();
+    pgUri = Shell("QV_PG_DURABLE=1 bash " QV_PG_CLUSTER_SCRIPT " start " + cluster);
+    if (pgUri.empty()) {
+      std::fprintf(stderr, "cannot start a PostgreSQL cluster\n");
       return 1;
     }
-    Seed(server.port);
+  }
+  std::printf("score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
+              "SQLite --sync %s, PostgreSQL %s\n",
+              seconds, kSeedPlayers, sync.c_str(),
+              cluster.empty() ? "as given" : "in a throwaway cluster, synchronous_commit=on");
+  std::printf("%-10s %-5s %-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "database", "procs",
+              "threads", "request", "connection", "clients", "req/s", "p50 ms", "p99 ms",
+              "max ms", "errors");
+  struct Setup { bool pg; int processes, threads; };
+  const Setup setups[] = {{false, 1, 2}, {false, 1, 8}, {true, 1, 2}, {true, 2, 2}};
+  int round = 0;
+  int status = 0;
+  for (const Setup& setup : setups) {
+    if ((setup.pg && only == "sqlite") || (!setup.pg && only == "postgres")) continue;
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("qvbench-" + std::to_string(getpid()) + "-" + std::to_string(++round)))
+                          .string();
+    std::filesystem::create_directories(dir);
+    std::string db = dir + "/bench.db";
+    if (setup.pg) {
+      // A fresh database for each setup.
+      std::string name = "qvbench_" + std::to_string(getpid()) + "_" + std::to_string(round);
+      if (Shell("psql -q '" + pgUri + "' -c 'CREATE DATABASE " + name + "' && echo ok") != "ok") {
+        std::fprintf(stderr, "cannot create database %s\n", name.c_str());
+        status = 1;
+        break;
+      }
+      size_t slash = pgUri.find('/', pgUri.find("://") + 3), q = pgUri.find('?');
+      db = pgUri.substr(0, slash) + "/" + name + (q == std::string::npos ? "" : pgUri.substr(q));
+    }
+    std::vector<Server> servers(static_cast<size_t>(setup.processes));
+    std::vector<int> ports;
+    for (auto& server : servers) {
+      if (!server.Start(bin, dir, db, setup.threads, sync)) {
+        std::fprintf(stderr, "cannot start %s\n", bin.c_str());
+        return 1;
+      }
+      ports.push_back(server.port);
+    }
+    Seed(ports[0]);
     struct Line { Kind kind; bool keepAlive; int clients; };
     const Line lines[] = {
-        {Kind::post, true, threads},      {Kind::post, false, 16},
-        {Kind::countryList, true, threads}, {Kind::countryList, false, 16},
+        {Kind::post, true, 16},        {Kind::post, false, 16},
+        {Kind::countryList, true, 16}, {Kind::countryList, false, 16},
     };
     for (const Line& l : lines) {
-      Result r = Run(server.port, l.kind, l.keepAlive, l.clients, seconds);
-      std::printf("%-7d %-13s %-11s %7d %10.0f %8.3f %8.3f %8.3f %7lld\n", threads,
+      Result r = Run(ports, l.kind, l.keepAlive, l.clients, seconds);
+      std::printf("%-10s %-5d %-7d %-13s %-11s %7d %10.0f %8.3f %8.3f %8.3f %7lld\n",
+                  setup.pg ? "PostgreSQL" : "SQLite", setup.processes, setup.threads,
                   l.kind == Kind::post ? "post score" : "country list",
                   l.keepAlive ? "keep-alive" : "new each", l.clients, r.perSecond, r.p50, r.p99,
                   r.max, r.errors);
       std::fflush(stdout);
     }
-    server.Stop();
+    for (auto& server : servers) server.Stop();
     std::filesystem::remove_all(dir);
   }
-  return 0;
+  if (!cluster.empty()) Shell("bash " QV_PG_CLUSTER_SCRIPT " stop " + cluster);
+  return status;
 }

@@ -60,20 +60,12 @@ bool LoadListEnemy::TakeRivals(const std::string& reply) {
   if (ScoreServer::IsNoList(reply)) return true;
   std::vector<ScoreRow> rows;
   bool whole = ScoreServer::ParseRows(reply, rows);
-  // The list is asked for after our own post, so it holds our own row: the player is no rival
-  // of their own. Rows carry no id; the first one with our name, picture and best score is ours.
-  const std::string ownAvatar = Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar;
-  const std::string ownScore = ScoreServer::RoundedBestScore();
-  bool ownSkipped = false;
+  // The server leaves our own row out of this list (the request names the device).
   for (const ScoreRow& row : rows) {
     int s = 0;
     if (!ScoreServer::ParseScore(row.score, s)) {
       whole = false;
       break;
-    }
-    if (!ownSkipped && row.name == Modules::fbName && row.avatar == ownAvatar && row.score == ownScore) {
-      ownSkipped = true;
-      continue;
     }
     if (Modules::totalScore <= static_cast<float>(s)) {
       Modules::fbNameEnemy.push_back(row.name);
@@ -87,7 +79,7 @@ bool LoadListEnemy::TakeRivals(const std::string& reply) {
 }
 
 engine::Task LoadListEnemy::GetScoreCountry() {
-  co_await ScoreServer::FetchList(Modules::linkGetCountry, ScoreServer::ListFields(true), Modules::requestTime,
+  co_await ScoreServer::FetchList(Modules::linkGetCountry, ScoreServer::ListFields(true, true), Modules::requestTime,
                                   Modules::maxTime, [](const std::string& reply) { TakeRivals(reply); });
 }
 

@@ -40,9 +40,12 @@ engine::WebClient::Fields ScoreServer::PostFields() {
           {"fail", std::to_string(Modules::failNow)}};
 }
 
-engine::WebClient::Fields ScoreServer::ListFields(bool withCountry) {
+engine::WebClient::Fields ScoreServer::ListFields(bool withCountry, bool withoutOwnRow) {
   engine::WebClient::Fields f{{"table", kTable}, {"limit", kLimit}};
   if (withCountry) f.emplace_back("country", SavedCountry());
+  // A device without an identifier never posted, so it has no row to leave out.
+  if (withoutOwnRow && engine::Device::uniqueIdentifier() != "Null")
+    f.emplace_back("idUser", engine::Device::uniqueIdentifier());
   return f;
 }
 

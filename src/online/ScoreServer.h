@@ -34,7 +34,9 @@ class ScoreServer {
   static std::string RoundedBestScore();
   // The post of the best score, fields in the server's order.
   static engine::WebClient::Fields PostFields();
-  static engine::WebClient::Fields ListFields(bool withCountry);
+  // A list request; `withoutOwnRow` sends the device's identifier so the server leaves the
+  // player's own row out (the rival list: nobody races themselves).
+  static engine::WebClient::Fields ListFields(bool withCountry, bool withoutOwnRow = false);
 
   // "null" or empty: no list.
   static bool IsNoList(std::string_view reply);

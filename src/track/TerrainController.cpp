@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -299,8 +300,7 @@ void TerrainController::RunHighScoreMarker() {
     } else {
       // The three lists are filled together; a short one gives no name or picture, never a bad read.
       std::string next;
-      if (names.size() >= 2)
-        for (char c : names[names.size() - 2]) next.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+      if (names.size() >= 2) next = engine::utf8::ToUpper(names[names.size() - 2]);
       SetPanelRival(Modules::iconAvatarNull, next);
       if (avatars.size() >= 2) StartTask(LoadImage(avatars[avatars.size() - 2]));
       Modules::totalScoreNow = scores[n - 2];

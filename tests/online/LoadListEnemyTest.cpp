@@ -49,7 +49,9 @@ TEST_F(RivalList, PostSendsTheFormFieldsInOrderThenAsksForTheCountryList) {
       {"name", "Ana"}, {"avatar", "Null"}, {"score", "1235"}, {"country", "FR"},
       {"win", "3"}, {"lose", "2"}, {"fail", "1"}};
   EXPECT_EQ(seen[0].fields, post);
-  std::vector<std::pair<std::string, std::string>> list{{"table", "useQuorvane"}, {"limit", "30"}, {"country", "FR"}};
+  // The rival list names the device, so the server leaves the player's own row out.
+  std::vector<std::pair<std::string, std::string>> list{
+      {"table", "useQuorvane"}, {"limit", "30"}, {"country", "FR"}, {"idUser", engine::Device::uniqueIdentifier()}};
   EXPECT_EQ(seen.back().fields, list);
   // "Done" clears the race counters (they are not saved here).
   EXPECT_EQ(Modules::winNow, 0);
@@ -119,9 +121,8 @@ TEST_F(RivalList, ListRowsBecomeRivalsBestFirstNextRivalLast) {
       {0, "A;Null;900\nB;500\nC;Null;300", {"A"}, {900}, {"Null"}},
       {0, "A;Null;900\nB;Null;5x0\nC;Null;300", {"A"}, {900}, {"Null"}},
       {0, "A;Null;900\nB;Null;\n", {"A"}, {900}, {"Null"}},
-      // Our own row (name, picture and rounded best) is no rival; a namesake after it is.
-      {449.6f, "A;Null;900\nMe;http://me.png;450\nMe;http://me.png;450\n", {"A", "Me"}, {900, 450}, {"Null", "http://me.png"}},
-      {450, "Me;Null;450\n", {"Me"}, {450}, {"Null"}},  // another picture: someone else
+      // The server left our own row out: a row with our name, picture and score is a namesake.
+      {449.6f, "A;Null;900\nMe;http://me.png;450\n", {"A", "Me"}, {900, 450}, {"Null", "http://me.png"}},
   };
   Modules::fbName = "Me";
   Modules::fbLinkAvatar = "http://me.png";

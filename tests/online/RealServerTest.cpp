@@ -66,6 +66,7 @@ TEST_F(RealServer, ARunsRivalListFillsAndTheBestScorePosts) {
   OtherPlayer("device-a", "Ana", 900);
   OtherPlayer("device-b", "Ben", 500);
   OtherPlayer("device-c", "Cid", 300);
+  OtherPlayer("device-twin", "Me", 450);  // a namesake with our picture and score, ranked first
   qv::SaveLoadData::SaveData("CodeCountry", "DE", true);
   OtherPlayer("device-d", "Dora", 700);  // another country: never a rival here
   qv::SaveLoadData::SaveData("CodeCountry", "FR", true);
@@ -80,9 +81,10 @@ TEST_F(RealServer, ARunsRivalListFillsAndTheBestScorePosts) {
   EXPECT_TRUE(loader->statusPost);
   EXPECT_EQ(Modules::winNow, 0);
   EXPECT_EQ(Modules::loseNow, 0);
-  EXPECT_EQ(Modules::fbNameEnemy, (std::vector<std::string>{"Ana", "Ben"}));
-  EXPECT_EQ(Modules::fbHighScore, (std::vector<float>{900, 500}));
-  EXPECT_FLOAT_EQ(Modules::totalScoreNow, 500);
+  // Our own row is left out by identity: the namesake stays a rival.
+  EXPECT_EQ(Modules::fbNameEnemy, (std::vector<std::string>{"Ana", "Ben", "Me"}));
+  EXPECT_EQ(Modules::fbHighScore, (std::vector<float>{900, 500, 450}));
+  EXPECT_FLOAT_EQ(Modules::totalScoreNow, 450);
 
   // The post stored the best score: the country's list now holds it.
   std::string list;
@@ -91,9 +93,9 @@ TEST_F(RealServer, ARunsRivalListFillsAndTheBestScorePosts) {
   ASSERT_TRUE(RunUntil([&] { return r->isDone(); }));
   std::vector<qv::ScoreRow> rows;
   ASSERT_TRUE(qv::ScoreServer::ParseRows(r->text(), rows));
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[2].name, "Me");
-  EXPECT_EQ(rows[2].score, "450");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3].name, "Me");
+  EXPECT_EQ(rows[3].score, "450");
 }
 
 TEST_F(RealServer, TheMissionAndChallengeOfTheDayAreAccepted) {

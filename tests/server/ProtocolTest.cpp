@@ -4,9 +4,10 @@
 namespace servertest {
 namespace {
 
-using Protocol = ServerFixture;
+class Protocol : public OnBothBackends<> {};
+BACKEND_SUITE(Protocol);
 
-TEST_F(Protocol, PostRepliesExactlyDoneAsPlainText) {
+TEST_P(Protocol, PostRepliesExactlyDoneAsPlainText) {
   Player p{"dev-a", "Ann", "https://pics.example/a.png", "VN"};
   p.score = "1200";
   HttpReply r = Post(p);
@@ -15,7 +16,7 @@ TEST_F(Protocol, PostRepliesExactlyDoneAsPlainText) {
   EXPECT_EQ(r.headers["content-type"].rfind("text/plain", 0), 0u);
 }
 
-TEST_F(Protocol, ListsAreBestFirstRowsOfNameAvatarScore) {
+TEST_P(Protocol, ListsAreBestFirstRowsOfNameAvatarScore) {
   struct { const char *id, *name, *avatar, *country, *score; } players[] = {
       {"d1", "Low", "Null", "VN", "10"},
       {"d2", "High", "https://pics.example/h.png", "VN", "900"},
@@ -38,7 +39,7 @@ TEST_F(Protocol, ListsAreBestFirstRowsOfNameAvatarScore) {
   EXPECT_EQ(Country("Null").body, "Null;Null;70\n");
 }
 
-TEST_F(Protocol, EmptyListsAreExactlyNull) {
+TEST_P(Protocol, EmptyListsAreExactlyNull) {
   EXPECT_EQ(World().body, "null");
   EXPECT_EQ(Country("FR").body, "null");
   EXPECT_EQ(Multiplayer().body, "null");
@@ -48,7 +49,7 @@ TEST_F(Protocol, EmptyListsAreExactlyNull) {
   EXPECT_EQ(World("0").body, "null");
 }
 
-TEST_F(Protocol, BestScoreIsKeptWhileProfileFollowsTheLatestPost) {
+TEST_P(Protocol, BestScoreIsKeptWhileProfileFollowsTheLatestPost) {
   Player p{"dev-b", "Bob", "Null", "VN"};
   p.score = "800";
   ASSERT_EQ(Post(p).body, "Done");
@@ -65,7 +66,7 @@ TEST_F(Protocol, BestScoreIsKeptWhileProfileFollowsTheLatestPost) {
   EXPECT_EQ(World().body, "Bobby;https://pics.example/b.png;801\n");
 }
 
-TEST_F(Protocol, RaceCountersAddUpIntoTheMultiplayerList) {
+TEST_P(Protocol, RaceCountersAddUpIntoTheMultiplayerList) {
   Player a{"a", "Ann"}, b{"b", "Bob"}, c{"c", "Cid"};
   a.win = "2"; a.lose = "1";
   b.win = "1";
@@ -78,7 +79,7 @@ TEST_F(Protocol, RaceCountersAddUpIntoTheMultiplayerList) {
   EXPECT_EQ(Multiplayer().body, "Bob;Null;4\nAnn;Null;2\n");
 }
 
-TEST_F(Protocol, LimitCapsTheRowsAndTheServerCapsTheLimit) {
+TEST_P(Protocol, LimitCapsTheRowsAndTheServerCapsTheLimit) {
   for (int i = 0; i < 105; ++i) {
     Player p{Named("dev", i), Named("P", i)};
     p.score = std::to_string(1000 + i);
@@ -92,7 +93,7 @@ TEST_F(Protocol, LimitCapsTheRowsAndTheServerCapsTheLimit) {
   EXPECT_EQ(Rows(World("1000").body).size(), 100u); // the server's own bound
 }
 
-TEST_F(Protocol, NamesKeepTheirTextButCannotForgeRows) {
+TEST_P(Protocol, NamesKeepTheirTextButCannotForgeRows) {
   Player p{"dev-n", "Zoë; 😀\nfake;Null;99999\r\n"};
   p.score = "42";
   ASSERT_EQ(Post(p).body, "Done");
@@ -106,7 +107,72 @@ TEST_F(Protocol, NamesKeepTheirTextButCannotForgeRows) {
             "Zoë 😀fakeNull99999;Null;42\nRobert') DROP TABLE scores--;Null;41\nNull;Null;40\n");
 }
 
-TEST_F(Protocol, QueryStringFieldsAreIgnored) {
+TEST_P(Protocol, OverlongNamesAreCutAndControlCharactersDropped) {
+  // Social-network names can be long or carry tabs: the player must still be stored and listed.
+  std::string e64, emoji64;
+  for (int i = 0; i < 64; ++i) e64 += "é";
+  for (int i = 0; i < 64; ++i) emoji64 += "😀";
+  struct Case {
+    std::string sent, stored;
+  } cases[] = {
+      {std::string(65, 'n'), std::string(64, 'n')},
+      {std::string(400, 'm'), std::string(64, 'm')},
+      {e64 + "éé", e64},               // two-byte characters: cut between them, never inside one
+      {emoji64 + "x", emoji64},
+      {"tab\there", "tabhere"},
+      {"bad\x01" "char\x7F\xC2\x85", "badchar"},
+      {"\t\t", "Null"},
+      {"\t" + std::string(64, 'a') + "\tb", std::string(64, 'a')}, // dropped ones do not count
+  };
+  std::string expected;
+  int score = 900;
+  for (const auto& c : cases) {
+    Player p{Named("dev-long", score), c.sent};
+    p.score = std::to_string(score--);
+    ASSERT_EQ(Post(p).body, "Done") << c.sent;
+    expected += c.stored + ";Null;" + p.score + "\n";
+  }
+  EXPECT_EQ(World().body, expected);
+}
+
+TEST_P(Protocol, ListsLeaveOutTheAskingPlayerByIdentityOnly) {
+  // A namesake with the same picture and score, ranked first (earlier), is a rival all the same.
+  Player twin{"dev-twin", "Me", "https://pics.example/me.png", "FR"};
+  twin.score = "450";
+  ASSERT_EQ(Post(twin).body, "Done");
+  Player me = twin;
+  me.idUser = "dev-me";
+  ASSERT_EQ(Post(me).body, "Done");
+  Player racer{"dev-r", "Racer", "Null", "FR", "100", "3"};
+  ASSERT_EQ(Post(racer).body, "Done");
+  me.win = "1";
+  ASSERT_EQ(Post(me).body, "Done");
+
+  const std::string row = "Me;https://pics.example/me.png;450\n";
+  auto ask = [&](const char* path, std::vector<std::pair<std::string, std::string>> f) {
+    return PostForm(server.port(), path, FormBody(f)).body;
+  };
+  EXPECT_EQ(ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "30"},
+                                           {"country", "FR"}, {"idUser", "dev-me"}}),
+            row + "Racer;Null;100\n");
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "1"}, {"idUser", "dev-me"}}),
+            row);
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"idUser", "dev-twin"}, {"limit", "30"}}),
+            row + "Racer;Null;100\n");
+  EXPECT_EQ(ask("/GetDataMultiplayerQV.php",
+                {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "dev-r"}}),
+            "Me;https://pics.example/me.png;1\n");
+  // An unknown id leaves every row in; so does a request without one (older games).
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "nobody"}}),
+            row + row + "Racer;Null;100\n");
+  EXPECT_EQ(Country("FR").body, row + row + "Racer;Null;100\n");
+  // The only player asking about themselves gets the empty list.
+  EXPECT_EQ(ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "30"},
+                                           {"country", "Null"}, {"idUser", "dev-me"}}),
+            "null");
+}
+
+TEST_P(Protocol, QueryStringFieldsAreIgnored) {
   Player p{"dev-k", "Kay"};
   p.score = "7";
   std::string body = FormBody(PostFields(p));
@@ -118,7 +184,7 @@ TEST_F(Protocol, QueryStringFieldsAreIgnored) {
   EXPECT_EQ(World().body, "Kay;Null;7\n");
 }
 
-TEST_F(Protocol, OneConnectionCarriesSeveralRequests) {
+TEST_P(Protocol, OneConnectionCarriesSeveralRequests) {
   // The game's web client reuses connections.
   Player a{"dev-1", "One"}, b{"dev-2", "Two"};
   a.score = "5";
@@ -136,7 +202,7 @@ TEST_F(Protocol, OneConnectionCarriesSeveralRequests) {
   EXPECT_EQ(World().body, "Two;Null;6\nOne;Null;5\n");
 }
 
-TEST_F(Protocol, ScoresOutliveARestart) {
+TEST_P(Protocol, ScoresOutliveARestart) {
   Player p{"dev-r", "Ray", "Null", "DE"};
   p.score = "321";
   ASSERT_EQ(Post(p).body, "Done");
@@ -155,6 +221,7 @@ TEST(ServerStart, RefusesBadFlagsAndBadDataFiles) {
   EXPECT_FALSE(server.Start({"--db", dir.File("s.db"), "--data", dir.File("bad.json")}));
   std::ofstream(dir.File("notdb")) << "this is not a database file, just text that is long enough";
   EXPECT_FALSE(server.Start({"--db", dir.File("notdb")}));
+  EXPECT_FALSE(server.Start({"--db", "postgresql://nobody@/nodb?host=" + dir.File("no-such-socket-dir")}));
 }
 
 } // namespace

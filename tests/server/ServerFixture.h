@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "PgCluster.h"
 #include "ServerProcess.h"
 
 namespace servertest {
@@ -30,9 +31,24 @@ inline std::vector<std::pair<std::string, std::string>> PostFields(const Player&
 class ServerFixture : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(StartServer()) << "server did not start"; }
+  void TearDown() override {
+    server.Kill();
+    if (!pgUri.empty()) DropPgDatabase(pgUri);
+  }
+
+  // The database of this test: a file, or a fresh PostgreSQL database.
+  std::string Db() {
+    if (backend == Backend::sqlite) return dir.File("scores.db");
+    if (pgUri.empty()) {
+      std::string error;
+      pgUri = CreatePgDatabase(error);
+      EXPECT_FALSE(pgUri.empty()) << error;
+    }
+    return pgUri;
+  }
 
   bool StartServer(std::vector<std::string> extra = {}) {
-    std::vector<std::string> flags{"--db", dir.File("scores.db"), "--threads", "8"};
+    std::vector<std::string> flags{"--db", Db(), "--threads", "8"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     return server.Start(flags);
   }
@@ -54,13 +70,34 @@ protected:
 
   // The server still answers a good request the ordinary way.
   void ExpectAlive() {
-    Player probe{"probe-device", "Probe"};
-    probe.score = "1";
+    Player probe{"probe-device", "Probe", "Null", "Null", "1"};
     EXPECT_EQ(Post(probe).body, "Done");
   }
 
+  Backend backend = Backend::sqlite;
+  std::string pgUri;
   TempDir dir;
   ServerProcess server;
 };
+
+// A suite run once on each backend: TEST_P(Suite, ...) with BACKEND_SUITE(Suite).
+template <class Base = ServerFixture>
+class OnBothBackends : public Base, public ::testing::WithParamInterface<Backend> {
+protected:
+  void SetUp() override {
+    this->backend = GetParam();
+    Base::SetUp();
+  }
+};
+
+inline void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::sqlite ? "SQLite" : "PostgreSQL"); }
+
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
+}
+
+#define BACKEND_SUITE(Suite)                                                                     \
+  INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                      \
+                           ::testing::Values(Backend::sqlite, Backend::postgres), BackendName)
 
 } // namespace servertest

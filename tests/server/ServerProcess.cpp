@@ -41,7 +41,9 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::Start(const std::vector<std::string>& flags) {
   int out[2];
   if (pipe(out) != 0) return false;
-  std::vector<std::string> args{QUORVANE_SERVER_BIN, "--port", "0"};
+  // QV_SERVER_TEST_BIN runs the suite against another build of the server (an older one, say).
+  const char* bin = std::getenv("QV_SERVER_TEST_BIN");
+  std::vector<std::string> args{bin && *bin ? bin : QUORVANE_SERVER_BIN, "--port", "0"};
   args.insert(args.end(), flags.begin(), flags.end());
   child = fork();
   if (child == 0) {
@@ -110,11 +112,18 @@ void ServerProcess::Kill() {
   child = -1;
 }
 
-namespace {
-
-int Connect(int port) {
+int Connect(int port, const char* from) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
+  if (from) {
+    sockaddr_in src{};
+    src.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &src.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -128,12 +137,15 @@ int Connect(int port) {
   return fd;
 }
 
+namespace {
+
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-// Sends one request and reads one reply: up to its Content-Length, or until the server closes.
+} // namespace
+
 HttpReply Exchange(int fd, const std::string& raw, int timeoutMs) {
   HttpReply reply;
   size_t sent = 0;
@@ -178,10 +190,8 @@ HttpReply Exchange(int fd, const std::string& raw, int timeoutMs) {
   return reply;
 }
 
-} // namespace
-
-HttpReply SendRaw(int port, const std::string& raw, int timeoutMs) {
-  int fd = Connect(port);
+HttpReply SendRaw(int port, const std::string& raw, int timeoutMs, const char* from) {
+  int fd = Connect(port, from);
   if (fd < 0) return {};
   HttpReply reply = Exchange(fd, raw, timeoutMs);
   close(fd);

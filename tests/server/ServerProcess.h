@@ -42,8 +42,14 @@ private:
   int listenPort = 0;
 };
 
+// A loopback connection to the server, from the source address `from` (127.x.y.z) if given.
+int Connect(int port, const char* from = nullptr);
+// Sends one request on an open connection and reads one reply: up to its Content-Length, or
+// until the server closes.
+HttpReply Exchange(int fd, const std::string& raw, int timeoutMs);
 // Sends `raw` as is on a new connection and reads the reply.
-HttpReply SendRaw(int port, const std::string& raw, int timeoutMs = 5000);
+HttpReply SendRaw(int port, const std::string& raw, int timeoutMs = 5000,
+                  const char* from = nullptr);
 // Sends each request on one kept-alive connection, the next once the previous is answered.
 std::vector<HttpReply> SendInTurn(int port, const std::vector<std::string>& requests);
 // A form POST as the game sends it, with Connection: close.

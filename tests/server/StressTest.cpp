@@ -15,7 +15,8 @@
 namespace servertest {
 namespace {
 
-using Stress = ServerFixture;
+class Stress : public OnBothBackends<> {};
+BACKEND_SUITE(Stress);
 
 std::map<std::string, long long> ScoresByName(const std::string& body) {
   std::map<std::string, long long> scores;
@@ -26,7 +27,7 @@ std::map<std::string, long long> ScoresByName(const std::string& body) {
   return scores;
 }
 
-TEST_F(Stress, ConcurrentPostsKeepEveryBestScoreAndOneRowPerPlayer) {
+TEST_P(Stress, ConcurrentPostsKeepEveryBestScoreAndOneRowPerPlayer) {
   constexpr int kThreads = 16, kPosts = 40, kPlayers = 20;
   std::mutex mutex;
   std::map<std::string, long long> best;
@@ -58,6 +59,83 @@ TEST_F(Stress, ConcurrentPostsKeepEveryBestScoreAndOneRowPerPlayer) {
   EXPECT_EQ(listed, best);
   auto listedWins = ScoresByName(Multiplayer("100").body);
   EXPECT_EQ(listedWins, wins);
+}
+
+// Two server processes on one PostgreSQL database, posts for the same few players through both at
+// once: no best score and no race is lost to the other process.
+class TwoProcesses : public ServerFixture {
+protected:
+  void SetUp() override {
+    backend = Backend::postgres;
+    ServerFixture::SetUp();
+    ASSERT_TRUE(second.Start({"--db", Db(), "--threads", "4"})) << "second server did not start";
+  }
+  void TearDown() override {
+    second.Kill();
+    ServerFixture::TearDown();
+  }
+  ServerProcess second;
+};
+
+TEST_F(TwoProcesses, ConcurrentPostsThroughBothKeepEveryBestScoreAndEveryRace) {
+  constexpr int kThreads = 16, kPosts = 60, kPlayers = 6;
+  std::mutex mutex;
+  std::map<std::string, long long> best, wins;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(static_cast<unsigned>(t + 100));
+      for (int i = 0; i < kPosts; ++i) {
+        std::string id = Named("both", rng() % kPlayers);
+        long long score = rng() % 1000000;
+        Player p{id, id, "Null", "FR", std::to_string(score), "1"};
+        int port = (t + i) % 2 ? second.port() : server.port();
+        if (PostForm(port, "/PostScoreQV.php", FormBody(PostFields(p))).body != "Done") {
+          ++failures;
+          continue;
+        }
+        std::lock_guard lock(mutex);
+        best[id] = std::max(best[id], score);
+        wins[id] += 1;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  for (int port : {server.port(), second.port()}) {
+    auto list = [&](const char* path) {
+      return PostForm(port, path, FormBody({{"table", "useQuorvane"}, {"limit", "100"}})).body;
+    };
+    EXPECT_EQ(ScoresByName(list("/GetScoreQV.php")), best) << port;
+    EXPECT_EQ(ScoresByName(list("/GetDataMultiplayerQV.php")), wins) << port;
+  }
+}
+
+// The database drops every connection of the server (a restart or a fail-over looks the same):
+// the next post and the next list are served on fresh connections.
+class PostgresConnectionsLost : public ServerFixture {
+protected:
+  void SetUp() override {
+    backend = Backend::postgres;
+    ServerFixture::SetUp();
+  }
+  void DropServersConnections() {
+    ASSERT_TRUE(PgExec(pgUri, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                              "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+  }
+};
+
+TEST_F(PostgresConnectionsLost, PostsAndListsCarryOnOnFreshConnections) {
+  Player a{"dev-a", "Ann", "Null", "FR", "10"};
+  ASSERT_EQ(Post(a).body, "Done");
+  ASSERT_EQ(Country("FR").body, "Ann;Null;10\n");
+  for (int round = 0; round < 2; ++round) {
+    DropServersConnections();
+    a.score = std::to_string(20 + round);
+    EXPECT_EQ(Post(a).body, "Done") << round;
+    EXPECT_EQ(Country("FR").body, "Ann;Null;" + a.score + "\n") << round;
+  }
 }
 
 // Posts with growing scores for a few players until stopped; remembers what was acknowledged.
@@ -100,7 +178,7 @@ void ExpectAllAcknowledged(const std::map<std::string, long long>& acked, const 
   }
 }
 
-TEST_F(Stress, KilledDuringAPostingStormLosesNoAcknowledgedScore) {
+TEST_P(Stress, KilledDuringAPostingStormLosesNoAcknowledgedScore) {
   Storm storm;
   storm.Start(*this, server.port());
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -114,7 +192,7 @@ TEST_F(Stress, KilledDuringAPostingStormLosesNoAcknowledgedScore) {
   ExpectAlive();
 }
 
-TEST_F(Stress, TerminatedDuringAPostingStormStopsCleanlyAndKeepsEverything) {
+TEST_P(Stress, TerminatedDuringAPostingStormStopsCleanlyAndKeepsEverything) {
   Storm storm;
   storm.Start(*this, server.port());
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);

@@ -457,7 +457,7 @@ TEST_F(RivalTest, WithoutRivalsTheHighScoreIsPassedOnce) {
 
 TEST_F(RivalTest, RivalsArePassedOneAfterAnotherFromTheLastEntry) {
   Modules::fbHighScore = {300, 50, 20};
-  Modules::fbNameEnemy = {"cleo", "bo", "al"};
+  Modules::fbNameEnemy = {"élise", "bo", "al"};
   Modules::fbAvatarEnemy = {"Null", "Null", "Null"};
   Modules::totalScoreNow = 20;
   MoveWorld(10);
@@ -473,7 +473,7 @@ TEST_F(RivalTest, RivalsArePassedOneAfterAnotherFromTheLastEntry) {
   engine::Time::time += 1;
   MoveWorld(30);  // passes bo
   EXPECT_EQ(Modules::totalScoreNow, 300);
-  EXPECT_EQ(terrain->rivalName(), "CLEO");
+  EXPECT_EQ(terrain->rivalName(), "ÉLISE");  // by Unicode's rules, not byte by byte
   engine::Time::time += 1;
   MoveWorld(300);  // passes the last rival: the marker goes
   EXPECT_FALSE(panel->activeSelf());

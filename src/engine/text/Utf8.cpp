@@ -1,5 +1,8 @@
 #include "engine/text/Utf8.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine::utf8 {
 
 char32_t Next(std::string_view s, size_t& i) {
@@ -49,6 +52,42 @@ void Append(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+namespace {
+
+struct UpperMapping {
+  char16_t from;
+  char16_t to[3];
+};
+
+constexpr UpperMapping kUpper[] = {
+#include "engine/text/UpperTable.inc"
+};
+
+}  // namespace
+
+std::string ToUpper(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t cp = Next(text, i);
+    if (cp < 0x80) {
+      out += (cp >= U'a' && cp <= U'z') ? static_cast<char>(cp - 32) : static_cast<char>(cp);
+      continue;
+    }
+    const auto* it = cp > 0xFFFF ? std::end(kUpper)
+                                 : std::lower_bound(std::begin(kUpper), std::end(kUpper), cp,
+                                                    [](const UpperMapping& m, char32_t c) { return m.from < c; });
+    if (it == std::end(kUpper) || it->from != cp) {
+      out.append(text.substr(start, i - start));  // as it came, malformed bytes included
+      continue;
+    }
+    for (char16_t u : it->to)
+      if (u) Append(out, u);
+  }
+  return out;
 }
 
 }  // namespace engine::utf8

@@ -8,6 +8,9 @@ namespace engine::utf8 {
 // The code point at text[i], advancing i; malformed bytes give U+FFFD and advance by one.
 char32_t Next(std::string_view text, size_t& i);
 void Append(std::string& out, char32_t cp);
+// Upper case by Unicode's rules for Latin, Greek, Cyrillic and Armenian letters ("élise" ->
+// "ÉLISE", "ß" -> "SS"); other characters and malformed bytes are kept as they are.
+std::string ToUpper(std::string_view text);
 
 // Letters and marks that must be shaped together, right to left.
 inline bool IsArabic(char32_t c) {

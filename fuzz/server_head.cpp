@@ -1,0 +1,53 @@
+// Raw bytes as the server reads a request: the head with its limits, then the body handed to
+// the scripts (with a store that keeps nothing). Nothing may crash; a refusal is a 4xx, and
+// "Done" only ever comes with a 200.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "HttpServer.h"
+#include "Routes.h"
+
+namespace {
+
+class NoStore final : public scoresrv::ScoreStore {
+public:
+  void Post(scoresrv::ScorePost, std::function<void(bool)> done) override { done(true); }
+  bool List(const scoresrv::ListQuery& q, std::string& out) override {
+    if (q.limit > 0) out = "Ann;Null;5\n";
+    return true;
+  }
+  void Close() override {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static NoStore store;
+  static scoresrv::RouteContext context = [] {
+    scoresrv::RouteContext c;
+    c.store = &store;
+    c.daily.itemKinds = 4;
+    return c;
+  }();
+  scoresrv::HttpOptions options;
+  options.maxBody = 256;
+  options.maxHead = 1024;
+  std::string method, path, contentType, body;
+  int status = -1;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (!scoresrv::ParseRequest(bytes, options, method, path, contentType, body, status)) {
+    if (status != 0 && (status < 400 || status > 499)) __builtin_trap();
+    return 0;
+  }
+  if (body.size() > options.maxBody) __builtin_trap();
+  bool answered = false;
+  scoresrv::HandleRequest(context, {method, path, contentType, body}, [&](scoresrv::Reply r) {
+    if (answered || r.body.empty() || (r.body == "Done" && r.status != 200)) __builtin_trap();
+    if (r.status != 200 && !r.body.starts_with("Error: ")) __builtin_trap();
+    answered = true;
+  });
+  if (!answered) __builtin_trap();
+  return 0;
+}

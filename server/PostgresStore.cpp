@@ -1,0 +1,325 @@
+#include "PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <tuple>
+
+namespace scoresrv {
+namespace {
+
+constexpr Oid kInt4 = 23, kText = 25;
+
+// Taken while the schema is made, so two processes starting together do not race on it.
+constexpr const char* kSchema = R"sql(
+SELECT pg_advisory_xact_lock(2071035417);
+CREATE TABLE IF NOT EXISTS scores(
+  game INTEGER NOT NULL,
+  id_user TEXT COLLATE "C" NOT NULL,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  country TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  score_time BIGINT NOT NULL,
+  win BIGINT NOT NULL,
+  lose BIGINT NOT NULL,
+  fail BIGINT NOT NULL,
+  PRIMARY KEY (game, id_user)
+);
+CREATE INDEX IF NOT EXISTS scores_world ON scores(game, score DESC, score_time, id_user);
+CREATE INDEX IF NOT EXISTS scores_country ON scores(game, country, score DESC, score_time, id_user);
+CREATE INDEX IF NOT EXISTS scores_multi ON scores(game, win DESC, lose, id_user)
+  WHERE win > 0 OR lose > 0;
+)sql";
+
+// One statement for a whole batch (one row per player: the batch is merged first). The row's
+// lock makes each update atomic against every other process; rows are taken in key order so
+// two processes' batches never wait on each other in a circle.
+constexpr const char* kUpsert = R"sql(
+INSERT INTO scores AS s (game, id_user, name, avatar, country, score, score_time, win, lose, fail)
+SELECT * FROM unnest($1::int[], $2::text[], $3::text[], $4::text[], $5::text[], $6::bigint[],
+                     $7::bigint[], $8::bigint[], $9::bigint[], $10::bigint[])
+  AS t(game, id_user, name, avatar, country, score, score_time, win, lose, fail)
+ORDER BY game, id_user
+ON CONFLICT (game, id_user) DO UPDATE SET
+  name = excluded.name,
+  avatar = excluded.avatar,
+  country = excluded.country,
+  score_time = CASE WHEN excluded.score > s.score THEN excluded.score_time ELSE s.score_time END,
+  score = GREATEST(s.score, excluded.score),
+  win = LEAST(s.win + excluded.win, 2147483647),
+  lose = LEAST(s.lose + excluded.lose, 2147483647),
+  fail = LEAST(s.fail + excluded.fail, 2147483647)
+)sql";
+
+// The same order as SQLite's: best first, the earlier holder first on a tie, then by id.
+constexpr const char* kListSql[3] = {
+    "SELECT name, avatar, score FROM scores WHERE game = $1 AND id_user <> $4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT $2",
+    "SELECT name, avatar, score FROM scores WHERE game = $1 AND country = $3 AND id_user <> $4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT $2",
+    "SELECT name, avatar, win FROM scores WHERE game = $1 AND (win > 0 OR lose > 0) "
+    "AND id_user <> $4 ORDER BY win DESC, lose, id_user LIMIT $2",
+};
+constexpr const char* kListNames[3] = {"list_world", "list_country", "list_multi"};
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+bool Ok(PGresult* r, std::string* error = nullptr, PGconn* db = nullptr) {
+  ExecStatusType s = PQresultStatus(r);
+  bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  if (!ok && error) *error = db ? PQerrorMessage(db) : PQresultErrorMessage(r);
+  PQclear(r);
+  return ok;
+}
+
+// Array literals for unnest: numbers as they are, texts quoted with \ and " escaped.
+void AppendNumber(std::string& a, int64_t v) {
+  a.push_back(a.empty() ? '{' : ',');
+  a.append(std::to_string(v));
+}
+void AppendText(std::string& a, const std::string& v) {
+  a.push_back(a.empty() ? '{' : ',');
+  a.push_back('"');
+  for (char c : v) {
+    if (c == '"' || c == '\\') a.push_back('\\');
+    a.push_back(c);
+  }
+  a.push_back('"');
+}
+
+} // namespace
+
+std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::string& error) {
+  std::unique_ptr<PostgresStore> store(new PostgresStore());
+  store->options = options;
+  for (int i = 0; i < kWriters; ++i) {
+    PGconn* db = store->Connect(true, error);
+    if (!db) return nullptr;
+    store->writeDbs.push_back(db);
+  }
+  // One reader up front proves the read path works before the server says it is ready.
+  PGconn* reader = store->Connect(false, error);
+  if (!reader) return nullptr;
+  store->idleReaders.push_back(reader);
+  for (PGconn* db : store->writeDbs)
+    store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
+  for (int i = 0; i < kReaders; ++i) store->readers.emplace_back([s = store.get()] { s->ReaderLoop(); });
+  return store;
+}
+
+// The statements a connection runs; made again after the connection is.
+bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
+  if (writer) return Ok(PQprepare(db, "upsert", kUpsert, 0, nullptr), &error, db);
+  const Oid types[4] = {kInt4, kInt4, kText, kText};
+  for (int i = 0; i < 3; ++i)
+    if (!Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db)) return false;
+  return true;
+}
+
+PGconn* PostgresStore::Connect(bool writer, std::string& error) {
+  PGconn* db = PQconnectdb(options.db.c_str());
+  if (PQstatus(db) != CONNECTION_OK) {
+    error = PQerrorMessage(db);
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+    PQfinish(db);
+    return nullptr;
+  }
+  // "already exists, skipping" and the like are not worth a line on stderr.
+  PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);
+  bool ok = !writer || (Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&
+                        Ok(PQexec(db, "COMMIT"), &error, db));
+  ok = ok && Prepare(db, writer, error);
+  if (!ok) {
+    PQfinish(db);
+    return nullptr;
+  }
+  return db;
+}
+
+PostgresStore::~PostgresStore() {
+  Close();
+  for (PGconn* db : idleReaders) PQfinish(db);
+  for (PGconn* db : writeDbs) PQfinish(db);
+}
+
+void PostgresStore::Post(ScorePost post, std::function<void(bool)> done) {
+  {
+    std::lock_guard lock(queueMutex);
+    if (!closing) {
+      queue.push_back({std::move(post), std::move(done)});
+      queueCv.notify_one();
+      return;
+    }
+  }
+  done(false);
+}
+
+void PostgresStore::Close() {
+  {
+    std::lock_guard lock(queueMutex);
+    closing = true;
+  }
+  queueCv.notify_all();
+  for (auto& w : writers)
+    if (w.joinable()) w.join();
+  {
+    std::lock_guard lock(listMutex);
+    listClosing = true;
+  }
+  listCv.notify_all();
+  for (auto& r : readers)
+    if (r.joinable()) r.join();
+}
+
+void PostgresStore::WriterLoop(PGconn* db) {
+  std::vector<Job> batch;
+  batch.reserve(options.maxBatch);
+  for (;;) {
+    batch.clear();
+    {
+      std::unique_lock lock(queueMutex);
+      queueCv.wait(lock, [&] { return !queue.empty() || closing; });
+      if (queue.empty()) return;
+      while (!queue.empty() && batch.size() < options.maxBatch) {
+        batch.push_back(std::move(queue.front()));
+        queue.pop_front();
+      }
+    }
+    bool ok = false;
+    // A lost connection is made again; a passing conflict (a deadlock, say) is simply retried.
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+      if (PQstatus(db) != CONNECTION_OK) {
+        PQreset(db);
+        std::string error;
+        if (PQstatus(db) != CONNECTION_OK || !Prepare(db, true, error)) continue;
+      }
+      ok = CommitBatch(db, batch, 0, batch.size());
+    }
+    if (ok) {
+      for (Job& job : batch) job.done(true);
+      continue;
+    }
+    // One bad post must not fail the others: try them one by one.
+    for (size_t i = 0; i < batch.size(); ++i)
+      batch[i].done(batch.size() > 1 && CommitBatch(db, batch, i, 1));
+  }
+}
+
+bool PostgresStore::CommitBatch(PGconn* db, const std::vector<Job>& batch, size_t first,
+                                size_t count) {
+  // One row per player, as if the posts had been applied one after another: the last profile,
+  // the best score, the counters added up.
+  std::map<std::tuple<int, std::string_view>, ScorePost> merged;
+  for (size_t i = first; i < first + count; ++i) {
+    const ScorePost& p = batch[i].post;
+    auto [it, fresh] = merged.try_emplace({p.game, p.idUser}, p);
+    if (fresh) continue;
+    ScorePost& m = it->second;
+    m.name = p.name;
+    m.avatar = p.avatar;
+    m.country = p.country;
+    m.score = std::max(m.score, p.score);
+    m.win += p.win;
+    m.lose += p.lose;
+    m.fail += p.fail;
+  }
+  std::string a[10];
+  int64_t now = NowMs();
+  for (const auto& [key, p] : merged) {
+    AppendNumber(a[0], p.game);
+    AppendText(a[1], p.idUser);
+    AppendText(a[2], p.name);
+    AppendText(a[3], p.avatar);
+    AppendText(a[4], p.country);
+    AppendNumber(a[5], p.score);
+    AppendNumber(a[6], now);
+    AppendNumber(a[7], p.win);
+    AppendNumber(a[8], p.lose);
+    AppendNumber(a[9], p.fail);
+  }
+  const char* values[10];
+  for (int i = 0; i < 10; ++i) {
+    a[i].push_back('}');
+    values[i] = a[i].c_str();
+  }
+  // Autocommit: the one statement is its own transaction.
+  return Ok(PQexecPrepared(db, "upsert", 10, values, nullptr, nullptr, 0));
+}
+
+void PostgresStore::ListAsync(ListQuery query, std::function<void(bool, std::string)> done) {
+  {
+    std::lock_guard lock(listMutex);
+    if (!listClosing) {
+      listQueue.push_back({std::move(query), std::move(done)});
+      listCv.notify_one();
+      return;
+    }
+  }
+  done(false, {});
+}
+
+void PostgresStore::ReaderLoop() {
+  for (;;) {
+    ListJob job;
+    {
+      std::unique_lock lock(listMutex);
+      listCv.wait(lock, [&] { return !listQueue.empty() || listClosing; });
+      if (listQueue.empty()) return;
+      job = std::move(listQueue.front());
+      listQueue.pop_front();
+    }
+    std::string rows;
+    bool ok = List(job.query, rows);
+    job.done(ok, std::move(rows));
+  }
+}
+
+bool PostgresStore::List(const ListQuery& q, std::string& out) {
+  std::string game = std::to_string(q.game), limit = std::to_string(q.limit);
+  const char* values[4] = {game.c_str(), limit.c_str(), q.country.c_str(), q.skipId.c_str()};
+  // A pooled connection the database has dropped (a restart, say) fails once: then a fresh one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PGconn* db = nullptr;
+    {
+      std::lock_guard lock(readersMutex);
+      if (!idleReaders.empty()) {
+        db = idleReaders.back();
+        idleReaders.pop_back();
+      }
+    }
+    std::string error;
+    if (!db && !(db = Connect(false, error))) return false;
+    PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr,
+                                 nullptr, 0);
+    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (ok) {
+      for (int row = 0, rows = PQntuples(r); row < rows; ++row) {
+        out.append(PQgetvalue(r, row, 0), static_cast<size_t>(PQgetlength(r, row, 0)));
+        out.push_back(';');
+        out.append(PQgetvalue(r, row, 1), static_cast<size_t>(PQgetlength(r, row, 1)));
+        out.push_back(';');
+        out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
+        out.push_back('\n');
+      }
+    }
+    PQclear(r);
+    if (PQstatus(db) != CONNECTION_OK) {
+      PQfinish(db);
+      if (ok) return true;
+      continue;
+    }
+    std::lock_guard lock(readersMutex);
+    idleReaders.push_back(db);
+    return ok;
+  }
+  return false;
+}
+
+} // namespace scoresrv

@@ -1,0 +1,70 @@
+#pragma once
+// Best scores in PostgreSQL, for several server processes on one database. Each process has a few
+// writer threads that commit queued posts in batches, one statement per batch (several at once,
+// so a batch is gathered while another one's commit is being flushed); every row is
+// kept by the database itself (best score = GREATEST of stored and sent), so posts from other
+// processes at the same moment never lose a higher score. Readers take connections from a pool.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ScoreStore.h"
+
+struct pg_conn;
+
+namespace scoresrv {
+
+class PostgresStore final : public ScoreStore {
+public:
+  static std::unique_ptr<PostgresStore> Open(const Options& options, std::string& error);
+  ~PostgresStore() override;
+
+  void Post(ScorePost post, std::function<void(bool)> done) override;
+  bool List(const ListQuery& query, std::string& out) override;
+  // On the reader threads: a list waits on the database there, not on an HTTP thread.
+  void ListAsync(ListQuery query, std::function<void(bool, std::string)> done) override;
+  void Close() override;
+
+private:
+  struct Job {
+    ScorePost post;
+    std::function<void(bool)> done;
+  };
+
+  PostgresStore() = default;
+  void WriterLoop(pg_conn* db);
+  bool CommitBatch(pg_conn* db, const std::vector<Job>& batch, size_t first, size_t count);
+  pg_conn* Connect(bool writer, std::string& error);
+  static bool Prepare(pg_conn* db, bool writer, std::string& error);
+
+  struct ListJob {
+    ListQuery query;
+    std::function<void(bool, std::string)> done;
+  };
+  void ReaderLoop();
+
+  static constexpr int kWriters = 4;
+  static constexpr int kReaders = 8;
+
+  Options options;
+  std::vector<pg_conn*> writeDbs;
+
+  std::mutex queueMutex;
+  std::condition_variable queueCv;
+  std::deque<Job> queue;
+  bool closing = false;
+  std::vector<std::thread> writers;
+
+  std::mutex readersMutex;
+  std::vector<pg_conn*> idleReaders;
+
+  std::mutex listMutex;
+  std::condition_variable listCv;
+  std::deque<ListJob> listQueue;
+  bool listClosing = false;
+  std::vector<std::thread> readers;
+};
+
+} // namespace scoresrv

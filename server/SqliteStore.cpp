@@ -1,0 +1,326 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <chrono>
+
+namespace scoresrv {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// WAL pages after which the checkpointer copies them back (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS scores(
+  game INTEGER NOT NULL,
+  id_user TEXT NOT NULL,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  country TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  score_time INTEGER NOT NULL,
+  win INTEGER NOT NULL,
+  lose INTEGER NOT NULL,
+  fail INTEGER NOT NULL,
+  PRIMARY KEY (game, id_user)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS scores_world ON scores(game, score DESC, score_time, id_user);
+CREATE INDEX IF NOT EXISTS scores_country ON scores(game, country, score DESC, score_time, id_user);
+CREATE INDEX IF NOT EXISTS scores_multi ON scores(game, win DESC, lose, id_user)
+  WHERE win > 0 OR lose > 0;
+)sql";
+
+// Best score never goes down; on a tie the earlier holder ranks first (score_time).
+// Counters add up, capped where the game can still read them back.
+constexpr const char* kUpsert = R"sql(
+INSERT INTO scores(game, id_user, name, avatar, country, score, score_time, win, lose, fail)
+VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)
+ON CONFLICT(game, id_user) DO UPDATE SET
+  name = excluded.name,
+  avatar = excluded.avatar,
+  country = excluded.country,
+  score_time = CASE WHEN excluded.score > score THEN excluded.score_time ELSE score_time END,
+  score = MAX(score, excluded.score),
+  win = MIN(win + excluded.win, 2147483647),
+  lose = MIN(lose + excluded.lose, 2147483647),
+  fail = MIN(fail + excluded.fail, 2147483647)
+)sql";
+
+constexpr const char* kListSql[3] = {
+    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND id_user <> ?4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT ?2",
+    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT ?2",
+    "SELECT name, avatar, win FROM scores WHERE game = ?1 AND (win > 0 OR lose > 0) "
+    "AND id_user <> ?4 ORDER BY win DESC, lose, id_user LIMIT ?2",
+};
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void BindText(sqlite3_stmt* s, int i, const std::string& v) {
+  // c_str(), never a null pointer: that would bind SQL NULL, which matches nothing.
+  sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+
+} // namespace
+
+struct SqliteStore::Reader {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* list[3] = {};
+  ~Reader() {
+    for (auto* s : list) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+};
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::string& error) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore());
+  store->options = options;
+  sqlite3*& db = store->writeDb;
+  if (sqlite3_open_v2(options.db.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : "cannot open database";
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* mode = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) != SQLITE_OK ||
+      sqlite3_step(mode) != SQLITE_ROW ||
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) != "wal") {
+    sqlite3_finalize(mode);
+    error = "cannot switch the database to WAL";
+    return nullptr;
+  }
+  sqlite3_finalize(mode);
+  if (!Exec(db, options.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", error))
+    return nullptr;
+
+  sqlite3_stmt* version = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+  int found = sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
+  sqlite3_finalize(version);
+  if (found < 0 || found > kSchemaVersion) {
+    error = "database has an unknown schema version";
+    return nullptr;
+  }
+  if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) ||
+      !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
+    return nullptr;
+
+  // Checkpoints are the checkpointer's job (below), not the committing writer's.
+  if (!Exec(db, "PRAGMA wal_autocheckpoint=0", error)) return nullptr;
+  sqlite3_wal_hook(
+      db,
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) {
+          auto* store = static_cast<SqliteStore*>(self);
+          {
+            std::lock_guard lock(store->checkpointMutex);
+            store->checkpointWanted = true;
+          }
+          store->checkpointCv.notify_one();
+        }
+        return SQLITE_OK;
+      },
+      store.get());
+  if (sqlite3_open_v2(options.db.c_str(), &store->checkpointDb,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = "cannot open the checkpoint connection";
+    return nullptr;
+  }
+
+  if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert, nullptr) !=
+      SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return nullptr;
+  }
+  // One reader up front proves the read path works before the server says it is ready.
+  auto reader = store->OpenReader(error);
+  if (!reader) return nullptr;
+  store->idleReaders.push_back(std::move(reader));
+  store->writer = std::thread([s = store.get()] { s->WriterLoop(); });
+  store->checkpointer = std::thread([s = store.get()] { s->CheckpointLoop(); });
+  return store;
+}
+
+std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader(std::string& error) {
+  auto reader = std::make_unique<Reader>();
+  if (sqlite3_open_v2(options.db.c_str(), &reader->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    error = reader->db ? sqlite3_errmsg(reader->db) : "cannot open database";
+    return nullptr;
+  }
+  sqlite3_busy_timeout(reader->db, 5000);
+  if (!Exec(reader->db, "PRAGMA query_only=1", error)) return nullptr;
+  for (int i = 0; i < 3; ++i) {
+    if (sqlite3_prepare_v3(reader->db, kListSql[i], -1, SQLITE_PREPARE_PERSISTENT,
+                           &reader->list[i], nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(reader->db);
+      return nullptr;
+    }
+  }
+  return reader;
+}
+
+SqliteStore::~SqliteStore() {
+  Close();
+  idleReaders.clear();
+  sqlite3_finalize(upsert);
+  sqlite3_close(checkpointDb);
+  sqlite3_close(writeDb); // the last connection: checkpoints the WAL fully
+}
+
+void SqliteStore::Post(ScorePost post, std::function<void(bool)> done) {
+  {
+    std::lock_guard lock(queueMutex);
+    if (!closing) {
+      queue.push_back({std::move(post), std::move(done)});
+      queueCv.notify_one();
+      return;
+    }
+  }
+  done(false);
+}
+
+void SqliteStore::Close() {
+  {
+    std::lock_guard lock(queueMutex);
+    closing = true;
+  }
+  queueCv.notify_all();
+  if (writer.joinable()) writer.join();
+  {
+    std::lock_guard lock(checkpointMutex);
+    checkpointStop = true;
+  }
+  checkpointCv.notify_all();
+  if (checkpointer.joinable()) checkpointer.join();
+}
+
+void SqliteStore::CheckpointLoop() {
+  std::unique_lock lock(checkpointMutex);
+  while (!checkpointStop) {
+    // Also now and then, so a quiet server's WAL does not sit there.
+    checkpointCv.wait_for(lock, std::chrono::seconds(5),
+                          [&] { return checkpointWanted || checkpointStop; });
+    if (checkpointStop) break;
+    checkpointWanted = false;
+    lock.unlock();
+    // PASSIVE: copies what it can without taking the write lock from the writer.
+    sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
+}
+
+void SqliteStore::WriterLoop() {
+  std::vector<Job> batch;
+  batch.reserve(options.maxBatch);
+  for (;;) {
+    batch.clear();
+    {
+      std::unique_lock lock(queueMutex);
+      queueCv.wait(lock, [&] { return !queue.empty() || closing; });
+      if (queue.empty()) return; // closing, and everything queued is committed
+      while (!queue.empty() && batch.size() < options.maxBatch) {
+        batch.push_back(std::move(queue.front()));
+        queue.pop_front();
+      }
+    }
+    if (CommitBatch(batch, 0, batch.size())) {
+      for (Job& job : batch) job.done(true);
+      continue;
+    }
+    // One bad post must not fail the others: retry them one by one.
+    for (size_t i = 0; i < batch.size(); ++i)
+      batch[i].done(batch.size() > 1 && CommitBatch(batch, i, 1));
+  }
+}
+
+bool SqliteStore::CommitBatch(const std::vector<Job>& batch, size_t first, size_t count) {
+  std::string error;
+  if (!Exec(writeDb, "BEGIN IMMEDIATE", error)) return false;
+  int64_t now = NowMs();
+  for (size_t i = first; i < first + count; ++i) {
+    const ScorePost& p = batch[i].post;
+    sqlite3_bind_int(upsert, 1, p.game);
+    BindText(upsert, 2, p.idUser);
+    BindText(upsert, 3, p.name);
+    BindText(upsert, 4, p.avatar);
+    BindText(upsert, 5, p.country);
+    sqlite3_bind_int64(upsert, 6, p.score);
+    sqlite3_bind_int64(upsert, 7, now);
+    sqlite3_bind_int64(upsert, 8, p.win);
+    sqlite3_bind_int64(upsert, 9, p.lose);
+    sqlite3_bind_int64(upsert, 10, p.fail);
+    int rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    if (rc != SQLITE_DONE) {
+      Exec(writeDb, "ROLLBACK", error);
+      return false;
+    }
+  }
+  if (!Exec(writeDb, "COMMIT", error)) {
+    Exec(writeDb, "ROLLBACK", error);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteStore::List(const ListQuery& q, std::string& out) {
+  std::unique_ptr<Reader> reader;
+  {
+    std::lock_guard lock(readersMutex);
+    if (!idleReaders.empty()) {
+      reader = std::move(idleReaders.back());
+      idleReaders.pop_back();
+    }
+  }
+  std::string error;
+  if (!reader && !(reader = OpenReader(error))) return false;
+
+  sqlite3_stmt* s = reader->list[static_cast<int>(q.kind)];
+  sqlite3_bind_int(s, 1, q.game);
+  sqlite3_bind_int(s, 2, q.limit);
+  if (q.kind == ListKind::country) BindText(s, 3, q.country);
+  // No stored id is empty, so "" leaves every row in.
+  BindText(s, 4, q.skipId);
+  int rc;
+  char digits[24];
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    out.append(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+               static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    out.push_back(';');
+    out.append(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+               static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+    out.push_back(';');
+    auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(s, 2)).ptr;
+    out.append(digits, end);
+    out.push_back('\n');
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  {
+    std::lock_guard lock(readersMutex);
+    idleReaders.push_back(std::move(reader));
+  }
+  return rc == SQLITE_DONE;
+}
+
+} // namespace scoresrv

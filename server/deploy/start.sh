@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts the example deployment: two quorvane-server processes on one PostgreSQL database, and
+# nginx in front of them on 127.0.0.1:PORT.
+#   start.sh DIR POSTGRES_URI [PORT] [SERVER_BINARY]
+# Everything it starts writes its pid into DIR; stop.sh DIR stops exactly those.
+set -euo pipefail
+dir="$1"; db="$2"; port="${3:-8080}"
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="${4:-$here/../../build/quorvane-server}"
+nginx="${NGINX:-$(command -v nginx || echo /usr/sbin/nginx)}"
+mkdir -p "$dir"
+
+ports=()
+for name in a b; do
+  # Behind the proxy every connection comes from nginx: the per-address cap is nginx's job.
+  "$bin" --port 0 --db "$db" --threads 2 --max-per-address 4096 \
+    >"$dir/server-$name.out" 2>"$dir/server-$name.log" &
+  echo $! >"$dir/server-$name.pid"
+  for _ in $(seq 100); do
+    grep -q "^listening on " "$dir/server-$name.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  p="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$dir/server-$name.out")"
+  [ -n "$p" ] || { echo "start.sh: server $name did not start" >&2; cat "$dir/server-$name.log" >&2; exit 1; }
+  ports+=("$p")
+done
+
+sed -e "s|@DIR@|$dir|g" -e "s|@PORT@|$port|g" -e "s|@UPSTREAM_A@|${ports[0]}|g" \
+    -e "s|@UPSTREAM_B@|${ports[1]}|g" "$here/nginx.conf.in" >"$dir/nginx.conf"
+"$nginx" -p "$dir" -c "$dir/nginx.conf" -g "daemon off;" 2>>"$dir/nginx-error.log" &
+echo $! >"$dir/nginx.pid.start"
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && { echo "serving on 127.0.0.1:$port"; exit 0; }
+  sleep 0.1
+done
+echo "start.sh: nginx did not start" >&2
+cat "$dir/nginx-error.log" >&2
+exit 1
