@@ -235,6 +235,8 @@ class Modules {
   static void SetAllowHoverbike(bool value);
   // The one-time first-run bonus: 5000 coins and hoverboard "002", then its dialog.
   static void ShowBonusFirst();
+  // The free keys or boards of a watched video, by itemBonusViewAds ("Key" or "Skis"); saved.
+  static void RewardKeysSkis();
   // Interstitials asked for so far (the advert layer shows them; counted for tests and reports).
   static int interstitialsShown;
   // Stores where on the track the run ended (scene, piece, z, ground height) and saves it.
