@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -182,8 +184,9 @@ void Modules::CheckShowAds() {
     ++runTimeShowInterstitial;
     return;
   }
-  // The advert layer shows it; without one the count is all there is.
+  // An interstitial that has not loaded by now is skipped; the count starts again all the same.
   ++interstitialsShown;
+  if (ADSController* ads = ADSController::Instance()) ads->ShowInterstitial();
   engine::Log::Info("interstitial %d", interstitialsShown);
   runTimeShowInterstitial = 0;
 }

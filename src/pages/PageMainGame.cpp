@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/ADSController.h"
 #include "app/AutoPlayer.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
@@ -295,6 +296,7 @@ void PageMainGame::PublishToModules() {
 
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
+  if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
   StartTask(ShowOffers());
 }
@@ -366,6 +368,7 @@ EnemyController* PageMainGame::chaser() const {
 
 void PageMainGame::ResetGame() {
   ++resets_;
+  if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   mesAniStart_ = false;
   tapPending_ = false;
   if (parSpeedFly)
