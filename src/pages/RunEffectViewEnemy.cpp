@@ -1,0 +1,178 @@
+#include "pages/RunEffectViewEnemy.h"
+
+#include "core/Modules.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "hero/HeroController.h"
+#include "lang/AllLanguages.h"
+
+namespace qv {
+
+void RunEffectViewEnemy::VisitFields(engine::FieldVisitor& v) {
+  v.Field("textMessage", textMessage);
+  v.Field("avatarEnemy", avatarEnemy);
+  v.Field("imageCheck", imageCheck);
+  v.Field("imageLoading", imageLoading);
+  v.Field("colorWin", colorWin);
+  v.Field("colorLose", colorLose);
+  v.Field("audioEffect", audioEffect);
+}
+
+void RunEffectViewEnemy::Awake() { Routine("HideEffect", &RunEffectViewEnemy::HideEffect); }
+
+int RunEffectViewEnemy::Decide(int score, int toBeat, bool runEnded) {
+  if (score > toBeat) return 1;
+  return runEnded ? 0 : -1;
+}
+
+RunEffectViewEnemy::Bonus RunEffectViewEnemy::WinBonus(int newTotalWin, int bonusWin) {
+  // The first row that applies; a stage already paid pays nothing.
+  if (newTotalWin >= 30) {
+    static const int pay[] = {16000, 15000, 10000};
+    if (bonusWin >= 0 && bonusWin <= 2) return {pay[bonusWin], 3, 30};
+  } else if (newTotalWin >= 10) {
+    static const int pay[] = {6000, 5000};
+    if (bonusWin >= 0 && bonusWin <= 1) return {pay[bonusWin], 2, 10};
+  } else if (newTotalWin >= 3) {
+    if (bonusWin == 0) return {1000, 1, 3};
+  }
+  return {0, bonusWin, 0};
+}
+
+void RunEffectViewEnemy::ResetView() {
+  if (avatarEnemy)
+    if (auto* img = avatarEnemy->GetComponent<engine::ui::Image>())
+      img->sprite = Modules::fbEnemyAvatar ? Modules::fbEnemyAvatar : Modules::iconAvatarNull;
+  if (auto* a = gameObject()->GetComponent<engine::Animator>()) {
+    a->ResetTrigger("TriWin");
+    a->ResetTrigger("TriLose");
+    a->SetTrigger("TriClose");
+  }
+  if (imageCheck)
+    if (auto* img = imageCheck->GetComponent<engine::ui::Image>()) img->sprite = nullptr;
+  if (imageLoading) imageLoading->SetActive(true);
+  statusRun_ = false;
+}
+
+void RunEffectViewEnemy::Update() {
+  if (!Modules::startViewOnline || statusRun_) return;
+  const bool ended = Modules::statusGame == StatusGame::over;
+  const int outcome = Decide(static_cast<int>(Modules::scorePlayer), opponentScore, ended);
+  if (outcome >= 0) StartView(outcome == 1);
+}
+
+void RunEffectViewEnemy::StartView(bool gameWin) {
+  if (statusRun_) return;
+  statusRun_ = true;
+  auto* anim = gameObject()->GetComponent<engine::Animator>();
+  auto* text = textMessage ? textMessage->GetComponent<engine::ui::Text>() : nullptr;
+  if (!gameWin) {
+    if (anim) {
+      anim->ResetTrigger("TriWin");
+      anim->ResetTrigger("TriClose");
+      anim->SetTrigger("TriLose");
+    }
+    if (text) {
+      text->SetText("YOU\nLOSE");
+      text->color = colorLose;
+    }
+    ++Modules::loseNow;
+    mesWin_ = false;
+  } else {
+    if (anim) {
+      anim->ResetTrigger("TriLose");
+      anim->ResetTrigger("TriClose");
+      anim->SetTrigger("TriWin");
+    }
+    if (text) {
+      text->SetText("YOU\nWIN");
+      text->color = colorWin;
+    }
+    ++Modules::winNow;
+    mesWin_ = true;
+    stringTitle_.clear();
+    bonusCoins_ = 0;
+    if (Modules::totalWin < 100) {
+      ++Modules::totalWin;
+      const Bonus b = WinBonus(Modules::totalWin, Modules::bonusWin);
+      if (b.coins > 0) {
+        bonusCoins_ = b.coins;
+        Modules::bonusWin = b.stage;
+        stringTitle_ = AllLanguages::Text(AllLanguages::playWinXTimes);
+        if (size_t q = stringTitle_.find('?'); q != std::string::npos)
+          stringTitle_.replace(q, 1, std::to_string(b.count));
+      }
+      Modules::SaveBonusWinFirst();
+    }
+  }
+  engine::Log::Info("race: %s against %d (%s)", gameWin ? "won" : "lost", opponentScore, opponentName.c_str());
+  Modules::PlayAudioClipFree(audioEffect, false);
+  // Without an animation to end it, the result screen follows at once.
+  if (!anim) HideEffect();
+}
+
+void RunEffectViewEnemy::HideEffect() {
+  gameObject()->SetActive(false);
+  if (Modules::panelHighScoreNow) Modules::panelHighScoreNow->SetActive(true);
+  if (mesWin_)
+    if (Modules::mainCharacter)
+      if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>()) hero->SetStopGame();
+  Modules::ShowMessageWinLose(mesWin_ ? 0 : 1, mesWin_ ? stringTitle_ : "", mesWin_ ? bonusCoins_ : 0);
+  if (modelResultOnline_) {
+    engine::Destroy(modelResultOnline_);
+    modelResultOnline_ = nullptr;
+  }
+  if (Modules::parentResultOnline) Modules::parentResultOnline->SetActive(true);
+  if (Modules::resultOnlineBox) Modules::resultOnlineBox->SetActive(true);
+  Modules::startViewOnline = false;
+}
+
+void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {
+  const bool pays = valueBonus >= 1 && !textTitle.empty();
+  if (pays) {
+    totalCoin += valueBonus;
+    SaveCoin();
+  }
+  if (!panelTextEffectWinLose) return;
+  panelTextEffectWinLose->SetActive(true);
+  engine::Transform& panel = panelTextEffectWinLose->transform;
+  if (panel.childCount() < 2) return;
+  engine::Transform* lines = panel.GetChild(1);
+  const int lang = AllLanguages::CurrentIndex();
+  engine::Font* font = static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
+                           ? engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])
+                           : nullptr;
+  auto label = [&](int i) -> engine::ui::Text* {
+    return i < lines->childCount() ? lines->GetChild(i)->gameObject->GetComponent<engine::ui::Text>() : nullptr;
+  };
+  if (engine::ui::Text* title = label(0)) {
+    if (typeMessage == 0 || typeMessage == 1) {
+      title->color = typeMessage == 0 ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1);
+      title->SetText(AllLanguages::Text(typeMessage == 0 ? AllLanguages::playYouWin : AllLanguages::playYouLose));
+    }
+    if (font) title->font = font;
+  }
+  for (int i = 1; i <= 2 && i < lines->childCount(); ++i) lines->GetChild(i)->gameObject->SetActive(pays);
+  if (pays) {
+    if (engine::ui::Text* t = label(1)) {
+      if (font) t->font = font;
+      t->SetText(textTitle);
+    }
+    if (engine::ui::Text* t = label(2)) {
+      if (font) t->font = font;
+      t->SetText("+" + std::to_string(valueBonus) + " " + AllLanguages::Text(AllLanguages::playCoins));
+    }
+  }
+  if (auto* a = panelTextEffectWinLose->GetComponent<engine::Animation>()) a->Play("TextEffectWinLoseRun");
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::RunEffectViewEnemy, "RunEffectViewEnemy")
