@@ -21,6 +21,7 @@
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/ItemInformation.h"
@@ -147,6 +148,13 @@ void Modules::ClearWayAround(engine::Vec3 center, float radius, bool items) {
 }
 
 void Modules::HandleGameOver() {
+  // A race's run ends in its loss; the result dialog saves and returns to the menu.
+  if (RunEffectViewEnemy::raceOn)
+    if (RunEffectViewEnemy* view = RunEffectViewEnemy::Current()) {
+      view->gameObject()->SetActive(true);
+      view->StartView(false);
+      return;
+    }
   CheckShowAds();
   UpdateIndexRunTerrain();
   showScorePlay = true;

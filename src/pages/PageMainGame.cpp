@@ -31,6 +31,7 @@
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "track/ChangeHeightFog.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
@@ -584,6 +585,17 @@ void PageMainGame::FinishStart() {
   Invoke("CheckAvatarEnemy", 1);
   SetActive(panelMissions, false);
   SetActive(panelChallenge, false);
+  // A race: its view instead of the score to beat, no pause, no tutorial (not saved).
+  if (Modules::startViewOnline) {
+    SetActive(panelHighScoreNow, false);
+    if (panelViewEnemy) {
+      panelViewEnemy->SetActive(true);
+      if (auto* view = panelViewEnemy->GetComponent<RunEffectViewEnemy>()) view->ResetView();
+    }
+    if (buttonPause)
+      if (auto* b = buttonPause->GetComponent<engine::ui::Button>()) b->SetInteractable(false);
+    Modules::gameGuide = "NO";
+  }
   if (Modules::gameGuide == "YES") {
     Modules::SetAllowHoverbike(false);
     SetActive(panelGameGuide, true);
@@ -835,6 +847,7 @@ void StartBox(engine::GameObject* box) {
 }  // namespace
 
 void PageMainGame::ButtonPauseGameClick() {
+  if (Modules::startViewOnline) return;
   Click();
   if (!mesPauseGame || Modules::statusGame != StatusGame::play) return;
   OpenBox(mesPauseGame);

@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "lang/AllLanguages.h"
+#include "pages/OnlineRace.h"
+#include "pages/PageMainGame.h"
 
 namespace qv {
 
@@ -61,11 +63,15 @@ void RunEffectViewEnemy::ResetView() {
   statusRun_ = false;
 }
 
+RunEffectViewEnemy* RunEffectViewEnemy::Current() {
+  return Modules::panelViewEnemy ? Modules::panelViewEnemy->GetComponent<RunEffectViewEnemy>() : nullptr;
+}
+
+// The win is decided here, during the run; the loss when the run ends (Modules::HandleGameOver),
+// after any save-me.
 void RunEffectViewEnemy::Update() {
-  if (!Modules::startViewOnline || statusRun_) return;
-  const bool ended = Modules::statusGame == StatusGame::over;
-  const int outcome = Decide(static_cast<int>(Modules::scorePlayer), opponentScore, ended);
-  if (outcome >= 0) StartView(outcome == 1);
+  if (!Modules::startViewOnline || statusRun_ || Modules::statusGame != StatusGame::play) return;
+  if (Decide(static_cast<int>(Modules::scorePlayer), opponentScore, false) == 1) StartView(true);
 }
 
 void RunEffectViewEnemy::StartView(bool gameWin) {
@@ -124,13 +130,32 @@ void RunEffectViewEnemy::HideEffect() {
   if (mesWin_)
     if (Modules::mainCharacter)
       if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>()) hero->SetStopGame();
+  if (PageMainGame* page = PageMainGame::instance())
+    if (page->containUIPlay) page->containUIPlay->SetActive(false);
   Modules::ShowMessageWinLose(mesWin_ ? 0 : 1, mesWin_ ? stringTitle_ : "", mesWin_ ? bonusCoins_ : 0);
   if (modelResultOnline_) {
     engine::Destroy(modelResultOnline_);
     modelResultOnline_ = nullptr;
   }
-  if (Modules::parentResultOnline) Modules::parentResultOnline->SetActive(true);
-  if (Modules::resultOnlineBox) Modules::resultOnlineBox->SetActive(true);
+  if (Modules::parentResultOnline) {
+    HeroController* hero = Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+    engine::GameObject* pose = hero ? (mesWin_ ? hero->modelIdelWin : hero->modelIdelLose) : nullptr;
+    if (pose) {
+      modelResultOnline_ = engine::Instantiate(pose, &Modules::parentResultOnline->transform);
+      if (modelResultOnline_) {
+        modelResultOnline_->SetActive(true);
+        modelResultOnline_->transform.SetLocalPosition(engine::Vec3(0.0f));
+        modelResultOnline_->transform.SetLocalEulerAngles(engine::Vec3(0.0f));
+        modelResultOnline_->transform.SetLocalScale(engine::Vec3(1.0f));
+      }
+    }
+    if (auto* bg = Modules::parentResultOnline->GetComponent<ColorBGWinLose>()) bg->SetColor(mesWin_);
+    Modules::parentResultOnline->SetActive(true);
+  }
+  if (Modules::resultOnlineBox) {
+    Modules::resultOnlineBox->SetActive(true);
+    if (auto* box = Modules::resultOnlineBox->GetComponent<MessageResultOnline>()) box->ShowMessageBox();
+  }
   Modules::startViewOnline = false;
 }
 

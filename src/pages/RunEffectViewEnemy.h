@@ -31,6 +31,11 @@ class RunEffectViewEnemy : public engine::Behaviour {
   // first is a loss. Checked every frame while a race runs.
   static inline int opponentScore = 0;
   static inline std::string opponentName;
+  // A race run is under way (set by the opponent search, cleared by the result dialog): its game
+  // over is the race's loss, whatever ended it.
+  static inline bool raceOn = false;
+  // The view of the scene's race panel, or null.
+  static RunEffectViewEnemy* Current();
   // The outcome the race reaches at this score, or -1 while undecided: 1 win, 0 loss.
   static int Decide(int score, int toBeat, bool runEnded);
 
