@@ -282,6 +282,8 @@ class Modules {
   static void SaveNetworkNameRoom();
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
+  // Applies the swipe sensitivity to the main page.
+  static void UpdateValueSensitivity();
 
   // ---- mission and challenge progress ----
   static void ResetMissions();
