@@ -463,6 +463,9 @@ def page_fields(captions):
         "textContentBonusFirst": d + "/DialogBonusFirst/Box/Content",
         "textButtonBonusFirst": d + "/DialogBonusFirst/Box/ButtonClose/Label",
     }
+    # The screens around the run (around.py) keep their links when this page is written again.
+    from around import page_fields as around_fields
+    f.update(around_fields())
     return f
 
 
