@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ads/AdKit.h"
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "hero/HeroController.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
@@ -89,10 +91,15 @@ std::string RunReport::Line() const {
   // The longest run, the run state, and the saved totals as the game reads them back.
   static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
   const int st = static_cast<int>(Modules::statusGame);
-  char run[192];
+  char run[320];
   std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longestRun_,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
+  // The online race: how the last one ended and the wins counted.
+  char race[96];
+  std::snprintf(race, sizeof race, " race=%s raceWins=%d cards=%d", RunEffectViewEnemy::lastOutcome, Modules::totalWin,
+                ads::AdKit::Get().cardsShown);
+  std::strncat(run, race, sizeof run - std::strlen(run) - 1);
   char buf[768];
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "lang/AllLanguages.h"
 #include "pages/MessageSetting.h"
+#include "pages/OnlineRace.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunEffectViewEnemy.h"
 
@@ -58,6 +59,7 @@ void Later(const std::string& what) {
 
 const bool kFlags = [] {
   engine::App::DeclareFlag({"show", true, "open a screen: settings, languages, opponents, race, win, lose, advert, banner"});
+  engine::App::DeclareFlag({"race", false, "race an opponent from the score server at the first menu"});
   engine::App::DeclareFlag({"lang", true, "the interface language for this run (EN, RU, SA, KR, ...), not saved"});
   engine::App::AddPreFrameHook([] {
     static int stage = 0;
@@ -73,6 +75,31 @@ const bool kFlags = [] {
           Modules::indexLanguage = i;
           if (PageMainGame* page = PageMainGame::instance()) page->ChangeAllLanguage();
         }
+    }
+    // --race: at the first menu, the opponent search, the race when it finds someone, and the
+    // result dialog's button a moment after it shows (the autopilot plays the run).
+    if (engine::App::options().values.count("race")) {
+      static int race = 0;
+      static double shownAt = -1;
+      PageMainGame* page = PageMainGame::instance();
+      if (race == 0 && t > 0.5 && page->findOpponentsBox) {
+        race = 1;
+        page->ButtonOnlineClick();
+      } else if (race == 1 && page->findOpponentsBox) {
+        auto* find = page->findOpponentsBox->GetComponent<MessageFindOpponents>();
+        if (find && !find->searching() && find->found()) {
+          race = 2;
+          for (engine::GameObject* box : {page->missionsBox, page->challengeBox})
+            if (box) box->SetActive(false);
+          find->ButtonRaceClick();
+        }
+      } else if (race == 2 && page->resultOnlineBox && page->resultOnlineBox->activeSelf()) {
+        if (shownAt < 0) shownAt = t;
+        if (t - shownAt > 1.0) {
+          race = 3;
+          if (auto* box = page->resultOnlineBox->GetComponent<MessageResultOnline>()) box->ButtonOkayClick();
+        }
+      }
     }
     const std::string what = Option("show");
     if (what.empty()) return;

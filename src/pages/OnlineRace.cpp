@@ -81,6 +81,7 @@ void MessageFindOpponents::Awake() {
 }
 
 void MessageFindOpponents::OnEnable() {
+  if (reopening_) return;
   found_ = false;
   Say(textTitle, AllLanguages::Text(AllLanguages::menuFindOpponents));
   Say(textButRace, AllLanguages::Text(RaceTexts::race));
@@ -150,6 +151,7 @@ void MessageFindOpponents::Show() {
                         : "");
   if (avatar) {
     avatar->SetActive(found_);
+    if (engine::Transform* frame = avatar->transform.parent()) frame->gameObject->SetActive(found_);
     if (auto* img = avatar->GetComponent<engine::ui::Image>())
       img->sprite = avatarSprite_ ? avatarSprite_ : Modules::iconAvatarNull;
   }
@@ -163,13 +165,21 @@ void MessageFindOpponents::ButtonRaceClick() {
   if (!found_ || Modules::statusGame != StatusGame::menu) return;
   PageMainGame* page = PageMainGame::instance();
   if (!page) return;
+  // The run starts from the menu with no dialog over it: this one goes at once.
+  gameObject()->SetActive(false);
+  if (!page->CheckNoMessageShow()) {  // another dialog lies over the menu: stay, keep the opponent
+    reopening_ = true;
+    gameObject()->SetActive(true);
+    reopening_ = false;
+    return;
+  }
   Modules::PlayAudioClipFree(Modules::audioButton, false);
   RunEffectViewEnemy::opponentScore = opponent_.score;
   RunEffectViewEnemy::opponentName = opponent_.name;
   RunEffectViewEnemy::raceOn = true;
   Modules::fbEnemyAvatar = avatarSprite_;
   Modules::startViewOnline = true;
-  PageMainGame::CloseBox(gameObject());
+  RunEffectViewEnemy::lastOutcome = "none";
   page->ClickPlayGame(false);
 }
 

@@ -50,7 +50,7 @@ class MessageFindOpponents : public engine::Behaviour {
  private:
   engine::Task Search();
   void Show();
-  bool searching_ = false, found_ = false;
+  bool searching_ = false, found_ = false, reopening_ = false;
   RaceOpponent opponent_;
   engine::ui::Sprite* avatarSprite_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "lang/AllLanguages.h"
@@ -22,6 +23,8 @@ void RunEffectViewEnemy::VisitFields(engine::FieldVisitor& v) {
   v.Field("avatarEnemy", avatarEnemy);
   v.Field("imageCheck", imageCheck);
   v.Field("imageLoading", imageLoading);
+  v.Field("textName", textName);
+  v.Field("textToBeat", textToBeat);
   v.Field("colorWin", colorWin);
   v.Field("colorLose", colorLose);
   v.Field("audioEffect", audioEffect);
@@ -50,15 +53,22 @@ RunEffectViewEnemy::Bonus RunEffectViewEnemy::WinBonus(int newTotalWin, int bonu
 
 void RunEffectViewEnemy::ResetView() {
   if (avatarEnemy)
-    if (auto* img = avatarEnemy->GetComponent<engine::ui::Image>())
-      img->sprite = Modules::fbEnemyAvatar ? Modules::fbEnemyAvatar : Modules::iconAvatarNull;
+    if (auto* img = avatarEnemy->GetComponent<engine::ui::Image>()) {
+      engine::ui::Sprite* s = Modules::fbEnemyAvatar ? Modules::fbEnemyAvatar : Modules::iconAvatarNull;
+      if (s) img->sprite = s;  // else the scene's placeholder stays
+    }
+  if (textMessage)
+    if (auto* t = textMessage->GetComponent<engine::ui::Text>()) t->SetText("");
+  if (textName)
+    if (auto* t = textName->GetComponent<engine::ui::Text>()) t->SetText(opponentName);
+  if (textToBeat)
+    if (auto* t = textToBeat->GetComponent<engine::ui::Text>()) t->SetText(std::to_string(opponentScore));
   if (auto* a = gameObject()->GetComponent<engine::Animator>()) {
     a->ResetTrigger("TriWin");
     a->ResetTrigger("TriLose");
     a->SetTrigger("TriClose");
   }
-  if (imageCheck)
-    if (auto* img = imageCheck->GetComponent<engine::ui::Image>()) img->sprite = nullptr;
+  if (imageCheck) imageCheck->SetActive(false);
   if (imageLoading) imageLoading->SetActive(true);
   statusRun_ = false;
 }
@@ -118,6 +128,7 @@ void RunEffectViewEnemy::StartView(bool gameWin) {
       Modules::SaveBonusWinFirst();
     }
   }
+  lastOutcome = gameWin ? "won" : "lost";
   engine::Log::Info("race: %s against %d (%s)", gameWin ? "won" : "lost", opponentScore, opponentName.c_str());
   Modules::PlayAudioClipFree(audioEffect, false);
   // Without an animation to end it, the result screen follows at once.

@@ -34,6 +34,8 @@ class RunEffectViewEnemy : public engine::Behaviour {
   // A race run is under way (set by the opponent search, cleared by the result dialog): its game
   // over is the race's loss, whatever ended it.
   static inline bool raceOn = false;
+  // How the last race ended: "none", "won" or "lost" (the report line).
+  static inline const char* lastOutcome = "none";
   // The view of the scene's race panel, or null.
   static RunEffectViewEnemy* Current();
   // The outcome the race reaches at this score, or -1 while undecided: 1 win, 0 loss.
@@ -46,7 +48,8 @@ class RunEffectViewEnemy : public engine::Behaviour {
   };
   static Bonus WinBonus(int newTotalWin, int bonusWin);
 
-  engine::GameObject *textMessage = nullptr, *avatarEnemy = nullptr, *imageCheck = nullptr, *imageLoading = nullptr;
+  engine::GameObject *textMessage = nullptr, *avatarEnemy = nullptr, *imageCheck = nullptr, *imageLoading = nullptr,
+                     *textName = nullptr, *textToBeat = nullptr;
   engine::Vec4 colorWin{0.3f, 1, 0.3f, 1}, colorLose{1, 0.3f, 0.3f, 1};
   engine::AudioClip* audioEffect = nullptr;
 

@@ -28,7 +28,7 @@ C = A + "/Adverts"
 def page_fields():
     """The main page's fields that lead here (pagegen.py adds them to the page)."""
     return {"mesSetting": S, "findOpponentsBox": F, "resultOnlineBox": R, "panelViewEnemy": V,
-            "panelTextEffectWinLose": W, "parentResultOnline": B}
+            "panelTextEffectWinLose": W, "parentResultOnline": B, "listLanguageBox": L}
 
 
 def setting_row(name, y, caption_name, caption, value_name, routine, color="#2f9be0"):
@@ -144,7 +144,8 @@ def race_view():
                                {"from": "any", "to": "Lose", "trigger": "TriLose"},
                                {"from": "any", "to": "Idle", "trigger": "TriClose"}]},
               {"type": "RunEffectViewEnemy", "textMessage": V + "/TextMessage", "avatarEnemy": V + "/Avatar/Picture",
-               "imageCheck": V + "/Check", "imageLoading": V + "/Loading",
+               "imageCheck": V + "/Check", "imageLoading": V + "/Loading", "textName": V + "/TextName",
+               "textToBeat": V + "/TextToBeat",
                "colorWin": "#5cff6a", "colorLose": "#ff5252"},
               active=False, comment="The race in progress: the opponent and the score to beat; the result over it.",
               children=[
@@ -153,7 +154,7 @@ def race_view():
                       ui("Picture", rect((0, 0), (62, 62)), image("#ffffff", "avatar_null.png"))]),
                   ui("Loading", rect((-110, 0), (84, 84)), image([1, 0.84, 0.3, 0.8], "ring.png"),
                      {"type": "Animation", "clips": ["SpinLoading"], "clip": "SpinLoading", "playAutomatically": True}),
-                  ui("Check", rect((-80, -28), (30, 30)), image("#ffffff")),
+                  ui("Check", rect((-80, -28), (30, 30)), image("#ffffff"), active=False),
                   label("TextName", "", (40, 18), (200, 34), 22, align=3),
                   label("TextToBeat", "", (40, -18), (200, 34), 22, align=3, grad=("#ffffff", "#ffd54f")),
                   ui("TextMessage", rect((0, -120), (320, 160)), text("", 64), gradient("#ffffff", "#ffe9a8")),
@@ -176,9 +177,9 @@ def banner_win_lose():
 
 def backdrop():
     return ui("ResultBackdrop", full(), {"type": "ColorBGWinLose", "matBackground": B + "/Background",
-                                          "matGlow": B + "/Glow"},
+                                          "matGlow": B + "/Glow", "winBackground": [0.16, 0.55, 0.2, 0.55], "loseBackground": [0.6, 0.12, 0.12, 0.55]},
               active=False, comment="The pose's coloured backdrop behind the result dialog.",
-              children=[ui("Background", full(), image("#2a8c34")),
+              children=[ui("Background", full(), image([0.16, 0.55, 0.2, 0.55])),
                         ui("Glow", rect((0, 40), (520, 520)), image([1, 0.9, 0.35, 0.8], "glow.png")),
                         ui("Pose", rect((0, 40), (10, 10)))])
 
@@ -252,7 +253,7 @@ def main():
     objs = [o for o in scene["objects"] if o.get("name") != A]
     objs.append({"name": A, "comment": "The screens around the run, over the menu and its dialogs.",
                  "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 8}],
-                 "children": [race_view(), banner_win_lose(), backdrop(), result_dialog(), find_opponents(), setting(),
+                 "children": [backdrop(), race_view(), banner_win_lose(), result_dialog(), find_opponents(), setting(),
                               language(), adverts()]})
     for o in objs:
         for comp in o.get("components", []):
