@@ -25,6 +25,8 @@ std::string Option(const char* name) {
 void Open(const std::string& what) {
   PageMainGame* page = PageMainGame::instance();
   if (!page) return;
+  for (engine::GameObject* box : {page->missionsBox, page->challengeBox})
+    if (box) box->SetActive(false);
   if (what == "settings" || what == "languages") {
     page->ButtonSettingClick();
     if (what == "languages")

@@ -1,5 +1,7 @@
 #include "pages/OnlineRace.h"
 
+#include <algorithm>
+
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
@@ -56,6 +58,17 @@ void Say(engine::GameObject* o, const std::string& s) {
     if (engine::Font* f = TitleFont()) t->font = f;
     t->SetText(s);
   }
+}
+// A player's name is in the player's script, not the interface's: a Latin name keeps the Latin
+// font (the Arabic one has no Latin letters).
+void SayName(engine::GameObject* o, const std::string& s) {
+  if (!o) return;
+  auto* t = o->GetComponent<engine::ui::Text>();
+  if (!t) return;
+  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  engine::Font* f = ascii ? engine::Font::LoadAsset(AllLanguages::listFontLangA[0]) : TitleFont();
+  if (f) t->font = f;
+  t->SetText(s);
 }
 }  // namespace
 
@@ -145,15 +158,17 @@ void MessageFindOpponents::Show() {
   if (loading) loading->SetActive(searching_);
   Say(textStatus, searching_ ? AllLanguages::Text(RaceTexts::searching)
                              : found_ ? "" : AllLanguages::Text(RaceTexts::noOpponent));
-  Say(textName, found_ ? opponent_.name : "");
+  SayName(textName, found_ ? opponent_.name : "");
   Say(textScore, found_ ? AllLanguages::Text(RaceTexts::bestScore) + ": " + std::to_string(opponent_.score) + "\n" +
                               std::to_string(opponent_.wins) + " " + AllLanguages::Text(RaceTexts::wins)
                         : "");
   if (avatar) {
     avatar->SetActive(found_);
     if (engine::Transform* frame = avatar->transform.parent()) frame->gameObject->SetActive(found_);
-    if (auto* img = avatar->GetComponent<engine::ui::Image>())
-      img->sprite = avatarSprite_ ? avatarSprite_ : Modules::iconAvatarNull;
+    if (auto* img = avatar->GetComponent<engine::ui::Image>()) {
+      engine::ui::Sprite* s = avatarSprite_ ? avatarSprite_ : Modules::iconAvatarNull;
+      if (s) img->sprite = s;  // else the scene's placeholder stays
+    }
   }
   if (buttonRace) {
     buttonRace->SetActive(found_);

@@ -1,5 +1,7 @@
 #include "pages/RunEffectViewEnemy.h"
 
+#include <algorithm>
+
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
@@ -60,7 +62,15 @@ void RunEffectViewEnemy::ResetView() {
   if (textMessage)
     if (auto* t = textMessage->GetComponent<engine::ui::Text>()) t->SetText("");
   if (textName)
-    if (auto* t = textName->GetComponent<engine::ui::Text>()) t->SetText(opponentName);
+    if (auto* t = textName->GetComponent<engine::ui::Text>()) {
+      // The name in its own script: a Latin name keeps the Latin font.
+      const bool ascii = std::all_of(opponentName.begin(), opponentName.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      const int lang = ascii ? 0 : AllLanguages::CurrentIndex();
+      if (static_cast<size_t>(lang) < AllLanguages::listFontLangA.size())
+        if (engine::Font* f = engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])) t->font = f;
+      t->SetText(opponentName);
+    }
   if (textToBeat)
     if (auto* t = textToBeat->GetComponent<engine::ui::Text>()) t->SetText(std::to_string(opponentScore));
   if (auto* a = gameObject()->GetComponent<engine::Animator>()) {
