@@ -89,7 +89,7 @@ void AutoPlayer::Decide() {
   }
   if (y > 0.5f) return;
   // A low barrier to jump or a high one to roll under, when it is near.
-  const float jumpAt = 7.0f + 9.0f * Modules::speedGame;
+  const float jumpAt = 3.0f + 9.0f * Modules::speedGame;
   if (here.low < jumpAt && here.high > here.low + 3.0f) {
     HeroLink::MoveUp(true);
     ++moves_;

@@ -63,7 +63,9 @@ engine::Task RunReport::WatchRun() {
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::play; }};
     ++runsStarted_;
     const double began = engine::Time::time;
+    runBegan_ = began;
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
+    runBegan_ = -1;
     const std::string cause = HeroLink::DeathName();
     deathCause_ = cause == "none" ? "over" : cause;
     longestRun_ = std::max(longestRun_, engine::Time::time - began);
@@ -91,11 +93,13 @@ std::string RunReport::Line() const {
   // The longest run, the run state, and the saved totals as the game reads them back.
   static const char* kStates[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
   const int st = static_cast<int>(Modules::statusGame);
+  // A run still going counts with the time it has lasted so far.
+  const double longest = runBegan_ >= 0 ? std::max(longestRun_, engine::Time::time - runBegan_) : longestRun_;
   char run[320];
-  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longestRun_,
+  std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longest,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
-  // The online race: how the last one ended and the wins counted.
+  // The online race: how the last one ended and the wins counted; the advert cards shown.
   char race[96];
   std::snprintf(race, sizeof race, " race=%s raceWins=%d cards=%d", RunEffectViewEnemy::lastOutcome, Modules::totalWin,
                 ads::AdKit::Get().cardsShown);

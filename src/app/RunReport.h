@@ -31,6 +31,7 @@ class RunReport : public engine::Behaviour {
   int runsStarted_ = 0;
   std::string deathCause_ = "none";
   double longestRun_ = 0;
+  double runBegan_ = -1;  // game time the run under way began; -1 between runs
   int heroLane_ = 0;
   const char* heroState_ = "-";
   const char* heroEnd_ = "none";

@@ -49,7 +49,7 @@ void ButtonItemBuy::ClickButton() {
       Modules::SaveGameGuide();
       if (PageMainGame* page = PageMainGame::instance()) page->Invoke("RemoveGuide", 1);
     }
-    if (Modules::totalHeadStart < 1) return;
+    if (Modules::totalHeadStart < 1 || !HeroLink::CanUseHeadStart()) return;
     Modules::totalHeadStart -= 1;
     Modules::SaveHeadStart();
     ShowNumber(Modules::totalHeadStart);

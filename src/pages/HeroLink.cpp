@@ -2,6 +2,7 @@
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "hero/HeroSetup.h"
 
@@ -67,7 +68,8 @@ void SetupPlay(engine::GameObject* hero) {
   }
 }
 
-// Bought power-ups start through the pickups' entry point.
+// Bought power-ups start through the pickups' entry point; a head start needs the runner.
+bool CanUseHeadStart() { return Hero() != nullptr; }
 void UseHeadStart() {
   if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
 }

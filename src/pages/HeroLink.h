@@ -33,7 +33,8 @@ engine::GameObject* PointShowHero(engine::GameObject* hero);
 void HideMenuObjects(engine::GameObject* hero);
 // Ends the menu mode and starts the run.
 void SetupPlay(engine::GameObject* hero);
-// A hoverbike taken from the head-start button.
+// A hoverbike taken from the head-start button, when the runner can take one.
+bool CanUseHeadStart();
 void UseHeadStart();
 void UseScoreBooster();
 

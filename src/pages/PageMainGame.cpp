@@ -782,6 +782,9 @@ bool PageMainGame::CheckNoMessageShow() const {
 void PageMainGame::UpdateKeys() { SetLabel(textTotalKeySave, std::to_string(Modules::totalKey)); }
 
 void PageMainGame::UpdateNeedKeys(int total) {
+  // Its words are the language's: so is its font (a label in the Latin font shows boxes for CJK).
+  if (textNeedKeys)
+    if (engine::Font* f = LangFont(AllLanguages::listFontLangA)) textNeedKeys->font = f;
   SetLabel(textNeedKeys, AllLanguages::Text(AllLanguages::playKeyNeed) + " " + std::to_string(total));
 }
 

@@ -99,6 +99,8 @@ void MessageSaveMe::PanelOutsideClick() {
 
 // ---------- not enough keys ----------
 
+void MessageBuyKeys::VisitFields(engine::FieldVisitor& v) { v.Field("textTitle", textTitle); }
+
 void MessageBuyKeys::Awake() {
   Routine("ButtonApply", &MessageBuyKeys::ButtonApply);
   Routine("ButtonCancel", &MessageBuyKeys::ButtonCancel);
@@ -109,6 +111,7 @@ void MessageBuyKeys::Update() {
 }
 
 void MessageBuyKeys::StartShowMessage() {
+  Caption(textTitle, AllLanguages::Text(AllLanguages::menuGetKeys));
   if (PageMainGame* page = PageMainGame::instance()) {
     page->UpdateNeedKeys(1 << std::clamp(Modules::timeSaveMe, 0, 30));
     page->UpdateKeys();

@@ -45,6 +45,9 @@ class MessageSaveMe : public engine::Behaviour {
 class MessageBuyKeys : public engine::Behaviour {
   QV_COMPONENT(MessageBuyKeys)
  public:
+  engine::ui::Text* textTitle = nullptr;
+
+  void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void Update() override;
   void StartShowMessage();

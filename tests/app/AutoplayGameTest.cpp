@@ -22,11 +22,32 @@ class AutoplayGame : public ::testing::Test {
  protected:
   void SetUp() override { dir = qvtest::FreshDir("auto"); }
   void TearDown() override { fs::remove_all(dir); }
+  // A restless player beside the autopilot: a jump every 0.35 s from the end of the tutorial on,
+  // so that runs end now and then.
+  std::string Restless() {
+    const std::string path = dir + "/restless.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    for (double t = 36; t < 200; t += 0.35) std::fprintf(f, "%.2f key up\n", t);
+    std::fclose(f);
+    return " --input " + path;
+  }
   std::string dir;
 };
 
+TEST_F(AutoplayGame, TheAutopilotAloneGetsThroughTheFirstMinutesOfTheCity) {
+  // Through the tutorial and then 80 s of barriers at the start of the speed ramp.
+  for (const char* seed : {"3", "8"}) {
+    qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 7200 --data-dir " +
+                                    dir + "/s" + seed);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(ReportField(r.out, "runs"), "1") << r.out;
+    EXPECT_EQ(ReportField(r.out, "state"), "play") << r.out;
+    EXPECT_GT(std::stoi(ReportField(r.out, "score")), 0) << "the tutorial is over: " << r.out;
+  }
+}
+
 TEST_F(AutoplayGame, PlaysRunsBackToBackDeterministicallyAndKeepsProgress) {
-  const std::string args = "--headless --autoplay --seed 11 --frames 5400 --data-dir ";
+  const std::string args = "--headless --autoplay --seed 11 --frames 5400" + Restless() + " --data-dir ";
   qvtest::Launched a = LaunchGame(args + dir + "/a");
   qvtest::Launched b = LaunchGame(args + dir + "/b");
   ASSERT_EQ(a.code, 0) << a.out;
@@ -59,7 +80,7 @@ TEST_F(AutoplayGame, KeysPayForRevivalsUntilTheyRunOutThenTheRunEndsAndItsResult
     qv::Modules::SaveKey();
     engine::KeyValueStore::Get().Flush();
   }
-  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 2 --frames 9000 --data-dir " + data);
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 2 --frames 12000" + Restless() + " --data-dir " + data);
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(ReportField(r.out, "keys"), "0") << r.out;
   EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 2) << r.out;

@@ -6,6 +6,8 @@
 #include "core/Modules.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
+#include "engine/KeyValueStore.h"
+#include "core/SaveLoadData.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "pages/ButtonItemBuy.h"
@@ -96,6 +98,50 @@ TEST_F(MainPage, BoostButtonsStandAtTheirPlaces) {
     }
     EXPECT_EQ(got, c.expected) << c.headStarts << " " << c.boosters;
   }
+}
+
+TEST_F(MainPage, BoostButtonsUseOneATapAndCloseWhenNoneIsLeft) {
+  Modules::LoadDataSave();
+  Modules::totalHeadStart = 1;
+  Modules::totalScoreBooster = 2;
+  Play();  // the first run: the tutorial is on
+  auto button = [&](const char* code) -> qv::ButtonItemBuy* {
+    for (engine::Transform* t : Modules::containButtonBuy->transform.children())
+      if (auto* b = t->gameObject->GetComponent<qv::ButtonItemBuy>(); b && b->codeItem == code) return b;
+    return nullptr;
+  };
+  qv::ButtonItemBuy* booster = button("scoreBooster");
+  qv::ButtonItemBuy* head = button("headStart");
+  ASSERT_NE(booster, nullptr);
+  ASSERT_NE(head, nullptr);
+  // During the tutorial the booster does nothing, and the head start only at its last step.
+  booster->ClickButton();
+  EXPECT_EQ(Modules::totalScoreBooster, 2);
+  Modules::SetAllowHoverbike(true);
+  head->ClickButton();
+  EXPECT_EQ(Modules::gameGuide, "YES");
+  Modules::stepGuide = 5;
+  head->ClickButton();
+  EXPECT_EQ(Modules::gameGuide, "NO") << "the head start ends the tutorial for good";
+  EXPECT_EQ(Modules::totalHeadStart, 1) << "no hoverbike to ride yet: nothing is used up";
+  // Out of the tutorial: a booster a tap, one more on the multiplier each, saved; then it closes.
+  booster->ClickButton();
+  EXPECT_EQ(Modules::totalScoreBooster, 1);
+  EXPECT_EQ(Modules::xPointPlayer, 2);
+  booster->ClickButton();
+  EXPECT_EQ(Modules::totalScoreBooster, 0);
+  EXPECT_EQ(Modules::xPointPlayer, 3);
+  Seconds(0.5f);
+  EXPECT_FALSE(booster->gameObject()->activeSelf()) << "closed by its clip";
+  booster->ClickButton();
+  EXPECT_EQ(Modules::xPointPlayer, 3);
+  engine::KeyValueStore::Get().Flush();
+  Modules::SetDefaults();
+  engine::KeyValueStore::Open(dataDir);
+  qv::SaveLoadData::khoaBiMat = qv::SaveLoadData::kInitialKey;
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::totalScoreBooster, 0);
+  EXPECT_EQ(Modules::gameGuide, "NO");
 }
 
 TEST_F(MainPage, PauseFreezesTheGameUntilTheCountdownReachesZero) {

@@ -699,7 +699,6 @@ def main():
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
-            # The game's own start speed and ramp: the runner on it feels as in a run.
             {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera",
              "secondsPerScene": 8, "bonusEvery": 3},
             {"type": "HeroTrackRun", "character": "Hero001"},

@@ -300,7 +300,7 @@ def save_me():
 
 def not_enough_keys():
     return ui("DialogNotEnoughKeys", full(), dialog_animator(), {"type": "DeactiveMessageBox"},
-              {"type": "MessageBuyKeys"}, active=False,
+              {"type": "MessageBuyKeys", "textTitle": "RunDialogs/DialogNotEnoughKeys/Box/Header/Title"}, active=False,
               comment="Too few keys for the save-me: try again or give up.",
               children=[dim(), box(380, 380, "Title", "KEYS", [
                   ui("Key", rect((0, 70), (110, 110)), image("#ffffff", "bonus_key.png")),

@@ -731,6 +731,8 @@ void WorldImpl::ShowInterpolated(float alpha) {
     const btTransform& b = rb.currPose;
     Vec3 pos = glm::mix(FromBt(a.getOrigin()), FromBt(b.getOrigin()), alpha);
     Quat rot = glm::normalize(glm::slerp(FromBt(a.getRotation()), FromBt(b.getRotation()), alpha));
+    // A body at rest is already on show: leave its subtree clean.
+    if (rb.showing && pos == rb.shownPos && rot == rb.shownRot) continue;
     t.SetPosition(pos);
     t.SetRotation(rot);
     t.localToWorld();
