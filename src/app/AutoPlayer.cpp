@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/Modules.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 #include "engine/App.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -30,6 +32,7 @@ void AutoPlayer::VisitFields(engine::FieldVisitor& v) {
   v.Field("lowHeight", lowHeight);
   v.Field("highHeight", highHeight);
   v.Field("menuWait", menuWait);
+  v.Field("resultsWait", resultsWait);
 }
 
 AutoPlayer::Ahead AutoPlayer::Look(int lane, float heroY) const {
@@ -99,6 +102,33 @@ void AutoPlayer::Decide() {
   }
 }
 
+bool AutoPlayer::PagesAfterRun(float dt) {
+  auto shown = [](engine::GameObject* page) { return page && page->activeSelf(); };
+  engine::GameObject* page = shown(Modules::containHighScore)     ? Modules::containHighScore
+                             : shown(Modules::containOpenBox)     ? Modules::containOpenBox
+                             : shown(Modules::containAchievement) ? Modules::containAchievement
+                                                                  : nullptr;
+  if (page != lastPage_) pageTime_ = 0;
+  lastPage_ = page;
+  if (!page) return false;
+  pageTime_ += dt;
+  engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera");
+  if (page == Modules::containHighScore && pageTime_ >= 1.5f) {
+    if (auto* p = cam ? cam->GetComponent<PageHighScore>() : nullptr) p->TapToContinue();
+  } else if (page == Modules::containAchievement && pageTime_ >= resultsWait) {
+    if (auto* p = cam ? cam->GetComponent<PageAchievement>() : nullptr) p->ButtonPlayClick();
+  } else if (page == Modules::containOpenBox && pageTime_ >= 1.5f && cam) {
+    // The box page's own tap, whatever the page calls it.
+    for (auto& comp : cam->components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("TapToContinue")) {
+        b->CallRoutine("TapToContinue");
+        pageTime_ = 0;
+        break;
+      }
+  }
+  return true;
+}
+
 void AutoPlayer::Update() {
   PageMainGame* page = PageMainGame::instance();
   if (!page || engine::Time::timeScale == 0) return;
@@ -141,6 +171,9 @@ void AutoPlayer::Update() {
       }
       break;
     case StatusGame::over: {
+      // The pages after a run, looked at a moment each: the new best tapped on, the results
+      // left for the next run once their lists had time to arrive.
+      if (PagesAfterRun(dt)) break;
       // Each dialog after a crash is looked at a moment first: the save-me offer is let go, the
       // not-enough-keys dialog declined, the first-run gift read and closed.
       auto shown = [](engine::GameObject* box) { return box && box->activeSelf(); };

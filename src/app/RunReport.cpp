@@ -15,6 +15,8 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 
 namespace qv {
 namespace {
@@ -95,21 +97,24 @@ std::string RunReport::Line() const {
   const int st = static_cast<int>(Modules::statusGame);
   // A run still going counts with the time it has lasted so far.
   const double longest = runBegan_ >= 0 ? std::max(longestRun_, engine::Time::time - runBegan_) : longestRun_;
-  char run[320];
+  char run[192];
   std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longest,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
+  // How often each page after a run opened in the session.
+  char pages[96];
+  std::snprintf(pages, sizeof pages, " pages=highscore:%d,box:%d,results:%d", PageHighScore::timesShown,
+                Modules::openBoxShown, PageAchievement::timesShown);
   // The online race: how the last one ended and the wins counted; the advert cards shown.
   char race[96];
   std::snprintf(race, sizeof race, " race=%s raceWins=%d cards=%d", RunEffectViewEnemy::lastOutcome, Modules::totalWin,
                 ads::AdKit::Get().cardsShown);
-  std::strncat(run, race, sizeof run - std::strlen(run) - 1);
-  char buf[768];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
-                static_cast<unsigned long long>(hash_), online, runner, run);
+                static_cast<unsigned long long>(hash_), online, runner, run, pages, race);
   return buf;
 }
 

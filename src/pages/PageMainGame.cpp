@@ -6,6 +6,7 @@
 
 #include "ads/ADSController.h"
 #include "app/AutoPlayer.h"
+#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -299,6 +300,7 @@ void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 
@@ -645,8 +647,12 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataMissionsUse.empty() && panelMissions) {
+    Modules::UpdateValueMissions();
+    SetActive(panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
     Invoke("AudoHideChallenge", 2);
   }
