@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdKit.h"
+#include "ads/Toast.h"
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
@@ -81,6 +82,8 @@ void AdCardView::VisitFields(engine::FieldVisitor& v) {
   v.Field("buttonClose", buttonClose);
   v.Field("banner", banner);
   v.Field("bannerText", bannerText);
+  v.Field("toast", toast);
+  v.Field("toastText", toastText);
 }
 
 void AdCardView::Awake() { Routine("ButtonCloseClick", &AdCardView::ButtonCloseClick); }
@@ -90,6 +93,13 @@ void AdCardView::ButtonCloseClick() {
 }
 
 void AdCardView::LateUpdate() {
+  // The short message, while it lasts.
+  const std::string& msg = Toast::current();
+  if (toast && msg != shownToast_) {
+    shownToast_ = msg;
+    toast->SetActive(!msg.empty());
+    Say(toastText, msg);
+  }
   const ads::AdKit& kit = ads::AdKit::Get();
   const ads::AdCard& c = kit.card();
   if (banner && banner->activeSelf() != kit.bannerVisible()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The advert kit's screen: the promotion card over everything while one shows (a page per game
 // feature, the seconds left, the close button once it may close) and the banner strip.
+#include <string>
+
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 
@@ -15,10 +17,12 @@ class AdCardView : public engine::Behaviour {
   void ButtonCloseClick();
 
   engine::GameObject *card = nullptr, *pageIcon = nullptr, *pageTitle = nullptr, *pageText = nullptr,
-                     *countdown = nullptr, *buttonClose = nullptr, *banner = nullptr, *bannerText = nullptr;
+                     *countdown = nullptr, *buttonClose = nullptr, *banner = nullptr, *bannerText = nullptr,
+                     *toast = nullptr, *toastText = nullptr;
 
  private:
   int shownPage_ = -1, shownSeconds_ = -1, shownLang_ = -1;
+  std::string shownToast_;
 };
 
 }  // namespace qv

@@ -196,7 +196,8 @@ def adverts():
     return ui("Adverts", full(), {"type": "AdCardView", "card": c, "pageIcon": c + "/Icon", "pageTitle": c + "/Title",
                                    "pageText": c + "/Text", "countdown": c + "/Countdown/Label",
                                    "buttonClose": c + "/ButtonClose", "banner": C + "/Banner",
-                                   "bannerText": C + "/Banner/Text"},
+                                   "bannerText": C + "/Banner/Text", "toast": C + "/Toast",
+                                   "toastText": C + "/Toast/Text"},
               comment="The game's own advert kit on screen: the promotion card and the banner strip.",
               children=[
                   ui("Card", full(), active=False, children=[
@@ -214,6 +215,10 @@ def adverts():
                          button(C, "ButtonCloseClick"), active=False,
                          children=[label("Label", "\u2715", (0, 2), (44, 44), 30)]),
                       label("Tag", "AD", (40, -30), (60, 30), 18, anchor=(0, 1)),
+                  ]),
+                  ui("Toast", rect((0, 140), (400, 56), (0.5, 0)), active=False, children=[
+                      ui("Back", rect((0, 0), (400, 56)), image([0.1, 0.1, 0.12, 0.8], "panel.png", True)),
+                      label("Text", "", (0, 2), (370, 44), 22),
                   ]),
                   ui("Banner", rect((0, 30), (480, 60), (0.5, 0), (0.5, 0)), active=False, children=[
                       ui("Back", rect((0, 0), (480, 60)), image("#ff8f1f", "panel.png", True)),
