@@ -108,6 +108,11 @@ const bool kFlags = [] {
     if (stage == 1 && t > 0.5) {
       stage = 2;
       Open(what);
+    } else if (stage == 2 && t > 1.5 && t < 1.6) {
+      // The day's offers that open over the menu or a run's start: out of the picture.
+      if (PageMainGame* p = PageMainGame::instance())
+        for (engine::GameObject* box : {p->missionsBox, p->challengeBox})
+          if (box) box->SetActive(false);
     } else if (stage == 2 && t > 3.0) {
       stage = 3;
       Later(what);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/behaviours/Gradient.h"
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
@@ -200,7 +201,13 @@ void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, 
   };
   if (engine::ui::Text* title = label(0)) {
     if (typeMessage == 0 || typeMessage == 1) {
-      title->color = typeMessage == 0 ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1);
+      const engine::Color end = typeMessage == 0 ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1);
+      if (auto* g = title->gameObject()->GetComponent<Gradient>()) {
+        g->EndColor = end;
+        g->Refresh();
+      } else {
+        title->color = end;
+      }
       title->SetText(AllLanguages::Text(typeMessage == 0 ? AllLanguages::playYouWin : AllLanguages::playYouLose));
     }
     if (font) title->font = font;
@@ -213,7 +220,9 @@ void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, 
     }
     if (engine::ui::Text* t = label(2)) {
       if (font) t->font = font;
-      t->SetText("+" + std::to_string(valueBonus) + " " + AllLanguages::Text(AllLanguages::playCoins));
+      // The Arabic font has no plus sign: the amount goes without it there.
+      const char* plus = lang == 6 ? "" : "+";
+      t->SetText(plus + std::to_string(valueBonus) + " " + AllLanguages::Text(AllLanguages::playCoins));
     }
   }
   if (auto* a = panelTextEffectWinLose->GetComponent<engine::Animation>()) a->Play("TextEffectWinLoseRun");
