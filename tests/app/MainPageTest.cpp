@@ -123,7 +123,7 @@ TEST_F(MainPage, BoostButtonsUseOneATapAndCloseWhenNoneIsLeft) {
   Modules::stepGuide = 5;
   head->ClickButton();
   EXPECT_EQ(Modules::gameGuide, "NO") << "the head start ends the tutorial for good";
-  EXPECT_EQ(Modules::totalHeadStart, 1) << "no hoverbike to ride yet: nothing is used up";
+  EXPECT_EQ(Modules::totalHeadStart, 0) << "the head start rides the hoverbike: one used up";
   // Out of the tutorial: a booster a tap, one more on the multiplier each, saved; then it closes.
   booster->ClickButton();
   EXPECT_EQ(Modules::totalScoreBooster, 1);
