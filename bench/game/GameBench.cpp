@@ -1,7 +1,8 @@
 // quorvane_game_bench [frames] [seed] [--render]: runs the game as the executable does (loading
 // scene, game scene, menu) with the autopilot playing runs back to back, and prints the cost of
 // the frames spent in a run (statusGame play): median, p99 and worst, and the heap allocations in
-// them. The frame is measured from one frame's start to the next: input, the scene's frame with
+// them, and the coins in the runner's path that went by untaken. The frame is measured from one
+// frame's start to the next: input, the scene's frame with
 // its physics steps, and the loop around it.
 //   default: headless, the simulation alone.
 //   --render: drawn at 480x800 with the full HUD (SDL_VIDEODRIVER=offscreen and two llvmpipe
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "core/Modules.h"
+#include "engine/Object.h"
+#include "track/ItemInformation.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -59,6 +63,35 @@ int main(int argc, char** argv) {
   o.dataDir = data;
   o.values["autoplay"] = "1";
 
+  // Coins that went by the runner inside its body's reach and were not taken (a thin trigger
+  // missed at speed would show here). Counted between the measured frames.
+  std::vector<qv::ItemInformation*> coins;
+  std::vector<float> lastZ;
+  long long missedInPath = 0;
+  auto CoinCensus = [&] {
+    if (coins.empty() && qv::Modules::poolTerrains) {
+      qv::Modules::poolTerrains->GetComponentsInChildren<qv::ItemInformation>(coins, true);
+      coins.erase(std::remove_if(coins.begin(), coins.end(),
+                                 [](qv::ItemInformation* i) { return i->typeItem != qv::TypeItems::coin; }),
+                  coins.end());
+      lastZ.assign(coins.size(), 1e9f);
+    }
+    engine::GameObject* hero = qv::Modules::mainCharacter;
+    if (!hero) return;
+    const engine::Vec3 h = hero->transform.position();
+    for (size_t i = 0; i < coins.size(); ++i) {
+      engine::GameObject* g = coins[i]->gameObject();
+      const bool shown = g->activeInHierarchy() && !g->transform.children().empty() &&
+                         g->transform.children().front()->gameObject->activeSelf();
+      const engine::Vec3 c = g->transform.position();
+      const float z = shown ? c.z : 1e9f;
+      // Fully past the runner's body this frame, in its lane and at its height.
+      if (lastZ[i] > -1.5f && z <= -1.5f && std::abs(c.x - h.x) < 1.0f && c.y > h.y - 0.5f && c.y < h.y + 3.4f) {
+        ++missedInPath;
+      }
+      lastZ[i] = z;
+    }
+  };
   std::vector<double> ms;
   std::vector<long long> allocs;
   ms.reserve(static_cast<size_t>(frames));
@@ -75,7 +108,8 @@ int main(int argc, char** argv) {
       ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       allocs.push_back(a - lastAllocs);
     }
-    last = now;
+    if (inRun) CoinCensus();
+    last = Clock::now();
     lastAllocs = gAllocs.load(std::memory_order_relaxed);
     lastInRun = inRun;
   });
@@ -98,5 +132,6 @@ int main(int argc, char** argv) {
               render ? "drawn 480x800 with the HUD" : "headless", ms.size(), at(0.5), at(0.99), sorted.back());
   std::printf("heap allocations in those frames: %lld in %lld frames (most in one frame %lld), %.3f per frame\n", total,
               framesWith, most, static_cast<double>(total) / static_cast<double>(ms.size()));
+  std::printf("coins in the runner's path that went by untaken: %lld\n", missedInPath);
   return 0;
 }

@@ -110,12 +110,17 @@ std::string RunReport::Line() const {
   std::snprintf(race, sizeof race, " race=%s raceWins=%d cards=%d", RunEffectViewEnemy::lastOutcome, Modules::totalWin,
                 ads::AdKit::Get().cardsShown);
   char buf[1024];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s%s%s",
+  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
-                static_cast<unsigned long long>(hash_), online, runner, run, pages, race);
-  return buf;
+                static_cast<unsigned long long>(hash_), online, runner, run);
+  // The pickups since the start: coins taken in all runs and power-ups taken from the track.
+  std::string line = buf;
+  char pickups[96];
+  std::snprintf(pickups, sizeof pickups, " coinsTaken=%d powerups=%d", HeroController::coinsTaken,
+                HeroController::powerUpsTaken);
+  return line + pickups + pages + race;
 }
 
 void RunReport::OnDestroy() {

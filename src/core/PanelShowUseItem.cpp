@@ -29,7 +29,10 @@ void PanelShowUseItem::Start() {
   if (auto* rt = gameObject()->GetComponent<engine::ui::RectTransform>()) y_ = rt->anchoredPosition.y;
   else y_ = transform()->localPosition().y;
   sliding_ = true;
+  // Ended before its first step (a flight replaced in the frame it began): it stays ended.
+  const bool ended = removed_;
   ResetTime(timeUseItem);
+  if (ended) RemovePanel(handleContent_);
   if (engine::GameObject* bar = Modules::GetChildGameObject(gameObject(), "RunTime"))
     imgProgressBar_ = bar->GetComponent<engine::ui::Image>();
 }
@@ -40,11 +43,13 @@ void PanelShowUseItem::ResetTime(engine::Vec2 newTime) {
   totalTime_ = std::max(1, Modules::SecondsToTimePerFrame(static_cast<int>(std::lround(seconds))));
   runTimeCool_ = 0;
   closing_ = false;
+  removed_ = false;
 }
 
 void PanelShowUseItem::RemovePanel(bool handleContentInput) {
   handleContent_ = handleContentInput;
   runTimeCool_ = totalTime_;
+  removed_ = true;
 }
 
 void PanelShowUseItem::FixedUpdate() {

@@ -52,6 +52,7 @@ class PanelShowUseItem : public engine::Behaviour {
   engine::ui::Image* imgProgressBar_ = nullptr;
   bool handleContent_ = true;
   bool closing_ = false;
+  bool removed_ = false;
   bool sliding_ = true;
   float y_ = 0;
   float vy_ = 0;

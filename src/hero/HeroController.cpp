@@ -278,7 +278,7 @@ void HeroController::Update() {
   RunMoveHero();
   RunJumpHero();
   RunBackHero();
-  RunFlyBalloon();
+  CallLink(HeroLinks::Get().runFlyBalloon);
   if (body_ && body_->IsSleeping()) body_->WakeUp();
   if (!IsState(StatusGame::play)) return;
   const Vec3 p = transform()->position();
@@ -934,7 +934,7 @@ void HeroController::ReturnRunBasic() {
       Modules::statusGame = StatusGame::play;
     } else if (mesAniRunNow == TypeAniRun::balloonUp) {
       CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1, 0, Modules::maxSpeedAni);
-      FlyBalloon();
+      CallLink(HeroLinks::Get().flyBalloon);
     }
   }
   if (IsState(StatusGame::over) && statusHero == StatusHero::fallB && !playing) ShowPanelCrack();
@@ -1138,7 +1138,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         if (mesAniRunNow != TypeAniRun::balloonDriver) break;
         HandleOnTerrain();
         CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1, 0, -1);
-        LeaveBalloon(c.gameObject);
+        if (HeroLinks::Get().balloonLanded) HeroLinks::Get().balloonLanded(c.gameObject);
         break;
       }
       HandleOnTerrain();

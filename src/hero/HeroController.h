@@ -232,6 +232,9 @@ class HeroController : public engine::Behaviour {
   void DestroyBalloon();
   // Whether a countdown panel of that kind is in the HUD.
   static bool PanelShown(TypeItems kind);
+  // Counted since the process started, for the report: coins the runner took (touch or magnet)
+  // and power-ups it took from the track.
+  static inline int coinsTaken = 0, powerUpsTaken = 0;
 
   // ---- animation ----
   void CallAniNew(Clip clip, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd, float maxSpeed);

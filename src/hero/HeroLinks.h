@@ -38,11 +38,16 @@ struct HeroLinks {
   // Power-up removals the hero does not own; the hoverboard's is the hero's own.
   std::function<void()> removePowerItem, removeXPointItem;
   std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
+  // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
+  std::function<void(bool setAni)> removeSkisItem;
   // A trap section of the bonus road: whether the object hit is one and its trap is on
   // (1), off (0), or it is none (-1). Empty: there are no traps.
   std::function<int(engine::GameObject* hit)> bonusTrapState;
-  // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
-  std::function<void(bool setAni)> removeSkisItem;
+  // The balloon ride: its flight each frame, its start once the rise clip has played.
+  std::function<void()> runFlyBalloon, flyBalloon;
+  // The balloon ride's landing, after the runner's own part (the balloon left on the object
+  // landed on, its removal, the fog put back).
+  std::function<void(engine::GameObject* landedOn)> balloonLanded;
 
   static HeroLinks& Get();
   // Empties every slot (tests).

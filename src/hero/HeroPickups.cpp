@@ -16,6 +16,8 @@
 #include "hero/HeroController.h"
 #include "hero/HeroLinks.h"
 #include "hero/MagnetController.h"
+#include "hero/PowerUpFlag.h"
+#include "track/BonusRoadDown.h"
 #include "track/ChangeHeightFog.h"
 #include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
@@ -91,6 +93,10 @@ void HeroController::InstallPickups() {
   Routine("UpdateXPoint", &HeroController::UpdateXPoint);
   Routine("AudoHideChallenge", &HeroController::AudoHideChallenge);
   Routine("DestroyBalloon", &HeroController::DestroyBalloon);
+  TypeItems kind;
+  float seconds;
+  if (onlyShowMenu == 0 && PowerUpFlag::Requested(kind, seconds) && !gameObject()->GetComponent<PowerUpFlag>())
+    gameObject()->AddComponent<PowerUpFlag>();
   // The links go to whichever runner is the main character, so display copies can never hold them.
   HeroLinks& links = HeroLinks::Get();
   links.removePowerItem = [] { if (HeroController* h = Main()) h->RemovePowerItem(); };
@@ -114,6 +120,10 @@ void HeroController::InstallPickups() {
       default: break;
     }
   };
+  links.runFlyBalloon = [] { if (HeroController* h = Main()) h->RunFlyBalloon(); };
+  links.flyBalloon = [] { if (HeroController* h = Main()) h->FlyBalloon(); };
+  links.balloonLanded = [](engine::GameObject* on) { if (HeroController* h = Main()) h->LeaveBalloon(on); };
+  links.bonusTrapState = [](engine::GameObject* hit) { return BonusRoadDown::TrapState(hit); };
   links.addProgress = [](TypeItems kind) {
     if (kind == TypeItems::hoverboard) Modules::SetPanelShowItem(kind, Icon(0));
   };
@@ -159,6 +169,7 @@ void HeroController::PickUp(ItemInformation* item) {
       }
       item->ResetItem();
       g->SetActive(false);
+      ++powerUpsTaken;
       RunFunctionItem(kind, at.x, false);
       return;
     }
@@ -194,6 +205,15 @@ void HeroController::PickUp(ItemInformation* item) {
     if (pool) pool->PlayEffectEatCoins(at);
   } else if (pool) {
     pool->PlayEffectEatItems(at);
+  }
+  if (kind == TypeItems::coin) ++coinsTaken;
+  switch (kind) {
+    case TypeItems::sneaker: case TypeItems::magnet: case TypeItems::jetpack: case TypeItems::trampoline:
+    case TypeItems::xpoint: case TypeItems::hoverbike: case TypeItems::balloon:
+      ++powerUpsTaken;
+      break;
+    default:
+      break;
   }
   if (kind != TypeItems::trampoline && kind != TypeItems::roadBonus) {
     item->ResetItem();
@@ -236,7 +256,6 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::SetPanelShowItem(TypeItems::jetpack, Icon(3));
       CreateEffectItemFly(1);
       SetAniAddRocket();
-      Modules::PlayAudioClipFree(Modules::audioRocket, false);
       JumpHero();
       break;
     case TypeItems::trampoline:
@@ -245,7 +264,6 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::useJumper = true;
       CreateEffectItemFly(0.75f);
       SetAniAddJumper();
-      Modules::PlayAudioClipFree(Modules::audioTrapoline, false);
       JumpHero();
       break;
     case TypeItems::xpoint:
@@ -284,7 +302,6 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
       CreateEffectItemFly(1);
       SetAniAddCable();
-      Modules::PlayAudioClipFree(Modules::audioCable, false);
       JumpHero();
       break;
     case TypeItems::balloon:

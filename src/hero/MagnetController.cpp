@@ -3,6 +3,7 @@
 #include "core/Modules.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
+#include "hero/HeroController.h"
 #include "engine/physics/Physics.h"
 #include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
@@ -63,6 +64,7 @@ void MoveToMagnet::FixedUpdate() {
   }
   if (HighItemsController* h = HighItemsController::Shared()) h->PlayEffectEatCoins(here);
   Modules::coinPlayer += 1;
+  ++HeroController::coinsTaken;
   ShowCoins();
   Release();
 }

@@ -75,14 +75,16 @@ void SetupPlay(engine::GameObject* hero) {
   }
 }
 
-// Bought power-ups start through the pickups' entry point; a head start needs the runner.
+// The head start is a bought hoverbike, started through the pickups' entry point.
 bool CanUseHeadStart() { return Hero() != nullptr; }
 void UseHeadStart() {
   if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::hoverbike, h->transform()->position().x, true);
 }
 void UseScoreBooster() {
-  if (HeroController* h = Hero()) h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
-  else Modules::xPointPlayer += 1;
+  // One more for the rest of the run, with its pop-up, as the booster gives.
+  if (HeroController* h = Hero()) return h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
+  Modules::xPointPlayer += 1;
+  if (Modules::textXPointPlay) Modules::textXPointPlay->SetText("x" + std::to_string(Modules::xPointPlayer));
 }
 
 int StatusHero() {

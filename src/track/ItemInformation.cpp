@@ -2,6 +2,8 @@
 
 #include "core/Modules.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
+#include "online/ListMissionsClass.h"
 #include "engine/Time.h"
 #include "track/BarrierController.h"
 
@@ -19,6 +21,19 @@ void ItemInformation::VisitFields(engine::FieldVisitor& v) {
   v.Field("indexText", indexText);
   v.Field("checkShowItems", checkShowItems);
   v.Field("startNow", startNow);
+}
+
+std::string ItemInformation::DataProblem() const {
+  const int k = static_cast<int>(typeItem);
+  if (k < static_cast<int>(TypeItems::coin) || k > static_cast<int>(TypeItems::endTunner))
+    return "field 'typeItem': unknown kind " + std::to_string(k);
+  return {};
+}
+
+void ItemInformation::SetLook(const engine::Template* model) {
+  if (meshShow) engine::Destroy(meshShow);
+  meshShow = model ? engine::Instantiate(model, transform()) : nullptr;
+  if (meshShow) meshShow->transform.SetLocalPosition(engine::Vec3(0.0f));
 }
 
 void ItemInformation::Hide() {
@@ -52,6 +67,24 @@ void ItemInformation::CallStart() {
   if (IsHolder()) {
     for (engine::Transform* child : transform()->children()) child->gameObject->SetActive(false);
     checkShowItems = true;
+  } else if (typeItem == TypeItems::challenge) {
+    // The next letter still to collect, in its own look.
+    const size_t k = Modules::listTextColect.size();
+    if (k >= Modules::listTextRequire.size()) return Hide();
+    valueText = Modules::listTextRequire[k];
+    indexText = static_cast<int>(k);
+    const ListChallengeClass* look = nullptr;
+    for (const ListChallengeClass* c : Modules::listChallenge)
+      if (c && c->value == valueText) {
+        look = c;
+        break;
+      }
+    if (!look) return Hide();
+    SetLook(look->model);
+  } else if (typeItem == TypeItems::missions) {
+    const int k = Modules::indexItemMissions;
+    if (k >= 0 && k < static_cast<int>(Modules::listMissions.size()) && Modules::listMissions[static_cast<size_t>(k)])
+      SetLook(Modules::listMissions[static_cast<size_t>(k)]->model);
   }
   startNow = true;
 }

@@ -9,6 +9,10 @@
 #include "engine/Component.h"
 #include "engine/Fields.h"
 
+namespace engine {
+class Template;
+}
+
 namespace qv {
 
 class ItemInformation : public engine::Behaviour {
@@ -27,6 +31,7 @@ class ItemInformation : public engine::Behaviour {
   bool startNow = false;
 
   void VisitFields(engine::FieldVisitor& v) override;
+  std::string DataProblem() const override;
 
   void CallStart();
   void ResetItem();
@@ -34,6 +39,7 @@ class ItemInformation : public engine::Behaviour {
 
  private:
   void Hide();
+  void SetLook(const engine::Template* model);
   bool IsHolder() const { return typeItem == TypeItems::coin || heightItem; }
 };
 

@@ -123,7 +123,8 @@ TEST_F(MainPage, BoostButtonsUseOneATapAndCloseWhenNoneIsLeft) {
   Modules::stepGuide = 5;
   head->ClickButton();
   EXPECT_EQ(Modules::gameGuide, "NO") << "the head start ends the tutorial for good";
-  EXPECT_EQ(Modules::totalHeadStart, 0) << "the head start rides the hoverbike: one used up";
+  EXPECT_EQ(Modules::totalHeadStart, 0) << "the head start is used: a hoverbike ride";
+  EXPECT_TRUE(Modules::useCable);
   // Out of the tutorial: a booster a tap, one more on the multiplier each, saved; then it closes.
   booster->ClickButton();
   EXPECT_EQ(Modules::totalScoreBooster, 1);

@@ -601,7 +601,7 @@ SCENES_LIST = [
 
 
 # The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
-BODIES = ["N01", "N02", "N03"]
+BODIES = ["N01", "N02", "N03", "N04"]
 
 
 def write_pool_others():
@@ -670,7 +670,8 @@ def main():
     parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
-    write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES)})
+    write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES) +
+                                                     items.goal_templates()})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
     pool = template("TrackPool", obj("TrackPool", comment=(
@@ -699,6 +700,7 @@ def main():
     write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
     scene = {"objects": [
         {"name": "TrackRun", "components": [
+            # The game's own start speed and ramp: the runner on it feels as in a run.
             {"type": "TrackRunDriver", "poolTerrains": "TrackPool", "terrain": "MainCamera",
              "secondsPerScene": 8, "bonusEvery": 3},
             {"type": "HeroTrackRun", "character": "Hero001"},

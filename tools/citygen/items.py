@@ -119,9 +119,13 @@ def power_mesh(kind):
                 part("Jet", (0, -0.55, 0), [mr("box", (0.8, 0.06, 1.8), "#35e0ff", emission="#35e0ff")])]
         return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "balloon":
-        kids = [part("Envelope", (0, 2.2, 0), [mr("sphere", (3.0, 3.4, 3.0), "#e8322e")]),
-                part("Band", (0, 2.2, 0), [mr("sphere", (3.06, 1.0, 3.06), "#ffcc1a")]),
-                part("Basket", (0, -0.2, 0), [mr("box", (1.1, 0.8, 1.1), "#7c5a3c")])]
+        # A big envelope high over a basket the runner stands in: in the ride it fills the sky ahead.
+        kids = [part("Envelope", (0, 9.5, 0), [mr("sphere", (7.0, 8.0, 7.0), "#e8322e")]),
+                part("Band", (0, 9.5, 0), [mr("sphere", (7.1, 2.4, 7.1), "#ffcc1a")]),
+                part("Neck", (0, 5.2, 0), [mr("cone", (2.6, 1.6, 2.6), "#e8322e")], rot=(180, 0, 0)),
+                part("RopeL", (-1.0, 2.6, 0), [mr("box", (0.08, 3.6, 0.08), "#5b4636")]),
+                part("RopeR", (1.0, 2.6, 0), [mr("box", (0.08, 3.6, 0.08), "#5b4636")]),
+                part("Basket", (0, 0.3, 0), [mr("box", (2.2, 1.2, 2.2), "#7c5a3c")])]
         return part("Mesh", (0, 0, 0), [], children=kids)
     raise ValueError(kind)
 
@@ -416,8 +420,10 @@ def pickups_for(code, length, blocks, moving, groups, seed):
     out = []
     kinds = ["magnet", "jetpack", "sneaker", "xpoint", "trampoline", "hoverboard", "magnet", "jetpack", "balloon",
              "hoverbike", "sneaker", "xpoint"]
+    # The bonus road is for coins: a power-up there would lift the runner off the road.
+    bonus = code.startswith("X")
     for li in (seed % 3, (seed + 1) % 3, (seed + 2) % 3):
-        if li in moving:
+        if li in moving or bonus:
             continue
         spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
         for a, b in spans:
@@ -426,16 +432,34 @@ def pickups_for(code, length, blocks, moving, groups, seed):
                 continue
             kind = kinds[seed % len(kinds)]
             tpl = "Power" + kind[0].upper() + kind[1:]
-            pct = {"balloon": 6, "hoverbike": 10}.get(kind, 28)
+            pct = {"balloon": 6, "hoverbike": 10, "jetpack": 28, "trampoline": 28}.get(kind, 60)
             out.append({"template": tpl, "name": "Power", "position": [LANES[li], 0, z],
                         "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": pct}}]})
             used.setdefault(li, []).append(z)
             break
         if out:
             break
+    # A mission item or a challenge letter (hidden unless a mission or a challenge runs).
+    goal = "MissionItem" if seed % 2 else "ChallengeLetter"
+    if not bonus:
+        for li in ((seed + 1) % 3, seed % 3, (seed + 2) % 3):
+            if li in moving:
+                continue
+            spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
+            placed = False
+            for a, b in spans:
+                z = round(b - 3)
+                if any(abs(z - uz) < 4 for uz in used.get(li, [])):
+                    continue
+                out.append({"template": goal, "name": goal, "position": [LANES[li], 0, z]})
+                used.setdefault(li, []).append(z)
+                placed = True
+                break
+            if placed:
+                break
     # A rare key and a mystery box, in other free spots.
     for tpl, pct, every in (("Key", 25, 3), ("MysteryBox", 20, 4)):
-        if seed % every:
+        if seed % every or (bonus and tpl != "Key"):
             continue
         for li in (2 - seed % 3, 1, seed % 3):
             if li in moving:
@@ -453,4 +477,80 @@ def pickups_for(code, length, blocks, moving, groups, seed):
                 break
             if placed:
                 break
+    return out
+
+
+# ---------------------------------------------------------------- mission items and letters
+
+# 5x7 dots per letter, top row first.
+FONT = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+}
+
+
+def letter_tile(ch):
+    """A letter tile: a glowing square with the letter in raised dots on both faces."""
+    kids = [part("Tile", (0, 0, 0), [mr("box", (2.0, 2.4, 0.3), "#2f6fd6", emission="#0a1f4a")])]
+    for r, row in enumerate(FONT[ch]):
+        for c, bit in enumerate(row):
+            if bit == "1":
+                kids.append(part("D%d%d" % (r, c), ((c - 2) * 0.3, (3 - r) * 0.3, 0),
+                                 [mr("box", (0.26, 0.26, 0.42), "#ffffff", emission="#606060")]))
+    return {"name": "Letter" + ch, "position": [0, 1.6, 0], "children": kids}
+
+
+def mission_models():
+    star = {"name": "MissionStar", "position": [0, 1.6, 0], "children": [
+        part("Core", (0, 0, 0), [mr("sphere", (1.3, 1.3, 0.4), "#ffcc1a", emission="#5a4000")]),
+        part("P1", (0, 0.8, 0), [mr("cone", (0.6, 0.7, 0.3), "#ffcc1a")]),
+        part("P2", (0.75, 0.25, 0), [mr("cone", (0.6, 0.7, 0.3), "#ffcc1a")], rot=(0, 0, -72)),
+        part("P3", (-0.75, 0.25, 0), [mr("cone", (0.6, 0.7, 0.3), "#ffcc1a")], rot=(0, 0, 72)),
+        part("P4", (0.45, -0.65, 0), [mr("cone", (0.6, 0.7, 0.3), "#ffcc1a")], rot=(0, 0, -144)),
+        part("P5", (-0.45, -0.65, 0), [mr("cone", (0.6, 0.7, 0.3), "#ffcc1a")], rot=(0, 0, 144))]}
+    gem = {"name": "MissionGem", "position": [0, 1.6, 0], "children": [
+        part("Top", (0, 0.3, 0), [mr("cone", (1.4, 0.6, 1.4), "#35e0ff", emission="#0a3a4a")]),
+        part("Bottom", (0, -0.4, 0), [mr("cone", (1.4, 1.2, 1.4), "#1fa39a")], rot=(180, 0, 0))]}
+    heart = {"name": "MissionHeart", "position": [0, 1.6, 0], "children": [
+        part("L", (-0.35, 0.25, 0), [mr("sphere", (0.9, 0.9, 0.5), "#ff5fa2")]),
+        part("R", (0.35, 0.25, 0), [mr("sphere", (0.9, 0.9, 0.5), "#ff5fa2")]),
+        part("Tip", (0, -0.35, 0), [mr("cone", (1.3, 1.0, 0.5), "#ff5fa2")], rot=(180, 0, 0))]}
+    bolt = {"name": "MissionBolt", "position": [0, 1.6, 0], "children": [
+        part("Up", (0.2, 0.45, 0), [mr("box", (0.4, 1.0, 0.3), "#8a5cff", emission="#2a1060")], rot=(0, 0, -25)),
+        part("Down", (-0.2, -0.45, 0), [mr("box", (0.4, 1.0, 0.3), "#8a5cff", emission="#2a1060")], rot=(0, 0, -25)),
+        part("Mid", (0, 0, 0), [mr("box", (0.9, 0.3, 0.3), "#8a5cff")])]}
+    return [star, gem, heart, bolt]
+
+
+def goal_templates():
+    out = mission_models() + [letter_tile(ch) for ch in sorted(FONT)]
+    # The track pickups whose look comes at each placement: a mission item and a challenge letter.
+    for name, kind in (("MissionItem", "missions"), ("ChallengeLetter", "challenge")):
+        out.append({"name": name, "layer": "QRX-Item", "components": [
+            {"type": "BoxCollider", "size": [2.4, 2.6, 2.4], "isTrigger": True},
+            {"type": "ItemInformation", "typeItem": CODE[kind], "speedRotate": 90}]})
     return out

@@ -1,0 +1,3 @@
+#include "track/ItemBonusInformation.h"
+
+QV_REGISTER_COMPONENT_AS(qv::ItemBonusInformation, "ItemBonusInformation")

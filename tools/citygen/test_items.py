@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""The coin checker of the city generator: what it refuses and what it lets through, and the
+committed pieces as the generator makes them now."""
+import json
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import items  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+class CoinChecker(unittest.TestCase):
+    def blocks(self, rows, standby=()):
+        return items.lane_blocks(rows, list(standby))
+
+    def test_cases(self):
+        low = self.blocks([(0, ["BarLowBlock", None, None])])
+        bar = self.blocks([(0, [None, "BarHighBar", None])])
+        train = self.blocks([(0, [None, None, "TrainStand40"])])
+        ramp = self.blocks([(8, [None, "TrainRamp", None])])
+        cases = [
+            ("on the ground in a free lane", low, (0.0, 1.2, 0), None),
+            ("inside a low block", low, (-5.0, 1.2, 0), "inside BarLowBlock"),
+            ("over a low block, in a jump's reach", low, (-5.0, 5.8, 0), None),
+            ("too high over a low block", low, (-5.0, 12.0, 0), "out of reach"),
+            ("under a high bar (a roll)", bar, (0.0, 1.0, 0), None),
+            ("in the bar", bar, (0.0, 3.0, 0), "inside the bar"),
+            ("inside a train", train, (5.0, 4.0, 5), "inside TrainStand40"),
+            ("on a train roof", train, (5.0, 8.4, 5), None),
+            ("on the roof a ramp leads to", ramp, (0.0, 8.4, 10), None),
+            ("between lanes beside a train", train, (2.5, 1.2, 5), "inside TrainStand40"),
+            ("in the sky", low, (0.0, 30.0, 20), "out of"),
+        ]
+        for name, blocks, p, why in cases:
+            with self.subTest(name):
+                got = items.reachable(p, blocks, 100)
+                if why is None:
+                    self.assertIsNone(got)
+                else:
+                    self.assertIsNotNone(got)
+                    self.assertIn(why, got)
+
+    def test_check_piece_names_piece_group_and_coin(self):
+        blocks = self.blocks([(0, [None, "BarFullBlock", None])])
+        with self.assertRaises(SystemExit) as e:
+            items.check_piece("Z9", 80, [("Line0", [(0.0, 1.2, 0.0)])], blocks)
+        self.assertIn("piece Z9, Line0 coin at (0.0, 1.2, 0.0): inside BarFullBlock", str(e.exception))
+
+    def test_lines_follow_their_barriers(self):
+        groups, blocks, moving = items.coin_lines("T", 80, [(0, ["BarLowBlock", "BarHighBar", None])], [], 1)
+        names = [n for n, _ in groups]
+        self.assertTrue(any(n.startswith("Arc") for n in names))
+        self.assertTrue(any(n.startswith("Under") for n in names))
+        arc = next(p for n, p in groups if n.startswith("Arc"))
+        self.assertGreater(max(y for _, y, _ in arc), 5)  # the top of the arc is over the block
+        # A moving train's lane gets no coins at all.
+        groups, _, moving = items.coin_lines("M", 100, [(0, [None, None, "TrainMoving40"])], [], 1)
+        self.assertEqual(moving, {2})
+        self.assertFalse(any(abs(x - 5) < 0.1 for _, pts in groups for x, _, _ in pts))
+
+    def test_every_piece_has_coins_and_the_bonus_road_no_power_ups(self):
+        with open(os.path.join(ROOT, "assets", "templates", "track", "pieces.json")) as f:
+            pieces = json.load(f)["templates"]
+        for p in pieces:
+            coins = next(c for c in p["children"] if c.get("name") == "Coins")
+            n = sum(len(g.get("children", [])) for g in coins.get("children", []))
+            with self.subTest(p["name"]):
+                self.assertGreater(n, 0)
+                if p["name"].startswith("PieceX"):
+                    bars = next(c for c in p["children"] if c.get("name") == "Barriers")
+                    self.assertFalse(any(b.get("template", "").startswith("Power") for b in bars.get("children", [])))
+
+
+if __name__ == "__main__":
+    unittest.main()
