@@ -9,6 +9,7 @@
 #include "Fields.h"
 #include "Form.h"
 #include "Routes.h"
+#include "Secret.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scoresrv::CheckIdUser(text, error)) Check(SafeInRow(text) && text != "Null" && text.size() <= 64);
   if (scoresrv::CheckAvatar(text, error)) Check(SafeInRow(text));
   if (scoresrv::CheckCountry(text, error)) Check(text == "Null" || text.size() == 2);
+  if (scoresrv::CheckToken(text, error))
+    Check(text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos);
+  std::string code;
+  if (scoresrv::CleanFriendCode(text, code, error))
+    Check(code.size() == 8 && code.find_first_not_of(scoresrv::kFriendCodeAlphabet) == std::string::npos);
 
   scoresrv::Form form;
   if (!form.Parse(text, error)) return 0;

@@ -18,6 +18,26 @@ public:
     if (q.limit > 0) out = "Ann;Null;5\n";
     return true;
   }
+  // The social scripts: one known player with any token, one known code.
+  scoresrv::SocialResult Login(const std::string&, const std::string&, const std::string&,
+                               const scoresrv::SocialPlayer& p, scoresrv::SocialPlayer& out) override {
+    out = {"ABCDEFGH", p.name, p.avatar};
+    return scoresrv::SocialResult::ok;
+  }
+  scoresrv::SocialResult Auth(const std::string& id, const std::string&, scoresrv::SocialPlayer* me) override {
+    if (id != "dev-a") return scoresrv::SocialResult::noLogin;
+    if (me) *me = {"ABCDEFGH", "Ann", "Null"};
+    return scoresrv::SocialResult::ok;
+  }
+  scoresrv::SocialResult AddFriend(const std::string&, const std::string& code, scoresrv::SocialPlayer& f) override {
+    if (code != "BCDEFGHJ") return scoresrv::SocialResult::unknownCode;
+    f = {code, "Bob", "Null"};
+    return scoresrv::SocialResult::ok;
+  }
+  bool FriendScores(int, const std::string&, bool, bool, int limit, std::vector<scoresrv::FriendScore>& out) override {
+    if (limit > 0) out.push_back({{"ABCDEFGH", "Ann", "Null"}, 5});
+    return true;
+  }
   void Close() override {}
 };
 

@@ -1,5 +1,7 @@
 #include "Fields.h"
 
+#include "Secret.h"
+
 namespace scoresrv {
 
 bool ParseCount(std::string_view text, int64_t max, int64_t& out) {
@@ -108,6 +110,32 @@ bool CheckAvatar(std::string_view avatar, std::string& error) {
       error = "bad avatar character";
       return false;
     }
+  }
+  return true;
+}
+
+bool CheckToken(std::string_view token, std::string& error) {
+  bool ok = token.size() == kTokenChars;
+  for (char c : token) ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+  if (!ok) error = "bad token";
+  return ok;
+}
+
+bool CleanFriendCode(std::string_view code, std::string& out, std::string& error) {
+  while (!code.empty() && (code.front() == ' ' || code.front() == '\t')) code.remove_prefix(1);
+  while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
+  out.clear();
+  for (char c : code) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (kFriendCodeAlphabet.find(c) == std::string_view::npos) {
+      error = "bad friend code";
+      return false;
+    }
+    out.push_back(c);
+  }
+  if (out.size() != kFriendCodeChars) {
+    error = "bad friend code";
+    return false;
   }
   return true;
 }

@@ -30,6 +30,13 @@ bool CleanName(std::string_view name, std::string& out, std::string& error);
 // "Null" or an http(s) address of printable ASCII without ";".
 bool CheckAvatar(std::string_view avatar, std::string& error);
 
+// A login token as the server issues it: 64 lower-case hex digits.
+bool CheckToken(std::string_view token, std::string& error);
+
+// A friend code as people type it: its 8 letters and digits, case and blanks around ignored;
+// `out` is the code as stored (upper case).
+bool CleanFriendCode(std::string_view code, std::string& out, std::string& error);
+
 // "Null" or two upper-case letters.
 bool CheckCountry(std::string_view country, std::string& error);
 

@@ -3,9 +3,12 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <tuple>
+
+#include "Secret.h"
 
 namespace scoresrv {
 namespace {
@@ -32,7 +35,40 @@ CREATE INDEX IF NOT EXISTS scores_world ON scores(game, score DESC, score_time, 
 CREATE INDEX IF NOT EXISTS scores_country ON scores(game, country, score DESC, score_time, id_user);
 CREATE INDEX IF NOT EXISTS scores_multi ON scores(game, win DESC, lose, id_user)
   WHERE win > 0 OR lose > 0;
+CREATE TABLE IF NOT EXISTS players(
+  id_user TEXT COLLATE "C" PRIMARY KEY,
+  token_hash TEXT NOT NULL,
+  code TEXT COLLATE "C" NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS friends(
+  id_user TEXT COLLATE "C" NOT NULL,
+  friend TEXT COLLATE "C" NOT NULL,
+  invited BOOLEAN NOT NULL, -- `friend` added `id_user` by its code
+  PRIMARY KEY (id_user, friend)
+);
 )sql";
+
+// The social statements, prepared on the social connection.
+constexpr std::pair<const char*, const char*> kSocialSql[] = {
+    {"login_update", "UPDATE players SET name = $3, avatar = $4 WHERE id_user = $1 AND "
+                     "token_hash = $2 RETURNING code"},
+    {"login_insert", "INSERT INTO players(id_user, token_hash, code, name, avatar) "
+                     "VALUES($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING code"},
+    {"player_known", "SELECT 1 FROM players WHERE id_user = $1"},
+    {"auth", "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f WHERE "
+             "f.id_user = $1 AND f.invited) FROM players WHERE id_user = $1"},
+    {"by_code", "SELECT id_user, code, name, avatar FROM players WHERE code = $1"},
+    // Both ways in one statement, so a friendship is never half made.
+    {"befriend", "INSERT INTO friends(id_user, friend, invited) VALUES($1, $2, false), "
+                 "($2, $1, true) ON CONFLICT DO NOTHING"},
+    {"friend_scores",
+     "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
+     "ON s.game = $1::int AND s.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
+     "($5::bool AND p.id_user IN (SELECT friend FROM friends WHERE id_user = $2)) "
+     "ORDER BY s.score DESC, s.score_time, p.code LIMIT $3::int"},
+};
 
 // One statement for a whole batch (one row per player: the batch is merged first). The row's
 // lock makes each update atomic against every other process; rows are taken in key order so
@@ -109,6 +145,11 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
   store->idleReaders.push_back(reader);
   for (PGconn* db : store->writeDbs)
     store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
+  store->socialDb = store->Connect(false, error);
+  if (!store->socialDb) return nullptr;
+  for (const auto& [name, sql] : kSocialSql)
+    if (!Ok(PQprepare(store->socialDb, name, sql, 0, nullptr), &error, store->socialDb))
+      return nullptr;
   for (int i = 0; i < kReaders; ++i) store->readers.emplace_back([s = store.get()] { s->ReaderLoop(); });
   return store;
 }
@@ -146,6 +187,7 @@ PostgresStore::~PostgresStore() {
   Close();
   for (PGconn* db : idleReaders) PQfinish(db);
   for (PGconn* db : writeDbs) PQfinish(db);
+  if (socialDb) PQfinish(socialDb);
 }
 
 void PostgresStore::Post(ScorePost post, std::function<void(bool)> done) {
@@ -257,7 +299,11 @@ void PostgresStore::ListAsync(ListQuery query, std::function<void(bool, std::str
   {
     std::lock_guard lock(listMutex);
     if (!listClosing) {
-      listQueue.push_back({std::move(query), std::move(done)});
+      listQueue.push_back([this, query = std::move(query), done = std::move(done)] {
+        std::string rows;
+        bool ok = List(query, rows);
+        done(ok, std::move(rows));
+      });
       listCv.notify_one();
       return;
     }
@@ -265,9 +311,22 @@ void PostgresStore::ListAsync(ListQuery query, std::function<void(bool, std::str
   done(false, {});
 }
 
+void PostgresStore::Defer(std::function<void()> job) {
+  {
+    std::lock_guard lock(listMutex);
+    if (!listClosing) {
+      listQueue.push_back(std::move(job));
+      listCv.notify_one();
+      return;
+    }
+  }
+  // Closing: the job runs here, and the store refuses what it asks of it.
+  job();
+}
+
 void PostgresStore::ReaderLoop() {
   for (;;) {
-    ListJob job;
+    std::function<void()> job;
     {
       std::unique_lock lock(listMutex);
       listCv.wait(lock, [&] { return !listQueue.empty() || listClosing; });
@@ -275,9 +334,7 @@ void PostgresStore::ReaderLoop() {
       job = std::move(listQueue.front());
       listQueue.pop_front();
     }
-    std::string rows;
-    bool ok = List(job.query, rows);
-    job.done(ok, std::move(rows));
+    job();
   }
 }
 
@@ -320,6 +377,101 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
     return ok;
   }
   return false;
+}
+
+void PostgresStore::PgResultFree::operator()(PGresult* r) const { PQclear(r); }
+
+PostgresStore::Result PostgresStore::Social(const char* name,
+                                            std::initializer_list<const char*> values,
+                                            std::string& error) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
+      if (socialDb) PQfinish(socialDb);
+      socialDb = Connect(false, error);
+      if (!socialDb) return nullptr;
+      for (const auto& [n, sql] : kSocialSql)
+        if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) return nullptr;
+    }
+    Result r(PQexecPrepared(socialDb, name, static_cast<int>(values.size()), values.begin(),
+                            nullptr, nullptr, 0));
+    ExecStatusType s = PQresultStatus(r.get());
+    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return r;
+    error = PQerrorMessage(socialDb);
+    if (PQstatus(socialDb) == CONNECTION_OK) return nullptr; // the statement failed, not the link
+  }
+  return nullptr;
+}
+
+SocialResult PostgresStore::Login(const std::string& idUser, const std::string& oldHash,
+                                  const std::string& newHash, const SocialPlayer& profile,
+                                  SocialPlayer& out) {
+  std::lock_guard lock(socialMutex);
+  std::string error;
+  if (!oldHash.empty()) {
+    Result r = Social("login_update", {idUser.c_str(), oldHash.c_str(), profile.name.c_str(),
+                                       profile.avatar.c_str()}, error);
+    if (!r) return SocialResult::error;
+    if (PQntuples(r.get()) == 0) return SocialResult::refused;
+    out = {PQgetvalue(r.get(), 0, 0), profile.name, profile.avatar};
+    return SocialResult::ok;
+  }
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string code = NewFriendCode();
+    if (code.empty()) return SocialResult::error;
+    Result r = Social("login_insert", {idUser.c_str(), newHash.c_str(), code.c_str(),
+                                       profile.name.c_str(), profile.avatar.c_str()}, error);
+    if (!r) return SocialResult::error;
+    if (PQntuples(r.get()) == 1) {
+      out = {code, profile.name, profile.avatar};
+      return SocialResult::ok;
+    }
+    Result known = Social("player_known", {idUser.c_str()}, error);
+    if (!known) return SocialResult::error;
+    if (PQntuples(known.get()) > 0) return SocialResult::refused;
+  }
+  return SocialResult::error;
+}
+
+SocialResult PostgresStore::Auth(const std::string& idUser, const std::string& hash,
+                                 SocialPlayer* me) {
+  std::lock_guard lock(socialMutex);
+  std::string error;
+  Result r = Social("auth", {idUser.c_str()}, error);
+  if (!r) return SocialResult::error;
+  if (PQntuples(r.get()) == 0) return SocialResult::noLogin;
+  if (hash != PQgetvalue(r.get(), 0, 0)) return SocialResult::refused;
+  if (me)
+    *me = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2), PQgetvalue(r.get(), 0, 3),
+           std::strtoll(PQgetvalue(r.get(), 0, 4), nullptr, 10)};
+  return SocialResult::ok;
+}
+
+SocialResult PostgresStore::AddFriend(const std::string& idUser, const std::string& code,
+                                      SocialPlayer& friendOut) {
+  std::lock_guard lock(socialMutex);
+  std::string error;
+  Result r = Social("by_code", {code.c_str()}, error);
+  if (!r) return SocialResult::error;
+  if (PQntuples(r.get()) == 0) return SocialResult::unknownCode;
+  std::string other = PQgetvalue(r.get(), 0, 0);
+  if (other == idUser) return SocialResult::refused;
+  friendOut = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2), PQgetvalue(r.get(), 0, 3)};
+  if (!Social("befriend", {idUser.c_str(), other.c_str()}, error)) return SocialResult::error;
+  return SocialResult::ok;
+}
+
+bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self, bool friends,
+                                 int limit, std::vector<FriendScore>& out) {
+  std::lock_guard lock(socialMutex);
+  std::string error, g = std::to_string(game), l = std::to_string(limit);
+  Result r = Social("friend_scores", {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f",
+                                      friends ? "t" : "f"}, error);
+  if (!r) return false;
+  for (int row = 0, rows = PQntuples(r.get()); row < rows; ++row)
+    out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1),
+                    PQgetvalue(r.get(), row, 2)},
+                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10)});
+  return true;
 }
 
 } // namespace scoresrv

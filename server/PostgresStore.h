@@ -6,6 +6,8 @@
 // processes at the same moment never lose a higher score. Readers take connections from a pool.
 #include <condition_variable>
 #include <deque>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "ScoreStore.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace scoresrv {
 
@@ -25,6 +28,16 @@ public:
   bool List(const ListQuery& query, std::string& out) override;
   // On the reader threads: a list waits on the database there, not on an HTTP thread.
   void ListAsync(ListQuery query, std::function<void(bool, std::string)> done) override;
+  SocialResult Login(const std::string& idUser, const std::string& oldHash,
+                     const std::string& newHash, const SocialPlayer& profile,
+                     SocialPlayer& out) override;
+  SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
+  SocialResult AddFriend(const std::string& idUser, const std::string& code,
+                         SocialPlayer& friendOut) override;
+  bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
+                    std::vector<FriendScore>& out) override;
+  // On the reader threads, as lists are.
+  void Defer(std::function<void()> job) override;
   void Close() override;
 
 private:
@@ -39,11 +52,14 @@ private:
   pg_conn* Connect(bool writer, std::string& error);
   static bool Prepare(pg_conn* db, bool writer, std::string& error);
 
-  struct ListJob {
-    ListQuery query;
-    std::function<void(bool, std::string)> done;
-  };
   void ReaderLoop();
+  // Runs a prepared social statement on the social connection (made again when dropped).
+  // The caller holds socialMutex.
+  struct PgResultFree {
+    void operator()(pg_result* r) const;
+  };
+  using Result = std::unique_ptr<pg_result, PgResultFree>;
+  Result Social(const char* name, std::initializer_list<const char*> values, std::string& error);
 
   static constexpr int kWriters = 4;
   static constexpr int kReaders = 8;
@@ -62,9 +78,12 @@ private:
 
   std::mutex listMutex;
   std::condition_variable listCv;
-  std::deque<ListJob> listQueue;
+  std::deque<std::function<void()>> listQueue;
   bool listClosing = false;
   std::vector<std::thread> readers;
+
+  std::mutex socialMutex;
+  pg_conn* socialDb = nullptr;
 };
 
 } // namespace scoresrv

@@ -5,6 +5,7 @@
 
 #include "Fields.h"
 #include "Form.h"
+#include "Social.h"
 
 namespace scoresrv {
 namespace {
@@ -155,21 +156,30 @@ bool FindScript(std::string_view path, Script& script) {
 } // namespace
 
 void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Reply)> done) {
-  Script script;
+  Script script = Script::post;
+  bool social = req.path.starts_with("/Social");
   // Anything else: a short plain reply, never a page that echoes the request.
-  if (!FindScript(req.path, script)) return done({404, "Error: no such script"});
+  if (!social && !FindScript(req.path, script)) return done({404, "Error: no such script"});
   if (req.method != "POST") return done({405, "Error: POST a form"});
   Form form;
   Reply refusal;
   if (!ReadForm(req, form, refusal)) return done(std::move(refusal));
+  if (social) {
+    if (!HandleSocial(ctx, req.path, form, done)) done({404, "Error: no such script"});
+    return;
+  }
   switch (script) {
   case Script::post: {
     ScorePost post;
     if (!CheckPost(form, post, refusal)) return done(std::move(refusal));
-    // Answered "Done" only once committed.
-    ctx.store->Post(std::move(post), [done = std::move(done)](bool stored) {
-      done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
-    });
+    std::string idUser = post.idUser;
+    CheckPostToken(ctx, form, idUser, std::move(done),
+                   [store = ctx.store, post = std::move(post)](std::function<void(Reply)> done) mutable {
+                     // Answered "Done" only once committed.
+                     store->Post(std::move(post), [done = std::move(done)](bool stored) {
+                       done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
+                     });
+                   });
     return;
   }
   case Script::world:

@@ -5,8 +5,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scoresrv {
+
+// A logged-in player as others see them: the friend code is also their public id, so no
+// device identity ever leaves the server.
+struct SocialPlayer {
+  std::string code, name, avatar;
+  int64_t invited = 0; // players who added this one by its code (filled by Auth only)
+};
+
+struct FriendScore {
+  SocialPlayer player;
+  int64_t score = 0;
+};
+
+enum class SocialResult { ok, noLogin, refused, unknownCode, error };
 
 struct ScorePost {
   int game = 0; // index into the fixed list of game tables
@@ -51,6 +66,29 @@ public:
     bool ok = List(query, rows);
     done(ok, std::move(rows));
   }
+
+  // The social service (logins bound to a device identity, friends by code). Blocking: the
+  // routes call them inside Defer. Tokens reach the store only as hashes.
+  //
+  // First login of `idUser` (`oldHash` empty) stores `newHash` and a fresh code; a later one
+  // must bring the stored hash (`oldHash`) and only updates the profile. `out` is the player.
+  virtual SocialResult Login(const std::string& idUser, const std::string& oldHash,
+                             const std::string& newHash, const SocialPlayer& profile,
+                             SocialPlayer& out) = 0;
+  // ok with `me` filled, noLogin when the identity never logged in, refused on a wrong hash.
+  virtual SocialResult Auth(const std::string& idUser, const std::string& hash,
+                            SocialPlayer* me) = 0;
+  // Both become each other's friends. unknownCode when no player has `code`; refused for the
+  // player's own code.
+  virtual SocialResult AddFriend(const std::string& idUser, const std::string& code,
+                                 SocialPlayer& friendOut) = 0;
+  // The best scores in `game` of the player (`self`) and of their friends (`friends`), best
+  // first, at most `limit`; only players with a stored score.
+  virtual bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
+                            std::vector<FriendScore>& out) = 0;
+
+  // Runs `job` where it may wait on the database: at once, or on a store thread.
+  virtual void Defer(std::function<void()> job) { job(); }
 
   // Commits what is queued, stops the writer and refuses later posts.
   virtual void Close() = 0;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <chrono>
 
+#include "Secret.h"
+
 namespace scoresrv {
 namespace {
 
@@ -30,6 +32,19 @@ CREATE INDEX IF NOT EXISTS scores_world ON scores(game, score DESC, score_time, 
 CREATE INDEX IF NOT EXISTS scores_country ON scores(game, country, score DESC, score_time, id_user);
 CREATE INDEX IF NOT EXISTS scores_multi ON scores(game, win DESC, lose, id_user)
   WHERE win > 0 OR lose > 0;
+CREATE TABLE IF NOT EXISTS players(
+  id_user TEXT PRIMARY KEY,
+  token_hash TEXT NOT NULL,
+  code TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS friends(
+  id_user TEXT NOT NULL,
+  friend TEXT NOT NULL,
+  invited INTEGER NOT NULL, -- 1: `friend` added `id_user` by its code
+  PRIMARY KEY (id_user, friend)
+) WITHOUT ROWID;
 )sql";
 
 // Best score never goes down; on a tie the earlier holder ranks first (score_time).
@@ -76,6 +91,27 @@ void BindText(sqlite3_stmt* s, int i, const std::string& v) {
   // c_str(), never a null pointer: that would bind SQL NULL, which matches nothing.
   sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
 }
+
+// A statement made, bound with texts (and integers given as such) and released on scope exit.
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+  ~Stmt() { sqlite3_finalize(s); }
+  explicit operator bool() const { return s != nullptr; }
+  Stmt& Text(int i, const std::string& v) {
+    BindText(s, i, v);
+    return *this;
+  }
+  Stmt& Int(int i, int64_t v) {
+    sqlite3_bind_int64(s, i, v);
+    return *this;
+  }
+  int Step() { return s ? sqlite3_step(s) : SQLITE_ERROR; }
+  std::string Column(int i) {
+    return {reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+            static_cast<size_t>(sqlite3_column_bytes(s, i))};
+  }
+};
 
 } // namespace
 
@@ -150,6 +186,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
     error = sqlite3_errmsg(db);
     return nullptr;
   }
+  if (sqlite3_open_v2(options.db.c_str(), &store->socialDb,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = "cannot open the social connection";
+    return nullptr;
+  }
+  sqlite3_busy_timeout(store->socialDb, 5000);
   // One reader up front proves the read path works before the server says it is ready.
   auto reader = store->OpenReader(error);
   if (!reader) return nullptr;
@@ -183,6 +225,7 @@ SqliteStore::~SqliteStore() {
   idleReaders.clear();
   sqlite3_finalize(upsert);
   sqlite3_close(checkpointDb);
+  sqlite3_close(socialDb);
   sqlite3_close(writeDb); // the last connection: checkpoints the WAL fully
 }
 
@@ -320,6 +363,101 @@ bool SqliteStore::List(const ListQuery& q, std::string& out) {
     std::lock_guard lock(readersMutex);
     idleReaders.push_back(std::move(reader));
   }
+  return rc == SQLITE_DONE;
+}
+
+SocialResult SqliteStore::Login(const std::string& idUser, const std::string& oldHash,
+                                const std::string& newHash, const SocialPlayer& profile,
+                                SocialPlayer& out) {
+  std::lock_guard lock(socialMutex);
+  if (!oldHash.empty()) {
+    Stmt update(socialDb, "UPDATE players SET name = ?3, avatar = ?4 WHERE id_user = ?1 AND "
+                          "token_hash = ?2 RETURNING code");
+    update.Text(1, idUser).Text(2, oldHash).Text(3, profile.name).Text(4, profile.avatar);
+    int rc = update.Step();
+    if (rc == SQLITE_ROW) {
+      out = {update.Column(0), profile.name, profile.avatar};
+      return SocialResult::ok;
+    }
+    return rc == SQLITE_DONE ? SocialResult::refused : SocialResult::error;
+  }
+  // A taken code is drawn again; a taken identity is refused (it has a login already).
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string code = NewFriendCode();
+    if (code.empty()) return SocialResult::error;
+    Stmt insert(socialDb, "INSERT INTO players(id_user, token_hash, code, name, avatar) "
+                          "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
+    insert.Text(1, idUser).Text(2, newHash).Text(3, code).Text(4, profile.name).Text(5, profile.avatar);
+    if (insert.Step() != SQLITE_DONE) return SocialResult::error;
+    if (sqlite3_changes(socialDb) == 1) {
+      out = {code, profile.name, profile.avatar};
+      return SocialResult::ok;
+    }
+    Stmt known(socialDb, "SELECT 1 FROM players WHERE id_user = ?1");
+    known.Text(1, idUser);
+    int rc = known.Step();
+    if (rc == SQLITE_ROW) return SocialResult::refused;
+    if (rc != SQLITE_DONE) return SocialResult::error;
+  }
+  return SocialResult::error;
+}
+
+SocialResult SqliteStore::Auth(const std::string& idUser, const std::string& hash,
+                               SocialPlayer* me) {
+  std::lock_guard lock(socialMutex);
+  Stmt find(socialDb, "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f "
+                      "WHERE f.id_user = ?1 AND f.invited = 1) FROM players WHERE id_user = ?1");
+  find.Text(1, idUser);
+  int rc = find.Step();
+  if (rc == SQLITE_DONE) return SocialResult::noLogin;
+  if (rc != SQLITE_ROW) return SocialResult::error;
+  if (find.Column(0) != hash) return SocialResult::refused;
+  if (me) *me = {find.Column(1), find.Column(2), find.Column(3), sqlite3_column_int64(find.s, 4)};
+  return SocialResult::ok;
+}
+
+SocialResult SqliteStore::AddFriend(const std::string& idUser, const std::string& code,
+                                    SocialPlayer& friendOut) {
+  std::lock_guard lock(socialMutex);
+  Stmt find(socialDb, "SELECT id_user, code, name, avatar FROM players WHERE code = ?1");
+  find.Text(1, code);
+  int rc = find.Step();
+  if (rc == SQLITE_DONE) return SocialResult::unknownCode;
+  if (rc != SQLITE_ROW) return SocialResult::error;
+  std::string other = find.Column(0);
+  if (other == idUser) return SocialResult::refused;
+  friendOut = {find.Column(1), find.Column(2), find.Column(3)};
+  std::string error;
+  if (!Exec(socialDb, "BEGIN IMMEDIATE", error)) return SocialResult::error;
+  for (int way = 0; way < 2; ++way) {
+    Stmt add(socialDb, "INSERT INTO friends(id_user, friend, invited) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT DO NOTHING");
+    add.Text(1, way == 0 ? idUser : other).Text(2, way == 0 ? other : idUser).Int(3, way);
+    if (add.Step() != SQLITE_DONE) {
+      Exec(socialDb, "ROLLBACK", error);
+      return SocialResult::error;
+    }
+  }
+  if (!Exec(socialDb, "COMMIT", error)) {
+    Exec(socialDb, "ROLLBACK", error);
+    return SocialResult::error;
+  }
+  return SocialResult::ok;
+}
+
+bool SqliteStore::FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
+                               std::vector<FriendScore>& out) {
+  std::lock_guard lock(socialMutex);
+  Stmt list(socialDb,
+            "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
+            "ON s.game = ?1 AND s.id_user = p.id_user WHERE (?4 AND p.id_user = ?2) OR "
+            "(?5 AND p.id_user IN (SELECT friend FROM friends WHERE id_user = ?2)) "
+            "ORDER BY s.score DESC, s.score_time, p.code LIMIT ?3");
+  list.Int(1, game).Text(2, idUser).Int(3, limit).Int(4, self ? 1 : 0).Int(5, friends ? 1 : 0);
+  int rc;
+  while ((rc = list.Step()) == SQLITE_ROW)
+    out.push_back({{list.Column(0), list.Column(1), list.Column(2)},
+                   sqlite3_column_int64(list.s, 3)});
   return rc == SQLITE_DONE;
 }
 

@@ -21,6 +21,14 @@ public:
 
   void Post(ScorePost post, std::function<void(bool)> done) override;
   bool List(const ListQuery& query, std::string& out) override;
+  SocialResult Login(const std::string& idUser, const std::string& oldHash,
+                     const std::string& newHash, const SocialPlayer& profile,
+                     SocialPlayer& out) override;
+  SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
+  SocialResult AddFriend(const std::string& idUser, const std::string& code,
+                         SocialPlayer& friendOut) override;
+  bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
+                    std::vector<FriendScore>& out) override;
   void Close() override;
 
 private:
@@ -53,6 +61,10 @@ private:
   bool checkpointWanted = false;
   bool checkpointStop = false;
   std::thread checkpointer;
+
+  // Social requests are few: one connection of their own, one at a time.
+  std::mutex socialMutex;
+  sqlite3* socialDb = nullptr;
 
   std::mutex readersMutex;
   std::vector<std::unique_ptr<Reader>> idleReaders;

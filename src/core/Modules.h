@@ -266,6 +266,11 @@ class Modules {
   static void SaveCheckLanguage();
   static void SaveRateGame();
   static void SaveCheckInviteFB();
+  // The social layer's share steps (src/social): share the game's link and the best score card,
+  // the shared character given once, and whether it was.
+  static void ClickShareFB();
+  static void RewardShareFB();
+  static bool CheckReceivedFB();
   static void SaveIndexTypeTerrain();
   static void SaveIndexRunTerrain();
   static void SavePointRunTerrain();

@@ -29,7 +29,7 @@ std::string ScoreServer::RoundedBestScore() {
 }
 
 engine::WebClient::Fields ScoreServer::PostFields() {
-  return {{"table", kTable},
+  engine::WebClient::Fields f{{"table", kTable},
           {"idUser", engine::Device::uniqueIdentifier()},
           {"name", Modules::fbName},
           {"avatar", Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar},
@@ -38,6 +38,10 @@ engine::WebClient::Fields ScoreServer::PostFields() {
           {"win", std::to_string(Modules::winNow)},
           {"lose", std::to_string(Modules::loseNow)},
           {"fail", std::to_string(Modules::failNow)}};
+  // Once this device has a social login the server takes its posts only with the login's token.
+  if (std::string token = SaveLoadData::LoadData(kNameVarSocialToken, true); !token.empty())
+    f.emplace_back("token", std::move(token));
+  return f;
 }
 
 engine::WebClient::Fields ScoreServer::ListFields(bool withCountry, bool withoutOwnRow) {

@@ -27,12 +27,14 @@ class ScoreServer {
   static constexpr const char* kTable = "useQuorvane";
   static constexpr const char* kLimit = "30";
   static constexpr const char* kNameVarCodeCountry = "CodeCountry";
+  // The social login's token (scrambled), sent with every post once there is one.
+  static constexpr const char* kNameVarSocialToken = "SocialToken";
 
   // The saved country code (verified read), "Null" when none is stored.
   static std::string SavedCountry();
   // The best score as the form sends it: rounded to the nearest whole number.
   static std::string RoundedBestScore();
-  // The post of the best score, fields in the server's order.
+  // The post of the best score, fields in the server's order (the login's token last).
   static engine::WebClient::Fields PostFields();
   // A list request; `withoutOwnRow` sends the device's identifier so the server leaves the
   // player's own row out (the rival list: nobody races themselves).

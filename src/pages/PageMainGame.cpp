@@ -1,4 +1,5 @@
 #include "pages/PageMainGame.h"
+#include "social/FacebookController.h"
 
 #include <cctype>
 #include <cmath>
@@ -140,6 +141,7 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("rateBox", rateBox);
   v.Field("shareFBBox", shareFBBox);
   v.Field("inviteFBBox", inviteFBBox);
+  v.Field("friendsFBBox", friendsFBBox);
   v.Field("networkBox", networkBox);
   v.Field("roomBox", roomBox);
   v.Field("bonusFirstBox", bonusFirstBox);
@@ -164,6 +166,8 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("textButShop", textButShop);
   v.Field("textButOnline", textButOnline);
   v.Field("textButSetting", textButSetting);
+  v.Field("textButShare", textButShare);
+  v.Field("textButInvite", textButInvite);
   v.Field("textButApply", textButApply);
   v.Field("textButCancel", textButCancel);
   v.Field("textButUpVideo", textButUpVideo);
@@ -199,6 +203,7 @@ void PageMainGame::Awake() {
   Routine("ButtonRateClick", &PageMainGame::ButtonRateClick);
   Routine("ButtonShareFacebook", &PageMainGame::ButtonShareFacebook);
   Routine("ButtonInviteFacebook", &PageMainGame::ButtonInviteFacebook);
+  Routine("ButtonFriendsClick", &PageMainGame::ButtonFriendsClick);
   Routine("EffectAddSkisKeys", &PageMainGame::EffectAddSkisKeys);
   Routine("UpdateTextSkis", &PageMainGame::UpdateTextSkis);
   Routine("UpdateTextKeys", &PageMainGame::UpdateTextKeys);
@@ -759,7 +764,7 @@ void PageMainGame::InputButtonUp() { TouchUp(); }
 bool PageMainGame::CheckNoMessageShow() const {
   for (engine::GameObject* box :
        {mesSaveMeBox, mesPauseGame, mesCountTime, mesNotEnoughKey, mesSetting, getSkisBox, getKeysBox, missionsBox,
-        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, networkBox, roomBox, bonusFirstBox,
+        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, friendsFBBox, networkBox, roomBox, bonusFirstBox,
         findOpponentsBox, resultOnlineBox})
     if (box && box->activeSelf()) return false;
   return true;
@@ -792,6 +797,8 @@ void PageMainGame::ChangeAllLanguage() {
       {textButShop, &AllLanguages::menuShop, false},
       {textButOnline, &AllLanguages::menuOnline, false},
       {textButSetting, &AllLanguages::menuSetting, false},
+      {textButShare, &AllLanguages::menuShare, false},
+      {textButInvite, &AllLanguages::menuInvite, false},
       {textButApply, &AllLanguages::menuApply, false},
       {textButCancel, &AllLanguages::menuCancel, false},
       {textFindOpponents, &AllLanguages::menuFindOpponents, false},
@@ -887,13 +894,25 @@ void PageMainGame::ButtonRateClick() {
 
 void PageMainGame::ButtonShareFacebook() {
   Click();
-  // Sharing belongs to the social layer; until it is in the scene only its dialog can open.
-  if (Modules::bonusFacebook != "Yes") StartBox(shareFBBox);
+  // The dialog tells of the shared character until it is given; then the button shares at once.
+  if (!Modules::CheckReceivedFB() && shareFBBox)
+    StartBox(shareFBBox);
+  else
+    Modules::ClickShareFB();
 }
 
 void PageMainGame::ButtonInviteFacebook() {
   Click();
-  if (Modules::coinMaxInvite > 0) StartBox(inviteFBBox);
+  // The dialog while invites still pay today; then the invite goes out at once.
+  if (Modules::coinMaxInvite >= 1 && inviteFBBox)
+    StartBox(inviteFBBox);
+  else
+    SocialShare::WriteInvite();
+}
+
+void PageMainGame::ButtonFriendsClick() {
+  Click();
+  StartBox(friendsFBBox);
 }
 
 }  // namespace qv

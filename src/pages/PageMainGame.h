@@ -74,7 +74,7 @@ class PageMainGame : public engine::Behaviour {
   engine::GameObject *mesSaveMeBox = nullptr, *mesPauseGame = nullptr, *mesCountTime = nullptr,
                      *mesNotEnoughKey = nullptr, *mesSetting = nullptr, *getSkisBox = nullptr, *getKeysBox = nullptr,
                      *missionsBox = nullptr, *challengeBox = nullptr, *listLanguageBox = nullptr, *rateBox = nullptr,
-                     *shareFBBox = nullptr, *inviteFBBox = nullptr, *networkBox = nullptr, *roomBox = nullptr,
+                     *shareFBBox = nullptr, *inviteFBBox = nullptr, *friendsFBBox = nullptr, *networkBox = nullptr, *roomBox = nullptr,
                      *bonusFirstBox = nullptr, *findOpponentsBox = nullptr, *resultOnlineBox = nullptr;
   MissionsController* missions = nullptr;
   ChallengeController* challenge = nullptr;
@@ -92,7 +92,7 @@ class PageMainGame : public engine::Behaviour {
   // Captions.
   engine::ui::Text *textTapToPlay = nullptr, *textButMission = nullptr, *textButChallenge = nullptr,
                    *textButTopRun = nullptr, *textButHero = nullptr, *textButShop = nullptr,
-                   *textButOnline = nullptr, *textButSetting = nullptr, *textButApply = nullptr,
+                   *textButOnline = nullptr, *textButSetting = nullptr, *textButShare = nullptr, *textButInvite = nullptr, *textButApply = nullptr,
                    *textButCancel = nullptr, *textButUpVideo = nullptr, *textFindOpponents = nullptr,
                    *textTitleBonusFirst = nullptr, *textContentBonusFirst = nullptr,
                    *textButtonBonusFirst = nullptr, *textNoteGetFree = nullptr;
@@ -149,6 +149,7 @@ class PageMainGame : public engine::Behaviour {
   void ButtonRateClick();
   void ButtonShareFacebook();
   void ButtonInviteFacebook();
+  void ButtonFriendsClick();
   void ButtonTapToPlay() { ClickPlayGame(true); }
 
   EnemyController* chaser() const;

@@ -370,6 +370,31 @@ void IconOnline(Canvas& c) {  // a globe
   };
   c.Fill(And(globe, lines), Hex(0x1e88e5));
 }
+void IconShare(Canvas& c) {  // three linked dots
+  Inside link = [](float x, float y) {
+    auto seg = [&](float ax, float ay, float bx, float by) {
+      float vx = bx - ax, vy = by - ay, t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.f, 1.f);
+      float dx = x - ax - t * vx, dy = y - ay - t * vy;
+      return dx * dx + dy * dy < .035f * .035f;
+    };
+    return seg(.3f, .5f, .7f, .28f) || seg(.3f, .5f, .7f, .72f);
+  };
+  c.Fill(link, Hex(0xffffff));
+  c.Fill(Circle(.3f, .5f, .13f), Hex(0xffffff));
+  c.Fill(Circle(.7f, .28f, .13f), Hex(0xffffff));
+  c.Fill(Circle(.7f, .72f, .13f), Hex(0xffffff));
+}
+void IconInvite(Canvas& c) {  // an envelope
+  c.Fill(RoundRect(.16f, .28f, .84f, .72f, .04f), Hex(0xffffff));
+  Inside flap = [](float x, float y) { return std::fabs(y - (.30f + .30f * (1 - std::fabs(x - .5f) / .34f))) < .035f && x > .17f && x < .83f; };
+  c.Fill(flap, Hex(0xe64a8a));
+}
+void IconFriends(Canvas& c) {  // two busts
+  c.Fill(Circle(.36f, .38f, .13f), Hex(0xffffff, .8f));
+  c.Fill(And(Circle(.36f, .86f, .26f), [](float, float y) { return y < .80f; }), Hex(0xffffff, .8f));
+  c.Fill(Circle(.62f, .40f, .15f), Hex(0xffffff));
+  c.Fill(And(Circle(.62f, .92f, .30f), [](float, float y) { return y < .84f; }), Hex(0xffffff));
+}
 void IconSettings(Canvas& c) {  // a gear
   Inside teeth = [](float x, float y) {
     float a = std::atan2(y - .5f, x - .5f), r = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f));
@@ -567,6 +592,8 @@ int main(int argc, char** argv) {
       {"icon_toprun.png", 128, 128, IconTopRun}, {"icon_hero.png", 128, 128, IconHero},
       {"icon_shop.png", 128, 128, IconShop}, {"icon_online.png", 128, 128, IconOnline},
       {"icon_settings.png", 128, 128, IconSettings}, {"icon_pause.png", 128, 128, IconPause},
+      {"icon_share.png", 128, 128, IconShare}, {"icon_invite.png", 128, 128, IconInvite},
+      {"icon_friends.png", 128, 128, IconFriends},
       {"avatar_null.png", 128, 128, AvatarNull}, {"arrow.png", 128, 128, Arrow},
       {"crack_glass.png", 256, 256, CrackGlass},
       {"power_sneaker.png", 128, 128, PowerSneaker}, {"power_magnet.png", 128, 128, PowerMagnet},

@@ -176,7 +176,12 @@ def menu():
              ("ButtonShop", "icon_shop.png", "Shop", "ButtonShopClick", "#3fb24a", "textButShop"),
              ("ButtonOnline", "icon_online.png", "Online", "ButtonOnlineClick", "#16a9a0", "textButOnline"),
              ("ButtonSetting", "icon_settings.png", "Settings", "ButtonSettingClick", "#6f7b8a", "textButSetting")]
-    buttons = []
+    # The social row: share, invite, friends (tools/pagegen/social.py has their dialogs).
+    left.append(("ButtonShare", "icon_share.png", "Share", "ButtonShareFacebook", "#2457c5", None))
+    buttons = [round_button("ButtonInvite", "icon_invite.png", "Invite", (40, -40), "ButtonInviteFacebook", (0, 1),
+                            "#e64a8a", size=64),
+               round_button("ButtonFriends", "icon_friends.png", "Friends", (-40, -40), "ButtonFriendsClick", (1, 1),
+                            "#16a9a0", size=64)]
     for i, (n, icon, cap, routine, tint, _) in enumerate(left):
         buttons.append(round_button(n, icon, cap, (62, 150 - i * 128), routine, L, tint))
     for i, (n, icon, cap, routine, tint, _) in enumerate(right):
@@ -457,6 +462,7 @@ def page_fields(captions):
         "textButTopRun": m + "/ButtonTopRun/Label", "textButHero": m + "/ButtonHero/Label",
         "textButShop": m + "/ButtonShop/Label", "textButOnline": m + "/ButtonOnline/Label",
         "textButSetting": m + "/ButtonSetting/Label",
+        "textButShare": m + "/ButtonShare/Label", "textButInvite": m + "/ButtonInvite/Label",
         "textButApply": d + "/DialogNotEnoughKeys/Box/ButtonApply/Label",
         "textButCancel": d + "/DialogNotEnoughKeys/Box/ButtonCancel/Label",
         "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",
@@ -466,13 +472,17 @@ def page_fields(captions):
         "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
         "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
     }
+    import social
+    f.update(social.page_fields())
     return f
 
 
 def wire_scene():
     with open(SCENE) as fh:
         scene = json.load(fh)
-    objs = [o for o in scene["objects"] if o.get("name") not in ("MainGameRoot", "RunDialogs")]
+    import social
+    objs = [o for o in scene["objects"]
+            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController")]
     for o in objs:
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
@@ -488,6 +498,8 @@ def wire_scene():
     idx = next(i for i, o in enumerate(objs) if o.get("name") == "Dialogs")
     objs.insert(idx, root)
     objs.insert(idx + 1, dict(dialogs(), name="RunDialogs"))
+    objs.insert(idx + 2, social.dialogs())
+    objs.insert(0, social.controller())
     scene["objects"] = objs
     with open(SCENE, "w") as fh:
         json.dump(scene, fh, indent=1, ensure_ascii=False)

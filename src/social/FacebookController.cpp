@@ -1,0 +1,396 @@
+#include "social/FacebookController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/App.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
+#include "online/ScoreServer.h"
+#include "online/WebService.h"
+#include "social/ScoreCard.h"
+
+namespace qv {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kLoginScript = "/SocialLogin.php";
+constexpr const char* kMeScript = "/SocialMe.php";
+constexpr const char* kScoresScript = "/SocialScores.php";
+constexpr const char* kAddFriendScript = "/SocialAddFriend.php";
+
+std::string Token() { return SaveLoadData::LoadData(ScoreServer::kNameVarSocialToken, true); }
+
+// The reply as JSON; null on a failed request or text that is no JSON object.
+json ReplyJson(const engine::WebRequest& r) {
+  if (!r.error().empty()) return nullptr;
+  json j = json::parse(r.text(), nullptr, false);
+  return j.is_object() ? j : json(nullptr);
+}
+
+std::string Text(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The name up to its first blank, as the rows and the rivals show it.
+std::string FirstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
+
+// The avatar sprite of a player: the downloaded picture, or one drawn from the name.
+engine::ui::Sprite* DrawnAvatar(const std::string& name) {
+  engine::Picture p = ScoreCard::Avatar(name);
+  auto texture = engine::render::Textures::Create(p.width, p.height, p.rgba.data());
+  return engine::ui::Sprite::ForTexture(texture);
+}
+
+}  // namespace
+
+void FacebookController::VisitFields(engine::FieldVisitor& v) {
+  v.Field("panelListFriend", panelListFriend);
+  v.Field("panelParent", panelParent);
+}
+
+void FacebookController::Awake() {}
+
+void FacebookController::OnEnable() {
+  // One controller for the whole session, kept across scene loads.
+  if (instance_ && instance_ != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  engine::Transform* root = transform();
+  while (root->parent()) root = root->parent();
+  engine::App::MarkPersistent(root->gameObject);
+  Modules::facebookController = gameObject();
+  code_ = SaveLoadData::LoadData(kCodeKey, false);
+  if (IsLoggedIn()) FetchProfile();
+}
+
+void FacebookController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+bool FacebookController::IsLoggedIn() const {
+  return !Token().empty() && engine::Device::uniqueIdentifier() != "Null";
+}
+
+std::vector<std::pair<std::string, std::string>> FacebookController::LoginFields() {
+  std::string token = Token();
+  if (token.empty()) return {};
+  return {{"idUser", engine::Device::uniqueIdentifier()}, {"token", token}};
+}
+
+void FacebookController::Login(std::string name, std::string avatar, std::function<void(bool)> done) {
+  StartTask(LoginTask(std::move(name), std::move(avatar), std::move(done)));
+}
+
+engine::Task FacebookController::LoginTask(std::string name, std::string avatar, std::function<void(bool)> done) {
+  if (engine::Device::uniqueIdentifier() == "Null") {
+    engine::Log::Info("FB is not logged in");
+    if (done) done(false);
+    co_return;
+  }
+  if (name.empty()) name = Modules::fbName;
+  engine::WebClient::Fields f{{"idUser", engine::Device::uniqueIdentifier()}, {"name", name}, {"avatar", avatar}};
+  std::string token = Token();
+  if (!token.empty()) f.emplace_back("token", token);
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kLoginScript), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  if (j.is_null() || Text(j, "id").empty()) {
+    // Never the reply itself: a first login's reply carries the token.
+    engine::Log::Info("FB is not logged in");
+    if (done) done(false);
+    co_return;
+  }
+  engine::Log::Info("FB is logged in");
+  if (std::string fresh = Text(j, "token"); !fresh.empty()) SaveLoadData::SaveData(ScoreServer::kNameVarSocialToken, fresh, true);
+  code_ = Text(j, "id");
+  SaveLoadData::SaveData(kCodeKey, code_, false);
+  if (Modules::bonusFacebook == "No") {
+    // Given once per installation: the flag is saved with the coins.
+    Modules::totalCoin += kLoginGift;
+    Modules::SaveCoin();
+    Modules::bonusFacebook = "Yes";
+    Modules::SaveBonusFacebook();
+  }
+  FetchProfile([done](bool ok) {
+    if (done) done(ok);
+  });
+}
+
+void FacebookController::FetchProfile(std::function<void(bool)> done) { StartTask(ProfileTask(std::move(done))); }
+
+engine::Task FacebookController::ProfileTask(std::function<void(bool)> done) {
+  auto fields = LoginFields();
+  if (fields.empty()) {
+    if (done) done(false);
+    co_return;
+  }
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kMeScript), fields);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  if (j.is_null() || Text(j, "id").empty()) {
+    // A failed read leaves what was there.
+    if (done) done(false);
+    co_return;
+  }
+  Modules::fbName = Text(j, "first_name");
+  Modules::fbID = code_ = Text(j, "id");
+  Modules::fbLinkAvatar = Text(j, "picture").empty() ? "Null" : Text(j, "picture");
+  if (Modules::fbLinkAvatar == "Null") {
+    Modules::fbMyAvatar = DrawnAvatar(Modules::fbName);
+  } else {
+    StartTask(ScoreServer::LoadAvatar(Modules::fbLinkAvatar, [](engine::ui::Sprite* s) { Modules::fbMyAvatar = s; }));
+  }
+  if (auto it = j.find("invited"); it != j.end() && it->is_number_integer()) PayInvites(it->get<int>());
+  if (done) done(true);
+}
+
+int FacebookController::PayInvites(int invited) {
+  int paid = engine::KeyValueStore::Get().GetInt(kInvitedKey, 0);
+  if (invited <= paid) return 0;
+  int coins = std::min((invited - paid) * Modules::coinBonusInvite, std::max(Modules::coinMaxInvite, 0));
+  // Every joiner counts as paid for, even past the day's budget: none is paid twice.
+  engine::KeyValueStore::Get().SetInt(kInvitedKey, invited);
+  Modules::totalCoin += coins;
+  Modules::coinMaxInvite -= coins;
+  Modules::SaveCoin();
+  Modules::SaveCheckInviteFB();
+  engine::KeyValueStore::Get().Flush();
+  return coins;
+}
+
+void FacebookController::PostScore(bool check) {
+  checkScore_ = check;
+  if (check) {
+    GetScores();
+    return;
+  }
+  // The local best as the score post sends it (rounded, within the wire's range), or the stored one.
+  std::string score = postNewScore_ ? ScoreServer::RoundedBestScore() : std::to_string(static_cast<long long>(oldScore_));
+  StartTask(PostTask(std::move(score)));
+}
+
+engine::Task FacebookController::PostTask(std::string score) {
+  auto login = LoginFields();
+  if (login.empty()) co_return;
+  engine::WebClient::Fields f = ScoreServer::PostFields();
+  for (auto& [k, v] : f) {
+    if (k == "score") v = score;
+    // The race counters go with the score server's own post, not twice.
+    if (k == "win" || k == "lose" || k == "fail") v = "0";
+  }
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(Modules::linkPost), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  engine::Log::Debug("Post score %s", WebService::ReplyText(*r).c_str());
+  isPostDone = true;
+}
+
+void FacebookController::GetScores() { StartTask(GetTask(checkScore_)); }
+
+engine::Task FacebookController::GetTask(bool own) {
+  auto f = LoginFields();
+  if (f.empty()) co_return;
+  f.emplace_back("table", ScoreServer::kTable);
+  f.emplace_back("who", own ? "me" : "friends");
+  f.emplace_back("limit", ScoreServer::kLimit);
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kScoresScript), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  if (!r->error().empty()) co_return;  // the previous values stay
+  OnGetScore(r->text(), own);
+}
+
+std::vector<FriendScoreEntry> FacebookController::DeserializeScores(const std::string& response) {
+  std::vector<FriendScoreEntry> out;
+  json j = json::parse(response, nullptr, false);
+  if (!j.is_object()) return out;
+  auto data = j.find("data");
+  if (data == j.end() || !data->is_array()) return out;
+  for (const json& e : *data) {
+    if (!e.is_object()) continue;
+    auto score = e.find("score");
+    auto user = e.find("user");
+    if (score == e.end() || !score->is_number() || user == e.end() || !user->is_object()) continue;
+    FriendScoreEntry entry;
+    entry.score = score->get<float>();
+    entry.name = Text(*user, "name");
+    entry.id = Text(*user, "id");
+    entry.picture = Text(*user, "picture");
+    if (entry.picture.empty()) entry.picture = "Null";
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+void FacebookController::OnGetScore(const std::string& reply, bool own) {
+  bool fillRivals = getEnemy && Modules::countryEnemy != 1 && !own;
+  if (fillRivals) {
+    Modules::fbNameEnemy.clear();
+    Modules::fbHighScore.clear();
+    Modules::fbAvatarEnemy.clear();
+  }
+  scoresList_ = DeserializeScores(reply);
+  if (!own) FillPanel();
+  for (const FriendScoreEntry& e : scoresList_) {
+    // The friends' read lists the player too: nobody races themselves.
+    if (fillRivals && e.id != code_ && e.score >= Modules::totalScore) {
+      Modules::fbNameEnemy.push_back(FirstWord(e.name));
+      Modules::fbHighScore.push_back(std::trunc(e.score));
+      Modules::fbAvatarEnemy.push_back(e.picture);
+    }
+    if (own) oldScore_ = e.score;
+  }
+  if (fillRivals && !Modules::fbHighScore.empty()) Modules::totalScoreNow = Modules::fbHighScore.back();
+  if (own) {
+    postNewScore_ = oldScore_ < Modules::totalScore;
+    PostScore(false);
+    return;
+  }
+  isGetDone = true;
+  getEnemy = false;  // only the first full read fills the rival lists
+}
+
+void FacebookController::FillPanel() {
+  if (!panelListFriend || !panelParent) return;
+  if (panelGetInfo) engine::Destroy(panelGetInfo);
+  panelGetInfo = engine::Instantiate(panelListFriend, panelParent);
+  engine::Transform* content = panelGetInfo->transform.Find("Content");
+  engine::Transform* item = content ? content->Find("Item") : nullptr;
+  if (!item) return;
+  for (size_t i = 0; i < scoresList_.size(); ++i) {
+    const FriendScoreEntry& e = scoresList_[i];
+    engine::GameObject* row = i == 0 ? item->gameObject : engine::Instantiate(item->gameObject, content);
+    if (i % 2 == 1)
+      if (auto* bg = row->GetComponent<engine::ui::Image>()) bg->color = Modules::colorListLine;
+    auto label = [&](const char* child, const std::string& text) {
+      if (auto* t = row->transform.Find(child))
+        if (auto* l = t->gameObject->template GetComponent<engine::ui::Text>()) l->SetText(text);
+    };
+    label("Name", FirstWord(e.name));
+    label("Score", std::to_string(static_cast<long long>(e.score)));
+    label("Index", std::to_string(i + 1));
+    if (auto* a = row->transform.Find("Avatar"))
+      if (auto* image = a->gameObject->template GetComponent<engine::ui::Image>()) {
+        if (onPicture) onPicture(e.picture);
+        if (e.picture == "Null")
+          image->sprite = DrawnAvatar(e.name);
+        else
+          StartTask(ScoreServer::LoadAvatar(e.picture, [image](engine::ui::Sprite* s) { image->sprite = s; }));
+      }
+  }
+}
+
+void FacebookController::AddFriend(std::string code, std::function<void(bool, std::string)> done) {
+  StartTask(AddFriendTask(std::move(code), std::move(done)));
+}
+
+engine::Task FacebookController::AddFriendTask(std::string code, std::function<void(bool, std::string)> done) {
+  auto f = LoginFields();
+  if (f.empty()) {
+    done(false, "not logged in");
+    co_return;
+  }
+  f.emplace_back("code", code);
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kAddFriendScript), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  if (!j.is_null() && j.value("success", false)) {
+    // The next friends' read fills the rivals again with the new friend in.
+    getEnemy = true;
+    done(true, Text(j, "name"));
+    co_return;
+  }
+  // The server's "Error: why", or the transfer's error.
+  std::string why = r->text().starts_with("Error: ") ? r->text().substr(7) : r->error();
+  done(false, why.empty() ? "no reply" : why);
+}
+
+std::string FacebookController::GetPictureURL(const std::string& id, int width, int height, const std::string& type) {
+  std::string url = "/" + id + "/picture";
+  std::string query;
+  if (width >= 0) query += "&width=" + std::to_string(width);
+  if (height >= 0) query += "&height=" + std::to_string(height);
+  if (!type.empty()) query += "&type=" + type;
+  if (!query.empty()) url += "?g" + query;
+  return url;
+}
+
+// ---- sharing, rating, inviting ----
+
+std::string SocialShare::StoreLink() {
+  std::string store = engine::Settings::Get("store");
+  if (!store.empty()) return store;
+  return engine::Settings::Get("links", engine::Settings::scoreServer()) + Modules::linkChange + Modules::linkStoreGame;
+}
+
+std::string SocialShare::ShareFolder() { return engine::KeyValueStore::dataDir() + "/share"; }
+
+void Modules::ClickShareFB() {
+  int lang = Modules::indexLanguage;
+  long long best = std::llround(std::max(0.0f, Modules::totalScore));
+  std::string text = AllLanguages::menuInforStart[lang] + " " + std::to_string(best) + " " + AllLanguages::menuInforEnd[lang];
+  std::string description = AllLanguages::menuInforDetail[lang] + ". " + text;
+  std::string folder = SocialShare::ShareFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string link = SocialShare::StoreLink();
+  {
+    std::ofstream out(folder + "/share.txt", std::ios::trunc);
+    out << kGameName << "\n" << description << "\n" << link << "\n";
+  }
+  std::string error;
+  std::string name = Modules::fbName == "Null" ? std::string() : Modules::fbName;
+  if (!ScoreCard::WritePng(ScoreCard::Card(std::string(kGameName), name, best), folder + "/share.png", error))
+    engine::Log::Warn("share: the score card was not written: %s", error.c_str());
+  engine::Log::Info("share: %s/share.txt and share.png are ready to send", folder.c_str());
+  engine::App::OpenURL(link);
+  // The share dialog reports back whatever its outcome.
+  RewardShareFB();
+}
+
+void Modules::RewardShareFB() {
+  if (CheckReceivedFB()) return;
+  Modules::listHeroUnlock.push_back(Modules::codeHeroReward);
+  Modules::SaveListHeroUnlock();
+}
+
+bool Modules::CheckReceivedFB() {
+  const auto& l = Modules::listHeroUnlock;
+  return std::find(l.begin(), l.end(), Modules::codeHeroReward) != l.end();
+}
+
+bool SocialShare::WriteInvite(std::string* textOut) {
+  auto* fb = FacebookController::instance();
+  std::string code = fb ? fb->friendCode() : std::string();
+  if (code.empty()) return false;
+  int lang = Modules::indexLanguage;
+  std::string text = AllLanguages::menuMessageInvite[lang] + " " + code + "\n" + StoreLink() + "\n";
+  std::error_code ec;
+  std::filesystem::create_directories(ShareFolder(), ec);
+  std::ofstream(ShareFolder() + "/invite.txt", std::ios::trunc) << text;
+  if (textOut) *textOut = text;
+  return true;
+}
+
+void SocialShare::OpenStorePage() { engine::App::OpenURL(StoreLink()); }
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::FacebookController, "FacebookController")

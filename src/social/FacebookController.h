@@ -1,0 +1,103 @@
+#pragma once
+// The social layer: a login on our score server bound to this device (the server issues a
+// token, kept scrambled in the store and never logged), the player's name and picture, friends
+// added by a short code, and the friends' scores as a leaderboard and as a run's rivals. The
+// social network's graph reads and posts map onto the server's social scripts:
+//   /me (name, picture)            -> SocialMe.php
+//   /{id}/scores, /app/scores       -> SocialScores.php (who=me, who=friends)
+//   POST /me/scores                 -> PostScoreQV.php with the token
+// Replies are the graph's JSON shapes, decoded as before.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Task.h"
+#include "online/FriendScores.h"
+
+namespace qv {
+
+struct FriendScoreEntry {
+  float score = 0;
+  std::string name, id, picture;  // id: the friend code; picture: an address or "Null"
+};
+
+class FacebookController : public engine::Behaviour, public FriendScores {
+  QV_COMPONENT(FacebookController)
+ public:
+  // Leaderboard panel template: "Content" holding the row template "Item" with "Avatar",
+  // "Name", "Score" and "Index"; its live copy goes under panelParent.
+  const engine::Template* panelListFriend = nullptr;
+  engine::GameObject* panelGetInfo = nullptr;
+  engine::Transform* panelParent = nullptr;
+
+  static constexpr const char* kCodeKey = "SocialCode";
+  static constexpr const char* kInvitedKey = "SocialInvitedPaid";  // invited players already paid for
+  static constexpr int kLoginGift = 10000;
+
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+  bool IsLoggedIn() const override;
+  void PostScore(bool check) override;
+  void GetScores() override;
+
+  // Logs in with this name (empty: the name shown so far) and picture address ("Null": one
+  // drawn from the name); `done(ok)` afterwards. The first login gives the gift once.
+  void FBlogin() { Login("", "Null", nullptr); }
+  void Login(std::string name, std::string avatar, std::function<void(bool)> done);
+  // Fetches the profile (name, code, picture) and pays the invite reward for new joiners.
+  void FetchProfile(std::function<void(bool)> done = nullptr);
+  // Adds a friend by code; `done(ok, message)`: the friend's name, or why not.
+  void AddFriend(std::string code, std::function<void(bool, std::string)> done);
+
+  static std::vector<FriendScoreEntry> DeserializeScores(const std::string& response);
+  static std::string GetPictureURL(const std::string& facebookID, int width = -1, int height = -1,
+                                   const std::string& type = "");
+  // The invite reward for `invited` players who joined by our code, `paid` of them paid
+  // for already: coinBonusInvite each, capped by the day's budget. Returns the coins granted.
+  static int PayInvites(int invited);
+
+  const std::vector<FriendScoreEntry>& scoresList() const { return scoresList_; }
+  // Publicly known: the friend code is what the player hands out.
+  const std::string& friendCode() const { return code_; }
+  static FacebookController* instance() { return instance_; }
+  // Form fields that prove the login (identity and token); empty when not logged in.
+  static std::vector<std::pair<std::string, std::string>> LoginFields();
+  // Test seam: the picture fetch for a friend's row, by address.
+  std::function<void(const std::string&)> onPicture;
+
+ private:
+  engine::Task LoginTask(std::string name, std::string avatar, std::function<void(bool)> done);
+  engine::Task ProfileTask(std::function<void(bool)> done);
+  engine::Task PostTask(std::string score);
+  engine::Task GetTask(bool own);
+  engine::Task AddFriendTask(std::string code, std::function<void(bool, std::string)> done);
+  void OnGetScore(const std::string& reply, bool own);
+  void FillPanel();
+
+  static inline FacebookController* instance_ = nullptr;
+  bool checkScore_ = true;
+  float oldScore_ = 0;
+  bool postNewScore_ = true;
+  std::vector<FriendScoreEntry> scoresList_;
+  std::string code_;
+};
+
+// The share, rate and invite steps of the main page and its dialogs. Modules::ClickShareFB
+// writes share.txt (title, text, link) and share.png (the best score card) into ShareFolder()
+// and opens the store link; then the reward, whatever came of it.
+struct SocialShare {
+  // The store link: the "store" setting, else the link script of the link host.
+  static std::string StoreLink();
+  // Writes invite.txt with the message and the friend code; false when there is no code.
+  static bool WriteInvite(std::string* text = nullptr);
+  static void OpenStorePage();
+  static std::string ShareFolder();
+};
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+#pragma once
+// The social dialogs of the main page: share, invite, rate, and the login with the friends' codes.
+// Each sets its captions in the language's fonts when it opens ("CallStart").
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace engine::ui {
+class Text;
+class Image;
+}  // namespace engine::ui
+
+namespace qv {
+
+// Title, note and button caption: what every social dialog shows.
+class SocialDialog : public engine::Behaviour {
+ public:
+  engine::ui::Text *textTitle = nullptr, *textNote = nullptr, *textButton = nullptr;
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  // Opened by any way (the page's StartBox or OpenBox): the captions of the current language.
+  void OnEnable() override { StartShowMessage(); }
+  void Update() override;
+  virtual void StartShowMessage();
+  void ButtonCloseClick();
+
+ protected:
+  void Close(bool click);
+  void SetCaptions(const std::string& title, const std::string& note, const std::string& button);
+};
+
+class MessageShareFB : public SocialDialog {
+  QV_COMPONENT(MessageShareFB)
+ public:
+  void Awake() override;
+  void StartShowMessage() override;
+  void ButtonShareClick();
+};
+
+class MessageInviteFB : public SocialDialog {
+  QV_COMPONENT(MessageInviteFB)
+ public:
+  engine::ui::Text* textCode = nullptr;  // the friend code to hand out
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void StartShowMessage() override;
+  void ButtonInviteClick();
+};
+
+class MessageRate : public SocialDialog {
+  QV_COMPONENT(MessageRate)
+ public:
+  void Awake() override;
+  void StartShowMessage() override;
+  void ButtonRateClick();
+};
+
+// The login (the name shown, the drawn avatar) and the friends: one's own code, a code pad to
+// type a friend's, and what came of adding it.
+class MessageFriendsFB : public SocialDialog {
+  QV_COMPONENT(MessageFriendsFB)
+ public:
+  engine::ui::Text *textName = nullptr, *textInitials = nullptr, *textMyCode = nullptr, *textEntry = nullptr,
+                   *textStatus = nullptr, *textAdd = nullptr;
+  engine::ui::Image* imageAvatar = nullptr;
+  engine::GameObject* keys = nullptr;  // children K0.. with a Button each, in the code alphabet's order
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void StartShowMessage() override;
+  void ButtonLoginClick();
+  void ButtonAddClick();
+  void ButtonBackspaceClick();
+  void Type(char c);
+  const std::string& entry() const { return entry_; }
+
+ private:
+  void Refresh();
+  std::string entry_, status_;
+  bool busy_ = false;
+};
+
+}  // namespace qv

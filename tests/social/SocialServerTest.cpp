@@ -1,0 +1,199 @@
+// The social layer against the real quorvane-server: the login and its one-time gift, friends
+// added by code, the friends' scores as a run's rivals and as the leaderboard, a forged token,
+// an unknown code, and the invite reward for players who joined by our code.
+#ifdef QUORVANE_SERVER_BIN
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "online/ServerProcess.h"
+#include "TestEnv.h"
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Settings.h"
+#include "online/LoadListEnemy.h"
+#include "online/ScoreServer.h"
+#include "online/WebService.h"
+#include "social/FacebookController.h"
+
+using qv::Modules;
+
+namespace {
+
+class SocialServer : public qvtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(server.Start(dataDir + "/scores.db")) << "quorvane-server did not start";
+    engine::Settings::Reload();
+    engine::Settings::Set("server", server.Base());
+    qv::WebService::Reset({});
+    Modules::LoadDataSave();  // as at start: the store's scrambling key is the device's
+    fb = scene->CreateObject("FacebookController")->AddComponent<qv::FacebookController>();
+  }
+  void TearDown() override {
+    qv::WebService::Reset({});
+    engine::Settings::Reload();
+    GameTest::TearDown();
+  }
+  template <class F>
+  bool RunUntil(F done, int maxFrames = 4000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      scene->Frame(1.0f / 60.0f);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  engine::WebRequest& Call(const std::string& script, const engine::WebClient::Fields& f) {
+    auto r = qv::WebService::Client().Post(qv::WebService::ScoreServerUrl(script), f);
+    EXPECT_TRUE(RunUntil([&] { return r->isDone(); }));
+    kept.push_back(r);
+    return *r;
+  }
+  // Another device that logs in and posts its best score.
+  struct Other {
+    std::string id, token, code;
+  };
+  Other OtherPlayer(const std::string& id, const std::string& name, int score) {
+    auto j = nlohmann::json::parse(Call("/SocialLogin.php", {{"idUser", id}, {"name", name}, {"avatar", "Null"}}).text());
+    Other o{id, j.value("token", ""), j.value("id", "")};
+    engine::WebClient::Fields f{{"table", "useQuorvane"}, {"idUser", id}, {"name", name}, {"avatar", "Null"},
+                                {"score", std::to_string(score)}, {"country", "Null"}, {"win", "0"},
+                                {"lose", "0"}, {"fail", "0"}, {"token", o.token}};
+    EXPECT_EQ(Call("/PostScoreQV.php", f).text(), "Done");
+    return o;
+  }
+  bool LogIn(const std::string& name) {
+    std::optional<bool> result;
+    fb->Login(name, "Null", [&](bool ok) { result = ok; });
+    return RunUntil([&] { return result.has_value(); }) && *result;
+  }
+  std::pair<bool, std::string> Add(const std::string& code) {
+    std::optional<std::pair<bool, std::string>> result;
+    fb->AddFriend(code, [&](bool ok, std::string m) { result = {ok, m}; });
+    EXPECT_TRUE(RunUntil([&] { return result.has_value(); }));
+    return result.value_or(std::pair<bool, std::string>{false, "timeout"});
+  }
+
+  qvtest::ServerProcess server;
+  qv::FacebookController* fb = nullptr;
+  std::vector<std::shared_ptr<engine::WebRequest>> kept;
+};
+
+TEST_F(SocialServer, LoginAddFriendsByCodeAndRaceTheirScores) {
+  Other bob = OtherPlayer("device-bob", "Bob Smith", 900);
+  Other cid = OtherPlayer("device-cid", "Cid", 300);
+  Other eve = OtherPlayer("device-eve", "Eve", 5000);  // no friend of ours: never a rival
+
+  Modules::totalCoin = 50;
+  ASSERT_TRUE(LogIn("Me Too"));
+  EXPECT_TRUE(fb->IsLoggedIn());
+  EXPECT_EQ(Modules::totalCoin, 10050);
+  EXPECT_EQ(Modules::bonusFacebook, "Yes");
+  EXPECT_EQ(Modules::fbName, "Me Too");
+  EXPECT_EQ(Modules::fbID.size(), 8u);
+  EXPECT_EQ(Modules::fbID, fb->friendCode());
+  EXPECT_NE(Modules::fbMyAvatar, nullptr);  // drawn from the name: no picture address
+  // A second login, and one after a relaunch (the flag read back), give nothing more.
+  ASSERT_TRUE(LogIn("Me"));
+  Modules::LoadDataSave();
+  ASSERT_TRUE(LogIn("Me"));
+  EXPECT_EQ(Modules::totalCoin, 10050);
+  EXPECT_EQ(Modules::fbName, "Me");
+
+  EXPECT_EQ(Add(bob.code), (std::pair<bool, std::string>{true, "Bob Smith"}));
+  EXPECT_EQ(Add(cid.code).first, true);
+  EXPECT_EQ(Add("ZZZZ2222"), (std::pair<bool, std::string>{false, "no player has that friend code"}));
+  EXPECT_FALSE(Add("??").first);
+
+  // A run with friends as rivals: the best score is posted, then the friends at or above it.
+  Modules::countryEnemy = 0;
+  Modules::totalScore = 300;
+  auto* loader = scene->CreateObject("LoadListEnemy")->AddComponent<qv::LoadListEnemy>();
+  loader->CallStart();
+  ASSERT_TRUE(RunUntil([&] { return fb->isGetDone; }));
+  // Cid's 300 equals ours: a rival; our own row is not; names by their first word.
+  EXPECT_EQ(Modules::fbNameEnemy, (std::vector<std::string>{"Bob", "Cid"}));
+  EXPECT_EQ(Modules::fbHighScore, (std::vector<float>{900, 300}));
+  EXPECT_EQ(Modules::fbAvatarEnemy, (std::vector<std::string>{"Null", "Null"}));
+  EXPECT_EQ(Modules::totalScoreNow, 300);
+  // The leaderboard tab: the friends and the player, best first.
+  ASSERT_EQ(fb->scoresList().size(), 3u);
+  EXPECT_EQ(fb->scoresList()[0].name, "Bob Smith");
+  EXPECT_EQ(fb->scoresList()[1].id == fb->friendCode() || fb->scoresList()[2].id == fb->friendCode(), true);
+
+  // Our best went to the server with the token; a better one later replaces it.
+  auto me = [&] {
+    auto f = qv::FacebookController::LoginFields();
+    f.insert(f.end(), {{"table", "useQuorvane"}, {"who", "me"}});
+    return nlohmann::json::parse(Call("/SocialScores.php", f).text())["data"];
+  };
+  ASSERT_EQ(me().size(), 1u);
+  EXPECT_EQ(me()[0]["score"], 300);
+  Modules::totalScore = 1200;
+  loader->CallStart();
+  ASSERT_TRUE(RunUntil([&] { return fb->isGetDone; }));
+  EXPECT_EQ(me()[0]["score"], 1200);
+  EXPECT_TRUE(Modules::fbNameEnemy.empty());  // nobody is at 1200 or more
+  (void)eve;
+}
+
+TEST_F(SocialServer, ForgedTokenIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(LogIn("Me"));
+  bool posted = false;
+  Modules::totalScore = 400;
+  scene->CreateObject("T")->AddComponent<qv::LoadListEnemy>()->StartTask(qv::ScoreServer::PostScore(posted, 0.05f, 5));
+  ASSERT_TRUE(RunUntil([&] { return posted; }));  // the real token: accepted
+
+  qv::SaveLoadData::SaveData(qv::ScoreServer::kNameVarSocialToken, std::string(64, 'a'), true);
+  Modules::totalScore = 99999;
+  bool forgedPosted = true;
+  auto* t = scene->CreateObject("T2")->AddComponent<qv::LoadListEnemy>();
+  t->StartTask(qv::ScoreServer::PostScore(forgedPosted, 0.05f, 5));
+  ASSERT_TRUE(RunUntil([&] { return t->runningTasks() == 0; }));
+  EXPECT_FALSE(forgedPosted);
+  // The profile read is refused: the name shown stays.
+  Modules::fbName = "Shown";
+  std::optional<bool> ok;
+  fb->FetchProfile([&](bool r) { ok = r; });
+  ASSERT_TRUE(RunUntil([&] { return ok.has_value(); }));
+  EXPECT_FALSE(*ok);
+  EXPECT_EQ(Modules::fbName, "Shown");
+  EXPECT_EQ(Call("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "30"}}).text(), "Me;Null;400\n");
+}
+
+TEST_F(SocialServer, InviteCoinsForEachJoinerOnceWithinTheDaysBudget) {
+  ASSERT_TRUE(LogIn("Me"));
+  Modules::totalCoin = 0;
+  Modules::coinMaxInvite = 700;  // two joiners' worth and a bit
+  auto profile = [&] {
+    std::optional<bool> ok;
+    fb->FetchProfile([&](bool r) { ok = r; });
+    EXPECT_TRUE(RunUntil([&] { return ok.has_value(); }));
+  };
+  for (const char* id : {"device-a", "device-b"}) {
+    Other o = OtherPlayer(id, id, 10);
+    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", o.id}, {"token", o.token}, {"code", fb->friendCode()}}).status(), 200);
+  }
+  profile();
+  EXPECT_EQ(Modules::totalCoin, 600);
+  EXPECT_EQ(Modules::coinMaxInvite, 100);
+  profile();  // the same joiners are not paid again, nor after a relaunch
+  Modules::LoadDataSave();
+  profile();
+  EXPECT_EQ(Modules::totalCoin, 600);
+  // A third joiner: only what is left of the day's budget.
+  Other c = OtherPlayer("device-c", "C", 10);
+  Call("/SocialAddFriend.php", {{"idUser", c.id}, {"token", c.token}, {"code", fb->friendCode()}});
+  profile();
+  EXPECT_EQ(Modules::totalCoin, 700);
+  EXPECT_EQ(Modules::coinMaxInvite, 0);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,97 @@
+"""The social dialogs of the main page (share, invite, rate, the login and friends with their
+code pad) and the social controller, in the menu's style. Called by pagegen.py's wire_scene."""
+from pagegen import ui, rect, full, image, text, label, pill, dim, box, dialog_animator, button
+
+ALPHABET = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"  # the friend codes' letters, as the server draws them
+
+
+def close_x(path):
+    """The round close button in the box's top-right corner: 64 units, a fingertip."""
+    return ui("ButtonClose", rect((0, 0), (64, 64), (1, 1)), image("#e53935", "button_round.png", ray=True),
+              button(path, "ButtonCloseClick"), children=[label("Mark", "\u2715", (0, 0), (44, 44), 30)])
+
+
+def simple(name, kind, title, note, caption, routine, header, extra=(), height=440, comment=None):
+    d = "SocialDialogs/" + name
+    fields = {"type": kind, "textTitle": d + "/Box/Header/Title", "textNote": d + "/Box/Note",
+              "textButton": d + "/Box/ButtonMain/Label"}
+    children = [
+        label("Note", note, (0, 40), (330, 150), 24, "#2457c5"),
+        *extra,
+        pill("ButtonMain", caption, (0, -height / 2 + 70), (260, 80), "#43b649", d, routine),
+    ]
+    b = box(400, height, "Title", title, children, header=header)
+    b["children"].append(dict(close_x(d), components=[rect((-6, -6), (64, 64), (1, 1), pivot=(1, 1))] +
+                              close_x(d)["components"][1:]))
+    for e in extra:
+        if e["name"] == "Code":
+            fields["textCode"] = d + "/Box/Code"
+    return ui(name, full(), dialog_animator(), {"type": "DeactiveMessageBox"}, fields, active=False,
+              comment=comment, children=[dim(d, "ButtonCloseClick"), b])
+
+
+def friends():
+    d = "SocialDialogs/DialogFriends"
+    keys = []
+    # Four rows of eight keys, 44 x 52 units each; the backspace key under the last row.
+    for i, c in enumerate(ALPHABET):
+        row, col = divmod(i, 8)
+        keys.append(ui("K%d" % i, rect((-168 + col * 48, 0 - row * 56), (44, 52)),
+                       image("#2f9be0", "button.png", True, ray=True), {"type": "Button"},
+                       children=[label("Label", c, (0, 2), (36, 40), 24)]))
+    b = box(440, 680, "Title", "FRIENDS", [
+        ui("Avatar", rect((-140, 235), (96, 96)), image("#8e5bd6", "button_round.png"),
+           children=[label("Initials", "", (0, 0), (80, 60), 34)]),
+        label("Name", "", (40, 258), (230, 44), 28, "#2457c5"),
+        pill("ButtonMain", "LOG IN", (40, 212), (200, 60), "#ff9f1a", d, "ButtonLoginClick", font=24),
+        label("Note", "YOUR CODE", (0, 158), (360, 30), 20, "#6f7b8a"),
+        label("MyCode", "", (0, 124), (360, 44), 34, "#2457c5"),
+        ui("EntryBack", rect((-40, 62), (280, 60)), image([0.14, 0.34, 0.77, 0.12], "panel.png", True),
+           children=[label("Entry", "_ _ _ _ _ _ _ _", (0, 0), (260, 50), 32, "#2457c5")]),
+        pill("ButtonAdd", "ADD", (150, 62), (100, 60), "#43b649", d, "ButtonAddClick", font=24),
+        ui("Keys", rect((0, 0), (10, 10)), children=keys),
+        pill("ButtonBack", "\u232b", (120, -224), (140, 52), "#6f7b8a", d, "ButtonBackspaceClick", font=26),
+        label("Status", "", (0, -290), (380, 50), 20, "#e53935"),
+    ], header="#2f9be0")
+    # The keys block sits under the entry line.
+    for c in b["children"]:
+        if c["name"] == "Keys":
+            c["components"][0]["anchoredPosition"] = [0, -6]
+    b["children"].append(dict(close_x(d), components=[rect((-6, -6), (64, 64), (1, 1), pivot=(1, 1))] +
+                              close_x(d)["components"][1:]))
+    fields = {"type": "MessageFriendsFB", "textTitle": d + "/Box/Header/Title", "textNote": d + "/Box/Note",
+              "textButton": d + "/Box/ButtonMain/Label", "textName": d + "/Box/Name",
+              "textInitials": d + "/Box/Avatar/Initials", "textMyCode": d + "/Box/MyCode",
+              "textEntry": d + "/Box/EntryBack/Entry", "textStatus": d + "/Box/Status",
+              "textAdd": d + "/Box/ButtonAdd/Label", "imageAvatar": d + "/Box/Avatar", "keys": d + "/Box/Keys"}
+    return ui("DialogFriends", full(), dialog_animator(), {"type": "DeactiveMessageBox"}, fields, active=False,
+              comment="The login (name and drawn avatar) and the friends: one's own code and a pad to type a friend's.",
+              children=[dim(d, "ButtonCloseClick"), b])
+
+
+def dialogs():
+    code = label("Code", "- - - -", (0, -50), (330, 56), 40, "#e64a8a")
+    return {
+        "name": "SocialDialogs",
+        "comment": "The social dialogs over the menu: share, invite, rate, friends.",
+        "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 7}],
+        "children": [
+            simple("DialogShare", "MessageShareFB", "SHARE", "", "SHARE NOW", "ButtonShareClick", "#2457c5",
+                   comment="Sharing unlocks the shared character once."),
+            simple("DialogInvite", "MessageInviteFB", "INVITE", "", "INVITE NOW", "ButtonInviteClick", "#e64a8a",
+                   extra=(code,), height=480, comment="Invite coins for each friend who joins by the code."),
+            simple("DialogRate", "MessageRate", "REVIEW", "", "RATE", "ButtonRateClick", "#ff9f1a"),
+            friends(),
+        ],
+    }
+
+
+def controller():
+    return {"name": "FacebookController", "comment": "The social layer; it outlives scene loads.",
+            "components": [{"type": "FacebookController"}]}
+
+
+def page_fields():
+    d = "SocialDialogs"
+    return {"shareFBBox": d + "/DialogShare", "inviteFBBox": d + "/DialogInvite", "rateBox": d + "/DialogRate",
+            "friendsFBBox": d + "/DialogFriends"}
