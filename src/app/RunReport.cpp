@@ -13,6 +13,8 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 
 namespace qv {
 namespace {
@@ -108,7 +110,11 @@ std::string RunReport::Line() const {
   char pickups[96];
   std::snprintf(pickups, sizeof pickups, " coinsTaken=%d powerups=%d", HeroController::coinsTaken,
                 HeroController::powerUpsTaken);
-  return line + pickups;
+  // How often each page after a run opened in the session.
+  char pages[96];
+  std::snprintf(pages, sizeof pages, " pages=highscore:%d,box:%d,results:%d", PageHighScore::timesShown,
+                Modules::openBoxShown, PageAchievement::timesShown);
+  return line + pickups + pages;
 }
 
 void RunReport::OnDestroy() {

@@ -88,6 +88,7 @@ class Modules {
   static bool showScorePlay;
   static bool autoTapPlay;
   static std::string nextPageOpenBox;
+  static int openBoxShown;  // box page openings this session (the report)
   static bool useSkis, usePower, useMagnet, useRocket, useJumper, useXPoint, useCable, useBonus;
   static bool allowUseHoverbike;
   static bool startBonusRoad;
@@ -289,6 +290,17 @@ class Modules {
   // ---- mission and challenge progress ----
   static void ResetMissions();
   static void ResetChallenge();
+  // The HUD panels of the running mission and challenge.
+  static void UpdateValueMissions();
+  static void UpdateValueChallenge();
+  // A mission item picked up in the run; the last one pays the reward.
+  static void CountMissionItem();
+  // A challenge letter picked up at its place in the word; false for a stale one.
+  static bool CountChallengeLetter(const std::string& letter, int indexText);
+  // Pays and shows a reward (0 coins, 1 keys, 2 boards, 3 head starts, 4 score boosters); returns
+  // the amount shown (coins rounded), 0 for an unknown kind.
+  static int BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
+                                    const engine::Vec3& pointShow);
 
   struct DateTime {
     int year, month, day, hour, minute, second;

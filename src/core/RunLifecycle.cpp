@@ -18,6 +18,7 @@
 #include "online/LoadListEnemy.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
+#include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
@@ -157,25 +158,13 @@ void Modules::HandleGameOver() {
     newBest = true;
   }
   // The page to follow: the high-score page for a new best, the mystery-box page when boxes were
-  // collected, otherwise the results page. A page the scene does not have yet is skipped, and the
-  // run goes straight back to the menu, everything above already saved.
-  GameObjectPtr next = newBest ? containHighScore : totalMysteryBox > 0 ? containOpenBox : containAchievement;
-  if (!newBest && totalMysteryBox > 0) nextPageOpenBox = "ShowAchievement";
-  bool shown = false;
-  if (next) {
-    // A page keeps its behaviour on its root (the shop's pages) or on a child named MainCamera.
-    for (GameObjectPtr holder : {next, GetChildGameObject(next, "MainCamera")}) {
-      if (!holder || shown) continue;
-      for (auto& comp : holder->components())
-        if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
-          if (containMainGame) containMainGame->SetActive(false);
-          next->SetActive(true);
-          b->CallRoutine("CallStart");
-          shown = true;
-          break;
-        }
-    }
-  }
+  // collected, otherwise the results page. A page the scene does not have is passed over (the
+  // results in place of the box page); with none the run goes straight back to the menu,
+  // everything above already saved.
+  if (totalMysteryBox > 0) nextPageOpenBox = "ShowAchievement";
+  const bool shown = (newBest && StartPage(containHighScore, containMainGame)) ||
+                     (totalMysteryBox > 0 && StartPage(containOpenBox, containMainGame)) ||
+                     StartPage(containAchievement, containMainGame);
   if (!shown)
     if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
 }

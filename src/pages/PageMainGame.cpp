@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/AutoPlayer.h"
+#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -302,6 +303,7 @@ void PageMainGame::PublishToModules() {
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 
@@ -636,8 +638,12 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataMissionsUse.empty() && panelMissions) {
+    Modules::UpdateValueMissions();
+    SetActive(panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
     Invoke("AudoHideChallenge", 2);
   }
@@ -813,7 +819,11 @@ void PageMainGame::ChangeAllLanguage() {
     c.text->SetText(AllLanguages::Text(*c.key));
   }
   if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
-    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) t->font = a;
+    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) {
+      t->font = a;
+      // The guide opens on its first step; a later step writes its own text.
+      if (Modules::stepGuide == 0) t->SetText(AllLanguages::Text(AllLanguages::playSwipeLeft));
+    }
 }
 
 // ---------- buttons ----------
