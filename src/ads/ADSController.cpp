@@ -1,8 +1,12 @@
 #include "ads/ADSController.h"
 
+#include <functional>
+#include <utility>
+
 #include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "online/RewardedVideo.h"
 #include "pages/ShopRules.h"
 
 namespace qv {
@@ -16,33 +20,37 @@ ads::AdUnit& SharedRewardedVideo() {
   return unit;
 }
 
-// The shop's and the results page's seam: one answer per request, true only for a video watched
-// to the end; a newer request takes the answer from an older one.
-struct Pending {
-  RewardedVideo::Callback done = nullptr;
-  void* user = nullptr;
-  void Answer(bool watched) {
-    RewardedVideo::Callback d = done;
-    done = nullptr;
-    if (d) d(watched, user);
+// The pages' rewarded video (free keys and boards, doubled coins): one answer per request, true
+// only for a video watched to the end; a newer request takes the answer from an older one.
+std::function<void(bool)> gPending;
+void Answer(bool watched) {
+  auto done = std::move(gPending);
+  gPending = nullptr;
+  if (done) done(watched);
+}
+
+class AdsRewardedVideo : public RewardedVideo {
+ public:
+  bool IsLoaded() const override {
+    const ADSController* ads = ADSController::Instance();
+    return ads && ads->rewardState == AdsState::Loaded;
+  }
+  void Show(std::function<void(bool watched)> done) override {
+    ADSController* ads = ADSController::Instance();
+    if (!ads) {
+      if (done) done(false);
+      return;
+    }
+    Answer(false);
+    gPending = std::move(done);
+    ads->rewardEndedWithout = [] { Answer(false); };
+    ads->RequestRewardBasedVideo(true, [](bool watched) {
+      if (watched) Answer(true);
+      else if (ADSController* a = ADSController::Instance(); a && a->rewardState == AdsState::Error) Answer(false);
+    });
   }
 };
-Pending gPending;
-
-void ProvideVideo(RewardedVideo::Callback done, void* user) {
-  ADSController* ads = ADSController::Instance();
-  if (!ads) {
-    if (done) done(false, user);
-    return;
-  }
-  gPending.Answer(false);
-  gPending = {done, user};
-  ads->rewardEndedWithout = [] { gPending.Answer(false); };
-  ads->RequestRewardBasedVideo(true, [](bool watched) {
-    if (watched) gPending.Answer(true);
-    else if (ADSController* a = ADSController::Instance(); a && a->rewardState == AdsState::Error) gPending.Answer(false);
-  });
-}
+AdsRewardedVideo gVideo;
 }  // namespace
 
 ADSController* ADSController::Instance() { return gInstance; }
@@ -50,7 +58,7 @@ ADSController* ADSController::Instance() { return gInstance; }
 ADSController::~ADSController() {
   if (gInstance == this) {
     gInstance = nullptr;
-    RewardedVideo::SetProvider(nullptr);
+    RewardedVideo::Set(nullptr);
   }
   if (rewardBasedVideo_) rewardBasedVideo_->onEvent = nullptr;
 }
@@ -73,14 +81,14 @@ void ADSController::OnEnable() {
   gInstance = this;
   rewardBasedVideo_ = &SharedRewardedVideo();
   rewardBasedVideo_->onEvent = [this](ads::AdEvent e) { HandleRewardBasedVideo(e); };
-  RewardedVideo::SetProvider(&ProvideVideo);
+  RewardedVideo::Set(&gVideo);
 }
 
 void ADSController::OnDisable() {
   if (gInstance != this) return;
   gInstance = nullptr;
-  RewardedVideo::SetProvider(nullptr);
-  gPending.Answer(false);
+  RewardedVideo::Set(nullptr);
+  Answer(false);
   if (rewardBasedVideo_) rewardBasedVideo_->onEvent = nullptr;
 }
 

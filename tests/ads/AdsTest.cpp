@@ -6,6 +6,7 @@
 #include "ads/ADSController.h"
 #include "ads/AdKit.h"
 #include "ads/Toast.h"
+#include "online/RewardedVideo.h"
 #include "engine/Settings.h"
 #include "pages/ShopRules.h"
 
@@ -130,8 +131,7 @@ struct Grant {
   int calls = 0;
   int granted = 0;
 };
-void OnVideo(bool watched, void* user) {
-  auto* g = static_cast<Grant*>(user);
+void OnVideo(bool watched, Grant* g) {
   ++g->calls;
   if (watched) {
     ++g->granted;
@@ -141,13 +141,12 @@ void OnVideo(bool watched, void* user) {
 }
 
 TEST_F(Ads, SeamGrantsOnceToTheLatestRequesterAndNeverOnFailure) {
-  ASSERT_TRUE(qv::RewardedVideo::available());
   Modules::numberKeyBonus = engine::Vec2(3, 3);
   const int keys = Modules::totalKey;
 
   Grant first, second;
-  qv::RewardedVideo::Request(&OnVideo, &first);
-  qv::RewardedVideo::Request(&OnVideo, &second);  // the first hears "not watched" at once
+  qv::RewardedVideo::Current().Show([g = &first](bool watched) { OnVideo(watched, g); });
+  qv::RewardedVideo::Current().Show([g = &second](bool watched) { OnVideo(watched, g); });  // the first hears "not watched" at once
   EXPECT_EQ(first.calls, 1);
   EXPECT_EQ(first.granted, 0);
   Watch();
@@ -161,7 +160,7 @@ TEST_F(Ads, SeamGrantsOnceToTheLatestRequesterAndNeverOnFailure) {
 
   // Closed early: one "not watched", no keys.
   Grant early;
-  qv::RewardedVideo::Request(&OnVideo, &early);
+  qv::RewardedVideo::Current().Show([g = &early](bool watched) { OnVideo(watched, g); });
   Frames(60);
   ASSERT_TRUE(AdKit::Get().card().showing);
   EXPECT_FALSE(AdKit::Get().CloseCard());  // no close button before the end
@@ -173,7 +172,7 @@ TEST_F(Ads, SeamGrantsOnceToTheLatestRequesterAndNeverOnFailure) {
   // No fill: one "not watched", no keys.
   NoFill();
   Grant none;
-  qv::RewardedVideo::Request(&OnVideo, &none);
+  qv::RewardedVideo::Current().Show([g = &none](bool watched) { OnVideo(watched, g); });
   Frames(60);
   EXPECT_EQ(none.calls, 1);
   EXPECT_EQ(none.granted, 0);
