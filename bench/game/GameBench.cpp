@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <execinfo.h>
+#include <time.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #endif
@@ -125,13 +126,19 @@ int main(int argc, char** argv) {
       lastZ[i] = z;
     }
   };
-  long long drawCalls = 0, drawCalls2d = 0, quads2d = 0;
+  long long drawCalls = 0, drawCalls2d = 0, quads2d = 0, triangles = 0, objects = 0, particles = 0;
   double pixels2d = 0;
   long long framesUploading = 0;
   std::vector<double> ms;
   std::vector<long long> allocs;
   ms.reserve(static_cast<size_t>(frames));
   allocs.reserve(static_cast<size_t>(frames));
+  auto cpu = [] {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
+  };
+  double lastCpu = 0, cpuInRun = 0;
   Clock::time_point last{};
   long long lastAllocs = 0;
   bool lastInRun = false;
@@ -143,13 +150,16 @@ int main(int argc, char** argv) {
     if (lastInRun && inRun) {
       ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       allocs.push_back(a - lastAllocs);
+      cpuInRun += cpu() - lastCpu;
       const auto& st = engine::render::GlRenderer::lastFrameStats();
       drawCalls += st.drawCalls, drawCalls2d += st.drawCalls2d, quads2d += st.quads2d;
+      triangles += st.triangles, objects += st.objects, particles += st.particles;
       pixels2d += st.pixels2d;
       if (st.textureUploads > 0) ++framesUploading;
     }
     if (inRun) CoinCensus();
     last = Clock::now();
+    lastCpu = cpu();
     lastAllocs = gAllocs.load(std::memory_order_relaxed);
     // Under callgrind (--instr-atstart=no) only the frames of a run are counted.
     if (inRun && !lastInRun) CALLGRIND_START_INSTRUMENTATION;
@@ -180,6 +190,8 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(ms.size());
     std::printf("per frame: %.1f draw calls (%.1f of the 2D layer), %.1f 2D quads covering %.2f screens\n",
                 drawCalls / n, drawCalls2d / n, quads2d / n, pixels2d / n / (480.0 * 800.0));
+    std::printf("CPU time per frame, all threads: %.2f ms\n", cpuInRun / n);
+    std::printf("per frame: %.0f mesh triangles in %.1f objects, %.1f particles\n", triangles / n, objects / n, particles / n);
     std::printf("frames that sent a texture to the GPU: %lld\n", framesUploading);
   }
   std::printf("coins in the runner's path that went by untaken: %lld\n", missedInPath);
