@@ -281,7 +281,7 @@ void MessageFriendsFB::Refresh() {
   Set(textTitle, AL::Text(AL::socialFriends));
   std::string name = Modules::fbName == "Null" ? std::string() : Modules::fbName;
   SetName(textName, name);
-  if (textInitials) textInitials->SetText(ScoreCard::Initials(name));
+  SetName(textInitials, ScoreCard::Initials(name));
   Set(textButton, AL::Text(in ? AL::socialLoggedIn : AL::socialLogIn));
   SetLatin(textMyCode, in ? fb->friendCode() : "- - - -");
   if (keys) keys->SetActive(!naming_);
