@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/Modules.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 #include "engine/App.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -11,6 +13,7 @@
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageOpenMysteryBox.h"
 #include "pages/RunDialogs.h"
 
 namespace qv {
@@ -30,6 +33,7 @@ void AutoPlayer::VisitFields(engine::FieldVisitor& v) {
   v.Field("lowHeight", lowHeight);
   v.Field("highHeight", highHeight);
   v.Field("menuWait", menuWait);
+  v.Field("resultsWait", resultsWait);
 }
 
 AutoPlayer::Ahead AutoPlayer::Look(int lane, float heroY) const {
@@ -99,6 +103,25 @@ void AutoPlayer::Decide() {
   }
 }
 
+bool AutoPlayer::PagesAfterRun(float dt) {
+  auto shown = [](engine::GameObject* page) { return page && page->activeSelf(); };
+  // (The box page has its own taps, below.)
+  engine::GameObject* page = shown(Modules::containHighScore)     ? Modules::containHighScore
+                             : shown(Modules::containAchievement) ? Modules::containAchievement
+                                                                  : nullptr;
+  if (page != lastPage_) pageTime_ = 0;
+  lastPage_ = page;
+  if (!page) return false;
+  pageTime_ += dt;
+  engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera");
+  if (page == Modules::containHighScore && pageTime_ >= 1.5f) {
+    if (auto* p = cam ? cam->GetComponent<PageHighScore>() : nullptr) p->TapToContinue();
+  } else if (page == Modules::containAchievement && pageTime_ >= resultsWait) {
+    if (auto* p = cam ? cam->GetComponent<PageAchievement>() : nullptr) p->ButtonPlayClick();
+  }
+  return true;
+}
+
 void AutoPlayer::Update() {
   PageMainGame* page = PageMainGame::instance();
   if (!page || engine::Time::timeScale == 0) return;
@@ -141,9 +164,20 @@ void AutoPlayer::Update() {
       }
       break;
     case StatusGame::over: {
+      // The pages after a run, looked at a moment each: the new best tapped on, the results
+      // left for the next run once their lists had time to arrive.
+      if (PagesAfterRun(dt)) break;
       // Each dialog after a crash is looked at a moment first: the save-me offer is let go, the
       // not-enough-keys dialog declined, the first-run gift read and closed.
       auto shown = [](engine::GameObject* box) { return box && box->activeSelf(); };
+      // The boxes of the run: opened one by one, each prize looked at a moment.
+      if (shown(Modules::containOpenBox)) {
+        dialogTime_ += dt;
+        if (dialogTime_ < 1.2f) break;
+        dialogTime_ = 0;
+        if (auto* b = Modules::containOpenBox->GetComponent<PageOpenMysteryBox>()) b->TapScene();
+        break;
+      }
       engine::GameObject* box = shown(Modules::bonusFirstBox)     ? Modules::bonusFirstBox
                                 : shown(Modules::mesNotEnoughKey) ? Modules::mesNotEnoughKey
                                 : shown(Modules::mesSaveMeBox)    ? Modules::mesSaveMeBox

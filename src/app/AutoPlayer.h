@@ -23,6 +23,7 @@ class AutoPlayer : public engine::Behaviour {
   float menuWait = 1.0f;    // seconds on the menu before the tap
   float decideEvery = 0.1f;
   float guideEvery = 0.8f;  // between the tutorial's steps
+  float resultsWait = 2.5f; // seconds on the results page before the next run
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Update() override;
@@ -40,6 +41,10 @@ class AutoPlayer : public engine::Behaviour {
   Ahead Look(int lane, float heroY) const;
   static float Room(const Ahead& a);
   void Decide();
+  // The high-score, box and results pages; true while one is shown.
+  bool PagesAfterRun(float dt);
+  engine::GameObject* lastPage_ = nullptr;
+  float pageTime_ = 0;
   float menuTime_ = 0;
   float decideTime_ = 0;
   float dialogTime_ = 0;

@@ -69,6 +69,7 @@ int Modules::timeSaveMe;
 bool Modules::showScorePlay;
 bool Modules::autoTapPlay;
 std::string Modules::nextPageOpenBox;
+int Modules::openBoxShown = 0;
 bool Modules::useSkis;
 bool Modules::usePower;
 bool Modules::useMagnet;

@@ -88,6 +88,7 @@ class Modules {
   static bool showScorePlay;
   static bool autoTapPlay;
   static std::string nextPageOpenBox;
+  static int openBoxShown;  // box page openings this session (the report)
   static bool useSkis, usePower, useMagnet, useRocket, useJumper, useXPoint, useCable, useBonus;
   static bool allowUseHoverbike;
   static bool startBonusRoad;
@@ -235,12 +236,16 @@ class Modules {
   static void SetAllowHoverbike(bool value);
   // The one-time first-run bonus: 5000 coins and hoverboard "002", then its dialog.
   static void ShowBonusFirst();
+  // The free keys or boards of a watched video, by itemBonusViewAds ("Key" or "Skis"); saved.
+  static void RewardKeysSkis();
   // Interstitials asked for so far (the advert layer shows them; counted for tests and reports).
   static int interstitialsShown;
   // Stores where on the track the run ended (scene, piece, z, ground height) and saves it.
   static void UpdateIndexRunTerrain();
   // The animated "BONUS" / "ROAD" banner; the track generator calls it with type 2.
   static void ShowMessageBonusRoad(int typeMessage);
+  // The race's win (0) or lose (1) banner; pays valueBonus coins with its bonus line.
+  static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
 
   // ---- saved progress ----
   static void LoadDataSave();
@@ -284,10 +289,23 @@ class Modules {
   static void SaveNetworkNameRoom();
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
+  // Applies the swipe sensitivity to the main page.
+  static void UpdateValueSensitivity();
 
   // ---- mission and challenge progress ----
   static void ResetMissions();
   static void ResetChallenge();
+  // The HUD panels of the running mission and challenge.
+  static void UpdateValueMissions();
+  static void UpdateValueChallenge();
+  // A mission item picked up in the run; the last one pays the reward.
+  static void CountMissionItem();
+  // A challenge letter picked up at its place in the word; false for a stale one.
+  static bool CountChallengeLetter(const std::string& letter, int indexText);
+  // Pays and shows a reward (0 coins, 1 keys, 2 boards, 3 head starts, 4 score boosters); returns
+  // the amount shown (coins rounded), 0 for an unknown kind.
+  static int BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
+                                    const engine::Vec3& pointShow);
 
   struct DateTime {
     int year, month, day, hour, minute, second;

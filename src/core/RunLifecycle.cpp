@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -18,7 +20,9 @@
 #include "online/LoadListEnemy.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
+#include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/ItemInformation.h"
@@ -145,6 +149,13 @@ void Modules::ClearWayAround(engine::Vec3 center, float radius, bool items) {
 }
 
 void Modules::HandleGameOver() {
+  // A race's run ends in its loss; the result dialog saves and returns to the menu.
+  if (RunEffectViewEnemy::raceOn)
+    if (RunEffectViewEnemy* view = RunEffectViewEnemy::Current()) {
+      view->gameObject()->SetActive(true);
+      view->StartView(false);
+      return;
+    }
   CheckShowAds();
   UpdateIndexRunTerrain();
   showScorePlay = true;
@@ -157,22 +168,13 @@ void Modules::HandleGameOver() {
     newBest = true;
   }
   // The page to follow: the high-score page for a new best, the mystery-box page when boxes were
-  // collected, otherwise the results page. A page the scene does not have yet is skipped, and the
-  // run goes straight back to the menu, everything above already saved.
-  GameObjectPtr next = newBest ? containHighScore : totalMysteryBox > 0 ? containOpenBox : containAchievement;
-  if (!newBest && totalMysteryBox > 0) nextPageOpenBox = "ShowAchievement";
-  bool shown = false;
-  if (next) {
-    if (GameObjectPtr cam = GetChildGameObject(next, "MainCamera"))
-      for (auto& comp : cam->components())
-        if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
-          if (containMainGame) containMainGame->SetActive(false);
-          next->SetActive(true);
-          b->CallRoutine("CallStart");
-          shown = true;
-          break;
-        }
-  }
+  // collected, otherwise the results page. A page the scene does not have is passed over (the
+  // results in place of the box page); with none the run goes straight back to the menu,
+  // everything above already saved.
+  if (totalMysteryBox > 0) nextPageOpenBox = "ShowAchievement";
+  const bool shown = (newBest && StartPage(containHighScore, containMainGame)) ||
+                     (totalMysteryBox > 0 && StartPage(containOpenBox, containMainGame)) ||
+                     StartPage(containAchievement, containMainGame);
   if (!shown)
     if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
 }
@@ -182,8 +184,9 @@ void Modules::CheckShowAds() {
     ++runTimeShowInterstitial;
     return;
   }
-  // The advert layer shows it; without one the count is all there is.
+  // An interstitial that has not loaded by now is skipped; the count starts again all the same.
   ++interstitialsShown;
+  if (ADSController* ads = ADSController::Instance()) ads->ShowInterstitial();
   engine::Log::Info("interstitial %d", interstitialsShown);
   runTimeShowInterstitial = 0;
 }

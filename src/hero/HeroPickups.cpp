@@ -316,17 +316,13 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       if (HighItemsController* pool = HighItemsController::Shared()) pool->ResetAllItems();
       break;
     case TypeItems::missions:
-      Modules::runItemMissions += 1;
+      Modules::CountMissionItem();
       break;
     case TypeItems::challenge:
-      // Only the next letter of the word counts.
-      if (indexChallenge == static_cast<int>(Modules::listTextColect.size())) {
-        Modules::listTextColect.push_back(valueChallenge);
-        if (Modules::panelChallenge) {
-          Modules::panelChallenge->SetActive(true);
-          Invoke("AudoHideChallenge", 2);
-        }
-      }
+      // Only the next letter of the word counts; the panel hides again after a moment.
+      if (Modules::CountChallengeLetter(valueChallenge, indexChallenge) && Modules::panelChallenge &&
+          Modules::panelChallenge->activeSelf())
+        Invoke("AudoHideChallenge", 2);
       break;
     case TypeItems::roadBonus:
       EnterBonusRoad(static_cast<int>(std::nearbyint(std::clamp(pointXItems / moveLeftRight, -1.0f, 1.0f))));

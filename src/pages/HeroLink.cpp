@@ -44,6 +44,13 @@ void SetRunning() {
 
 void SetupMenu(engine::GameObject* hero) { HeroSetup::SetupMenuPose(Of(hero)); }
 
+void SetupRunShow(engine::GameObject* hero) {
+  HeroController* h = Of(hero);
+  if (!h) return;
+  h->SetupShowMenu(1);
+  h->CallAniMenu(h->aniRunNormal, 1, true);
+}
+
 float PlaySurprised(engine::GameObject* hero) {
   HeroController* h = Of(hero);
   float t = h ? h->CallAniMenu(h->aniOhNoMenu, 1, false) : 0;

@@ -27,6 +27,8 @@ void SetRunning();
 // The menu: the idle pose loops; the start sequence's surprised turn (returns its length).
 void SetupMenu(engine::GameObject* hero);
 float PlaySurprised(engine::GameObject* hero);
+// A display copy running on the spot (the high-score page): no physics, the run clip looping.
+void SetupRunShow(engine::GameObject* hero);
 // Where the start sequence begins (the hero's pointShowHero object), or null.
 engine::GameObject* PointShowHero(engine::GameObject* hero);
 // Hides the objects the menu pose shows and the run does not.

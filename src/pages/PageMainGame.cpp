@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/ADSController.h"
 #include "app/AutoPlayer.h"
+#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "engine/Audio.h"
@@ -27,10 +29,12 @@
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
+#include "pages/PageNav.h"
 #include "pages/ButtonItemBuy.h"
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "track/ChangeHeightFog.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
@@ -301,7 +305,9 @@ void PageMainGame::PublishToModules() {
 
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
+  if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 
@@ -372,6 +378,7 @@ EnemyController* PageMainGame::chaser() const {
 
 void PageMainGame::ResetGame() {
   ++resets_;
+  if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   mesAniStart_ = false;
   tapPending_ = false;
   if (parSpeedFly)
@@ -587,6 +594,17 @@ void PageMainGame::FinishStart() {
   Invoke("CheckAvatarEnemy", 1);
   SetActive(panelMissions, false);
   SetActive(panelChallenge, false);
+  // A race: its view instead of the score to beat, no pause, no tutorial (not saved).
+  if (Modules::startViewOnline) {
+    SetActive(panelHighScoreNow, false);
+    if (panelViewEnemy) {
+      panelViewEnemy->SetActive(true);
+      if (auto* view = panelViewEnemy->GetComponent<RunEffectViewEnemy>()) view->ResetView();
+    }
+    if (buttonPause)
+      if (auto* b = buttonPause->GetComponent<engine::ui::Button>()) b->SetInteractable(false);
+    Modules::gameGuide = "NO";
+  }
   if (Modules::gameGuide == "YES") {
     Modules::SetAllowHoverbike(false);
     SetActive(panelGameGuide, true);
@@ -636,8 +654,12 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  if (!Modules::dataMissionsUse.empty() && panelMissions) SetActive(panelMissions, true);
+  if (!Modules::dataMissionsUse.empty() && panelMissions) {
+    Modules::UpdateValueMissions();
+    SetActive(panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
+    Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
     Invoke("AudoHideChallenge", 2);
   }
@@ -814,7 +836,11 @@ void PageMainGame::ChangeAllLanguage() {
     c.text->SetText(AllLanguages::Text(*c.key));
   }
   if (engine::GameObject* g = Modules::GetChildGameObject(panelGameGuide, "TextGuide"))
-    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) t->font = a;
+    if (auto* t = g->GetComponent<engine::ui::Text>(); t && a) {
+      t->font = a;
+      // The guide opens on its first step; a later step writes its own text.
+      if (Modules::stepGuide == 0) t->SetText(AllLanguages::Text(AllLanguages::playSwipeLeft));
+    }
 }
 
 // ---------- buttons ----------
@@ -823,14 +849,7 @@ namespace {
 void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
 // A page that a later part of the game brings: shown in place of the main page only when the
 // scene has it, so that until then the button does nothing.
-void GoToPage(engine::GameObject* page) {
-  if (!page) return;
-  if (Modules::containMainGame) Modules::containMainGame->SetActive(false);
-  page->SetActive(true);
-  if (engine::GameObject* cam = Modules::GetChildGameObject(page, "MainCamera"))
-    for (auto& comp : cam->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
-}
+void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }
 void StartBox(engine::GameObject* box) {
   if (!box) return;
   PageMainGame::OpenBox(box);
@@ -840,6 +859,7 @@ void StartBox(engine::GameObject* box) {
 }  // namespace
 
 void PageMainGame::ButtonPauseGameClick() {
+  if (Modules::startViewOnline) return;
   Click();
   if (!mesPauseGame || Modules::statusGame != StatusGame::play) return;
   OpenBox(mesPauseGame);

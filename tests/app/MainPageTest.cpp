@@ -11,6 +11,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "pages/ButtonItemBuy.h"
+#include "pages/PageAchievement.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunDialogs.h"
 #include "chaser/EnemyController.h"
@@ -207,6 +208,14 @@ TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce
   EXPECT_EQ(Modules::totalCoin, 5000);
   EXPECT_TRUE(Modules::bonusFirstBox->activeSelf());
   Modules::bonusFirstBox->GetComponent<qv::MessageBonusFirst>()->ButtonCloseBox();
+  // The results page follows the game over; its home button brings the menu back.
+  auto leaveResults = [] {
+    ASSERT_TRUE(Modules::containAchievement && Modules::containAchievement->activeSelf());
+    Modules::GetChildGameObject(Modules::containAchievement, "MainCamera")
+        ->GetComponent<qv::PageAchievement>()
+        ->ButtonGoHomeClick();
+  };
+  leaveResults();
   EXPECT_EQ(Modules::statusGame, StatusGame::menu);
 
   // Later: keys pay the revival; a run-out offer ends the run with no second bonus.
@@ -223,6 +232,7 @@ TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce
   crash();
   Seconds(3.2f);
   EXPECT_FALSE(Modules::mesSaveMeBox->activeSelf());
+  leaveResults();
   EXPECT_EQ(Modules::statusGame, StatusGame::menu);
   EXPECT_EQ(Modules::totalCoin, 5000);
   EXPECT_EQ(Modules::totalKey, 2);

@@ -60,7 +60,7 @@ class Characters : public qvtest::GameTest {
   std::string oldAssets_, oldGenerated_;
 };
 
-constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003", "Hero004"};
+constexpr const char* kHeroes[] = {"Hero001", "Hero002", "Hero003", "Hero004", "Hero005", "Hero006"};
 constexpr const char* kHead = "Hips/Body/Spine/Neck/Head";
 
 TEST_F(Characters, EveryFigureLoadsWithItsPartsAndBindsEveryClip) {

@@ -363,6 +363,71 @@ class Tadita(Look):
         return []
 
 
+class Runubis(Look):
+    """005: a striped gold and blue headdress, a broad gold collar, a white wrap skirt, gold arm bands, sandals."""
+
+    def __init__(self):
+        super().__init__(head=0.74, thigh=0.72, shin=0.68, torso=0.9, chest_w=0.92, waist_w=0.72, depth=0.44,
+                         top="#6b3e26", sleeve="#6b3e26", fore_col="#6b3e26", pants="#f4efe1", shin_col="#6b3e26",
+                         shoe="#c8932e", sole="#7a4a2a", hair="#101010", pack="#1d4fa3", skin="#6b3e26",
+                         eyes="#101010")
+
+    def head_items(self):
+        h = self.head
+        return [
+            node("Nemes", (0, h * 0.72, -h * 0.06), [mr("box", (h * 1.14, h * 0.62, h * 1.06), "#e0b43a")]),
+            node("NemesStripe", (0, h * 0.72, -h * 0.06), [mr("box", (h * 1.17, h * 0.16, h * 1.09), "#1d4fa3")]),
+            node("FlapL", (-h * 0.52, h * 0.2, h * 0.12), [mr("box", (0.14, h * 0.9, h * 0.36), "#e0b43a")], rot=(0, 0, -8)),
+            node("FlapR", (h * 0.52, h * 0.2, h * 0.12), [mr("box", (0.14, h * 0.9, h * 0.36), "#e0b43a")], rot=(0, 0, 8)),
+            node("Cobra", (0, h * 1.0, h * 0.5), [mr("cone", (0.14, 0.26, 0.14), "#ffd166", segments=6)]),
+        ]
+
+    def torso_items(self):
+        t, d = self.torso, self.depth
+        return [
+            node("Collar", (0, t - 0.06, 0), [mr("cylinder", (self.chest_w + 0.16, 0.16, d + 0.22), "#e0b43a",
+                                                   segments=10)]),
+            node("CollarBand", (0, t - 0.16, 0), [mr("cylinder", (self.chest_w + 0.12, 0.07, d + 0.18), "#1d4fa3",
+                                                       segments=10)]),
+        ]
+
+    def hip_items(self):
+        return [node("Wrap", (0, -0.02, 0), [mr("cone", (self.waist_w + 0.26, 0.5, self.depth + 0.26), "#f4efe1",
+                                                 segments=10)]),
+                node("Sash", (0, 0.16, 0), [mr("box", (self.waist_w + 0.06, 0.1, self.depth + 0.04), "#e0b43a")])]
+
+
+class RockStar(Look):
+    """006: a red mohawk, dark glasses, a studded black jacket, grey ripped jeans, a guitar slung on the back."""
+
+    def __init__(self):
+        super().__init__(head=0.74, thigh=0.72, shin=0.68, torso=0.92, chest_w=0.94, waist_w=0.72, depth=0.46,
+                         top="#1b1b1f", sleeve="#1b1b1f", fore_col=None, pants="#6c757d", shin_col="#6c757d",
+                         shoe="#e63946", sole="#f4f4f4", hair="#e63946", pack="#1b1b1f", skin="#f1c6a4")
+
+    def head_items(self):
+        h = self.head
+        return [
+            node("Hair", (0, h * 0.76, -h * 0.1), [mr("sphere", (h * 0.9, h * 0.4, h * 0.86), "#2b1a12", segments=10)]),
+            node("Mohawk", (0, h * 1.08, -h * 0.06), [mr("box", (0.14, h * 0.44, h * 0.92), self.hair)], rot=(-10, 0, 0)),
+            node("Glasses", (0, h * 0.56, h * 0.47), [mr("box", (h * 0.78, 0.13, 0.06), "#101014")]),
+        ]
+
+    def torso_items(self):
+        t, d = self.torso, self.depth
+        return [
+            node("GuitarBody", (0.05, t * 0.36, -d / 2 - 0.14), [mr("cylinder", (0.62, 0.12, 0.5), "#d62828", segments=10)],
+                 rot=(90, 0, 20)),
+            node("GuitarNeck", (0.05, t * 0.36, -d / 2 - 0.14), [mr("box", (0.1, 0.95, 0.06), "#7a4a2a", center=(0, 0.7, 0))],
+                 rot=(0, 0, 20)),
+            node("Shirt", (0, t * 0.55, d / 2 + 0.005), [mr("box", (0.3, t * 0.8, 0.03), "#f4f4f4")]),
+            node("Studs", (0, t - 0.1, 0), [mr("box", (self.chest_w + 0.04, 0.06, d + 0.04), "#c0c6cc")]),
+        ]
+
+    def hip_items(self):
+        return [node("Belt", (0, 0.18, 0), [mr("box", (self.waist_w + 0.04, 0.1, self.depth * 0.98), "#c0c6cc")])]
+
+
 class Guard(Look):
     """The chaser: a station guard in a navy uniform, peaked cap, high-visibility vest, a torch in
     one hand and a whistle on a cord. Taller and heavier than the runners."""
@@ -1193,11 +1258,53 @@ def board_splitex():
     return m
 
 
+def board_speedster():
+    m = Obj()
+    y0, y1 = BOARD_LIFT, BOARD_TOP
+    m.prism(deck_outline(2.7, 0.7, power=2.0, nose=0.6), y0, y1, "#e63946", "#f4f4f4", "#7a1018")
+    for x in (-0.12, 0.12):  # racing stripes
+        m.box((x, y1 + 0.01, 0.1), (0.08, 0.02, 2.2), "#f4f4f4")
+    for x in (-0.3, 0.3):  # tail fins
+        m.prism([(x - 0.03, -1.3), (x + 0.03, -1.3), (x + 0.03, -0.9), (x - 0.03, -0.9)], y1, y1 + 0.26,
+                "#ffd60a", "#ffd60a")
+    m.box((0, y0 - 0.05, 0), (0.3, 0.1, 1.8), "#ff9f1a")
+    return m
+
+
+def board_impedus():
+    m = Obj()
+    y0, y1 = BOARD_LIFT, BOARD_TOP
+    m.prism(deck_outline(2.4, 1.0, power=3.4), y0 - 0.04, y1, "#1f5d3a", "#c8932e", "#0f2e1d")
+    for x in (-0.3, 0.3):
+        for z in (-0.8, 0.0, 0.8):  # gold studs
+            m.box((x, y1 + 0.02, z), (0.12, 0.04, 0.12), "#ffd166")
+    for x in (-0.3, 0.3):  # two round thrusters
+        m.prism([(x + 0.18 * math.cos(a * math.pi / 4), -1.0 + 0.18 * math.sin(a * math.pi / 4)) for a in range(8)],
+                y0 - 0.2, y0 - 0.04, "#35e0ff", "#5c6770")
+    return m
+
+
+def board_hunny():
+    m = Obj()
+    y0, y1 = BOARD_LIFT, BOARD_TOP
+    m.prism(deck_outline(2.3, 0.95, power=2.0), y0, y1, "#ff8fc7", "#ffffff", "#c2417f")
+    for x, z in ((-0.2, 0.5), (0.22, -0.1), (-0.15, -0.7), (0.2, 0.8)):  # white spots
+        m.box((x, y1 + 0.01, z), (0.16, 0.02, 0.16), "#ffffff")
+    for x in (-0.18, 0.18):  # bunny ears up at the tail
+        m.prism([(x - 0.07, -1.1), (x + 0.07, -1.1), (x + 0.07, -0.98), (x - 0.07, -0.98)], y1, y1 + 0.42,
+                "#ffffff", "#ffd1e8")
+    m.box((0, y0 - 0.05, 0), (0.5, 0.1, 1.2), "#ffffff")
+    return m
+
+
 # id, name (for the shop's text, by note index), mesh maker, material colour and glow
 BOARDS = [
     ("001", "Tourister", 0, board_tourister, "#ffffff", None),
     ("002", "Outspace", 1, board_outspace, "#ffffff", "#101830"),
     ("003", "Splitex", 2, board_splitex, "#ffffff", None),
+    ("004", "Speedster", 3, board_speedster, "#ffffff", None),
+    ("005", "Impedus", 4, board_impedus, "#ffffff", "#081a10"),
+    ("006", "Hunny", 5, board_hunny, "#ffffff", None),
 ]
 
 
@@ -1209,6 +1316,8 @@ CHARACTERS = [
     ("002", Stella, "N02", 1, 12000),
     ("003", Akio, "N03", 3, 15000),
     ("004", Tadita, "N04", 2, 18000),
+    ("005", Runubis, "N05", 4, 22000),
+    ("006", RockStar, "N06", 5, 26000),
 ]
 
 HERO_FIELDS = [

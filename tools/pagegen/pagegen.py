@@ -248,10 +248,21 @@ def hud():
         ui("ContainEffectAddPoint", rect((0, 0), (10, 10))),
         ui("ContainEffectAvatar", rect((-120, -180), (10, 10), TR)),
         coins, score, multiplier, rival, pause, guide,
-        ui("PanelMissions", rect((0, -110), (300, 48), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
-           active=False, children=[label("Text", "Mission", (0, 0), (280, 40), 22)]),
-        ui("PanelChallenge", rect((0, -164), (300, 48), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
-           active=False, children=[label("Text", "Challenge", (0, 0), (280, 40), 22)]),
+        ui("PanelMissions", rect((0, -110), (170, 52), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+           active=False, comment="The running mission: the item's icon and items picked / items wanted.",
+           children=[ui("IconMissions", rect((-54, 0), (44, 44)), image("#ffffff", "item_star.png")),
+                     ui("TextMissions", rect((22, 0), (100, 44)), children=[
+                         label("TextMissions", "0/0", (0, 0), (100, 44), 28, grad=("#ffffff", "#ffd54f"))])]),
+        ui("PanelChallenge", rect((0, -168), (300, 52), (0.5, 1)), image([1, 1, 1, 0.85], "panel.png", True),
+           active=False, comment="The challenge word, one letter per copy of Text, taken letters in yellow.",
+           children=[ui("Content", rect((0, 0), (280, 44)), children=[label("Text", "A", (0, 0), (30, 44), 34, color="#002846")])]),
+        ui("PanelBonus", rect((0, 60), (300, 150)), {"type": "DisableMe"}, active=False,
+           comment="A mission or challenge reward: child 1 holds the icon, the amount and a title.",
+           children=[ui("Back", rect((0, 0), (300, 150)), image([0.05, 0.1, 0.25, 0.8], "panel.png", True)),
+                     ui("Body", rect((0, 0), (300, 150)), children=[
+                         ui("Icon", rect((-70, 10), (90, 90)), image("#ffffff", "bonus_coin.png")),
+                         label("Amount", "x0", (50, 10), (150, 70), 44, grad=("#ffffff", "#ffd54f")),
+                         label("Title", "", (0, -50), (280, 36), 24)])]),
         banner,
     ])
 
@@ -434,6 +445,7 @@ def page_fields(captions):
     f = {
         "type": "PageMainGame",
         "containMainGame": "MainGameRoot", "containUIMenu": m, "containUIPlay": p,
+        "containAchievement": "AchievementRoot", "containHighScore": "HighScoreRoot",
         "textSkis": m + "/Boards/TextSkis", "textKey": m + "/Keys/TextKey",
         "parentSkis": m + "/Boards/ParentSkis", "parentKey": m + "/Keys/ParentKey",
         "textNeedKeys": d + "/DialogNotEnoughKeys/Box/TextNeedKeys",
@@ -445,7 +457,7 @@ def page_fields(captions):
         "panelShowBuyItems": "BoostButton", "panelEffectAddPoint": "EffectAddPoint",
         "panelShowEatItemsLeft": "PanelEatItemLeft", "panelShowEatItemsRight": "PanelEatItemRight",
         "panelHighScoreNow": p + "/PanelHighScoreNow", "panelGameGuide": p + "/PanelGameGuide",
-        "panelMissions": p + "/PanelMissions", "panelChallenge": p + "/PanelChallenge",
+        "panelMissions": p + "/PanelMissions", "panelChallenge": p + "/PanelChallenge", "panelBonus": p + "/PanelBonus",
         "panelCrackGlass": "MainGameRoot/MainUI/PanelCrackGlass", "panelFakeCity": "FakeCity",
         "panelBGEffectBonus": "MainGameRoot/MainUI/PanelBGEffectBonus",
         "panelTextEffectBonus": p + "/PanelTextEffectBonus",
@@ -469,9 +481,15 @@ def page_fields(captions):
         "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",
         "textContentBonusFirst": d + "/DialogBonusFirst/Box/Content",
         "textButtonBonusFirst": d + "/DialogBonusFirst/Box/ButtonClose/Label",
+        # The pages where coins are spent (tools/pagegen/shopgen.py writes them).
+        "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
+        "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
     }
     import social
     f.update(social.page_fields())
+    # The screens around the run (around.py) keep their links when this page is written again.
+    from around import page_fields as around_fields
+    f.update(around_fields())
     return f
 
 

@@ -1,0 +1,115 @@
+#pragma once
+// The results page: the run's score and coins (or the best and the coins held, from the menu),
+// the chosen runner, the double-coins offer paid by a rewarded video, and the leaderboard tabs
+// (friends, country, world, multiplayer) filled from the score server after the best score is
+// posted. From here: the next run, the menu or the shop.
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Task.h"
+
+namespace engine {
+class Template;
+namespace ui {
+class Text;
+class Image;
+class Button;
+struct Sprite;
+}  // namespace ui
+}  // namespace engine
+
+namespace qv {
+
+class FriendScores;
+struct ScoreRow;
+
+class PageAchievement : public engine::Behaviour {
+  QV_COMPONENT(PageAchievement)
+ public:
+  enum Tab { friends = 0, country = 1, world = 2, multiplayer = 3, kTabs = 4 };
+
+  engine::ui::Text *textKey = nullptr, *textCoin = nullptr, *textHighScore = nullptr, *textHighCoin = nullptr;
+  engine::Vec3 pointShowHero{0.0f};
+  float scaleShowHero = 1;
+  engine::ui::Image* fbAvatar = nullptr;
+  engine::ui::Text *fbName = nullptr, *fbScore = nullptr, *fbIndex = nullptr;
+  engine::GameObject* doubleCoin = nullptr;
+  const engine::Template *listTempFriend = nullptr, *listTempCountry = nullptr, *listTempWorld = nullptr,
+                         *listTempMultiplayer = nullptr;
+  engine::GameObject *parentListFriend = nullptr, *parentListCountry = nullptr, *parentListWorld = nullptr,
+                     *parentListMultiplayer = nullptr;
+  engine::Vec2 pointListFriend{0.0f}, pointListCountry{0.0f}, pointListWorld{0.0f}, pointListMultiplayer{0.0f};
+  engine::GameObject* panelFBLogin = nullptr;
+  engine::GameObject *panelLoadingA = nullptr, *panelLoadingB = nullptr, *panelLoadingC = nullptr,
+                     *panelLoadingD = nullptr;
+  engine::Color colorBlinkCoinA{1.0f}, colorBlinkCoinB{0.3f, 0.85f, 0.35f, 1.0f};
+  engine::Color colorBlinkTextA{0.0f, 0.0f, 0.0f, 1.0f}, colorBlinkTextB{1.0f};
+  // The own row of a list, painted so the player finds it.
+  engine::Color colorOwnRow{1.0f, 0.83f, 0.3f, 1.0f};
+  // Labels written by ChangeAllLanguage.
+  engine::ui::Text *textPlay = nullptr, *textScore = nullptr, *textDoubleCoin = nullptr, *textNoName = nullptr,
+                   *textLoginFB = nullptr, *textNoteBonus = nullptr, *textTitle = nullptr;
+  std::vector<engine::ui::Text*> textTopFriend, textTopCountry, textTopWorld, textTopMultiplayer, textLoading;
+  // The tab buttons, to show which one is chosen.
+  std::vector<engine::GameObject*> tabButtons;
+
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+  void CallStart();
+  void ChangeAllLanguage();
+  // Buttons.
+  void DoubleCoins();
+  void ButtonLoginFacebook();
+  void ButtonTopFacebookClick();
+  void ButtonTopCountryClick();
+  void ButtonTopWorldClick();
+  void ButtonTopMultiplayerClick();
+  void ButtonPlayClick();
+  void ButtonGoHomeClick();
+  void ButtonShopClick();
+  // Timer routines.
+  void BlinkDoubleCoin();
+  void PostScoreFacebook();
+  void GetScoreFacebook();
+  void GetBoardScoreFacebook();
+  void PostScoreWorld();
+  // The rewarded video's answer.
+  void CallReward(bool rewarded);
+
+  // Builds a tab's list from a reply; false when it held no list.
+  bool FillList(Tab tab, const std::string& reply);
+  engine::GameObject* list(Tab tab) const { return panelTop_[tab]; }
+  bool statusPost() const { return statusPost_; }
+  bool offerOpen() const { return offerOpen_; }
+  bool visible() const;
+  // How often the page opened in this session (the report).
+  static inline int timesShown = 0;
+
+ private:
+  engine::Task PostScore();
+  engine::Task GetList(Tab tab);
+  void ShowTab(Tab tab);
+  void PaintDoubleCoin(bool b);
+  void SetDoubleCoinEnabled(bool on);
+  engine::GameObject* LoadingPanel(Tab tab) const;
+  FriendScores* Friends();
+
+  bool statusPost_ = false;
+  bool doubled_ = false;    // this run's coins were doubled
+  bool offerOpen_ = false;  // the page follows a run with coins: the offer stands
+  bool blinkB_ = false;
+  engine::GameObject* panelTop_[kTabs] = {};
+  int listGeneration_[kTabs] = {};
+  std::vector<engine::ui::Sprite*> listAvatar_[kTabs];
+  engine::GameObject* mainCharacter_ = nullptr;
+  engine::Vec3 heroAt_{0.0f};
+  FriendScores* fbController_ = nullptr;
+};
+
+}  // namespace qv

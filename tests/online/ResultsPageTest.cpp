@@ -1,0 +1,254 @@
+// The results page against the real quorvane-server on loopback: the best score posted, the
+// country, world and multiplayer tabs filled with the own row marked, the server down; and the
+// double-coins reward granted once, saved, only for a video watched to the end.
+#ifdef QUORVANE_SERVER_BIN
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "TestEnv.h"
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/Assets.h"
+#include "engine/SceneLoader.h"
+#include "engine/Settings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "online/RewardedVideo.h"
+#include "online/ScoreServer.h"
+#include "online/WebService.h"
+#include "pages/PageAchievement.h"
+
+using qv::Modules;
+using qv::PageAchievement;
+
+namespace {
+
+// A video provider whose answer the test picks; it may answer more than once.
+struct FakeVideo : qv::RewardedVideo {
+  bool IsLoaded() const override { return true; }
+  void Show(std::function<void(bool)> done) override { pending = std::move(done); ++shown; }
+  std::function<void(bool)> pending;
+  int shown = 0;
+};
+
+class ResultsPage : public qvtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Modules::LoadDataSave();
+    oldAssets_ = engine::Assets::assetsDir();
+    oldGenerated_ = engine::Assets::generatedDir();
+    const std::string bin = QUORVANE_BIN;
+    engine::Assets::SetRoots(QUORVANE_ASSETS, bin.substr(0, bin.rfind('/')) + "/generated");
+    engine::SceneLoader::ClearTemplates();
+    engine::SceneLoader::LoadTemplates();
+    engine::Settings::Reload();
+    qv::WebService::Reset({});
+    BuildPage();
+  }
+  void TearDown() override {
+    qv::RewardedVideo::Set(nullptr);
+    scene.reset();
+    engine::SceneLoader::ClearTemplates();
+    engine::Assets::SetRoots(oldAssets_, oldGenerated_);
+    qv::WebService::Reset({});
+    engine::Settings::Reload();
+    GameTest::TearDown();
+  }
+  void StartServer() {
+    ASSERT_TRUE(server.Start(dataDir + "/scores.db")) << "quorvane-server did not start";
+    engine::Settings::Set("server", server.Base());
+  }
+  // The page as the scene builds it, reduced to what the test reads.
+  void BuildPage() {
+    root = scene->CreateObject("AchievementRoot");
+    Modules::containAchievement = root;
+    Modules::containMainGame = scene->CreateObject("MainGameRoot");
+    engine::GameObject* cam = scene->CreateObject("MainCamera", &root->transform);
+    page = cam->AddComponent<PageAchievement>();
+    page->listTempCountry = engine::SceneLoader::Get("ListTopCountry");
+    page->listTempWorld = engine::SceneLoader::Get("ListTopWorld");
+    page->listTempMultiplayer = engine::SceneLoader::Get("ListTopMultiplayer");
+    ASSERT_TRUE(page->listTempCountry && page->listTempWorld && page->listTempMultiplayer);
+    page->parentListCountry = scene->CreateObject("ListCountry", &root->transform);
+    page->parentListWorld = scene->CreateObject("ListWorld", &root->transform);
+    page->parentListMultiplayer = scene->CreateObject("ListMultiplayer", &root->transform);
+    page->panelLoadingB = scene->CreateObject("LoadingWorld", &root->transform);
+    page->panelLoadingC = scene->CreateObject("LoadingCountry", &root->transform);
+    page->panelLoadingD = scene->CreateObject("LoadingMultiplayer", &root->transform);
+    engine::GameObject* button = scene->CreateObject("ButtonDoubleCoin", &root->transform);
+    button->AddComponent<engine::ui::Image>();
+    page->doubleCoin = button;
+    page->textCoin = scene->CreateObject("TextCoin", &root->transform)->AddComponent<engine::ui::Text>();
+  }
+  template <class F>
+  bool RunUntil(F done, int maxFrames = 4000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      scene->Frame(1.0f / 60.0f);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  void OtherPlayer(const std::string& id, const std::string& name, int score, const std::string& country) {
+    qv::SaveLoadData::SaveData("CodeCountry", country, true);
+    engine::WebClient::Fields f = qv::ScoreServer::PostFields();
+    for (auto& [k, v] : f) {
+      if (k == "idUser") v = id;
+      if (k == "name") v = name;
+      if (k == "score") v = std::to_string(score);
+      if (k == "win") v = std::to_string(score / 100);  // races too, for the multiplayer list
+    }
+    auto r = qv::WebService::Client().Post(qv::WebService::ScoreServerUrl(Modules::linkPost), f);
+    ASSERT_TRUE(RunUntil([&] { return r->isDone(); }));
+    ASSERT_EQ(r->text(), "Done") << r->error();
+  }
+  struct Row {
+    std::string index, name, score;
+    bool own;
+  };
+  std::vector<Row> Rows(PageAchievement::Tab tab) {
+    std::vector<Row> out;
+    engine::GameObject* list = page->list(tab);
+    engine::GameObject* content = list ? Modules::GetChildGameObject(list, "Content") : nullptr;
+    if (!content) return out;
+    auto text = [](engine::GameObject* g, const char* n) {
+      engine::GameObject* c = Modules::GetChildGameObject(g, n);
+      return c ? c->GetComponent<engine::ui::Text>()->text : std::string("?");
+    };
+    for (engine::Transform* t : content->transform.children()) {
+      if (!t->gameObject->activeSelf()) continue;
+      auto* img = t->gameObject->GetComponent<engine::ui::Image>();
+      out.push_back({text(t->gameObject, "Index"), text(t->gameObject, "Name"), text(t->gameObject, "Score"),
+                     img && img->color == page->colorOwnRow});
+    }
+    return out;
+  }
+  bool AllBuilt() {
+    return page->list(PageAchievement::country) && page->list(PageAchievement::world) &&
+           page->list(PageAchievement::multiplayer);
+  }
+
+  qvtest::ServerProcess server;
+  engine::GameObject* root = nullptr;
+  PageAchievement* page = nullptr;
+  std::string oldAssets_, oldGenerated_;
+};
+
+TEST_F(ResultsPage, PostsTheBestAndFillsThreeTabsWithTheOwnRowMarked) {
+  StartServer();
+  OtherPlayer("device-a", "Ana", 900, "FR");
+  OtherPlayer("device-b", "Ben", 500, "FR");
+  OtherPlayer("device-c", "Cid", 300, "FR");
+  OtherPlayer("device-d", "Dora", 700, "DE");
+  qv::SaveLoadData::SaveData("CodeCountry", "FR", true);
+  Modules::fbName = "Me";
+  Modules::totalScore = 450;
+  Modules::showScorePlay = true;
+  Modules::scorePlayer = 450;
+  Modules::coinPlayer = 30;
+
+  page->CallStart();
+  EXPECT_TRUE(page->panelLoadingC->activeSelf()) << "loading while the lists are on their way";
+  ASSERT_TRUE(RunUntil([&] { return AllBuilt(); }));
+  EXPECT_TRUE(page->statusPost());
+
+  const std::vector<Row> country = Rows(PageAchievement::country);
+  ASSERT_EQ(country.size(), 4u);
+  const char* names[] = {"Ana", "Ben", "Me", "Cid"};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(country[i].index, std::to_string(i + 1));
+    EXPECT_EQ(country[i].name, names[i]);
+    EXPECT_EQ(country[i].own, i == 2) << country[i].name;
+  }
+  EXPECT_EQ(country[2].score, "450") << "the best score was posted";
+  EXPECT_FALSE(page->panelLoadingC->activeSelf());
+
+  const std::vector<Row> world = Rows(PageAchievement::world);
+  ASSERT_EQ(world.size(), 5u) << "the world list holds every country";
+  EXPECT_EQ(world[1].name, "Dora");
+  const std::vector<Row> races = Rows(PageAchievement::multiplayer);
+  ASSERT_EQ(races.size(), 4u) << "those who raced";
+  EXPECT_EQ(races[0].name, "Ana");
+  EXPECT_EQ(races[0].score, "9") << "the races won, as the server counts them";
+  EXPECT_FALSE(page->panelLoadingB->activeSelf());
+  EXPECT_FALSE(page->panelLoadingD->activeSelf());
+
+  // Opened again, the lists are rebuilt, not stacked.
+  page->CallStart();
+  ASSERT_TRUE(RunUntil([&] { return page->statusPost(); }));
+  Frames(200);
+  EXPECT_EQ(Rows(PageAchievement::country).size(), 4u);
+}
+
+TEST_F(ResultsPage, ServerDownLeavesTheTabsLoading) {
+  engine::Settings::Set("server", "http://127.0.0.1:1");  // nothing listens there
+  Modules::maxTime = 0.5f;
+  Modules::totalScore = 450;
+  page->CallStart();
+  Frames(6 * 60);
+  EXPECT_FALSE(page->statusPost());
+  EXPECT_FALSE(AllBuilt());
+  for (engine::GameObject* p : {page->panelLoadingB, page->panelLoadingC, page->panelLoadingD})
+    EXPECT_TRUE(p->activeSelf()) << p->name;
+}
+
+TEST_F(ResultsPage, DoubleCoinsIsGrantedOnceForAVideoWatchedToTheEnd) {
+  struct Case {
+    const char* what;
+    bool afterRun;
+    std::vector<bool> answers;  // what the video says, in turn
+    bool hideFirst;             // the page was left before the answer
+    int want;                   // coins held after
+  };
+  const Case cases[] = {
+      {"watched", true, {true}, false, 1250},
+      {"watched, answered twice", true, {true, true}, false, 1250},
+      {"closed early", true, {false}, false, 1000},
+      {"closed early, then watched", true, {false, true}, false, 1250},
+      {"answer after the page was left", true, {true}, true, 1000},
+      {"opened from the menu", false, {true}, false, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeVideo video;
+    qv::RewardedVideo::Set(&video);
+    Modules::totalCoin = 1000;  // the run's 250 already added by the game over
+    Modules::SaveCoin();
+    Modules::coinPlayer = 250;
+    Modules::showScorePlay = c.afterRun;
+    root->SetActive(true);
+    page->CallStart();
+    for (bool answer : c.answers) {
+      page->DoubleCoins();
+      if (c.hideFirst) root->SetActive(false);
+      if (video.pending) video.pending(answer);
+      page->DoubleCoins();  // a second tap
+      if (video.pending) video.pending(answer);
+    }
+    EXPECT_EQ(Modules::totalCoin, c.want);
+    Modules::totalCoin = -1;
+    Modules::LoadDataSave();
+    EXPECT_EQ(Modules::totalCoin, c.want) << "saved at once";
+    // Opened again from the menu, the offer is gone.
+    Modules::showScorePlay = false;
+    root->SetActive(true);
+    page->CallStart();
+    EXPECT_FALSE(page->offerOpen());
+    if (video.pending) video.pending(true);
+    EXPECT_EQ(Modules::totalCoin, c.want);
+  }
+  // Without an advert layer there is no video and nothing is granted.
+  qv::RewardedVideo::Set(nullptr);
+  Modules::totalCoin = 1000;
+  Modules::showScorePlay = true;
+  page->CallStart();
+  page->DoubleCoins();
+  EXPECT_EQ(Modules::totalCoin, 1000);
+}
+
+}  // namespace
+
+#endif
