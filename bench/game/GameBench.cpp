@@ -5,6 +5,7 @@
 // frame's start to the next: input, the scene's frame with
 // its physics steps, and the loop around it.
 //   default: headless, the simulation alone.
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the frames in a run are counted.
 //   --render: drawn at 480x800 with the full HUD (SDL_VIDEODRIVER=offscreen and two llvmpipe
 //             threads unless the environment says otherwise), on the virtual clock.
 #include <algorithm>
@@ -18,19 +19,46 @@
 #include <string>
 #include <vector>
 
+#include <execinfo.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+#ifndef CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+#include <unistd.h>
+
 #include "core/Modules.h"
 #include "engine/Object.h"
 #include "track/ItemInformation.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/render/GlRenderer.h"
 
 namespace {
 std::atomic<long long> gAllocs{0};
+// QUORVANE_BENCH_ALLOC_TRACE=N: the stacks of the first N allocations in a run's frames go to stderr.
+std::atomic<bool> gTracing{false};
+std::atomic<int> gTraceLeft{0};
+thread_local bool tInTrace = false;
+
+void TraceAllocation() {
+  if (!gTracing.load(std::memory_order_relaxed) || tInTrace || gTraceLeft.fetch_sub(1) <= 0) return;
+  tInTrace = true;
+  void* stack[24];
+  const int depth = backtrace(stack, 24);
+  static const char line[] = "--- allocation in a run frame\n";
+  (void)!write(2, line, sizeof line - 1);
+  backtrace_symbols_fd(stack, depth, 2);
+  tInTrace = false;
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
   gAllocs.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -54,6 +82,11 @@ int main(int argc, char** argv) {
   const std::string data = (std::filesystem::temp_directory_path() / ("qv-game-bench-" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(data);
 
+  if (const char* n = std::getenv("QUORVANE_BENCH_ALLOC_TRACE")) {
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder now, not inside the first traced allocation
+    gTraceLeft = std::atoi(n);
+  }
   engine::AppOptions o;
   o.headless = !render;
   o.virtualClock = true;
@@ -92,6 +125,9 @@ int main(int argc, char** argv) {
       lastZ[i] = z;
     }
   };
+  long long drawCalls = 0, drawCalls2d = 0, quads2d = 0;
+  double pixels2d = 0;
+  long long framesUploading = 0;
   std::vector<double> ms;
   std::vector<long long> allocs;
   ms.reserve(static_cast<size_t>(frames));
@@ -107,11 +143,19 @@ int main(int argc, char** argv) {
     if (lastInRun && inRun) {
       ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       allocs.push_back(a - lastAllocs);
+      const auto& st = engine::render::GlRenderer::lastFrameStats();
+      drawCalls += st.drawCalls, drawCalls2d += st.drawCalls2d, quads2d += st.quads2d;
+      pixels2d += st.pixels2d;
+      if (st.textureUploads > 0) ++framesUploading;
     }
     if (inRun) CoinCensus();
     last = Clock::now();
     lastAllocs = gAllocs.load(std::memory_order_relaxed);
+    // Under callgrind (--instr-atstart=no) only the frames of a run are counted.
+    if (inRun && !lastInRun) CALLGRIND_START_INSTRUMENTATION;
+    if (!inRun && lastInRun) CALLGRIND_STOP_INSTRUMENTATION;
     lastInRun = inRun;
+    gTracing.store(inRun && gTraceLeft.load(std::memory_order_relaxed) > 0, std::memory_order_relaxed);
   });
   const int code = engine::App::Run(o, "Loading");
   std::filesystem::remove_all(data);
@@ -132,6 +176,12 @@ int main(int argc, char** argv) {
               render ? "drawn 480x800 with the HUD" : "headless", ms.size(), at(0.5), at(0.99), sorted.back());
   std::printf("heap allocations in those frames: %lld in %lld frames (most in one frame %lld), %.3f per frame\n", total,
               framesWith, most, static_cast<double>(total) / static_cast<double>(ms.size()));
+  if (render) {
+    const double n = static_cast<double>(ms.size());
+    std::printf("per frame: %.1f draw calls (%.1f of the 2D layer), %.1f 2D quads covering %.2f screens\n",
+                drawCalls / n, drawCalls2d / n, quads2d / n, pixels2d / n / (480.0 * 800.0));
+    std::printf("frames that sent a texture to the GPU: %lld\n", framesUploading);
+  }
   std::printf("coins in the runner's path that went by untaken: %lld\n", missedInPath);
   return 0;
 }

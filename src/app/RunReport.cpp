@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ads/AdKit.h"
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "hero/HeroController.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
@@ -99,7 +101,15 @@ std::string RunReport::Line() const {
   std::snprintf(run, sizeof run, " survived=%.1f state=%s bank=%d keys=%d best=%ld", longest,
                 st >= 0 && st < 8 ? kStates[st] : "-", Modules::totalCoin, Modules::totalKey,
                 static_cast<long>(std::lround(Modules::totalScore)));
-  char buf[768];
+  // How often each page after a run opened in the session.
+  char pages[96];
+  std::snprintf(pages, sizeof pages, " pages=highscore:%d,box:%d,results:%d", PageHighScore::timesShown,
+                Modules::openBoxShown, PageAchievement::timesShown);
+  // The online race: how the last one ended and the wins counted; the advert cards shown.
+  char race[96];
+  std::snprintf(race, sizeof race, " race=%s raceWins=%d cards=%d", RunEffectViewEnemy::lastOutcome, Modules::totalWin,
+                ads::AdKit::Get().cardsShown);
+  char buf[1024];
   std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
@@ -110,11 +120,7 @@ std::string RunReport::Line() const {
   char pickups[96];
   std::snprintf(pickups, sizeof pickups, " coinsTaken=%d powerups=%d", HeroController::coinsTaken,
                 HeroController::powerUpsTaken);
-  // How often each page after a run opened in the session.
-  char pages[96];
-  std::snprintf(pages, sizeof pages, " pages=highscore:%d,box:%d,results:%d", PageHighScore::timesShown,
-                Modules::openBoxShown, PageAchievement::timesShown);
-  return line + pickups + pages;
+  return line + pickups + pages + race;
 }
 
 void RunReport::OnDestroy() {

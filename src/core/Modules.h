@@ -244,6 +244,8 @@ class Modules {
   static void UpdateIndexRunTerrain();
   // The animated "BONUS" / "ROAD" banner; the track generator calls it with type 2.
   static void ShowMessageBonusRoad(int typeMessage);
+  // The race's win (0) or lose (1) banner; pays valueBonus coins with its bonus line.
+  static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
 
   // ---- saved progress ----
   static void LoadDataSave();
@@ -286,6 +288,8 @@ class Modules {
   static void SaveNetworkNameRoom();
   static void SaveBonusWinFirst();
   static void SaveSettingValue();
+  // Applies the swipe sensitivity to the main page.
+  static void UpdateValueSensitivity();
 
   // ---- mission and challenge progress ----
   static void ResetMissions();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -20,6 +22,7 @@
 #include "pages/HeroLink.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/ItemInformation.h"
@@ -146,6 +149,13 @@ void Modules::ClearWayAround(engine::Vec3 center, float radius, bool items) {
 }
 
 void Modules::HandleGameOver() {
+  // A race's run ends in its loss; the result dialog saves and returns to the menu.
+  if (RunEffectViewEnemy::raceOn)
+    if (RunEffectViewEnemy* view = RunEffectViewEnemy::Current()) {
+      view->gameObject()->SetActive(true);
+      view->StartView(false);
+      return;
+    }
   CheckShowAds();
   UpdateIndexRunTerrain();
   showScorePlay = true;
@@ -174,8 +184,9 @@ void Modules::CheckShowAds() {
     ++runTimeShowInterstitial;
     return;
   }
-  // The advert layer shows it; without one the count is all there is.
+  // An interstitial that has not loaded by now is skipped; the count starts again all the same.
   ++interstitialsShown;
+  if (ADSController* ads = ADSController::Instance()) ads->ShowInterstitial();
   engine::Log::Info("interstitial %d", interstitialsShown);
   runTimeShowInterstitial = 0;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <thread>
 
 #include "engine/Assets.h"
@@ -14,6 +17,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
+
+extern char** environ;
 
 namespace engine {
 namespace {
@@ -57,7 +62,21 @@ void App::Quit(int code) {
 bool App::quitting() { return S().quit; }
 void App::OnSceneLoaded(std::function<void(const std::string&)> hook) { S().loadedHooks.push_back(std::move(hook)); }
 void App::AddPreFrameHook(std::function<void()> hook) { S().preFrame.push_back(std::move(hook)); }
-void App::OpenURL(const std::string& url) { Log::Info("open page: %s", url.c_str()); }
+// The desktop's browser through xdg-open, the address as its one argument (no shell). Headless
+// runs and addresses that are not web pages only log it.
+void App::OpenURL(const std::string& url) {
+  Log::Info("open page: %s", url.c_str());
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (!web || !S().scene || S().options.headless || !S().options.screenshot.empty()) return;
+  std::string program = "xdg-open", arg = url;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    Log::Warn("open page: no xdg-open to open %s", url.c_str());
+    return;
+  }
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
 
 std::string App::Usage() {
   std::string u =

@@ -1,8 +1,6 @@
 #include "pages/CooldownDialog.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <type_traits>
 
 #include "core/Modules.h"
 #include "engine/Input.h"
@@ -11,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "lang/LanguageFonts.h"
+#include "online/RewardedVideo.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
 #include "pages/ShopRules.h"
@@ -19,18 +18,7 @@ namespace qv {
 
 namespace {
 using L = AllLanguages;
-// A watched video is paid for even when its dialog went away meanwhile.
-template <class T>
-void Answer(bool watched, void* id) {
-  engine::GameObject* o = engine::GameObject::FromInstanceId(static_cast<int>(reinterpret_cast<intptr_t>(id)));
-  if (T* d = o ? o->GetComponent<T>() : nullptr) {
-    d->CallReward(watched);
-  } else if (watched) {
-    Modules::itemBonusViewAds = std::is_same_v<T, CooldownKey> ? "Key" : "Skis";
-    Modules::RewardKeysSkis();
-  }
-}
-}
+}  // namespace
 
 void CooldownDialog::VisitFields(engine::FieldVisitor& v) {
   v.Field("secondsCooldown", secondsCooldown);
@@ -105,10 +93,21 @@ void CooldownDialog::ButtonViewAdsClick() {
   allowClick_ = false;  // one request per cooldown, however often the button is tapped
   Modules::SaveNewDateTime(TimeName());
   Modules::itemBonusViewAds = BonusName();
-  // The video may end after this dialog is gone: the answer finds it again by its object's id.
-  const auto id = static_cast<intptr_t>(gameObject()->instanceId());
+  // The video may end after this dialog is gone: the answer finds it again by its object's id,
+  // and a watched video is paid for even then.
+  const int id = gameObject()->instanceId();
   const bool keys = Keys();
-  RewardedVideo::Request(keys ? &Answer<CooldownKey> : &Answer<CooldownSkis>, reinterpret_cast<void*>(id));
+  RewardedVideo::Current().Show([id, keys](bool watched) {
+    engine::GameObject* o = engine::GameObject::FromInstanceId(id);
+    CooldownDialog* d = nullptr;
+    if (o) d = keys ? static_cast<CooldownDialog*>(o->GetComponent<CooldownKey>()) : o->GetComponent<CooldownSkis>();
+    if (d) {
+      d->CallReward(watched);
+    } else if (watched) {
+      Modules::itemBonusViewAds = keys ? "Key" : "Skis";
+      Modules::RewardKeysSkis();
+    }
+  });
   UpdateTime();
 }
 

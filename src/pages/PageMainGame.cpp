@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/ADSController.h"
 #include "app/AutoPlayer.h"
 #include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
@@ -33,6 +34,7 @@
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
+#include "pages/RunEffectViewEnemy.h"
 #include "track/ChangeHeightFog.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
@@ -302,6 +304,7 @@ void PageMainGame::PublishToModules() {
 
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
+  if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
   if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
@@ -380,6 +383,7 @@ EnemyController* PageMainGame::chaser() const {
 
 void PageMainGame::ResetGame() {
   ++resets_;
+  if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   mesAniStart_ = false;
   tapPending_ = false;
   if (parSpeedFly)
@@ -595,6 +599,17 @@ void PageMainGame::FinishStart() {
   Invoke("CheckAvatarEnemy", 1);
   SetActive(panelMissions, false);
   SetActive(panelChallenge, false);
+  // A race: its view instead of the score to beat, no pause, no tutorial (not saved).
+  if (Modules::startViewOnline) {
+    SetActive(panelHighScoreNow, false);
+    if (panelViewEnemy) {
+      panelViewEnemy->SetActive(true);
+      if (auto* view = panelViewEnemy->GetComponent<RunEffectViewEnemy>()) view->ResetView();
+    }
+    if (buttonPause)
+      if (auto* b = buttonPause->GetComponent<engine::ui::Button>()) b->SetInteractable(false);
+    Modules::gameGuide = "NO";
+  }
   if (Modules::gameGuide == "YES") {
     Modules::SetAllowHoverbike(false);
     SetActive(panelGameGuide, true);
@@ -848,6 +863,7 @@ void StartBox(engine::GameObject* box) {
 }  // namespace
 
 void PageMainGame::ButtonPauseGameClick() {
+  if (Modules::startViewOnline) return;
   Click();
   if (!mesPauseGame || Modules::statusGame != StatusGame::play) return;
   OpenBox(mesPauseGame);

@@ -54,6 +54,8 @@ void AlignStart(engine::ui::Text* t) {
   constexpr int kArabic = 6;
   const int row = static_cast<int>(t->alignment) / 3;
   t->alignment = static_cast<engine::ui::TextAnchor>(row * 3 + (Modules::indexLanguage == kArabic ? 2 : 0));
+  // The Arabic running font's lines are tall: closer, so a description fits its panel.
+  t->lineSpacing = Modules::indexLanguage == kArabic ? 0.8f : 1.0f;
   t->SetDirty();
 }
 

@@ -54,4 +54,3 @@ long long SecondsBetween(const Modules::DateTime& then, const Modules::DateTime&
 
 }  // namespace qv::ShopRules
 
-#include "ads/RewardedVideo.h"

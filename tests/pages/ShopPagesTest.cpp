@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "online/RewardedVideo.h"
 #include "pages/CooldownDialog.h"
 #include "pages/PageOpenMysteryBox.h"
 #include "pages/PageShopItems.h"
@@ -142,7 +143,7 @@ class Cooldown : public ShopPages {
   }
   void TearDown() override {
     Modules::SetClockForTests(nullptr);
-    qv::RewardedVideo::SetProvider(nullptr);
+    qv::RewardedVideo::Set(nullptr);
     ShopPages::TearDown();
   }
   Modules::DateTime now_{};
@@ -186,8 +187,14 @@ TEST_F(Cooldown, OnlyAVideoWatchedToTheEndPaysAndEveryRequestRestartsTheWait) {
   Modules::SaveNewDateTime("GetKey");
   auto* keys = scene->CreateObject("DialogGetKeys")->AddComponent<qv::CooldownKey>();
   Frames(1);
-  static bool watched;
-  qv::RewardedVideo::SetProvider([](qv::RewardedVideo::Callback done, void* user) { done(watched, user); });
+  // A video that answers at once, watched or not.
+  struct Video : qv::RewardedVideo {
+    bool watched = false;
+    bool IsLoaded() const override { return true; }
+    void Show(std::function<void(bool)> done) override { done(watched); }
+  } video;
+  qv::RewardedVideo::Set(&video);
+  bool& watched = video.watched;
   struct Case {
     int second;
     bool watched;
@@ -209,7 +216,7 @@ TEST_F(Cooldown, OnlyAVideoWatchedToTheEndPaysAndEveryRequestRestartsTheWait) {
   Relaunch();
   EXPECT_EQ(Modules::totalKey, 1);
   // Without the advert layer nothing is ever granted.
-  qv::RewardedVideo::SetProvider(nullptr);
+  qv::RewardedVideo::Set(nullptr);
   At(100);
   keys->ShowMessageBox();
   keys->ButtonViewAdsClick();

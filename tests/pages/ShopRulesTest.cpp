@@ -232,22 +232,4 @@ TEST_F(Shop, VideoRewardsGrantByKindAndCap) {
   EXPECT_EQ(Modules::totalKey, keys);
 }
 
-TEST_F(Shop, WithoutAnAdvertLayerAVideoIsNeverWatched) {
-  qv::RewardedVideo::SetProvider(nullptr);
-  int calls = 0;
-  bool watched = true;
-  struct Out {
-    int* calls;
-    bool* watched;
-  } out{&calls, &watched};
-  qv::RewardedVideo::Request([](bool w, void* u) {
-    auto* o = static_cast<Out*>(u);
-    ++*o->calls;
-    *o->watched = w;
-  }, &out);
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(watched);
-  EXPECT_FALSE(qv::RewardedVideo::available());
-}
-
 }  // namespace

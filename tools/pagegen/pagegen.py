@@ -486,6 +486,9 @@ def page_fields(captions):
     }
     import social
     f.update(social.page_fields())
+    # The screens around the run (around.py) keep their links when this page is written again.
+    from around import page_fields as around_fields
+    f.update(around_fields())
     return f
 
 

@@ -205,7 +205,7 @@ def hero_page():
         return ui(name, full(), active=active, children=[
             ui(content, rect((0, 312), (470, 100), BOTTOM)),
             ui("NotePanel", rect((-92, 182), (280, 164), BOTTOM), image(DARK, "panel.png", True), children=[
-                label("Note", "", (0, 0), (256, 152), 14, align=3, best=True, lineSpacing=0.8)]),
+                label("Note", "", (0, 0), (256, 152), 14, align=3, best=True)]),
             ui("ButtonBuy", rect((136, 182), (180, 84), BOTTOM), image(GREEN, "button.png", True, ray=True),
                button(root, routine), children=[
                    ui("Coin", rect((-64, 4), (34, 34)), image("#ffffff", "bonus_coin.png")),

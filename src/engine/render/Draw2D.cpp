@@ -26,6 +26,9 @@ struct TextureData {
   TextureFilter filter = TextureFilter::linear;
   uint32_t revision = 1;
   std::vector<uint8_t> pixels;
+  // Rows changed by Update since revision changesSince (y0 > y1: none).
+  uint32_t changesSince = 1;
+  int changedY0 = 0, changedY1 = -1;
 };
 struct TextureTable {
   std::vector<std::unique_ptr<TextureData>> slots;  // id - 1
@@ -36,6 +39,10 @@ struct TextureTable {
 TextureTable& T() {
   static TextureTable t;
   return t;
+}
+uint32_t NextRevision() {
+  static uint32_t last = 0;
+  return ++last;
 }
 TextureData* Lookup(TextureHandle h) {
   auto& t = T();
@@ -57,13 +64,13 @@ TextureHandle Textures::Create(int width, int height, const uint8_t* rgba, Textu
   d->pixels.assign(n, 0);
   if (rgba) std::memcpy(d->pixels.data(), rgba, n);
   auto& t = T();
+  // Revisions count across all textures, so a reused slot never looks unchanged (or changed
+  // only in some rows) to a presenter that cached the old texture.
+  d->revision = d->changesSince = NextRevision();
   uint32_t id;
   if (!t.freeIds.empty()) {
     id = t.freeIds.back();
     t.freeIds.pop_back();
-    // A reused slot must not look unchanged to a presenter that cached the old texture.
-    static uint32_t generation = 1000000;
-    d->revision = ++generation;
     t.slots[id - 1] = std::move(d);
   } else {
     t.slots.push_back(std::move(d));
@@ -79,8 +86,27 @@ bool Textures::Update(TextureHandle h, int x, int y, int width, int height, cons
   for (int row = 0; row < height; ++row)
     std::memcpy(&d->pixels[(static_cast<size_t>(y + row) * d->width + x) * 4], rgba + static_cast<size_t>(row) * width * 4,
                 static_cast<size_t>(width) * 4);
-  ++d->revision;
+  d->revision = NextRevision();
+  if (d->changedY0 > d->changedY1) {
+    d->changedY0 = y, d->changedY1 = y + height - 1;
+  } else {
+    d->changedY0 = std::min(d->changedY0, y), d->changedY1 = std::max(d->changedY1, y + height - 1);
+  }
   return true;
+}
+
+bool Textures::ChangedRows(TextureHandle h, uint32_t sinceRevision, int& y0, int& y1) {
+  const TextureData* d = Lookup(h);
+  if (!d || sinceRevision < d->changesSince || sinceRevision >= d->revision || d->changedY0 > d->changedY1) return false;
+  y0 = d->changedY0, y1 = d->changedY1;
+  return true;
+}
+
+void Textures::ChangesTaken(TextureHandle h) {
+  if (TextureData* d = Lookup(h)) {
+    d->changesSince = d->revision;
+    d->changedY0 = 0, d->changedY1 = -1;
+  }
 }
 
 void Textures::Destroy(TextureHandle h) {

@@ -68,6 +68,12 @@ class Textures {
 
   // For the presenter: a change counter per texture, bumped by Create/Update.
   static uint32_t Revision(TextureHandle t);
+  // For the presenter: when every change since `sinceRevision` was an Update, the rows they
+  // touched (y0..y1, from the top), so a GPU copy at that revision takes only those rows.
+  // False: the whole picture must go again.
+  static bool ChangedRows(TextureHandle t, uint32_t sinceRevision, int& y0, int& y1);
+  // The presenter took the texture as it is now: start collecting changed rows afresh.
+  static void ChangesTaken(TextureHandle t);
   // Visits every live texture (the presenter uploads and frees GPU copies through this).
   static void ForEach(const std::function<void(TextureHandle, uint32_t revision)>& f);
 };

@@ -517,6 +517,19 @@ uint32_t GlRenderer::Texture(TextureHandle h) {
   GpuTexture& g = textures_[h.id];
   uint32_t rev = Textures::Revision(h);
   if (g.tex && g.revision == rev) return g.tex;
+  ++stats_.textureUploads;
+  const int w = Textures::Width(h), ht = Textures::Height(h);
+  int y0 = 0, y1 = -1;
+  // A glyph put in an atlas page changes a few rows: send those, not the whole page again.
+  if (g.tex && g.width == w && g.height == ht && Textures::ChangedRows(h, g.revision, y0, y1)) {
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, y1 - y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    Textures::Pixels(h) + static_cast<size_t>(y0) * static_cast<size_t>(w) * 4);
+    g.revision = rev;
+    Textures::ChangesTaken(h);
+    return g.tex;
+  }
   if (!g.tex) glGenTextures(1, &g.tex);
   glBindTexture(GL_TEXTURE_2D, g.tex);
   GLint filter = Textures::Filter(h) == TextureFilter::nearest ? GL_NEAREST : GL_LINEAR;
@@ -525,8 +538,10 @@ uint32_t GlRenderer::Texture(TextureHandle h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Textures::Width(h), Textures::Height(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, Textures::Pixels(h));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, ht, 0, GL_RGBA, GL_UNSIGNED_BYTE, Textures::Pixels(h));
   g.revision = rev;
+  g.width = w, g.height = ht;
+  Textures::ChangesTaken(h);
   return g.tex;
 }
 
@@ -868,6 +883,12 @@ void GlRenderer::Draw2D(Scene& scene, int w, int h) {
   const auto& verts = canvas_.vertices();
   if (verts.empty()) return;
   stats_.quads2d = static_cast<int>(verts.size() / 4);
+  for (size_t q = 0; q + 3 < verts.size(); q += 4) {
+    Vec2 lo = verts[q].position, hi = lo;
+    for (size_t k = 1; k < 4; ++k) lo = glm::min(lo, verts[q + k].position), hi = glm::max(hi, verts[q + k].position);
+    lo = glm::max(lo, Vec2(0.0f)), hi = glm::min(hi, Vec2(static_cast<float>(w), static_cast<float>(h)));
+    if (hi.x > lo.x && hi.y > lo.y) stats_.pixels2d += (hi.x - lo.x) * (hi.y - lo.y);
+  }
   EnsureQuadIndices(verts.size() / 4);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -897,12 +918,19 @@ void GlRenderer::Draw2D(Scene& scene, int w, int h) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstVertex) / 4 * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.drawCalls2d;
   }
   if (scissor) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 
 // ---------- the frame ----------
+
+namespace {
+FrameStats gLastStats;
+}  // namespace
+
+const FrameStats& GlRenderer::lastFrameStats() { return gLastStats; }
 
 void GlRenderer::Render(Scene& scene, int w, int h) {
   if (!ready_ || w <= 0 || h <= 0) return;
@@ -958,6 +986,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   }
 
   Draw2D(scene, w, h);
+  gLastStats = stats_;
 
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);

@@ -25,6 +25,9 @@ struct FrameStats {
   int triangles = 0;  // of meshes
   int particles = 0;
   int quads2d = 0;
+  int drawCalls2d = 0;  // of drawCalls, those of the 2D layer
+  int textureUploads = 0;  // textures sent to the GPU (new or changed) in this frame
+  float pixels2d = 0;   // screen area the 2D quads cover (bounding boxes, overlaps counted again)
 };
 
 class GlRenderer {
@@ -40,6 +43,8 @@ class GlRenderer {
   // The frame in the back buffer (before the swap), RGBA8 rows from the bottom.
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
   const FrameStats& stats() const { return stats_; }
+  // The figures of the last frame any renderer drew (benchmarks that do not own the presenter).
+  static const FrameStats& lastFrameStats();
   // Flush the frame after about this many triangles (0 = only at the end). Helps a software
   // rasteriser, which starts filling pixels at a flush; a tiled GPU would store and reload its
   // tiles at each one, so a real GPU keeps 0.
@@ -74,6 +79,7 @@ class GlRenderer {
   struct GpuTexture {
     uint32_t tex = 0;
     uint32_t revision = 0;
+    int width = 0, height = 0;
   };
   struct ParticleVertex {
     float pos[3];

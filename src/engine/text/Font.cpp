@@ -88,7 +88,12 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 }  // namespace
 
 FontSize::FontSize(const std::string& path, int faceIndex, int pixelSize)
-    : path_(path), face_(faceIndex), size_(pixelSize) {
+    : path_(path),
+      face_(faceIndex),
+      size_(pixelSize),
+      denseGlyphs_(kDenseCount),
+      denseKerning_(static_cast<size_t>(kDenseCount * kDenseCount), kUnknownKerning) {
+  coverage_.reserve(static_cast<size_t>(pixelSize) * static_cast<size_t>(pixelSize) * 2);
   if (!EnsureTtf()) return;
   ltr_ = TTF_OpenFontIndex(path.c_str(), pixelSize, faceIndex);
   if (!ltr_) {
@@ -122,17 +127,34 @@ bool FontSize::Provides(char32_t cp) { return ltr_ && TTF_GlyphIsProvided32(ltr_
 
 int FontSize::Kerning(char32_t previous, char32_t cp) {
   if (!ltr_) return 0;
-  auto [it, fresh] = kerning_.try_emplace(static_cast<uint64_t>(previous) << 32 | cp, 0);
-  if (fresh) {
-    int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
-    it->second = k > -size_ && k < size_ ? k : 0;
+  auto ask = [&] {
+    const int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
+    return k > -size_ && k < size_ ? k : 0;
+  };
+  if (Dense(previous) && Dense(cp)) {
+    int16_t& k = denseKerning_[static_cast<size_t>((previous - kDenseFirst) * kDenseCount + (cp - kDenseFirst))];
+    if (k == kUnknownKerning) k = static_cast<int16_t>(ask());
+    return k;
   }
+  auto [it, fresh] = kerning_.try_emplace(static_cast<uint64_t>(previous) << 32 | cp, 0);
+  if (fresh) it->second = ask();
   return it->second;
 }
 
 const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
-  auto [it, fresh] = glyphs_.try_emplace(cp);
-  GlyphInfo& g = it->second;
+  GlyphInfo* slot;
+  bool fresh;
+  if (Dense(cp)) {
+    DenseGlyph& d = denseGlyphs_[cp - kDenseFirst];
+    fresh = !d.known;
+    d.known = true;
+    slot = &d.info;
+  } else {
+    auto [it, added] = glyphs_.try_emplace(cp);
+    slot = &it->second;
+    fresh = added;
+  }
+  GlyphInfo& g = *slot;
   if (!ltr_) return g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
   if (fresh) {
@@ -144,7 +166,7 @@ const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
     ++rasterisations_;
     TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv);
     if (SDL_Surface* s = TTF_RenderGlyph32_Blended(ltr_, cp, kWhite)) {
-      std::vector<uint8_t> alpha;
+      std::vector<uint8_t>& alpha = coverage_;
       int x0, y0, w, h;
       if (CropCoverage(s, alpha, x0, y0, w, h)) {
         // The surface puts the pen at x = max(0, -minx) and the baseline at max(ascent, maxy).
@@ -194,6 +216,8 @@ void FontSize::ClearCache() {
   glyphs_.clear();
   runs_.clear();
   kerning_.clear();
+  std::fill(denseGlyphs_.begin(), denseGlyphs_.end(), DenseGlyph{});
+  std::fill(denseKerning_.begin(), denseKerning_.end(), kUnknownKerning);
   rasterisations_ = 0;
 }
 

@@ -4,10 +4,12 @@
 // shared GlyphAtlas. One font per language, no fallback chain: a character the font lacks draws
 // as the font's missing-glyph box, which is what Provides() lets a test catch.
 #include <memory>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/text/GlyphAtlas.h"
 
@@ -64,10 +66,23 @@ class FontSize {
   _TTF_Font* ltr_ = nullptr;
   _TTF_Font* rtl_ = nullptr;
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
+  // Printable ASCII (the HUD's digits and most texts) sits in tables made with the size, so a
+  // text seen for the first time mid-run costs no allocation; other characters go to the maps.
+  static constexpr char32_t kDenseFirst = 32, kDenseEnd = 127;
+  static constexpr int kDenseCount = static_cast<int>(kDenseEnd - kDenseFirst);
+  static constexpr int16_t kUnknownKerning = INT16_MIN;
+  static bool Dense(char32_t cp) { return cp >= kDenseFirst && cp < kDenseEnd; }
+  struct DenseGlyph {
+    bool known = false;
+    GlyphInfo info;
+  };
+  std::vector<DenseGlyph> denseGlyphs_;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
   std::unordered_map<std::string, ShapedRun> runs_;
   // SDL_ttf loads both glyphs for every kerning query: ask once per pair.
+  std::vector<int16_t> denseKerning_;
   std::unordered_map<uint64_t, int> kerning_;
+  std::vector<uint8_t> coverage_;  // scratch for a glyph's alpha on its way to the atlas
   int rasterisations_ = 0;
 };
 

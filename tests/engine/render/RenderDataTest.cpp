@@ -108,6 +108,37 @@ TEST(Canvas2D, EmptyClipDrawsNothingAndLayersRunInOrder) {
   Canvas2D::RemoveLayer(added);
 }
 
+// The presenter sends only the rows changed since its copy; any doubt means the whole picture.
+TEST(Textures, ChangedRowsSinceTheGpuCopy) {
+  const uint8_t px[4 * 4] = {};
+  TextureHandle t = Textures::Create(4, 8, nullptr);
+  ASSERT_TRUE(t);
+  int y0 = -1, y1 = -1;
+  const uint32_t created = Textures::Revision(t);
+  EXPECT_FALSE(Textures::ChangedRows(t, created, y0, y1)) << "nothing changed";
+  EXPECT_FALSE(Textures::ChangedRows(t, 0, y0, y1)) << "no copy yet: all of it";
+  Textures::Update(t, 0, 5, 2, 2, px);
+  Textures::Update(t, 1, 2, 1, 1, px);
+  ASSERT_TRUE(Textures::ChangedRows(t, created, y0, y1));
+  EXPECT_EQ(y0, 2);
+  EXPECT_EQ(y1, 6);
+  Textures::ChangesTaken(t);
+  const uint32_t taken = Textures::Revision(t);
+  Textures::Update(t, 0, 7, 1, 1, px);
+  ASSERT_TRUE(Textures::ChangedRows(t, taken, y0, y1));
+  EXPECT_EQ(y0, 7);
+  EXPECT_EQ(y1, 7);
+  EXPECT_FALSE(Textures::ChangedRows(t, created, y0, y1)) << "a copy older than the last take misses rows";
+  // A texture in a reused slot is new to the presenter, whatever its old copy's revision.
+  const uint32_t old = Textures::Revision(t);
+  Textures::Destroy(t);
+  TextureHandle again = Textures::Create(4, 8, nullptr);
+  ASSERT_EQ(again, t);
+  Textures::Update(again, 0, 0, 1, 1, px);
+  EXPECT_FALSE(Textures::ChangedRows(again, old, y0, y1));
+  Textures::Destroy(again);
+}
+
 TEST(Textures, UpdateBoundsAndReuse) {
   std::vector<uint8_t> px(4 * 4 * 4, 7);
   TextureHandle t = Textures::Create(4, 4, px.data());

@@ -182,6 +182,27 @@ TEST_F(TextLayoutTest, SecondLayoutRasterisesNothing) {
   EXPECT_EQ(GlyphAtlas::Shared().page(quads[0].page).version, version) << "no page needs uploading again";
 }
 
+// ASCII glyphs and kerning live in tables of their own, other characters in maps: both must
+// cache, kern and be forgotten alike when the caches are cleared.
+TEST_F(TextLayoutTest, AsciiAndOtherCharactersCacheAndClearAlike) {
+  const char* text = "AVAWAY Ta 1,024 \xc3\xa9t\xc3\xa9 \xe2\x80\x94 To";
+  Font::ClearAllCaches();
+  Run(text, {2000, 200});
+  std::vector<Quad2D> first(quads.begin(), quads.begin() + last.quadCount);
+  FontSize* size = latin->AtSize(32);
+  const int rasters = size->rasterisations();
+  Run(text, {2000, 200});
+  EXPECT_EQ(size->rasterisations(), rasters);
+  EXPECT_LT(Width("AV"), Width("A") + Width("V")) << "kerned pair from the table";
+  Font::ClearAllCaches();
+  EXPECT_EQ(size->rasterisations(), 0);
+  Run(text, {2000, 200});
+  EXPECT_EQ(size->rasterisations(), rasters) << "every glyph rasterised again after a clear";
+  ASSERT_EQ(last.quadCount, static_cast<int>(first.size()));
+  for (int i = 0; i < last.quadCount; ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(quads[i].v[k].pos, first[i].v[k].pos) << "quad " << i;
+}
+
 TEST_F(TextLayoutTest, BestFitShrinksUntilTheTextFits) {
   TextStyle s;
   s.bestFit = true;

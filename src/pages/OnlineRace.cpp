@@ -1,0 +1,251 @@
+#include "pages/OnlineRace.h"
+
+#include <algorithm>
+
+#include "core/Modules.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "pages/PageMainGame.h"
+#include "pages/RunEffectViewEnemy.h"
+
+namespace qv {
+
+const LangText RaceTexts::searching = {
+    "Searching...", "Поиск...", "Recherche...", "Suche...", "Buscando...", "Procurando...", "جارٍ البحث...",
+    "検索中...", "찾는 중...", "搜索中...", "Đang tìm...",
+};
+const LangText RaceTexts::noOpponent = {
+    "No opponent found.\nCheck the connection.",
+    "Соперник не найден.\nПроверьте соединение.",
+    "Aucun adversaire.\nVérifiez la connexion.",
+    "Kein Gegner gefunden.\nVerbindung prüfen.",
+    "Sin rival.\nRevisa la conexión.",
+    "Nenhum oponente.\nVerifique a conexão.",
+    "لا يوجد منافس.\nتحقق من الاتصال.",
+    "相手が見つかりません。\n接続を確認してください。",
+    "상대를 찾지 못했습니다.\n연결을 확인하세요.",
+    "未找到对手。\n请检查网络连接。",
+    "Không tìm thấy đối thủ.\nKiểm tra kết nối.",
+};
+const LangText RaceTexts::race = {
+    "RACE!", "ГОНКА!", "COURSE !", "RENNEN!", "¡CARRERA!", "CORRIDA!", "سباق!", "レース!", "레이스!", "比赛!",
+    "ĐUA!",
+};
+const LangText RaceTexts::bestScore = {
+    "Score to beat", "Счёт для победы", "Score à battre", "Zu schlagen", "Puntos a batir", "Pontos a bater",
+    "النتيجة المطلوبة", "目標スコア", "이겨야 할 점수", "目标分数", "Điểm cần vượt",
+};
+const LangText RaceTexts::wins = {
+    "wins", "побед", "victoires", "Siege", "victorias", "vitórias", "انتصارات", "勝", "승", "胜", "thắng",
+};
+
+namespace {
+engine::Font* TitleFont() {
+  const int lang = AllLanguages::CurrentIndex();
+  return static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
+             ? engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])
+             : nullptr;
+}
+void Say(engine::GameObject* o, const std::string& s) {
+  if (!o) return;
+  if (auto* t = o->GetComponent<engine::ui::Text>()) {
+    if (engine::Font* f = TitleFont()) t->font = f;
+    t->SetText(s);
+  }
+}
+// A player's name is in the player's script, not the interface's: a Latin name keeps the Latin
+// font (the Arabic one has no Latin letters).
+void SayName(engine::GameObject* o, const std::string& s) {
+  if (!o) return;
+  auto* t = o->GetComponent<engine::ui::Text>();
+  if (!t) return;
+  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  engine::Font* f = ascii ? engine::Font::LoadAsset(AllLanguages::listFontLangA[0]) : TitleFont();
+  if (f) t->font = f;
+  t->SetText(s);
+}
+}  // namespace
+
+// ---- the opponent search ----
+
+void MessageFindOpponents::VisitFields(engine::FieldVisitor& v) {
+  v.Field("textTitle", textTitle);
+  v.Field("textStatus", textStatus);
+  v.Field("textName", textName);
+  v.Field("textScore", textScore);
+  v.Field("avatar", avatar);
+  v.Field("buttonRace", buttonRace);
+  v.Field("textButRace", textButRace);
+  v.Field("loading", loading);
+  v.Field("raceView", raceView);
+  v.Field("requestTime", requestTime);
+  v.Field("maxTime", maxTime);
+}
+
+void MessageFindOpponents::Awake() {
+  Routine("ButtonRaceClick", &MessageFindOpponents::ButtonRaceClick);
+  Routine("ButtonCloseClick", &MessageFindOpponents::ButtonCloseClick);
+}
+
+void MessageFindOpponents::OnEnable() {
+  if (reopening_) return;
+  found_ = false;
+  Say(textTitle, AllLanguages::Text(AllLanguages::menuFindOpponents));
+  Say(textButRace, AllLanguages::Text(RaceTexts::race));
+  Show();
+  StartTask(Search());
+}
+
+bool MessageFindOpponents::PickOpponent(const std::vector<ScoreRow>& multiplayer, const std::vector<ScoreRow>& best,
+                                        RaceOpponent& out) {
+  auto scoreOf = [](const ScoreRow& r) {
+    int s = 0;
+    return ScoreServer::ParseScore(r.score, s) && s >= 0 ? s : 0;
+  };
+  std::vector<const ScoreRow*> racers;
+  for (const ScoreRow& r : multiplayer)
+    if (!r.name.empty()) racers.push_back(&r);
+  if (!racers.empty()) {
+    const ScoreRow& r = *racers[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(racers.size())))];
+    out = {r.name, r.avatar, 0, scoreOf(r)};
+    for (const ScoreRow& b : best)
+      if (b.name == r.name && b.avatar == r.avatar) {
+        out.score = scoreOf(b);
+        break;
+      }
+    return true;
+  }
+  std::vector<const ScoreRow*> players;
+  for (const ScoreRow& r : best)
+    if (!r.name.empty()) players.push_back(&r);
+  if (players.empty()) return false;
+  const ScoreRow& r = *players[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(players.size())))];
+  out = {r.name, r.avatar, scoreOf(r), 0};
+  return true;
+}
+
+engine::Task MessageFindOpponents::Search() {
+  searching_ = true;
+  Show();
+  std::string multiplayerReply, bestReply;
+  co_await ScoreServer::FetchList(Modules::linkGetDataMultiplayer, ScoreServer::ListFields(false, true), requestTime,
+                                  maxTime, [&](const std::string& r) { multiplayerReply = r; });
+  co_await ScoreServer::FetchList(Modules::linkGet, ScoreServer::ListFields(false, true), requestTime, maxTime,
+                                  [&](const std::string& r) { bestReply = r; });
+  std::vector<ScoreRow> multiplayer, best;
+  if (!ScoreServer::IsNoList(multiplayerReply)) ScoreServer::ParseRows(multiplayerReply, multiplayer);
+  if (!ScoreServer::IsNoList(bestReply)) ScoreServer::ParseRows(bestReply, best);
+  found_ = PickOpponent(multiplayer, best, opponent_);
+  searching_ = false;
+  avatarSprite_ = nullptr;
+  Show();
+  if (found_)
+    StartTask(ScoreServer::LoadAvatar(opponent_.avatar, [this](engine::ui::Sprite* s) {
+      avatarSprite_ = s;
+      Show();
+    }));
+  engine::Log::Info("race: %s", found_ ? ("opponent " + opponent_.name + " " + std::to_string(opponent_.score)).c_str()
+                                       : "no opponent");
+}
+
+void MessageFindOpponents::Show() {
+  if (loading) loading->SetActive(searching_);
+  Say(textStatus, searching_ ? AllLanguages::Text(RaceTexts::searching)
+                             : found_ ? "" : AllLanguages::Text(RaceTexts::noOpponent));
+  SayName(textName, found_ ? opponent_.name : "");
+  Say(textScore, found_ ? AllLanguages::Text(RaceTexts::bestScore) + ": " + std::to_string(opponent_.score) + "\n" +
+                              std::to_string(opponent_.wins) + " " + AllLanguages::Text(RaceTexts::wins)
+                        : "");
+  if (avatar) {
+    avatar->SetActive(found_);
+    if (engine::Transform* frame = avatar->transform.parent()) frame->gameObject->SetActive(found_);
+    if (auto* img = avatar->GetComponent<engine::ui::Image>()) {
+      engine::ui::Sprite* s = avatarSprite_ ? avatarSprite_ : Modules::iconAvatarNull;
+      if (s) img->sprite = s;  // else the scene's placeholder stays
+    }
+  }
+  if (buttonRace) {
+    buttonRace->SetActive(found_);
+    if (auto* b = buttonRace->GetComponent<engine::ui::Selectable>()) b->SetInteractable(found_);
+  }
+}
+
+void MessageFindOpponents::ButtonRaceClick() {
+  if (!found_ || Modules::statusGame != StatusGame::menu) return;
+  PageMainGame* page = PageMainGame::instance();
+  if (!page) return;
+  // The run starts from the menu with no dialog over it: this one goes at once.
+  gameObject()->SetActive(false);
+  if (!page->CheckNoMessageShow()) {  // another dialog lies over the menu: stay, keep the opponent
+    reopening_ = true;
+    gameObject()->SetActive(true);
+    reopening_ = false;
+    return;
+  }
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  RunEffectViewEnemy::opponentScore = opponent_.score;
+  RunEffectViewEnemy::opponentName = opponent_.name;
+  RunEffectViewEnemy::raceOn = true;
+  Modules::fbEnemyAvatar = avatarSprite_;
+  Modules::startViewOnline = true;
+  RunEffectViewEnemy::lastOutcome = "none";
+  page->ClickPlayGame(false);
+}
+
+void MessageFindOpponents::ButtonCloseClick() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  PageMainGame::CloseBox(gameObject());
+}
+
+// ---- the backdrop and the result dialog ----
+
+void ColorBGWinLose::VisitFields(engine::FieldVisitor& v) {
+  v.Field("matBackground", matBackground);
+  v.Field("matGlow", matGlow);
+  v.Field("winBackground", winBackground);
+  v.Field("loseBackground", loseBackground);
+  v.Field("winGlow", winGlow);
+  v.Field("loseGlow", loseGlow);
+}
+
+void ColorBGWinLose::SetColor(bool winStatus) {
+  if (matBackground)
+    if (auto* g = matBackground->GetComponent<engine::ui::Image>()) g->color = winStatus ? winBackground : loseBackground;
+  if (matGlow)
+    if (auto* g = matGlow->GetComponent<engine::ui::Image>()) g->color = winStatus ? winGlow : loseGlow;
+}
+
+void MessageResultOnline::VisitFields(engine::FieldVisitor& v) { v.Field("textButOkay", textButOkay); }
+
+void MessageResultOnline::Awake() { Routine("ButtonOkayClick", &MessageResultOnline::ButtonOkayClick); }
+
+void MessageResultOnline::ShowMessageBox() { UpdateLanguages(); }
+
+void MessageResultOnline::UpdateLanguages() { Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton)); }
+
+void MessageResultOnline::ButtonOkayClick() {
+  Modules::CheckShowAds();
+  Modules::UpdateIndexRunTerrain();
+  if (Modules::scorePlayer > Modules::totalScore) {
+    Modules::totalScore = Modules::scorePlayer;
+    Modules::SaveScore();
+  }
+  Modules::totalCoin += Modules::coinPlayer;
+  Modules::SaveCoin();
+  gameObject()->SetActive(false);
+  Modules::autoTapPlay = false;
+  RunEffectViewEnemy::raceOn = false;
+  if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
+}
+
+}  // namespace qv
+
+QV_REGISTER_COMPONENT_AS(qv::MessageFindOpponents, "MessageFindOpponents")
+QV_REGISTER_COMPONENT_AS(qv::ColorBGWinLose, "ColorBGWinLose")
+QV_REGISTER_COMPONENT_AS(qv::MessageResultOnline, "MessageResultOnline")

@@ -1,0 +1,136 @@
+// The settings dialog: each control changes its value and its label at once, and the change
+// survives a relaunch; the language list changes every open dialog at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestEnv.h"
+#include "engine/Object.h"
+#include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
+#include "pages/MessageSetting.h"
+
+using qv::AllLanguages;
+using qv::MessageSetting;
+using qv::Modules;
+
+namespace {
+
+class Settings : public qvtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Modules::LoadDataSave();
+    Build();
+  }
+  void Build() {
+    auto* o = scene->CreateObject("Setting");
+    setting = o->AddComponent<MessageSetting>();
+    for (auto* slot : {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT,
+                       &setting->valueReducedEffect, &setting->valueCountryEnemy, &setting->valueCurvedWorld,
+                       &setting->valueSensitivity, &setting->textTitle}) {
+      *slot = scene->CreateObject("Label");
+      (*slot)->AddComponent<engine::ui::Text>();
+    }
+    setting->curvedWorld = scene->CreateObject("Curved");
+    setting->StartShowMessage();
+  }
+  static std::string Label(engine::GameObject* o) { return o->GetComponent<engine::ui::Text>()->text; }
+  void Relaunch() {
+    engine::KeyValueStore::Get().Flush();
+    Modules::SetDefaults();
+    engine::KeyValueStore::Open(dataDir);
+    qv::SaveLoadData::khoaBiMat = qv::SaveLoadData::kInitialKey;
+    Modules::LoadDataSave();
+    Build();
+  }
+  MessageSetting* setting = nullptr;
+};
+
+TEST_F(Settings, EachControlChangesItsLabelAndSurvivesARelaunch) {
+  const std::string on = AllLanguages::Text(AllLanguages::menuOn), off = AllLanguages::Text(AllLanguages::menuOff);
+  struct Case {
+    const char* name;
+    std::function<void(MessageSetting&)> press;
+    int* field;
+    int want;
+    engine::GameObject* MessageSetting::*label;
+    std::string wantLabel;
+  } cases[] = {
+      {"music", &MessageSetting::ButtonVolumeBGClick, &Modules::volumeBackground, 0, &MessageSetting::valueVolumeBG, off},
+      {"sounds", &MessageSetting::ButtonVolumeATClick, &Modules::volumeAction, 0, &MessageSetting::valueVolumeAT, off},
+      {"effects: High to Low", &MessageSetting::ButtonReducedEffects, &Modules::reducedEffect, 2,
+       &MessageSetting::valueReducedEffect, AllLanguages::Text(AllLanguages::menuLow)},
+      {"competitor", &MessageSetting::ButtonCountryEnemy, &Modules::countryEnemy, 0, &MessageSetting::valueCountryEnemy,
+       AllLanguages::Text(AllLanguages::menuFriend)},
+      {"curved world", &MessageSetting::ButtonCurvedWorld, &Modules::curvedWorld, 0, &MessageSetting::valueCurvedWorld,
+       off},
+      {"sensitivity up a tenth", &MessageSetting::ButtonSensitivityUp, &Modules::valueSensitivity, 70,
+       &MessageSetting::valueSensitivity, "70"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.press(*setting);
+    EXPECT_EQ(*c.field, c.want);
+    EXPECT_EQ(Label(setting->*c.label), c.wantLabel);
+    Relaunch();
+    EXPECT_EQ(*c.field, c.want);
+    EXPECT_EQ(Label(setting->*c.label), c.wantLabel);
+  }
+}
+
+TEST_F(Settings, EffectsCycleAndTheSliderStaysInRange) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    setting->ButtonReducedEffects();
+    seen.push_back(Label(setting->valueReducedEffect));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{AllLanguages::Text(AllLanguages::menuLow),
+                                            AllLanguages::Text(AllLanguages::menuMedium),
+                                            AllLanguages::Text(AllLanguages::menuHigh)}));
+  for (int i = 0; i < 15; ++i) setting->ButtonSensitivityDown();
+  EXPECT_EQ(Modules::valueSensitivity, 0);
+  for (int i = 0; i < 15; ++i) setting->ButtonSensitivityUp();
+  EXPECT_EQ(Modules::valueSensitivity, 100);
+  setting->sliderValue = 0.555f;
+  setting->SliderSensitivity();
+  EXPECT_EQ(Modules::valueSensitivity, 56);
+  setting->ButtonCurvedWorld();
+  EXPECT_FALSE(setting->curvedWorld->activeSelf());
+  setting->ButtonCurvedWorld();
+  EXPECT_TRUE(setting->curvedWorld->activeSelf());
+}
+
+TEST_F(Settings, ChoosingALanguageChangesTheOpenDialogAndStays) {
+  auto* listObj = scene->CreateObject("List");
+  auto* list = listObj->AddComponent<qv::MessageListLanguage>();
+  list->settingBox = setting->gameObject();
+  list->contentList = scene->CreateObject("Content");
+  auto* item = scene->CreateObject("Item");
+  item->transform.SetParent(&list->contentList->transform);
+  auto* name = scene->CreateObject("Name");
+  name->AddComponent<engine::ui::Text>();
+  name->transform.SetParent(&item->transform);
+  item->AddComponent<qv::ButtonLanguage>();
+  list->StartShowMessage();
+  int rows = 0;
+  for (bool s : AllLanguages::listSupport) rows += s;
+  EXPECT_EQ(static_cast<int>(list->contentList->transform.childCount()), rows);
+  list->StartShowMessage();  // shown again: the copies are made again, not added
+  Frames(1);
+  EXPECT_EQ(static_cast<int>(list->contentList->transform.childCount()), rows);
+
+  // Vietnamese, through its row's button.
+  qv::ButtonLanguage* vi = nullptr;
+  for (engine::Transform* c : list->contentList->transform.children())
+    if (auto* b = c->gameObject->GetComponent<qv::ButtonLanguage>(); b && b->indexLang == 10) vi = b;
+  ASSERT_NE(vi, nullptr);
+  vi->ClickButton();
+  EXPECT_EQ(Modules::indexLanguage, 10);
+  EXPECT_EQ(Label(setting->valueLanguage), "VN");
+  EXPECT_EQ(Label(setting->textTitle), AllLanguages::menuSetting[10]);
+  Relaunch();
+  EXPECT_EQ(Modules::indexLanguage, 10);
+}
+
+}  // namespace
