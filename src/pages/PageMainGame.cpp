@@ -170,6 +170,7 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("textButOnline", textButOnline);
   v.Field("textButSetting", textButSetting);
   v.Field("textButShare", textButShare);
+  v.Field("textButFriends", textButFriends);
   v.Field("textButInvite", textButInvite);
   v.Field("textButApply", textButApply);
   v.Field("textButCancel", textButCancel);
@@ -826,6 +827,7 @@ void PageMainGame::ChangeAllLanguage() {
       {textButSetting, &AllLanguages::menuSetting, false},
       {textButShare, &AllLanguages::menuShare, false},
       {textButInvite, &AllLanguages::menuInvite, false},
+      {textButFriends, &AllLanguages::socialFriends, false},
       {textButApply, &AllLanguages::menuApply, false},
       {textButCancel, &AllLanguages::menuCancel, false},
       {textFindOpponents, &AllLanguages::menuFindOpponents, false},
