@@ -54,7 +54,9 @@ class Input {
 //   tap X Y | doubletap X Y                           a finger down and up (twice)
 //   swipe left|right|up|down [X Y]                    a quick drag of 120 px from (X, Y) (default: centre)
 //   down X Y | move X Y | up X Y                      raw finger events
-// Lines starting with # are comments. Times are seconds of the run since start.
+// Lines starting with # are comments. Times are seconds of the run since start. X Y are pixels
+// of the drawable with the origin at the bottom-left, as touches are: a point read off a
+// screenshot (rows from the top) is at Y = height - row.
 class ScriptedInput {
  public:
   bool Load(const std::string& path, std::string& error);

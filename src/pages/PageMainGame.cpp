@@ -360,8 +360,14 @@ void PageMainGame::OpenBox(engine::GameObject* box) {
 void PageMainGame::CloseBox(engine::GameObject* box) {
   if (!box || !box->activeSelf()) return;
   auto* a = box->GetComponent<engine::Animator>();
-  if (a) a->SetTrigger("TriClose");
-  else box->SetActive(false);
+  if (!a) {
+    box->SetActive(false);
+    return;
+  }
+  // Already closing: a second request would start the clip over, and its end hides the box.
+  if (a->IsTriggerSet("TriClose") || a->IsInState("Close")) return;
+  a->ResetTrigger("TriOpen");
+  a->SetTrigger("TriClose");
 }
 
 void PageMainGame::SetTrigger(const char* trigger) {
