@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Selectable.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
@@ -133,9 +134,17 @@ void AutoPlayer::Update() {
         menuTime_ = 0;
         page->ClickPlayGame(true);
       } else if (menuTime_ >= menuWait) {
-        // The day's offers at launch: close them as a player would.
-        for (engine::GameObject* box : {page->missionsBox, page->challengeBox})
-          if (box && box->activeSelf()) PageMainGame::CloseBox(box);
+        // The day's offers at launch: read a moment, then their X tapped once each; the closing
+        // clip plays out before the next one opens.
+        for (engine::GameObject* box : {page->missionsBox, page->challengeBox}) {
+          if (box && !box->activeSelf() && box == closingBox_) closingBox_ = nullptr;  // gone: may come again
+          if (!box || !box->activeSelf() || box == closingBox_) continue;
+          closingBox_ = box;
+          menuTime_ = 0;
+          engine::GameObject* close = Modules::GetChildGameObject(box, "ButtonClose");
+          if (auto* b = close ? close->GetComponent<engine::ui::Button>() : nullptr) b->Click();
+          else PageMainGame::CloseBox(box);
+        }
       }
       break;
     case StatusGame::play:

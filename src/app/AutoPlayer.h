@@ -49,6 +49,7 @@ class AutoPlayer : public engine::Behaviour {
   float decideTime_ = 0;
   float dialogTime_ = 0;
   engine::GameObject* lastBox_ = nullptr;
+  engine::GameObject* closingBox_ = nullptr;  // the day's dialog last tapped closed
   int moves_ = 0;
   int revivals_ = 0;
 };

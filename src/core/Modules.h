@@ -266,6 +266,7 @@ class Modules {
   static void SaveListHeroUnlock();
   static void SaveListSkisUnlock();
   static void SaveBonusFacebook();
+  static void SaveNamePlayer();  // fbName, as typed or as the server cleaned it
   static void SaveCheckLanguage();
   static void SaveRateGame();
   static void SaveCheckInviteFB();

@@ -138,7 +138,10 @@ void Modules::LoadDataSave() {
   }
   if (indexLanguage < 0) indexLanguage = 0;
 
-  // 6.
+  // 6. The name typed in the friends dialog, else the language's "no name".
+  // Plain: the scrambling knows too few characters for a name, and nothing is won by editing it.
+  fbName = SL::LoadData("SaveNamePlayer", false);
+  if (fbName.empty()) fbName = "Null";
   if (fbName == "Null") fbName = AllLanguages::topNoName[static_cast<size_t>(indexLanguage)];
 
   // 7. The other settings.
@@ -221,6 +224,7 @@ void Modules::SaveLevelSkis() { SaveInt("SaveLevelSkis", levelUpgradeSkis); }
 void Modules::SaveListHeroUnlock() { SL::SaveData("SaveHeroUnlock", Join(listHeroUnlock, ';'), true); }
 void Modules::SaveListSkisUnlock() { SL::SaveData("SaveSkisUnlock", Join(listSkisUnlock, ';'), true); }
 void Modules::SaveBonusFacebook() { SL::SaveData("SaveBonusFacebook", bonusFacebook, true); }
+void Modules::SaveNamePlayer() { SL::SaveData("SaveNamePlayer", fbName, false); }
 void Modules::SaveCheckLanguage() { SaveInt("SaveCheckLanguage", autoCheckLang); }
 void Modules::SaveRateGame() { SaveInt("SaveRateGame", clickRate); }
 void Modules::SaveCheckInviteFB() { SaveInt("SaveCheckInviteFB", coinMaxInvite); }

@@ -12,6 +12,7 @@ namespace {
 constexpr int kKeys = static_cast<int>(Key::count);
 bool gKey[kKeys], gDown[kKeys], gUp[kKeys];
 std::vector<Touch> gTouches;
+std::string gText;  // its capacity is kept from frame to frame
 Vec2 gScreen{480, 800};
 bool gPointerHeld = false;
 Vec2 gLastPos{0.0f};
@@ -57,6 +58,7 @@ void Input::SetScreenSize(Vec2 s) { gScreen = s; }
 void Input::BeginFrame() {
   std::fill(std::begin(gDown), std::end(gDown), false);
   std::fill(std::begin(gUp), std::end(gUp), false);
+  gText.clear();
   // Ended touches are gone; a held finger that does not move this frame is stationary.
   std::erase_if(gTouches, [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
   for (Touch& t : gTouches) {
@@ -100,6 +102,12 @@ void Input::PointerUp(Vec2 pos) {
   Record("up", pos);
 }
 
+const std::string& Input::typedText() { return gText; }
+
+void Input::TextEvent(const char* utf8) {
+  if (utf8) gText += utf8;
+}
+
 void Input::KeyEvent(Key k, bool down) {
   int i = static_cast<int>(k);
   if (down && !gKey[i]) {
@@ -121,6 +129,7 @@ void Input::Reset() {
   std::fill(std::begin(gDown), std::end(gDown), false);
   std::fill(std::begin(gUp), std::end(gUp), false);
   gTouches.clear();
+  gText.clear();
   gPointerHeld = false;
 }
 

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class Key { left, right, up, down, space, escape, enter, w, a, s, d, p, count };
+enum class Key { left, right, up, down, space, escape, enter, w, a, s, d, p, backspace, count };
 enum class TouchPhase { began, moved, stationary, ended, canceled };
 
 struct Touch {
@@ -28,6 +28,8 @@ class Input {
   static bool GetKeyUp(Key k);
   // The device's back key (Escape on the desktop).
   static bool backPressed() { return GetKeyDown(Key::escape); }
+  // The text the keyboard typed this frame (UTF-8; the desktop's text input events).
+  static const std::string& typedText();
   static Vec2 screenSize();
 
   // Feeding, once per frame: BeginFrame, then events.
@@ -37,6 +39,7 @@ class Input {
   static void PointerMove(Vec2 pos);
   static void PointerUp(Vec2 pos);
   static void KeyEvent(Key k, bool down);
+  static void TextEvent(const char* utf8);
   static void Reset();
 
   // Writes every event fed from now on to a file in ScriptedInput's format, stamped with the
@@ -51,7 +54,9 @@ class Input {
 //   tap X Y | doubletap X Y                           a finger down and up (twice)
 //   swipe left|right|up|down [X Y]                    a quick drag of 120 px from (X, Y) (default: centre)
 //   down X Y | move X Y | up X Y                      raw finger events
-// Lines starting with # are comments. Times are seconds of the run since start.
+// Lines starting with # are comments. Times are seconds of the run since start. X Y are pixels
+// of the drawable with the origin at the bottom-left, as touches are: a point read off a
+// screenshot (rows from the top) is at Y = height - row.
 class ScriptedInput {
  public:
   bool Load(const std::string& path, std::string& error);

@@ -33,6 +33,10 @@ constexpr float kWorldSide = 10;
 constexpr float kWorldBottom = -50;
 constexpr float kBonusRoadBottom = -5;
 constexpr float kCollectRadius = 15;
+// A stumble's slow-down ends with the runner's next completed action, or after this many seconds
+// when none comes (landed on top of a cone, no swipe): with a slow factor of 0 the track would
+// otherwise stand for good.
+constexpr float kStumbleLongest = 1.0f;
 constexpr int kMaxOverlap = 256;
 
 bool Flying() { return Modules::useJumper || Modules::useRocket || Modules::useCable; }
@@ -225,6 +229,7 @@ std::string HeroController::DataProblem() const {
 
 void HeroController::Awake() {
   Routine("UpdateFarEnemy", &HeroController::UpdateFarEnemy);
+  Routine("RemoveSpeedSlow", &HeroController::RemoveSpeedSlow);
   Routine("CheckCeintBlock", &HeroController::CheckCeintBlock);
   Routine("RemoveGuide", &HeroController::RemoveGuide);
   Routine("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
@@ -1268,6 +1273,8 @@ void HeroController::ColliderObjectSlowSpeed() {
     }
   } else if (!Flying()) {
     Modules::speedAddMoreUse = Modules::speedSlowCollider;
+    CancelInvoke("RemoveSpeedSlow");
+    Invoke("RemoveSpeedSlow", kStumbleLongest);
     Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
   }
   Modules::PlayAudioClipFree(Modules::audioCollider, false);

@@ -198,6 +198,17 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(otherTapOpen),
     QV_LANG_KEY(notifiTitle),
     QV_LANG_KEY(notifiContent),
+    QV_LANG_KEY(socialFriends),
+    QV_LANG_KEY(socialLogIn),
+    QV_LANG_KEY(socialLoggedIn),
+    QV_LANG_KEY(socialYourCode),
+    QV_LANG_KEY(socialNoteLogIn),
+    QV_LANG_KEY(socialYourName),
+    QV_LANG_KEY(socialAdd),
+    QV_LANG_KEY(socialOk),
+    QV_LANG_KEY(socialNoConnection),
+    QV_LANG_KEY(socialCodeLength),
+    QV_LANG_KEY(socialFriendAdded),
 };
 
 constexpr AllLanguages::TableKey tableKeys[] = {

@@ -203,6 +203,17 @@ public:
 
     static const LangText notifiTitle;
     static const LangText notifiContent;
+    static const LangText socialFriends;
+    static const LangText socialLogIn;
+    static const LangText socialLoggedIn;
+    static const LangText socialYourCode;
+    static const LangText socialNoteLogIn;
+    static const LangText socialYourName;
+    static const LangText socialAdd;
+    static const LangText socialOk;
+    static const LangText socialNoConnection;
+    static const LangText socialCodeLength;
+    static const LangText socialFriendAdded;
 };
 
 }  // namespace qv

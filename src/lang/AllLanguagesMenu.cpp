@@ -754,4 +754,160 @@ const LangText AllLanguages::menuMessageInvite = Same("Come play this great game
 
 const LangText AllLanguages::menuTitleInvite = Same("INVITE FRIENDS");
 
+// The friends dialog (login, friend codes, the player's name).
+
+const LangText AllLanguages::socialFriends = {
+    "FRIENDS",
+    "ДРУЗЬЯ",
+    "AMIS",
+    "FREUNDE",
+    "AMIGOS",
+    "AMIGOS",
+    "الأصدقاء",
+    "フレンド",
+    "친구",
+    "好友",
+    "BẠN BÈ",
+};
+
+const LangText AllLanguages::socialLogIn = {
+    "LOG IN",
+    "ВОЙТИ",
+    "CONNEXION",
+    "ANMELDEN",
+    "ENTRAR",
+    "ENTRAR",
+    "تسجيل الدخول",
+    "ログイン",
+    "로그인",
+    "登录",
+    "ĐĂNG NHẬP",
+};
+
+const LangText AllLanguages::socialLoggedIn = {
+    "LOGGED IN",
+    "ВЫ ВОШЛИ",
+    "CONNECTÉ",
+    "ANGEMELDET",
+    "CONECTADO",
+    "CONECTADO",
+    "تم الدخول",
+    "ログイン中",
+    "로그인됨",
+    "已登录",
+    "ĐÃ ĐĂNG NHẬP",
+};
+
+const LangText AllLanguages::socialYourCode = {
+    "YOUR CODE",
+    "ВАШ КОД",
+    "TON CODE",
+    "DEIN CODE",
+    "TU CÓDIGO",
+    "SEU CÓDIGO",
+    "رمزك",
+    "あなたのコード",
+    "내 코드",
+    "你的代码",
+    "MÃ CỦA BẠN",
+};
+
+const LangText AllLanguages::socialNoteLogIn = {
+    "Log in for your friend code",
+    "Войдите, чтобы получить код для друзей",
+    "Connecte-toi pour obtenir ton code ami",
+    "Melde dich an für deinen Freundescode",
+    "Inicia sesión para tener tu código de amigo",
+    "Entre para receber seu código de amigo",
+    "سجّل الدخول لتحصل على رمز الصداقة",
+    "ログインしてフレンドコードをもらおう",
+    "로그인하고 친구 코드를 받으세요",
+    "登录以获取你的好友代码",
+    "Đăng nhập để nhận mã kết bạn",
+};
+
+const LangText AllLanguages::socialYourName = {
+    "YOUR NAME",
+    "ВАШЕ ИМЯ",
+    "TON NOM",
+    "DEIN NAME",
+    "TU NOMBRE",
+    "SEU NOME",
+    "اسمك",
+    "あなたの名前",
+    "내 이름",
+    "你的名字",
+    "TÊN CỦA BẠN",
+};
+
+const LangText AllLanguages::socialAdd = {
+    "ADD",
+    "ДОБАВИТЬ",
+    "AJOUTER",
+    "HINZUFÜGEN",
+    "AÑADIR",
+    "ADICIONAR",
+    "أضف",
+    "追加",
+    "추가",
+    "添加",
+    "THÊM",
+};
+
+const LangText AllLanguages::socialOk = {
+    "OK",
+    "ОК",
+    "OK",
+    "OK",
+    "OK",
+    "OK",
+    "حسنًا",
+    "OK",
+    "확인",
+    "确定",
+    "OK",
+};
+
+const LangText AllLanguages::socialNoConnection = {
+    "No connection to the server",
+    "Нет связи с сервером",
+    "Pas de connexion au serveur",
+    "Keine Verbindung zum Server",
+    "Sin conexión con el servidor",
+    "Sem conexão com o servidor",
+    "لا يوجد اتصال بالخادم",
+    "サーバーに接続できません",
+    "서버에 연결할 수 없습니다",
+    "无法连接服务器",
+    "Không kết nối được máy chủ",
+};
+
+const LangText AllLanguages::socialCodeLength = {
+    "A friend code has 8 letters and digits",
+    "Код друга: 8 букв и цифр",
+    "Un code ami a 8 lettres et chiffres",
+    "Ein Freundescode hat 8 Buchstaben und Ziffern",
+    "Un código de amigo tiene 8 letras y cifras",
+    "Um código de amigo tem 8 letras e números",
+    "رمز الصديق من 8 حروف وأرقام",
+    "フレンドコードは英数字8文字です",
+    "친구 코드는 영문자와 숫자 8자입니다",
+    "好友代码由8个字母和数字组成",
+    "Mã bạn bè gồm 8 chữ cái và chữ số",
+};
+
+const LangText AllLanguages::socialFriendAdded = {
+    "You are friends now!",
+    "Теперь вы друзья!",
+    "Vous êtes amis !",
+    "Ihr seid jetzt Freunde!",
+    "¡Ya sois amigos!",
+    "Agora vocês são amigos!",
+    "أصبحتما صديقين!",
+    "フレンドになりました！",
+    "이제 친구입니다!",
+    "你们现在是好友了！",
+    "Giờ hai bạn là bạn bè!",
+};
+
 }  // namespace qv

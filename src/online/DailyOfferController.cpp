@@ -180,6 +180,9 @@ void DailyOfferController::CloseDialog() {
   if (!messageBox || !messageBox->activeSelf()) return;
   // The closing animation ("TriClose") ends by hiding the dialog; without one it hides at once.
   if (auto* a = messageBox->GetComponent<engine::Animator>(); a && a->StateIndex("Close") >= 0) {
+    // Already closing: setting the trigger again would start the clip over and its end, which
+    // hides the dialog, would never come.
+    if (a->IsTriggerSet("TriClose") || a->IsInState("Close")) return;
     a->ResetTrigger("TriOpen");
     a->SetTrigger("TriClose");
     return;

@@ -170,6 +170,7 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("textButOnline", textButOnline);
   v.Field("textButSetting", textButSetting);
   v.Field("textButShare", textButShare);
+  v.Field("textButFriends", textButFriends);
   v.Field("textButInvite", textButInvite);
   v.Field("textButApply", textButApply);
   v.Field("textButCancel", textButCancel);
@@ -359,8 +360,14 @@ void PageMainGame::OpenBox(engine::GameObject* box) {
 void PageMainGame::CloseBox(engine::GameObject* box) {
   if (!box || !box->activeSelf()) return;
   auto* a = box->GetComponent<engine::Animator>();
-  if (a) a->SetTrigger("TriClose");
-  else box->SetActive(false);
+  if (!a) {
+    box->SetActive(false);
+    return;
+  }
+  // Already closing: a second request would start the clip over, and its end hides the box.
+  if (a->IsTriggerSet("TriClose") || a->IsInState("Close")) return;
+  a->ResetTrigger("TriOpen");
+  a->SetTrigger("TriClose");
 }
 
 void PageMainGame::SetTrigger(const char* trigger) {
@@ -820,6 +827,7 @@ void PageMainGame::ChangeAllLanguage() {
       {textButSetting, &AllLanguages::menuSetting, false},
       {textButShare, &AllLanguages::menuShare, false},
       {textButInvite, &AllLanguages::menuInvite, false},
+      {textButFriends, &AllLanguages::socialFriends, false},
       {textButApply, &AllLanguages::menuApply, false},
       {textButCancel, &AllLanguages::menuCancel, false},
       {textFindOpponents, &AllLanguages::menuFindOpponents, false},

@@ -92,7 +92,7 @@ class PageMainGame : public engine::Behaviour {
   // Captions.
   engine::ui::Text *textTapToPlay = nullptr, *textButMission = nullptr, *textButChallenge = nullptr,
                    *textButTopRun = nullptr, *textButHero = nullptr, *textButShop = nullptr,
-                   *textButOnline = nullptr, *textButSetting = nullptr, *textButShare = nullptr, *textButInvite = nullptr, *textButApply = nullptr,
+                   *textButOnline = nullptr, *textButSetting = nullptr, *textButShare = nullptr, *textButInvite = nullptr, *textButFriends = nullptr, *textButApply = nullptr,
                    *textButCancel = nullptr, *textButUpVideo = nullptr, *textFindOpponents = nullptr,
                    *textTitleBonusFirst = nullptr, *textContentBonusFirst = nullptr,
                    *textButtonBonusFirst = nullptr, *textNoteGetFree = nullptr;

@@ -152,6 +152,8 @@ engine::Task FacebookController::ProfileTask(std::function<void(bool)> done) {
     co_return;
   }
   Modules::fbName = Text(j, "first_name");
+  // The language's "no name" stays unsaved: it follows the language.
+  if (Modules::fbName != AllLanguages::Text(AllLanguages::topNoName)) Modules::SaveNamePlayer();
   Modules::fbID = code_ = Text(j, "id");
   Modules::fbLinkAvatar = Text(j, "picture").empty() ? "Null" : Text(j, "picture");
   if (Modules::fbLinkAvatar == "Null") {

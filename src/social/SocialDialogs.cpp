@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
@@ -38,6 +41,30 @@ void SetLatin(engine::ui::Text* t, const std::string& s) {
   if (!t) return;
   if (engine::Font* f = engine::Font::LoadAsset("DejaVuSans-Bold.ttf")) t->font = f;
   t->SetText(s);
+}
+
+// A name in a font that draws it: the Latin one for a name of plain letters (the pad's, in every
+// language), the language's own for one typed in its script.
+void SetName(engine::ui::Text* t, const std::string& s) {
+  bool latin = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (latin)
+    SetLatin(t, s);
+  else
+    Set(t, s);
+}
+
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t CodePoints(std::string_view s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return !Continuation(c); }));
+}
+
+// The language's "no name" is no typed name.
+bool IsNoName(const std::string& name) {
+  if (name == "Null") return true;
+  for (const std::string& n : AllLanguages::topNoName)
+    if (name == n) return true;
+  return false;
 }
 
 void ClickSound() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
@@ -154,6 +181,7 @@ void MessageFriendsFB::VisitFields(engine::FieldVisitor& v) {
   v.Field("textAdd", textAdd);
   v.Field("imageAvatar", imageAvatar);
   v.Field("keys", keys);
+  v.Field("nameKeys", nameKeys);
 }
 
 void MessageFriendsFB::Awake() {
@@ -161,47 +189,130 @@ void MessageFriendsFB::Awake() {
   Routine("ButtonLoginClick", &MessageFriendsFB::ButtonLoginClick);
   Routine("ButtonAddClick", &MessageFriendsFB::ButtonAddClick);
   Routine("ButtonBackspaceClick", &MessageFriendsFB::ButtonBackspaceClick);
-  if (!keys) return;
-  for (size_t i = 0; i < kCodeAlphabet.size(); ++i) {
-    engine::Transform* k = keys->transform.Find("K" + std::to_string(i));
-    if (!k) continue;
-    if (auto* b = k->gameObject->GetComponent<engine::ui::Button>()) {
-      char c = kCodeAlphabet[i];
-      b->AddListener([this, c] { Type(c); });
+  Routine("ButtonNameClick", &MessageFriendsFB::ButtonNameClick);
+  auto wire = [this](engine::GameObject* pad, const char* prefix, std::string_view letters, auto type) {
+    if (!pad) return;
+    for (size_t i = 0; i < letters.size(); ++i) {
+      engine::Transform* k = pad->transform.Find(prefix + std::to_string(i));
+      if (!k) continue;
+      if (auto* b = k->gameObject->GetComponent<engine::ui::Button>()) {
+        char c = letters[i];
+        b->AddListener([this, c, type] { (this->*type)(c); });
+      }
     }
-  }
+  };
+  wire(keys, "K", kCodeAlphabet, &MessageFriendsFB::Type);
+  wire(nameKeys, "N", kNameKeys, &MessageFriendsFB::TypeNameKey);
 }
 
 void MessageFriendsFB::StartShowMessage() {
   entry_.clear();
   status_.clear();
+  naming_ = false;
+  Refresh();
+}
+
+void MessageFriendsFB::Update() {
+  if (naming_) {
+    // The desktop keyboard types the name too; Enter is OK.
+    if (!engine::Input::typedText().empty()) TypeName(engine::Input::typedText());
+    if (engine::Input::GetKeyDown(engine::Key::backspace)) ButtonBackspaceClick();
+    if (engine::Input::GetKeyDown(engine::Key::enter)) FinishName();
+  }
+  SocialDialog::Update();
+}
+
+void MessageFriendsFB::ButtonNameClick() {
+  if (busy_) return;
+  ClickSound();
+  naming_ = !naming_;
+  name_ = IsNoName(Modules::fbName) ? std::string() : Modules::fbName;
+  status_.clear();
+  Refresh();
+}
+
+void MessageFriendsFB::TypeNameKey(char c) {
+  // Words start upper case, the rest lower: "Ann-Marie O'Neil" from the pad's capitals.
+  bool wordStart = name_.empty() || name_.back() == ' ' || name_.back() == '-' || name_.back() == '\'';
+  char s[2] = {wordStart ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c))), 0};
+  TypeName(s);
+}
+
+void MessageFriendsFB::TypeName(std::string_view utf8) {
+  size_t count = CodePoints(name_);
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 1;
+    while (i + n < utf8.size() && Continuation(utf8[i + n])) ++n;
+    std::string_view cp = utf8.substr(i, n);
+    i += n;
+    auto b = static_cast<unsigned char>(cp[0]);
+    // Line breaks and ";" would break the server's rows; it drops them, so they are not typed.
+    if (b < 0x20 || b == 0x7F || cp == ";" || Continuation(cp[0])) continue;
+    if (count >= kMaxName) break;
+    name_.append(cp);
+    ++count;
+  }
+  Refresh();
+}
+
+void MessageFriendsFB::FinishName() {
+  if (!naming_ || busy_) return;
+  // Blanks at either end are not part of a name.
+  size_t a = name_.find_first_not_of(' '), b = name_.find_last_not_of(' ');
+  std::string name = a == std::string::npos ? std::string() : name_.substr(a, b - a + 1);
+  naming_ = false;
+  const bool changed = name != (IsNoName(Modules::fbName) ? std::string() : Modules::fbName);
+  // No name: "Null" saved, the language's "no name" shown.
+  Modules::fbName = name.empty() ? "Null" : name;
+  Modules::SaveNamePlayer();
+  if (name.empty()) Modules::fbName = AllLanguages::Text(AllLanguages::topNoName);
+  auto* fb = FacebookController::instance();
+  if (changed && fb && fb->IsLoggedIn()) {
+    ButtonLoginClick();  // the new name, sent with the token
+    return;
+  }
   Refresh();
 }
 
 void MessageFriendsFB::Refresh() {
   auto* fb = FacebookController::instance();
   bool in = fb && fb->IsLoggedIn();
-  SetLatin(textTitle, "FRIENDS");
+  using AL = AllLanguages;
+  Set(textTitle, AL::Text(AL::socialFriends));
   std::string name = Modules::fbName == "Null" ? std::string() : Modules::fbName;
-  // The player's name as typed, in the language's font (the names of that language).
-  Set(textName, name);
-  if (textInitials) textInitials->SetText(ScoreCard::Initials(name));
-  SetLatin(textButton, in ? "LOGGED IN" : "LOG IN");
+  SetName(textName, name);
+  SetName(textInitials, ScoreCard::Initials(name));
+  Set(textButton, AL::Text(in ? AL::socialLoggedIn : AL::socialLogIn));
   SetLatin(textMyCode, in ? fb->friendCode() : "- - - -");
-  // "A B _ _ _ _ _ _": the typed letters, then a mark for each one still to come.
-  std::string shown;
-  for (size_t i = 0; i < kCodeChars; ++i) {
-    if (i) shown += ' ';
-    shown += i < entry_.size() ? entry_[i] : '_';
+  if (keys) keys->SetActive(!naming_);
+  if (nameKeys) nameKeys->SetActive(naming_);
+  if (naming_) {
+    // The end of the name as it grows, with a cursor while there is room for more.
+    std::string shown = name_;
+    constexpr size_t kShown = 14;
+    if (size_t n = CodePoints(shown); n > kShown) {
+      size_t skip = n - kShown, i = 0;
+      for (; skip > 0; --skip) do ++i; while (i < shown.size() && Continuation(shown[i]));
+      shown = "..." + shown.substr(i);
+    }
+    if (CodePoints(name_) < kMaxName) shown += '_';
+    SetName(textEntry, shown);
+  } else {
+    // "A B _ _ _ _ _ _": the typed letters, then a mark for each one still to come.
+    std::string shown;
+    for (size_t i = 0; i < kCodeChars; ++i) {
+      if (i) shown += ' ';
+      shown += i < entry_.size() ? entry_[i] : '_';
+    }
+    SetLatin(textEntry, shown);
   }
-  SetLatin(textEntry, shown);
-  SetLatin(textAdd, "ADD");
-  // The please-wait text is the table's; the others are not there yet.
-  if (status_ == AllLanguages::Text(AllLanguages::menuPleaseWait))
-    Set(textStatus, status_, true);
-  else
+  Set(textAdd, AL::Text(naming_ ? AL::socialOk : AL::socialAdd));
+  // The server's reasons and a friend's name are Latin; the tables' texts are the language's.
+  if (std::all_of(status_.begin(), status_.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     SetLatin(textStatus, status_);
-  SetLatin(textNote, in ? "YOUR CODE" : "Log in for your friend code");
+  else
+    Set(textStatus, status_, true);
+  Set(textNote, AL::Text(naming_ ? AL::socialYourName : in ? AL::socialYourCode : AL::socialNoteLogIn), true);
 }
 
 void MessageFriendsFB::Type(char c) {
@@ -212,7 +323,13 @@ void MessageFriendsFB::Type(char c) {
 }
 
 void MessageFriendsFB::ButtonBackspaceClick() {
-  if (!entry_.empty()) entry_.pop_back();
+  if (naming_) {
+    // One letter back, however many bytes it has.
+    while (!name_.empty() && Continuation(name_.back())) name_.pop_back();
+    if (!name_.empty()) name_.pop_back();
+  } else if (!entry_.empty()) {
+    entry_.pop_back();
+  }
   Refresh();
 }
 
@@ -224,7 +341,7 @@ void MessageFriendsFB::ButtonLoginClick() {
   Refresh();
   fb->Login("", Modules::fbLinkAvatar.empty() ? "Null" : Modules::fbLinkAvatar, [this](bool ok) {
     busy_ = false;
-    status_ = ok ? "" : "No connection to the server";
+    status_ = ok ? "" : AllLanguages::Text(AllLanguages::socialNoConnection);
     Refresh();
   });
 }
@@ -232,19 +349,24 @@ void MessageFriendsFB::ButtonLoginClick() {
 void MessageFriendsFB::ButtonAddClick() {
   auto* fb = FacebookController::instance();
   if (!fb || busy_) return;
+  if (naming_) {
+    FinishName();
+    return;
+  }
   if (!fb->IsLoggedIn()) {
     ButtonLoginClick();
     return;
   }
   if (entry_.size() != kCodeChars) {
-    status_ = "A friend code has 8 letters and digits";
+    status_ = AllLanguages::Text(AllLanguages::socialCodeLength);
     Refresh();
     return;
   }
   busy_ = true;
   fb->AddFriend(entry_, [this](bool ok, std::string message) {
     busy_ = false;
-    status_ = ok ? message + " is your friend now" : message;
+    // The server's reason is its own (English) text.
+    status_ = ok ? message + ": " + AllLanguages::Text(AllLanguages::socialFriendAdded) : message;
     if (ok) entry_.clear();
     Refresh();
   });

@@ -2,6 +2,7 @@
 // The social dialogs of the main page: share, invite, rate, and the login with the friends' codes.
 // Each sets its captions in the language's fonts when it opens ("CallStart").
 #include <string>
+#include <string_view>
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
@@ -58,7 +59,8 @@ class MessageRate : public SocialDialog {
 };
 
 // The login (the name shown, the drawn avatar) and the friends: one's own code, a code pad to
-// type a friend's, and what came of adding it.
+// type a friend's, and what came of adding it. Tapping the name swaps the code pad for a letter
+// pad (and the keyboard) to type the player's name; OK saves it and sends it to the server.
 class MessageFriendsFB : public SocialDialog {
   QV_COMPONENT(MessageFriendsFB)
  public:
@@ -66,19 +68,31 @@ class MessageFriendsFB : public SocialDialog {
                    *textStatus = nullptr, *textAdd = nullptr;
   engine::ui::Image* imageAvatar = nullptr;
   engine::GameObject* keys = nullptr;  // children K0.. with a Button each, in the code alphabet's order
+  engine::GameObject* nameKeys = nullptr;  // children N0.. with a Button each, in kNameKeys' order
+  static constexpr size_t kMaxName = 64;  // code points, as the server keeps them
+  static constexpr std::string_view kNameKeys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ -.'";
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void StartShowMessage() override;
   void ButtonLoginClick();
   void ButtonAddClick();
   void ButtonBackspaceClick();
+  void Update() override;
   void Type(char c);
+  void ButtonNameClick();
+  // Adds typed text to the name: control characters and ";" dropped, kMaxName code points kept.
+  void TypeName(std::string_view utf8);
+  // OK on the name pad: saves the name and, when logged in, sends a changed one with the token.
+  void FinishName();
   const std::string& entry() const { return entry_; }
+  const std::string& nameEntry() const { return name_; }
+  bool naming() const { return naming_; }
 
  private:
   void Refresh();
-  std::string entry_, status_;
-  bool busy_ = false;
+  void TypeNameKey(char c);
+  std::string entry_, status_, name_;
+  bool busy_ = false, naming_ = false;
 };
 
 }  // namespace qv

@@ -35,14 +35,27 @@ class AutoplayGame : public ::testing::Test {
 };
 
 TEST_F(AutoplayGame, TheAutopilotAloneGetsThroughTheFirstMinutesOfTheCity) {
-  // Through the tutorial and then 80 s of barriers at the start of the speed ramp.
-  for (const char* seed : {"3", "8"}) {
-    qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 7200 --data-dir " +
+  // Through the tutorial and then some 90 s of barriers at the start of the speed ramp, on a
+  // track that keeps moving (a run whose track stood still scored about 270 here).
+  for (const char* seed : {"3", "4"}) {
+    qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 6600 --data-dir " +
                                     dir + "/s" + seed);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(ReportField(r.out, "runs"), "1") << r.out;
     EXPECT_EQ(ReportField(r.out, "state"), "play") << r.out;
-    EXPECT_GT(std::stoi(ReportField(r.out, "score")), 0) << "the tutorial is over: " << r.out;
+    EXPECT_GT(std::stoi(ReportField(r.out, "score")), 500) << r.out;
+  }
+}
+
+TEST_F(AutoplayGame, TheAutopilotAlonePlaysRunAfterRunAndNoRunStandsStill) {
+  // Seeds whose first run once stood for good: the runner dropped onto a slow cone after a jump,
+  // the track stopped, and with no swipe to end the slow-down it never moved again.
+  for (const char* seed : {"2", "5"}) {
+    qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 20000 --data-dir " +
+                                    dir + "/r" + seed);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 3) << r.out;
+    EXPECT_NE(ReportField(r.out, "end"), "none") << r.out;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "online/ListMissionsClass.h"
 #include "online/LoadListEnemy.h"
 #include "online/MissionsController.h"
+#include "pages/PageMainGame.h"
 
 using qv::Modules;
 
@@ -115,6 +116,18 @@ TEST_F(GameSceneDialogs, DialogsOpenWithTriOpenAndCloseWithTriCloseByButtonOrBac
     EXPECT_TRUE(box->activeSelf()) << "hidden only when the closing clip ends";
     Frames(30);
     EXPECT_FALSE(box->activeSelf());
+
+    // Asked to close again while the clip plays (a second tap on the X, a caller asking every
+    // frame): the clip is not started over, the dialog still goes.
+    d->OpenDialog();
+    Frames(30);
+    auto* x = box->transform.Find("Box/ButtonClose")->gameObject->GetComponent<engine::ui::Button>();
+    for (int i = 0; i < 60 && box->activeSelf(); ++i) {
+      x->Click();
+      qv::PageMainGame::CloseBox(box);
+      Frames(1);
+    }
+    EXPECT_FALSE(box->activeSelf()) << "a closing dialog restarted by each request never hides";
 
     // The scene's own buttons reach their controller: Close, and Apply in the empty state.
     for (const char* button : {"Box/ButtonClose", "Box/ButtonApply"}) {

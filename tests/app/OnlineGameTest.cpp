@@ -44,8 +44,9 @@ class OnlineGame : public ::testing::Test {
               "Done");
   }
   // A French device: its country is guessed from the language (location is off here).
-  qvtest::Launched Play(int frames, const std::string& serverUrl, const std::string& input = "") {
-    std::string args = "--headless --frames " + std::to_string(frames) + " --data-dir " + data;
+  qvtest::Launched Play(int frames, const std::string& serverUrl, const std::string& input = "",
+                        const std::string& extra = "") {
+    std::string args = "--headless --frames " + std::to_string(frames) + " --data-dir " + data + extra;
     if (!input.empty()) {
       std::ofstream(dir + "/input.txt") << input;
       args += " --input " + dir + "/input.txt";
@@ -100,6 +101,18 @@ TEST_F(OnlineGame, ClosingTheMissionDialogBringsTheChallengeDialog) {
   EXPECT_EQ(ReportField(r.out, "missionShown"), "1") << r.out;
   EXPECT_EQ(ReportField(r.out, "challengeShown"), "1") << r.out;
   // Closing keeps the running mission: only Cancel abandons it.
+  EXPECT_EQ(Saved("SaveDataMissions"), ReportField(r.out, "mission"));
+}
+
+TEST_F(OnlineGame, TheAutopilotClosesTheDaysDialogsWithTheirButtonsAndPlays) {
+  StartServer();
+  qvtest::Launched r = Play(2400, server.Base(), "", " --autoplay --seed 2");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReportField(r.out, "missionShown"), "1") << r.out;
+  EXPECT_EQ(ReportField(r.out, "challengeShown"), "1") << r.out;
+  // Past both dialogs into a run (a dialog that never finishes closing keeps it on the menu).
+  EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 1) << r.out;
+  // Their close buttons, not a bare animation: the running mission is kept as the X keeps it.
   EXPECT_EQ(Saved("SaveDataMissions"), ReportField(r.out, "mission"));
 }
 

@@ -194,6 +194,33 @@ TEST_F(HeroTest, TwoStumblesWithinTheChaserTimeAreACatchAndTheTutorialForgivesTh
   }
 }
 
+TEST_F(HeroTest, LandingOnASlowConeWithoutASwipeStillEndsTheSlowDown) {
+  // The declared slow factor is 0: the track stands while the slow-down lasts. A runner that
+  // drops onto a cone after its jump top completes no action; the slow-down must still end.
+  ASSERT_EQ(Modules::speedSlowCollider, 0);
+  Build("", Barrier("Cone", 0, 60, 0.8f, 4.4f, 1.6f, 3, "\"typeBarrier\": 3"));
+  engine::GameObject* cone = scene_->Find("Cone");
+  hero->MoveUp(true);
+  ASSERT_GE(FramesUntil([&] { return !hero->mesStartJump; }, 120), 0) << "the jump top";
+  ASSERT_FLOAT_EQ(Modules::speedAddMoreUse, 1);
+  cone->transform.SetPosition(engine::Vec3(0, 0, 0));  // under the falling runner
+  ASSERT_GE(FramesUntil([&] { return hero->typeCollider == TypeCollider::slower; }, 120), 0) << "the runner lands on it";
+  EXPECT_EQ(Modules::speedAddMoreUse, 0);
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  EXPECT_TRUE(hero->doneMoveLeftRight && hero->doneBackHero && !hero->mesStartJump) << "no action left to complete";
+  // The track, moving the cone at the run's pace times the slow factor; no input.
+  int frames = 0;
+  for (; frames < 120 && Modules::speedAddMoreUse < 1; ++frames) {
+    cone->transform.Translate(engine::Vec3(0, 0, -20 * Modules::speedAddMoreUse / 60));
+    Frames(1);
+  }
+  EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1) << "the track stands for good";
+  EXPECT_LE(frames, 61);
+  Move("Cone");
+  EXPECT_GE(FramesUntil([&] { return Y() < 0.3f; }, 180, 20), 0) << "the cone passes and the runner is back on the ground";
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+}
+
 TEST_F(HeroTest, TheChaserFallsBackOneStepPerElapsedTimer) {
   Build();
   hero->ColliderObjectSlowSpeed();

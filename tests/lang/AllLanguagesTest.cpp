@@ -37,7 +37,7 @@ const std::vector<std::string> kTextKeyNames = {
     "shopJetpack", "shopSneaker", "shopCoinMagnet", "shop2xMultiplier", "shopHoverbike",
     "shopDetailUpgrades", "shopDetailHoverboard", "shopDetailChestbox", "shopDetailHeadstart",
     "shopDetailScoreBooster", "otherNewHighScore", "otherTapContinue", "otherTapOpen",
-    "notifiTitle", "notifiContent",
+    "notifiTitle", "notifiContent", "socialFriends", "socialLogIn", "socialLoggedIn", "socialYourCode", "socialNoteLogIn", "socialYourName", "socialAdd", "socialOk", "socialNoConnection", "socialCodeLength", "socialFriendAdded",
 };
 
 // Every text of the table with a label for failure messages: keys and the items of the tables.

@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 #include "core/Modules.h"
 #include "engine/Assets.h"
+#include "engine/Input.h"
 #include "engine/Settings.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
@@ -117,6 +118,70 @@ TEST_F(SocialDialogs, InviteAndFriendsOpenAndThePadTypesACode) {
       }
     }
   }
+}
+
+TEST_F(SocialDialogs, TheNamePadAndTheKeyboardTypeANameThatOkSavesAcrossARelaunch) {
+  page->ButtonFriendsClick();
+  Frames(30);
+  auto* dialog = page->friendsFBBox->GetComponent<qv::MessageFriendsFB>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_FALSE(dialog->naming());
+  ButtonAt(page->friendsFBBox, "Box/NameBack")->Click();
+  ASSERT_TRUE(dialog->naming());
+  EXPECT_EQ(dialog->nameEntry(), "");  // the language's "no name" is not offered for editing
+  EXPECT_FALSE(page->friendsFBBox->transform.Find("Box/Keys")->gameObject->activeSelf());
+  auto key = [&](char c) {
+    size_t i = qv::MessageFriendsFB::kNameKeys.find(c);
+    ASSERT_NE(i, std::string_view::npos) << c;
+    ButtonAt(page->friendsFBBox, ("Box/NameKeys/N" + std::to_string(i)).c_str())->Click();
+  };
+  // Each word starts upper case, after a blank, a dash or an apostrophe.
+  for (char c : std::string_view("ANN-MARIE O'NEIL")) key(c);
+  EXPECT_EQ(dialog->nameEntry(), "Ann-Marie O'Neil");
+  ButtonAt(page->friendsFBBox, "Box/ButtonBack")->Click();
+  EXPECT_EQ(dialog->nameEntry(), "Ann-Marie O'Nei");
+
+  // The keyboard, a frame at a time: its text, a backspace taking a whole letter, Enter for OK.
+  auto frameWith = [&](const char* text, engine::Key k = engine::Key::count) {
+    engine::Input::BeginFrame();
+    if (text) engine::Input::TextEvent(text);
+    if (k != engine::Key::count) engine::Input::KeyEvent(k, true);
+    scene->Frame(1.0f / 60.0f);
+    if (k != engine::Key::count) engine::Input::KeyEvent(k, false);
+  };
+  frameWith("l \xc3\xa9");  // "l é"
+  EXPECT_EQ(dialog->nameEntry(), "Ann-Marie O'Neil \xc3\xa9");
+  frameWith(nullptr, engine::Key::backspace);
+  EXPECT_EQ(dialog->nameEntry(), "Ann-Marie O'Neil ");
+  frameWith(nullptr, engine::Key::enter);
+  EXPECT_FALSE(dialog->naming());
+  EXPECT_EQ(Modules::fbName, "Ann-Marie O'Neil");  // the blank at the end trimmed
+  Modules::SetDefaults();
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::fbName, "Ann-Marie O'Neil");
+
+  // At most 64 letters (counted as letters, not bytes); what would break the server's rows is dropped.
+  ButtonAt(page->friendsFBBox, "Box/NameBack")->Click();
+  EXPECT_EQ(dialog->nameEntry(), "Ann-Marie O'Neil");
+  for (int i = 0; i < 4; ++i) ButtonAt(page->friendsFBBox, "Box/ButtonBack")->Click();
+  dialog->TypeName("\n;\t");
+  EXPECT_EQ(dialog->nameEntry(), "Ann-Marie O'");
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "\xd0\x96";  // Cyrillic Zhe, two bytes each
+  dialog->TypeName(many);
+  EXPECT_EQ(dialog->nameEntry().size(), 12 + 52 * 2u);
+  key('A');
+  EXPECT_EQ(dialog->nameEntry().size(), 12 + 52 * 2u);
+
+  // An empty name: the language's "no name" again, and nothing of the old one kept.
+  while (!dialog->nameEntry().empty()) ButtonAt(page->friendsFBBox, "Box/ButtonBack")->Click();
+  key(' ');
+  ButtonAt(page->friendsFBBox, "Box/ButtonAdd")->Click();  // OK on the name pad
+  EXPECT_FALSE(dialog->naming());
+  EXPECT_EQ(Modules::fbName, "No name");
+  Modules::SetDefaults();
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::fbName, "No name");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "online/ScoreServer.h"
 #include "online/WebService.h"
 #include "social/FacebookController.h"
+#include "social/SocialDialogs.h"
 
 using qv::Modules;
 
@@ -140,6 +141,36 @@ TEST_F(SocialServer, LoginAddFriendsByCodeAndRaceTheirScores) {
   EXPECT_EQ(me()[0]["score"], 1200);
   EXPECT_TRUE(Modules::fbNameEnemy.empty());  // nobody is at 1200 or more
   (void)eve;
+}
+
+TEST_F(SocialServer, TheTypedNameGoesWithTheLoginAndAChangedOneWithTheToken) {
+  auto* dialog = scene->CreateObject("DialogFriends")->AddComponent<qv::MessageFriendsFB>();
+  auto typeName = [&](std::string_view name) {
+    dialog->ButtonNameClick();
+    while (!dialog->nameEntry().empty()) dialog->ButtonBackspaceClick();
+    dialog->TypeName(name);
+    dialog->FinishName();
+  };
+  auto serverName = [&] {
+    return nlohmann::json::parse(Call("/SocialMe.php", qv::FacebookController::LoginFields()).text()).value("name", "");
+  };
+  typeName("Zo\xc3\xab K.");  // before any login: only saved
+  EXPECT_FALSE(fb->IsLoggedIn());
+  EXPECT_EQ(Modules::fbName, "Zo\xc3\xab K.");
+  dialog->ButtonLoginClick();
+  ASSERT_TRUE(RunUntil([&] { return Modules::fbID.size() == 8; }));
+  EXPECT_EQ(serverName(), "Zo\xc3\xab K.");
+
+  // A new name is sent with the token at once; the profile read back is saved for the next start.
+  typeName("Zed");
+  RunUntil([] { return false; }, 300);  // the login and the profile read back
+  EXPECT_EQ(serverName(), "Zed");
+  Modules::SetDefaults();
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::fbName, "Zed");
+  // The same name again sends nothing: no login is under way.
+  typeName("Zed");
+  EXPECT_EQ(Modules::fbName, "Zed");
 }
 
 TEST_F(SocialServer, ForgedTokenIsRefusedAndChangesNothing) {

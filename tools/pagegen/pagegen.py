@@ -475,6 +475,7 @@ def page_fields(captions):
         "textButShop": m + "/ButtonShop/Label", "textButOnline": m + "/ButtonOnline/Label",
         "textButSetting": m + "/ButtonSetting/Label",
         "textButShare": m + "/ButtonShare/Label", "textButInvite": m + "/ButtonInvite/Label",
+        "textButFriends": m + "/ButtonFriends/Label",
         "textButApply": d + "/DialogNotEnoughKeys/Box/ButtonApply/Label",
         "textButCancel": d + "/DialogNotEnoughKeys/Box/ButtonCancel/Label",
         "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",

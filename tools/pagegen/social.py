@@ -3,6 +3,7 @@ code pad) and the social controller, in the menu's style. Called by pagegen.py's
 from pagegen import ui, rect, full, image, text, label, pill, dim, box, dialog_animator, button
 
 ALPHABET = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"  # the friend codes' letters, as the server draws them
+NAME_KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ -.'"  # the name pad's, in MessageFriendsFB::kNameKeys' order
 
 
 def close_x(path):
@@ -32,17 +33,25 @@ def simple(name, kind, title, note, caption, routine, header, extra=(), height=4
 
 def friends():
     d = "SocialDialogs/DialogFriends"
-    keys = []
-    # Four rows of eight keys, 44 x 52 units each; the backspace key under the last row.
-    for i, c in enumerate(ALPHABET):
-        row, col = divmod(i, 8)
-        keys.append(ui("K%d" % i, rect((-168 + col * 48, 0 - row * 56), (44, 52)),
-                       image("#2f9be0", "button.png", True, ray=True), {"type": "Button"},
-                       children=[label("Label", c, (0, 2), (36, 40), 24)]))
+    def pad(prefix, letters, tint):
+        # Four rows of eight keys, 44 x 52 units each; the backspace key under the last row.
+        out = []
+        for i, c in enumerate(letters):
+            row, col = divmod(i, 8)
+            out.append(ui("%s%d" % (prefix, i), rect((-168 + col * 48, 0 - row * 56), (44, 52)),
+                          image(tint, "button.png", True, ray=True), {"type": "Button"},
+                          children=[label("Label", "\u2423" if c == " " else c, (0, 2), (36, 40), 24)]))
+        return out
+    keys = pad("K", ALPHABET, "#2f9be0")
+    name_keys = pad("N", NAME_KEYS, "#8e5bd6")
     b = box(440, 680, "Title", "FRIENDS", [
         ui("Avatar", rect((-140, 235), (96, 96)), image("#8e5bd6", "button_round.png"),
            children=[label("Initials", "", (0, 0), (80, 60), 34)]),
-        label("Name", "", (40, 258), (230, 44), 28, "#2457c5"),
+        # The name: a tap on it opens the name pad.
+        ui("NameBack", rect((40, 258), (230, 44)), image([0.14, 0.34, 0.77, 0.12], "panel.png", True, ray=True),
+           button(d, "ButtonNameClick"),
+           children=[label("Name", "", (-12, 0), (190, 40), 28, "#2457c5"),
+                     label("Edit", "\u270e", (100, 0), (26, 30), 22, "#2457c5")]),
         pill("ButtonMain", "LOG IN", (40, 212), (200, 60), "#ff9f1a", d, "ButtonLoginClick", font=24),
         label("Note", "YOUR CODE", (0, 158), (360, 30), 20, "#6f7b8a"),
         label("MyCode", "", (0, 124), (360, 44), 34, "#2457c5"),
@@ -50,22 +59,25 @@ def friends():
            children=[label("Entry", "_ _ _ _ _ _ _ _", (0, 0), (260, 50), 32, "#2457c5")]),
         pill("ButtonAdd", "ADD", (150, 62), (100, 60), "#43b649", d, "ButtonAddClick", font=24),
         ui("Keys", rect((0, 0), (10, 10)), children=keys),
+        ui("NameKeys", rect((0, 0), (10, 10)), children=name_keys, active=False),
         pill("ButtonBack", "\u232b", (120, -224), (140, 52), "#6f7b8a", d, "ButtonBackspaceClick", font=26),
         label("Status", "", (0, -290), (380, 50), 20, "#e53935"),
     ], header="#2f9be0")
     # The keys block sits under the entry line.
     for c in b["children"]:
-        if c["name"] == "Keys":
+        if c["name"] in ("Keys", "NameKeys"):
             c["components"][0]["anchoredPosition"] = [0, -6]
     b["children"].append(dict(close_x(d), components=[rect((-6, -6), (64, 64), (1, 1), pivot=(1, 1))] +
                               close_x(d)["components"][1:]))
     fields = {"type": "MessageFriendsFB", "textTitle": d + "/Box/Header/Title", "textNote": d + "/Box/Note",
-              "textButton": d + "/Box/ButtonMain/Label", "textName": d + "/Box/Name",
+              "textButton": d + "/Box/ButtonMain/Label", "textName": d + "/Box/NameBack/Name",
               "textInitials": d + "/Box/Avatar/Initials", "textMyCode": d + "/Box/MyCode",
               "textEntry": d + "/Box/EntryBack/Entry", "textStatus": d + "/Box/Status",
-              "textAdd": d + "/Box/ButtonAdd/Label", "imageAvatar": d + "/Box/Avatar", "keys": d + "/Box/Keys"}
+              "textAdd": d + "/Box/ButtonAdd/Label", "imageAvatar": d + "/Box/Avatar", "keys": d + "/Box/Keys",
+              "nameKeys": d + "/Box/NameKeys"}
     return ui("DialogFriends", full(), dialog_animator(), {"type": "DeactiveMessageBox"}, fields, active=False,
-              comment="The login (name and drawn avatar) and the friends: one's own code and a pad to type a friend's.",
+              comment="The login (name and drawn avatar) and the friends: one's own code and a pad to type a friend's; "
+                      "a tap on the name opens a letter pad to type it.",
               children=[dim(d, "ButtonCloseClick"), b])
 
 

@@ -29,6 +29,7 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_AC_BACK: out = Key::escape; return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: out = Key::enter; return true;
+    case SDLK_BACKSPACE: out = Key::backspace; return true;
     default: return false;
   }
 }
@@ -146,6 +147,7 @@ bool SdlPresenter::PumpEvents() {
         if (!e.key.repeat && MapKey(e.key.keysym.sym, k)) Input::KeyEvent(k, e.type == SDL_KEYDOWN);
         break;
       }
+      case SDL_TEXTINPUT: Input::TextEvent(e.text.text); break;
       default: break;
     }
   }
