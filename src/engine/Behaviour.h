@@ -97,6 +97,7 @@ class Behaviour : public Component {
   std::vector<Task> tasks_;
   bool awoken_ = false;
   bool started_ = false;
+  size_t sceneSlot_ = 0;  // where the scene's behaviour list holds it, so a destroy does not search
   bool inTimerTick_ = false;
   bool tickingTasks_ = false;
   bool stopTasks_ = false;

@@ -69,6 +69,7 @@ void Scene::EndBuild(const std::vector<GameObject*>& roots) {
 void Scene::OnComponentAdded(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->order_ = ++gOrder;
+    b->sceneSlot_ = behaviours_.size();
     behaviours_.push_back(b);
   }
 }
@@ -107,11 +108,7 @@ void Scene::DestroyComponent(Component* c) {
   c->SetLive(false);
   c->OnDestroyComponent();
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    for (auto& slot : behaviours_)
-      if (slot == b) slot = nullptr;
-    for (auto& slot : pendingStart_)
-      if (slot == b) slot = nullptr;
-    holes_ = true;
+    ForgetBehaviour(b);
   }
   pendingComponents_.push_back(c);
 }
@@ -145,11 +142,7 @@ void Scene::DestroyNow(GameObject* obj) {
     }
     c->OnDestroyComponent();
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      for (auto& slot : behaviours_)
-        if (slot == b) slot = nullptr;
-      for (auto& slot : pendingStart_)
-        if (slot == b) slot = nullptr;
-      holes_ = true;
+      ForgetBehaviour(b);
     }
   }
   if (Transform* p = obj->transform.parent_) {
@@ -262,9 +255,19 @@ void Scene::EndOfFrame() {
   Compact();
 }
 
+void Scene::ForgetBehaviour(Behaviour* b) {
+  // A scene holds thousands of behaviours (every coin has some): finding one by its slot keeps
+  // the pooled objects' destroys from scanning them all each time.
+  if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b) behaviours_[b->sceneSlot_] = nullptr;
+  for (auto& slot : pendingStart_)
+    if (slot == b) slot = nullptr;
+  holes_ = true;
+}
+
 void Scene::Compact() {
   if (!holes_) return;
   std::erase(behaviours_, nullptr);
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
   std::erase(pendingStart_, nullptr);
   holes_ = false;
 }

@@ -102,6 +102,7 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
+  void ForgetBehaviour(Behaviour* b);
   std::vector<Behaviour*> behaviours_;  // registration order; null where destroyed
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
