@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 
 namespace qv {
 
@@ -58,18 +59,9 @@ const Page kPages[ads::AdKit::kPages] = {
       "Mở khóa nhân vật trong cửa hàng"}},
 };
 
-engine::Font* FontA() {
-  const int lang = AllLanguages::CurrentIndex();
-  return static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
-             ? engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])
-             : nullptr;
-}
 void Say(engine::GameObject* o, const std::string& s) {
   if (!o) return;
-  if (auto* t = o->GetComponent<engine::ui::Text>()) {
-    if (engine::Font* f = FontA()) t->font = f;
-    t->SetText(s);
-  }
+  if (auto* t = o->GetComponent<engine::ui::Text>()) SetLanguageLabel(t, s);
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "lang/LanguageFonts.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunEffectViewEnemy.h"
 
@@ -46,18 +47,9 @@ const LangText RaceTexts::wins = {
 };
 
 namespace {
-engine::Font* TitleFont() {
-  const int lang = AllLanguages::CurrentIndex();
-  return static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
-             ? engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])
-             : nullptr;
-}
 void Say(engine::GameObject* o, const std::string& s) {
   if (!o) return;
-  if (auto* t = o->GetComponent<engine::ui::Text>()) {
-    if (engine::Font* f = TitleFont()) t->font = f;
-    t->SetText(s);
-  }
+  if (auto* t = o->GetComponent<engine::ui::Text>()) SetLanguageLabel(t, s);
 }
 // A player's name is in the player's script, not the interface's: a Latin name keeps the Latin
 // font (the Arabic one has no Latin letters).
@@ -66,7 +58,7 @@ void SayName(engine::GameObject* o, const std::string& s) {
   auto* t = o->GetComponent<engine::ui::Text>();
   if (!t) return;
   const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  engine::Font* f = ascii ? engine::Font::LoadAsset(AllLanguages::listFontLangA[0]) : TitleFont();
+  engine::Font* f = ascii ? engine::Font::LoadAsset(AllLanguages::listFontLangA[0]) : LanguageFont(LangFont::title);
   if (f) t->font = f;
   t->SetText(s);
 }
