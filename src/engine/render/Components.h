@@ -78,6 +78,14 @@ class MeshRenderer : public Renderer {
   // Re-reads mesh, size and segments after code changed them.
   void Refresh();
   const Mesh* resolvedMesh() const { return resolved_; }
+  // A round shape (cylinder, cone, sphere, capsule) of 10 or more segments also keeps a mesh of
+  // half its segments, drawn where the shape's radius on the screen is at most farMeshPixels():
+  // there the coarser outline strays from the true one by under a pixel (null: none).
+  const Mesh* farMesh() const { return far_; }
+  float farMeshPixels() const { return farPixels_; }
+  // The radius of the shape's round section in the world, for this ShapeMatrix.
+  float RoundRadius(const Mat4& shape) const;
+  static constexpr float kFarMeshErrorPixels = 0.75f;
   // Object-to-world of the shape (the object's matrix times centre and size).
   Mat4 ShapeMatrix() const;
 
@@ -90,6 +98,9 @@ class MeshRenderer : public Renderer {
   friend class LiveSet<MeshRenderer>;
   Material own_;
   const Mesh* resolved_ = nullptr;
+  const Mesh* far_ = nullptr;
+  float farPixels_ = 0;
+  bool roundY_ = false;  // a sphere is round along y too
   int flatAxis_ = -1;  // the axis a plane or quad has no extent along
   int liveIndex_ = -1;
 };

@@ -562,7 +562,8 @@ void GlRenderer::EnsureQuadIndices(size_t quads) {
 
 // ---------- gathering ----------
 
-void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip) {
+void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip,
+                        float pixelsPerUnit) {
   items_.clear();
   opaque_.clear();
   transparent_.clear();
@@ -584,12 +585,13 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float rr = r + grow;
     return std::abs(x) <= d * tanX + rr * secX && std::abs(y) <= d * tanY + rr * secY;
   };
-  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth, float radius) {
+  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth, float radius,
+                  bool blended) {
     Item it;
     it.mesh = mesh;
     it.texture = mat.textureHandle();
-    it.flags = (mat.transparent ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) |
-               (mat.doubleSided ? kFlagDoubleSided : 0) | (mat.transparent && mat.additive ? kFlagAdditive : 0);
+    it.flags = (blended ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) | (mat.doubleSided ? kFlagDoubleSided : 0) |
+               (blended && mat.additive ? kFlagAdditive : 0);
     it.depth = depth;
     it.radius = radius;
     it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
@@ -604,7 +606,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     std::memcpy(it.inst.emission, &mat.emission[0], sizeof(float) * 4);
     uint32_t index = static_cast<uint32_t>(items_.size());
     items_.push_back(it);
-    (mat.transparent ? transparent_ : opaque_).push_back(index);
+    (blended ? transparent_ : opaque_).push_back(index);
   };
 
   for (MeshRenderer* r : LiveSet<MeshRenderer>::all()) {
@@ -622,7 +624,9 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
       ++stats_.culled;
       continue;
     }
-    push(mesh, m, mat, mat.color, depth, lr * s);
+    // Small on the screen, a round shape needs fewer segments for the same outline.
+    if (const Mesh* far = r->farMesh(); far && r->RoundRadius(m) * pixelsPerUnit <= r->farMeshPixels() * depth) mesh = far;
+    push(mesh, m, mat, mat.color, depth, lr * s, !DrawnOpaque(mat, *mesh));
   }
 
   static Material shadowMat = [] {
@@ -641,7 +645,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float depth;
     if (!visible(c, diameter * 0.71f, depth)) continue;
     Mat4 m = glm::scale(glm::translate(Mat4(1.0f), c), Vec3(diameter, 1, diameter));
-    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth, diameter);
+    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth, diameter, true);
     // The soft disc is made in code, not loaded from a file: give the item its texture here.
     Item& last = items_.back();
     last.texture = Textures::SoftDisc();
@@ -655,6 +659,14 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
   std::sort(transparent_.begin(), transparent_.end(), [this](uint32_t a, uint32_t b) {
     return items_[a].depth > items_[b].depth;
   });
+}
+
+bool GlRenderer::DrawnOpaque(const Material& mat, const Mesh& mesh) {
+  if (!mat.transparent) return true;
+  if (mat.additive || mat.color.a < 1.0f) return false;
+  const TextureHandle t = mat.textureHandle();
+  if (t && t != Textures::White() && !Textures::Opaque(t)) return false;
+  return mesh.OpaqueColors();
 }
 
 void GlRenderer::SetFrameUniforms(int prog) {
@@ -956,7 +968,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     CurvedWorld* cw = CurvedWorld::active();
     bend_ = cw && cw->gameObject()->scene() == &scene ? Vec4(cw->bendX, cw->bendY, cw->biasX, cw->biasY) : Vec4(0.0f);
     float tanY = std::tan(glm::radians(std::clamp(cam->fov, 1.0f, 170.0f)) * 0.5f);
-    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip);
+    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip, static_cast<float>(h) * 0.5f / tanY);
 
     Light* light = Light::main();
     if (light && light->gameObject()->scene() != &scene) light = nullptr;

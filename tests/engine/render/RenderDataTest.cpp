@@ -17,9 +17,11 @@
 #include "engine/Time.h"
 #include "engine/render/Components.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Png.h"
 
 using namespace engine;
 using render::Canvas2D;
@@ -269,6 +271,69 @@ TEST(Material, AssetsByNameWithValuesAndErrors) {
   EXPECT_EQ(Material::LoadAsset("BrokenT"), nullptr);
   EXPECT_EQ(Log::ErrorCount(), 1);
   Assets::SetRoots(oldA, oldG);
+}
+
+// A blended material joins the opaque world only while nothing of it can show through: its
+// colour, its texture and its mesh's vertex colours all fully opaque, and not a glow.
+TEST(GlRenderer, BlendedMaterialsDrawOpaqueOnlyWhenNothingShowsThrough) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_opaque";
+  std::filesystem::create_directories(dir / "textures");
+  const uint8_t solid[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  uint8_t holed[16];
+  std::copy(solid, solid + 16, holed);
+  holed[15] = 254;
+  std::string error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/solidT.png").string(), 2, 2, solid, false, error)) << error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/holedT.png").string(), 2, 2, holed, false, error)) << error;
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  const Mesh& box = *Mesh::Get(Primitive::box);
+  struct Case {
+    const char* what;
+    bool transparent, additive;
+    float alpha;
+    const char* texture;
+    bool opaque;
+  } cases[] = {
+      {"an opaque material", false, false, 1, "", true},
+      {"blended at alpha 1, untextured", true, false, 1, "", true},
+      {"blended at alpha 1 with a solid texture", true, false, 1, "textures/solidT.png", true},
+      {"the built-in white", true, false, 1, "@white", true},
+      {"a texture with one pixel not quite opaque", true, false, 1, "textures/holedT.png", false},
+      {"faded a little", true, false, 0.99f, "", false},
+      {"a glow adds light even at alpha 1", true, true, 1, "", false},
+      {"the soft disc (shadows, glows)", true, false, 1, "@softdisc", false},
+  };
+  for (const Case& c : cases) {
+    Material m;
+    m.transparent = c.transparent;
+    m.additive = c.additive;
+    m.color.a = c.alpha;
+    m.texture = c.texture;
+    m.Refresh();
+    EXPECT_EQ(render::GlRenderer::DrawnOpaque(m, box), c.opaque) << c.what;
+  }
+  Assets::SetRoots(oldA, oldG);
+
+  // What is worked out once is worked out again after a change: a texture given a hole, a mesh
+  // given a see-through vertex.
+  Material m;
+  m.transparent = true;
+  m.texture = "textures/solidT.png";
+  Assets::SetRoots(dir.string(), "");
+  m.Refresh();
+  Assets::SetRoots(oldA, oldG);
+  ASSERT_TRUE(render::GlRenderer::DrawnOpaque(m, box));
+  const uint8_t clear[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(Textures::Update(m.textureHandle(), 1, 1, 1, 1, clear));
+  EXPECT_FALSE(render::GlRenderer::DrawnOpaque(m, box)) << "the texture now has a hole";
+  Material plain;
+  plain.transparent = true;
+  Mesh mesh = box;
+  EXPECT_TRUE(render::GlRenderer::DrawnOpaque(plain, mesh));
+  mesh.vertices[3].color = 0x80ffffffu;
+  mesh.MarkChanged();
+  EXPECT_FALSE(render::GlRenderer::DrawnOpaque(plain, mesh)) << "a vertex at half alpha";
 }
 
 class RenderScene : public ::testing::Test {
