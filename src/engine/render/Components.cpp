@@ -71,10 +71,12 @@ void MeshRenderer::Refresh() {
   }
 }
 
-float MeshRenderer::RoundRadius(const Mat4& m) const {
+const Mesh* MeshRenderer::MeshAt(const Mat4& m, float depth, float pixelsPerUnit) const {
+  if (!far_ || depth <= 0) return resolved_;
+  // The widest round section: x and z of a cylinder, cone or capsule; all three of a sphere.
   float r = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
   if (roundY_) r = std::max(r, glm::length(Vec3(m[1])));
-  return r * 0.5f;
+  return r * 0.5f * pixelsPerUnit <= farPixels_ * depth ? far_ : resolved_;
 }
 
 Material& MeshRenderer::ownMaterial() {

@@ -78,13 +78,11 @@ class MeshRenderer : public Renderer {
   // Re-reads mesh, size and segments after code changed them.
   void Refresh();
   const Mesh* resolvedMesh() const { return resolved_; }
-  // A round shape (cylinder, cone, sphere, capsule) of 10 or more segments also keeps a mesh of
-  // half its segments, drawn where the shape's radius on the screen is at most farMeshPixels():
-  // there the coarser outline strays from the true one by under a pixel (null: none).
-  const Mesh* farMesh() const { return far_; }
-  float farMeshPixels() const { return farPixels_; }
-  // The radius of the shape's round section in the world, for this ShapeMatrix.
-  float RoundRadius(const Mat4& shape) const;
+  // The mesh to draw for this ShapeMatrix at this view depth, where a unit at depth 1 spans
+  // pixelsPerUnit pixels. A round shape (cylinder, cone, sphere, capsule) of 10 or more segments
+  // small on the screen draws with half its segments: its outline strays from the true one by
+  // under kFarMeshErrorPixels there.
+  const Mesh* MeshAt(const Mat4& shape, float depth, float pixelsPerUnit) const;
   static constexpr float kFarMeshErrorPixels = 0.75f;
   // Object-to-world of the shape (the object's matrix times centre and size).
   Mat4 ShapeMatrix() const;

@@ -34,7 +34,7 @@ vec4 Bend(vec4 v) {
 
 // Lighting and fog are worked out per vertex: faces are flat and long shapes are cut into
 // cells, so this looks the same as per pixel, and the fragment stage (the cost on a software
-// rasteriser, and on a phone's fill rate) is a multiply-add.
+// rasteriser, and on a phone's fill rate) is a multiply-add, or a copy without a texture.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -57,8 +57,10 @@ uniform vec3 uFogColor;  // black for additive blending
 uniform vec4 uFog;   // start, end, on
 uniform vec2 uMode;  // lit, double-sided
 out vec4 vMul;  // times the texture
+#ifdef TEXTURED
 out vec3 vAdd;  // plus emission and fog
 out vec2 vUV;
+#endif
 void main() {
   vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   vec4 v = uView * world;
@@ -73,18 +75,24 @@ void main() {
   vec4 c = aColor * iColor;
   float dist = length(v.xyz);
   float f = uFog.z > 0.5 ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
+  vec3 add = iEmission.rgb * f + uFogColor * (1.0 - f);
+#ifdef TEXTURED
   vMul = vec4(c.rgb * light * f, c.a);
-  vAdd = iEmission.rgb * f + uFogColor * (1.0 - f);
+  vAdd = add;
   vUV = aUV;
+#else
+  // Without a texture the sum is all the fragment needs: one value to interpolate, not three.
+  vMul = vec4(c.rgb * light * f + add, c.a);
+#endif
 }
 )";
 
 const char* kLitFs = R"(
 precision mediump float;
 in vec4 vMul;
+#ifdef TEXTURED
 in vec3 vAdd;
 in vec2 vUV;
-#ifdef TEXTURED
 uniform sampler2D uTex;
 #endif
 out vec4 oColor;
@@ -93,7 +101,7 @@ void main() {
   vec4 t = texture(uTex, vUV);
   oColor = vec4(t.rgb * vMul.rgb + vAdd, t.a * vMul.a);
 #else
-  oColor = vec4(vMul.rgb + vAdd, vMul.a);
+  oColor = vMul;
 #endif
 }
 )";
@@ -624,8 +632,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
       ++stats_.culled;
       continue;
     }
-    // Small on the screen, a round shape needs fewer segments for the same outline.
-    if (const Mesh* far = r->farMesh(); far && r->RoundRadius(m) * pixelsPerUnit <= r->farMeshPixels() * depth) mesh = far;
+    mesh = r->MeshAt(m, depth, pixelsPerUnit);  // fewer segments where a round shape is small
     push(mesh, m, mat, mat.color, depth, lr * s, !DrawnOpaque(mat, *mesh));
   }
 

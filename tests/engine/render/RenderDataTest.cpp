@@ -445,6 +445,48 @@ TEST_F(RenderScene, CameraMainBendAndBadPrimitive) {
   EXPECT_EQ(Log::ErrorCount(), 1);
 }
 
+// Round shapes small on the screen draw with half their segments; what counts is the radius of
+// the round section (a tall pole is thin), and it never happens in front of the camera's plane.
+TEST_F(RenderScene, RoundShapesSmallOnTheScreenDrawWithFewerSegments) {
+  auto renderer = [&](const char* mesh, const char* size, int segments) {
+    return Load(std::string(R"({"name": "S", "components": [{"type": "MeshRenderer", "mesh": ")") + mesh +
+                R"(", "size": )" + size + R"(, "segments": )" + std::to_string(segments) + "}]}")
+        ->GetComponent<MeshRenderer>();
+  };
+  // 100 pixels a unit at depth 1; half segments of 16 stray by under 0.75 px up to ~9.85 px of radius.
+  const float ppu = 100;
+  struct Case {
+    const char* what;
+    const char* mesh;
+    const char* size;
+    int segments;
+    float depth;
+    bool far;
+  } cases[] = {
+      {"a sphere of radius 1, 20 px", "sphere", "[2, 2, 2]", 16, 5, false},
+      {"the same at 8 px", "sphere", "[2, 2, 2]", 16, 12.5f, true},
+      {"a sphere round in y as well", "sphere", "[1, 4, 1]", 16, 12.5f, false},
+      {"a tall thin pole is thin", "cylinder", "[1, 20, 1]", 16, 8, true},
+      {"a wide disc is wide", "cylinder", "[4, 0.2, 4]", 16, 8, false},
+      {"a capsule", "capsule", "[1, 3, 1]", 24, 8, true},
+      {"too few segments to halve", "cylinder", "[1, 1, 1]", 8, 100, false},
+      {"boxes have no segments", "box", "[1, 1, 1]", 16, 100, false},
+      {"behind the camera's plane", "sphere", "[2, 2, 2]", 16, -20, false},
+  };
+  for (const Case& c : cases) {
+    MeshRenderer* r = renderer(c.mesh, c.size, c.segments);
+    const Mesh* full = r->resolvedMesh();
+    ASSERT_NE(full, nullptr) << c.what;
+    const Mesh* drawn = r->MeshAt(r->ShapeMatrix(), c.depth, ppu);
+    EXPECT_EQ(drawn != full, c.far) << c.what;
+    if (drawn != full) {
+      EXPECT_LT(drawn->indices.size(), full->indices.size()) << c.what;
+      EXPECT_EQ(drawn->boundsMin, full->boundsMin) << c.what << ": culled as the full shape";
+      EXPECT_EQ(drawn->boundsMax, full->boundsMax) << c.what;
+    }
+  }
+}
+
 // A long box is cut along its length so the bend can follow it; a world drawn twice the size
 // asks for cells twice as long and gets the same mesh (the same triangles, the same batch).
 TEST_F(RenderScene, LongBoxesAreCutByTheirBendCell) {
