@@ -6,6 +6,7 @@
 #include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
+#include "core/PanelShowUseItem.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -83,7 +84,16 @@ void Modules::ResetGame() {
       if (auto* img = icon->GetComponent<engine::ui::Image>()) img->SetEnabled(false);
   }
   DestroyChildren(containButtonBuy);
-  DestroyChildren(containMesItems);
+  // The countdown panels go back to their pool; anything else in the column is destroyed.
+  if (containMesItems) {
+    const auto& panels = containMesItems->transform.children();
+    for (size_t i = panels.size(); i-- > 0;) {
+      if (i >= panels.size()) continue;
+      engine::GameObject* g = panels[i]->gameObject;
+      if (auto* p = g->GetComponent<PanelShowUseItem>()) p->Release();
+      else engine::Destroy(g);
+    }
+  }
   if (textXPointPlay) textXPointPlay->SetText("x" + std::to_string(xPointPlayer));
   startViewOnline = false;
 }

@@ -255,6 +255,8 @@ void HeroController::Start() {
     originScaleX = s.x;
     originPointY = myCollider->transform.localPosition().y;
   }
+  // The worn models and the board come from the scene's pool: built now, not at a pickup.
+  Modules::WarmModelUseItem(transform(), codeBody, mySkis);
   // Every clip a field holds gets its state on the animation component now, so playing
   // never adds one (nor allocates) mid-run.
   if (aniHero) {

@@ -322,6 +322,8 @@ engine::Task PageMainGame::ShowOffers() {
   }
   ResetGame();
   ChangeAllLanguage();
+  // The HUD's countdown panels and pop-ups, built now rather than at a run's first power-up.
+  Modules::WarmPanels();
   // The day's offers, the mission first and the challenge once the mission dialog is closed.
   co_await engine::Wait{showOffersDelay};
   DailyOfferController* dialogs[] = {missions, challenge};
