@@ -112,6 +112,10 @@ void Modules::WarmPanels() {
   // plus one closing; more are built only if a run ever needs them.
   pool->Warm(panelShowEatItemsLeft, 4);
   pool->Warm(panelShowEatItemsRight, 7);
+  for (const engine::Template* t : {panelShowEatItemsLeft, panelShowEatItemsRight})
+    pool->ForEachIdle(t, [](GameObjectPtr g) {
+      if (!g->GetComponent<PanelShowUseItem>()) g->AddComponent<PanelShowUseItem>();
+    });
   pool->Warm(panelEffectAddPoint, 2);
   containMesItems->transform.ReserveChildren(12);
   if (containEffectAddPoint) containEffectAddPoint->transform.ReserveChildren(4);

@@ -24,7 +24,8 @@ void PanelShowUseItem::VisitFields(engine::FieldVisitor& v) {
   v.Field("rowHeight", rowHeight);
 }
 
-void PanelShowUseItem::Awake() { Routine("DestroyPanel", &PanelShowUseItem::DestroyPanel); }
+// Registered with the component, which pooled panels get at load, so a panel's first use adds nothing.
+PanelShowUseItem::PanelShowUseItem() { Routine("DestroyPanel", &PanelShowUseItem::DestroyPanel); }
 
 void PanelShowUseItem::Start() {
   // A panel the scene data placed itself begins here; SetPanelShowItem begins its panels at once.

@@ -25,8 +25,8 @@ class PanelShowUseItem : public engine::Behaviour {
   float slideDrag = 6;
   float rowHeight = 60;
 
+  PanelShowUseItem();
   void VisitFields(engine::FieldVisitor& v) override;
-  void Awake() override;
   void Start() override;
   void FixedUpdate() override;
 

@@ -37,6 +37,13 @@ class ReusePool : public engine::Behaviour {
   void Warm(const engine::Template* tpl, int count);
   // An idle copy of the template, left where it is (to read what it holds); null when none is idle.
   engine::GameObject* Peek(const engine::Template* tpl) const;
+  // Each idle copy of the template.
+  template <class F>
+  void ForEachIdle(const engine::Template* tpl, F&& f) const {
+    for (const Entry& e : entries_)
+      if (e.tpl == tpl && !e.inUse)
+        if (engine::GameObject* g = e.obj.get()) f(g);
+  }
   bool Owns(const engine::GameObject* obj) const { return Find(obj) >= 0; }
   int idle(const engine::Template* tpl) const;
   engine::Transform* parked() const { return parked_; }

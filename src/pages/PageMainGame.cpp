@@ -37,6 +37,7 @@
 #include "pages/RunEffectViewEnemy.h"
 #include "track/ChangeHeightFog.h"
 #include "track/CreatePoolTerrains.h"
+#include "track/HighItemsController.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
 
@@ -324,6 +325,7 @@ engine::Task PageMainGame::ShowOffers() {
   ChangeAllLanguage();
   // The HUD's countdown panels and pop-ups, built now rather than at a run's first power-up.
   Modules::WarmPanels();
+  if (HighItemsController* air = HighItemsController::Shared()) air->ReserveOnPieces();
   // The day's offers, the mission first and the challenge once the mission dialog is closed.
   co_await engine::Wait{showOffersDelay};
   DailyOfferController* dialogs[] = {missions, challenge};

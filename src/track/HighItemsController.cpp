@@ -69,6 +69,14 @@ void HighItemsController::ResetAllItems() {
     }
 }
 
+void HighItemsController::ReserveOnPieces() {
+  if (!Modules::poolTerrains) return;
+  std::vector<TerrainInformation*> pieces;
+  Modules::poolTerrains->GetComponentsInChildren<TerrainInformation>(pieces, true);
+  const size_t extra = listCoins.size() + listItems.size();
+  for (TerrainInformation* p : pieces) p->transform()->ReserveChildren(p->transform()->children().size() + extra);
+}
+
 void HighItemsController::Place(engine::GameObject* o, float x) {
   o->SetActive(true);
   // Air pickups ride on the last piece shown, so they move with the track.
