@@ -48,10 +48,16 @@ void SetLocal(GameObjectPtr o, engine::Vec3 p) {
 
 }  // namespace
 
+namespace {
+// Slots of the panels still counting; kept between pickups (main thread only), room made at load.
+std::vector<int> gUsedSlots;
+}  // namespace
+
 void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
   if (!containMesItems) return;
-  // Slots of the panels still counting; a closing panel leaves its slot to the next one.
-  std::vector<int> used;
+  // A closing panel leaves its slot to the next one.
+  std::vector<int>& used = gUsedSlots;
+  used.clear();
   for (engine::Transform* t : containMesItems->transform.children()) {
     auto* p = t->gameObject->GetComponent<PanelShowUseItem>();
     if (!p || p->gameObject()->destroyed()) continue;
@@ -104,6 +110,18 @@ void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
   }
 }
 
+void Modules::ReleaseChildren(GameObjectPtr parent) {
+  if (!parent) return;
+  ReusePool* pool = ReusePool::Of(parent->scene());
+  const auto& children = parent->transform.children();
+  // From the last: a copy given back leaves the list.
+  for (size_t i = children.size(); i-- > 0;) {
+    if (i >= children.size()) continue;
+    engine::GameObject* g = children[i]->gameObject;
+    if (!pool || !pool->Give(g)) engine::Destroy(g);
+  }
+}
+
 void Modules::WarmPanels() {
   if (!containMesItems) return;
   ReusePool* pool = ReusePool::Of(containMesItems->scene());
@@ -118,6 +136,7 @@ void Modules::WarmPanels() {
     });
   pool->Warm(panelEffectAddPoint, 2);
   containMesItems->transform.ReserveChildren(12);
+  gUsedSlots.reserve(16);
   if (containEffectAddPoint) containEffectAddPoint->transform.ReserveChildren(4);
 }
 

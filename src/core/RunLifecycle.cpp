@@ -34,10 +34,6 @@ namespace {
 void Hide(GameObjectPtr o) {
   if (o) o->SetActive(false);
 }
-void DestroyChildren(GameObjectPtr o) {
-  if (!o) return;
-  for (engine::Transform* c : o->transform.children()) engine::Destroy(c->gameObject);
-}
 void SetText(GameObjectPtr o, const std::string& s) {
   if (!o) return;
   if (auto* t = o->GetComponent<engine::ui::Text>()) t->SetText(s);
@@ -83,17 +79,8 @@ void Modules::ResetGame() {
     if (GameObjectPtr icon = GetChildGameObject(panelGameGuide, "IconItemBuy"))
       if (auto* img = icon->GetComponent<engine::ui::Image>()) img->SetEnabled(false);
   }
-  DestroyChildren(containButtonBuy);
-  // The countdown panels go back to their pool; anything else in the column is destroyed.
-  if (containMesItems) {
-    const auto& panels = containMesItems->transform.children();
-    for (size_t i = panels.size(); i-- > 0;) {
-      if (i >= panels.size()) continue;
-      engine::GameObject* g = panels[i]->gameObject;
-      if (auto* p = g->GetComponent<PanelShowUseItem>()) p->Release();
-      else engine::Destroy(g);
-    }
-  }
+  ReleaseChildren(containButtonBuy);
+  ReleaseChildren(containMesItems);
   if (textXPointPlay) textXPointPlay->SetText("x" + std::to_string(xPointPlayer));
   startViewOnline = false;
 }

@@ -71,10 +71,10 @@ void HighItemsController::ResetAllItems() {
 
 void HighItemsController::ReserveOnPieces() {
   if (!Modules::poolTerrains) return;
-  std::vector<TerrainInformation*> pieces;
-  Modules::poolTerrains->GetComponentsInChildren<TerrainInformation>(pieces, true);
+  // The pieces are the pool's own children.
   const size_t extra = listCoins.size() + listItems.size();
-  for (TerrainInformation* p : pieces) p->transform()->ReserveChildren(p->transform()->children().size() + extra);
+  for (engine::Transform* t : Modules::poolTerrains->transform.children())
+    if (t->gameObject->GetComponent<TerrainInformation>()) t->ReserveChildren(t->children().size() + extra);
 }
 
 void HighItemsController::Place(engine::GameObject* o, float x) {

@@ -511,6 +511,19 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
   return g;
 }
 
+void GlRenderer::Prewarm(Scene& scene) {
+  std::vector<MeshRenderer*> renderers;
+  for (GameObject* root : scene.roots()) root->GetComponentsInChildren<MeshRenderer>(renderers, true);
+  size_t meshes = meshes_.size();
+  for (MeshRenderer* r : renderers)
+    if (const Mesh* mesh = r->resolvedMesh(); mesh && !mesh->indices.empty()) Upload(mesh);
+  meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
+  std::vector<TextureHandle> live;
+  Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
+  for (TextureHandle h : live) Texture(h);
+  Log::Info("renderer: pre-warmed %zu meshes and %zu textures", meshes_.size() - meshes, live.size());
+}
+
 uint32_t GlRenderer::Texture(TextureHandle h) {
   if (!Textures::Valid(h)) h = Textures::White();
   if (textures_.size() <= h.id) textures_.resize(h.id + 1);
@@ -936,6 +949,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   if (!ready_ || w <= 0 || h <= 0) return;
   stats_ = FrameStats{};
   ++frame_;
+  if (TakeGpuPrewarmRequest()) Prewarm(scene);
   sinceFlush_ = 0;
   EnsureTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);

@@ -96,6 +96,8 @@ class GlRenderer {
   void EnsureTarget(int width, int height);
   GpuMesh& Upload(const Mesh* mesh);
   uint32_t Texture(TextureHandle h);
+  // Every mesh of the scene (active or not) and every live texture on the GPU (RequestGpuPrewarm).
+  void Prewarm(Scene& scene);
   void EnsureQuadIndices(size_t quads);
   void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip);
   void SetFrameUniforms(int program);

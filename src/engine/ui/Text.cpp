@@ -1,6 +1,8 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/ui/Canvas.h"
 
@@ -28,6 +30,30 @@ uint64_t Text::HookSignature() const {
     if (auto* hook = dynamic_cast<VertexColorHook*>(cs[i].get()); hook && cs[i]->isActiveAndEnabled())
       sig = sig * 1000003u + reinterpret_cast<uintptr_t>(hook) + hook->settingsVersion() * 7919u + 1;
   return sig;
+}
+
+void Text::Prewarm(float scale, std::string_view extra, bool sizesKnown) {
+  if (extra.empty()) {
+    Rebuild(scale);
+    return;
+  }
+  const std::string keep = text;
+  std::string probe = keep;
+  const int first = sizesKnown ? 8 : 0;
+  for (int k = 0; k < first; ++k) probe += extra[static_cast<size_t>(k) % extra.size()];
+  for (int k = first; k <= 8; ++k) {
+    text = probe;
+    dirty_ = true;
+    Rebuild(scale);
+    if (font && result_.fontSize > 0) {
+      FontSize* size = font->AtSize(result_.fontSize);
+      for (char c : extra) size->Glyph(static_cast<unsigned char>(c), true);
+    }
+    probe += extra.empty() ? '8' : extra[static_cast<size_t>(k) % extra.size()];
+  }
+  text = keep;
+  dirty_ = true;
+  Rebuild(scale);
 }
 
 void Text::Rebuild(float scale) {
@@ -70,6 +96,7 @@ void Text::Rebuild(float scale) {
     quads_.resize(static_cast<size_t>(result_.quadsNeeded));
     result_ = layout_.Layout(text, s, px, quads_);
   }
+  if (getenv("QV_DEBUG_TEXT")) fprintf(stderr, "TEXTLAYOUT %s size=%d len=%zu\n", transform()->Path().c_str(), result_.fontSize, text.size());
   count_ = result_.quadCount;
   std::span<Quad2D> laid(quads_.data(), static_cast<size_t>(count_));
   const auto& cs = gameObject()->components();
