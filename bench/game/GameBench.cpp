@@ -165,7 +165,6 @@ int main(int argc, char** argv) {
     if (inRun && !lastInRun) CALLGRIND_START_INSTRUMENTATION;
     if (!inRun && lastInRun) CALLGRIND_STOP_INSTRUMENTATION;
     lastInRun = inRun;
-    if (getenv("QV_DEBUG_TEXT")) { static bool was = false; if (inRun != was) fprintf(stderr, "RUNSTATE %d\n", inRun); was = inRun; }
     gTracing.store(inRun && gTraceLeft.load(std::memory_order_relaxed) > 0, std::memory_order_relaxed);
   });
   const int code = engine::App::Run(o, "Loading");

@@ -1,8 +1,6 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/ui/Canvas.h"
 
@@ -96,7 +94,6 @@ void Text::Rebuild(float scale) {
     quads_.resize(static_cast<size_t>(result_.quadsNeeded));
     result_ = layout_.Layout(text, s, px, quads_);
   }
-  if (getenv("QV_DEBUG_TEXT")) fprintf(stderr, "TEXTLAYOUT %s size=%d len=%zu\n", transform()->Path().c_str(), result_.fontSize, text.size());
   count_ = result_.quadCount;
   std::span<Quad2D> laid(quads_.data(), static_cast<size_t>(count_));
   const auto& cs = gameObject()->components();
