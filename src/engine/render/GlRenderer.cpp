@@ -479,6 +479,7 @@ void GlRenderer::EnsureTarget(int w, int h) {
 GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
   GpuMesh& g = meshes_[mesh->id()];
   if (g.vao && g.revision == mesh->revision()) return g;
+  ++stats_.meshUploads;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);

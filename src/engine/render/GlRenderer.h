@@ -28,6 +28,7 @@ struct FrameStats {
   int drawCalls2d = 0;  // of drawCalls, those of the 2D layer
   int textureUploads = 0;  // textures sent to the GPU (new or changed) in this frame
   float pixels2d = 0;   // screen area the 2D quads cover (bounding boxes, overlaps counted again)
+  int meshUploads = 0;  // meshes sent to the GPU (new or changed) in this frame
 };
 
 class GlRenderer {
