@@ -544,7 +544,10 @@ void PageMainGame::WarmRunDrawing(bool counters) {
       engine::ui::UiSystem::Prewarm(pool->parked()->gameObject, scale, kCounters);
     return;
   }
-  for (engine::ui::Text* counter : {Modules::textScorePlay, Modules::textCoinPlay, Modules::textXPointPlay})
+  engine::ui::Text* toBeat = nullptr;  // the score to beat, counting up as rivals are passed
+  if (engine::GameObject* g = Modules::GetChildGameObject(Modules::panelHighScoreNow, "TextPoints"))
+    toBeat = g->GetComponent<engine::ui::Text>();
+  for (engine::ui::Text* counter : {Modules::textScorePlay, Modules::textCoinPlay, Modules::textXPointPlay, toBeat})
     if (counter) counter->Prewarm(scale, kCounters);
 
   engine::RequestGpuPrewarm();
