@@ -78,7 +78,8 @@ void MagnetController::VisitFields(engine::FieldVisitor& v) {
   v.Field("typeMagnet", typeMagnet);
 }
 
-void MagnetController::Awake() { hits_.reserve(256); }
+// Made with the component: a pooled magnet model is built at load and first woken at a pickup.
+MagnetController::MagnetController() { hits_.reserve(256); }
 
 bool MagnetController::SetupCoins(engine::GameObject* coinSet, engine::GameObject* objectFollow) {
   auto* m = coinSet->GetComponent<MoveToMagnet>();

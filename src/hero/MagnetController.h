@@ -52,7 +52,7 @@ class MagnetController : public engine::Behaviour {
   float oldTime = 0;
 
   void VisitFields(engine::FieldVisitor& v) override;
-  void Awake() override;
+  MagnetController();
   void FixedUpdate() override;
   // Wakes the coin's follower toward objectFollow; false when the coin has none.
   bool SetupCoins(engine::GameObject* coinSet, engine::GameObject* objectFollow);
