@@ -83,6 +83,7 @@ class MeshRenderer : public Renderer {
   // small on the screen draws with half its segments: its outline strays from the true one by
   // under kFarMeshErrorPixels there.
   const Mesh* MeshAt(const Mat4& shape, float depth, float pixelsPerUnit) const;
+  const Mesh* farMesh() const { return far_; }  // the mesh of half the segments (null: none)
   static constexpr float kFarMeshErrorPixels = 0.75f;
   // Object-to-world of the shape (the object's matrix times centre and size).
   Mat4 ShapeMatrix() const;
