@@ -714,13 +714,18 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     size_t end = start + 1;
     float radius = items_[order[start]].radius;
     while (end < order.size() && items_[order[end]].key == items_[order[start]].key) radius += items_[order[end++]].radius;
-    runs_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius / static_cast<float>(end - start), 0});
+    radius /= static_cast<float>(end - start);
+    const int sizeClass = static_cast<int>(std::floor(std::log2(std::max(radius, 1e-3f))));
+    runs_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius, items_[order[start]].depth, sizeClass, 0});
     start = end;
   }
   // Opaque runs go small shapes first: details lie on top of the big surfaces they sit on
   // (sleepers on ballast, windows on walls), so the depth test throws the hidden part away.
+  // Among shapes of a size (within a power of two), the nearer first, for the same reason.
   if (!transparent)
-    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.radius < b.radius; });
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+      return a.sizeClass != b.sizeClass ? a.sizeClass < b.sizeClass : a.nearest < b.nearest;
+    });
   upload_.clear();
   for (Run& r : runs_) {
     r.uploadAt = static_cast<uint32_t>(upload_.size());

@@ -75,6 +75,8 @@ class GlRenderer {
   struct Run {
     uint32_t begin, end;  // in the pass's order
     float radius;         // mean bounding radius of its objects
+    float nearest;        // view depth of its nearest object
+    int sizeClass;        // radius in powers of two
     uint32_t uploadAt;
   };
   struct GpuMesh {
