@@ -170,6 +170,7 @@ void HeroController::PickUp(ItemInformation* item) {
       item->ResetItem();
       g->SetActive(false);
       ++powerUpsTaken;
+      ++kindsTaken[static_cast<int>(kind)];
       RunFunctionItem(kind, at.x, false);
       return;
     }
@@ -211,6 +212,10 @@ void HeroController::PickUp(ItemInformation* item) {
     case TypeItems::sneaker: case TypeItems::magnet: case TypeItems::jetpack: case TypeItems::trampoline:
     case TypeItems::xpoint: case TypeItems::hoverbike: case TypeItems::balloon:
       ++powerUpsTaken;
+      ++kindsTaken[static_cast<int>(kind)];
+      break;
+    case TypeItems::hoverboard:
+      ++kindsTaken[static_cast<int>(kind)];
       break;
     default:
       break;

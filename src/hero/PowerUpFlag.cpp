@@ -83,7 +83,12 @@ void PowerUpFlag::Update() {
       // The whole pickup, so the balloon itself comes along.
       if (const engine::Template* t = engine::SceneLoader::Get("PowerBalloon"))
         if (engine::GameObject* b = engine::Instantiate(t, hero->transform()->position(), engine::Quat(1, 0, 0, 0)))
-          if (auto* item = b->GetComponent<ItemInformation>()) hero->PickUp(item);
+          if (auto* item = b->GetComponent<ItemInformation>()) {
+            hero->PickUp(item);
+            // Handed, not taken from the track: the report's pickup counts leave it out.
+            --HeroController::powerUpsTaken;
+            --HeroController::kindsTaken[static_cast<int>(TypeItems::balloon)];
+          }
     } else if (kind == TypeItems::hoverboard) {
       Modules::totalSkis += 1;
       hero->UseSkis();

@@ -14,6 +14,7 @@ COIN_R = 0.9          # the coin's trigger radius
 COIN_Y = 1.2          # a coin on the ground, at the runner's waist
 STEP = 4.0            # spacing along a line
 JUMP_TOP = 5.0        # jumpNormalHeight: the runner's feet at the top of a jump
+FLIGHT_Y = 20.0       # jumpRocketHeight, jumpCableHeight: the runner's feet in a jetpack or hoverbike flight
 RUNNER_H = 3.4        # standing height; a roll halves it
 ROOF_Y = 7.2          # a standing train's roof
 CODE = {"coin": 0, "key": 1, "sneaker": 2, "magnet": 3, "jetpack": 4, "trampoline": 5, "xpoint": 6,
@@ -239,7 +240,8 @@ def pool_others(n_coins=40):
         e = effect("EatItems%d" % i, [0.6, 0.9, 1, 1], 16, (0.3, 0.5), (4, 7), (0.8, 1.0, 0.1), "sounds/pickup.wav")
         kids.append(e)
         par_items.append("PoolOthers/EatItems%d" % i)
-    comp = {"type": "HighItemsController", "listCoins": coins, "listItems": items, "listParCoins": par_coins,
+    # The air line at the flying runner's waist, where its body passes.
+    comp = {"type": "HighItemsController", "heighItems": FLIGHT_Y + COIN_Y, "listCoins": coins, "listItems": items, "listParCoins": par_coins,
             "listParEatCoins": par_eat, "listParEatItems": par_items}
     return {"name": "PoolOthers", "comment": "The shared pool of air pickups and effects; it survives the scene load.",
             "components": [comp], "children": kids}
@@ -408,6 +410,28 @@ def coin_objects(groups):
     for name, pts in groups:
         kids = [{"template": "Coin", "name": "Coin%d" % i, "position": [round(v, 3) for v in p]} for i, p in enumerate(pts)]
         out.append({"name": name, "children": kids})
+    return out
+
+
+def power_row(kinds, length, blocks, groups):
+    """The test city's pickups: each kind across all three lanes, showing for sure, on a stretch
+    free in every lane; the coins of that spot give way to it."""
+    out = []
+    spots = []
+    for kind in kinds:
+        z = next((z for z in range(-int(length / 2) + 10, int(length / 2) - 10, 2)
+                  if all(any(a <= z <= b for a, b in free_spans(blocks[li], length, margin=8)) for li in range(3))
+                  and all(abs(z - s) > 12 for s in spots)), None)
+        if z is None:
+            raise ValueError("no stretch free in every lane for " + kind)
+        spots.append(z)
+        tpl = "Power" + kind[0].upper() + kind[1:]
+        for li in range(3):
+            out.append({"template": tpl, "name": "Power%d" % li, "position": [LANES[li], 0, z],
+                        "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": 100}}]})
+    for _, pts in groups:
+        pts[:] = [p for p in pts if all(abs(p[2] - z) > 4 for z in spots)]
+    groups[:] = [g for g in groups if g[1]]
     return out
 
 
