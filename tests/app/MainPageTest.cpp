@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "hero/HeroController.h"
 #include "pages/HeroLink.h"
+#include "engine/render/ParticleSystem.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
@@ -216,6 +217,25 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
     EXPECT_GT(after.score, before.score);
     Seconds(1.5f);  // landed before the next round
   }
+}
+
+TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
+  Modules::gameGuide = "NO";
+  Play();
+  ASSERT_NE(Modules::parSpeedFly, nullptr) << "the scene gives the runner its flight effect";
+  auto* lines = Modules::parSpeedFly->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_FALSE(lines->isPlaying()) << "not before a flight";
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  hero->RunFunctionItem(qv::TypeItems::jetpack, 0, false);
+  Seconds(0.5f);
+  EXPECT_TRUE(lines->isEmitting());
+  EXPECT_GT(lines->particleCount(), 0);
+  for (int guard = 0; Modules::useRocket && guard < 40 * 60; ++guard) Frames(1);
+  ASSERT_FALSE(Modules::useRocket) << "the jetpack ends by its countdown";
+  EXPECT_FALSE(lines->isEmitting()) << "the lines stop with the flight";
+  Seconds(1);
+  EXPECT_EQ(lines->particleCount(), 0);
 }
 
 TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {

@@ -484,6 +484,7 @@ def page_fields(captions):
         # The pages where coins are spent (tools/pagegen/shopgen.py writes them).
         "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
         "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
+        "parSpeedFly": CAM + "/SpeedLines",
     }
     import social
     f.update(social.page_fields())
@@ -491,6 +492,19 @@ def page_fields(captions):
     from around import page_fields as around_fields
     f.update(around_fields())
     return f
+
+
+def speed_lines():
+    """The flight's speed lines (the runner's parSpeedFly): thin pale streaks that come from a ring
+    ahead of the camera and rush past its edges, leaving the middle, where the runner flies, clear.
+    They ride with the camera; a few at a time, additive, cheap on a software rasteriser."""
+    return {"name": "SpeedLines", "position": [0, -1.0, 22], "components": [{
+        "type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 1, "rate": 48, "burst": 0,
+        "life": [0.22, 0.32], "speed": [70, 90], "spread": 2, "direction": [0, 0, -1],
+        "shapeRadius": 5, "shapeRing": True, "stretch": 0.07,
+        "sizeOverLife": [0.07, 0.12, 0.09], "sizeJitter": 0.3,
+        "colorStart": [1, 1, 1, 0.8], "colorEnd": [0.85, 0.95, 1, 0.1], "additive": True,
+        "maxParticles": 20, "worldSpace": False}]}
 
 
 def wire_scene():
@@ -503,6 +517,9 @@ def wire_scene():
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
             o["components"] = [page_fields(None)] + comps
+            o["children"] = [c for c in o.get("children", []) if c.get("name") != "SpeedLines"] + [speed_lines()]
+            if not o["children"]:
+                del o["children"]
     root = {
         "name": "MainGameRoot",
         "comment": "The main page's root: its canvas, and the runner and chaser it builds on the menu.",
