@@ -26,7 +26,7 @@ bool KindOf(const std::string& name, TypeItems& kind) {
   static const std::pair<const char*, TypeItems> kinds[] = {
       {"sneaker", TypeItems::sneaker},   {"magnet", TypeItems::magnet},       {"jetpack", TypeItems::jetpack},
       {"trampoline", TypeItems::trampoline}, {"xpoint", TypeItems::xpoint}, {"hoverboard", TypeItems::hoverboard},
-      {"hoverbike", TypeItems::hoverbike}, {"balloon", TypeItems::balloon}};
+      {"hoverbike", TypeItems::hoverbike}, {"balloon", TypeItems::balloon}, {"roadBonus", TypeItems::roadBonus}};
   for (const auto& [n, k] : kinds)
     if (name == n) {
       kind = k;

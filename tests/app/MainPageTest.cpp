@@ -19,6 +19,7 @@
 #include "hero/HeroController.h"
 #include "pages/HeroLink.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/anim/Animator.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
@@ -236,6 +237,46 @@ TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
   EXPECT_FALSE(lines->isEmitting()) << "the lines stop with the flight";
   Seconds(1);
   EXPECT_EQ(lines->particleCount(), 0);
+}
+
+TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunGoesOnAfterIt) {
+  // The runner waits high up for the curtain to close before the track is swapped; a curtain
+  // that never reached its closed state, or never went, held the run there for good.
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  engine::GameObject* curtain = Modules::panelBGEffectBonus;
+  ASSERT_NE(curtain, nullptr);
+  hero->RunFunctionItem(qv::TypeItems::roadBonus, 0, false);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  bool closed = false, banner = false;
+  int guard = 0;
+  for (; Modules::statusGame != StatusGame::play && guard < 20 * 60; ++guard) {
+    Frames(1);
+    if (auto* a = curtain->GetComponent<engine::Animator>(); a && curtain->activeSelf())
+      closed = closed || a->IsInState("BGEffectBonusRoadShow");
+  }
+  ASSERT_EQ(Modules::statusGame, StatusGame::play) << "on the bonus road";
+  EXPECT_TRUE(closed) << "the track was swapped behind the closed curtain";
+  EXPECT_TRUE(Modules::useBonus);
+  EXPECT_FALSE(curtain->activeSelf()) << "the curtain opened and went";
+  for (guard = 0; !banner && guard < 5 * 60; ++guard) {
+    Frames(1);
+    banner = Modules::panelTextEffectBonus->activeSelf();
+  }
+  EXPECT_TRUE(banner) << "the banner announces the road as it runs forward";
+  const float score = Modules::scorePlayer;
+  Seconds(3);
+  EXPECT_GT(Modules::scorePlayer, score) << "the road moves";
+  EXPECT_FALSE(Modules::panelTextEffectBonus->activeSelf()) << "the banner went by itself";
+  // Off the road (as after a barrier hit): the curtain again, then the city and the run go on.
+  hero->SetDownBonusRoad(2);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  for (guard = 0; (Modules::statusGame != StatusGame::play || Modules::useBonus) && guard < 10 * 60; ++guard) Frames(1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Modules::useBonus);
+  Seconds(1);
+  EXPECT_FALSE(curtain->activeSelf());
 }
 
 TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {

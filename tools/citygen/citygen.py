@@ -246,15 +246,18 @@ def bonus_light():
 def bonus_arch(idx, colour):
     """A gate over the bonus road with a sign and a star turning on top."""
     x = WALL_X + 1.6
-    star = obj("Star", (0, 20.5, 0), components=[{"type": "RotateQuads", "speedRotate": 60 + idx * 25}], children=[
+    # Tall enough that the bonus road's opening shot (the camera at 19.5 over the deck, looking
+    # down as the road scrolls past) passes under the beam, and the run view (12 over the deck)
+    # well under it.
+    star = obj("Star", (0, 29.7, 0), components=[{"type": "RotateQuads", "speedRotate": 60 + idx * 25}], children=[
         shape("Ray%d" % k, (0, 0, 0), (5.0, 0.7, 0.3), "yellow", emission="#6b5200", rotation=(0, 0, k * 45))
         for k in range(4)])
     return template("BonusArch%d" % idx, obj("BonusArch", children=[
-        shape("PostL", (-x, 7.0, 0), (1.4, 18.0, 1.4), colour),
-        shape("PostR", (x, 7.0, 0), (1.4, 18.0, 1.4), colour),
-        shape("Beam", (0, 16.6, 0), (2 * x + 1.4, 2.2, 1.4), colour),
-        shape("Sign", (0, 16.6, -0.75), (2 * x - 4, 1.4, 0.1), "white", emission="#303030"),
-        shape("Lights", (0, 15.4, -0.75), (2 * x - 1, 0.25, 0.1), "glow", emission="glow"),
+        shape("PostL", (-x, 12.3, 0), (1.4, 28.6, 1.4), colour),
+        shape("PostR", (x, 12.3, 0), (1.4, 28.6, 1.4), colour),
+        shape("Beam", (0, 25.8, 0), (2 * x + 1.4, 2.2, 1.4), colour),
+        shape("Sign", (0, 25.8, -0.75), (2 * x - 4, 1.4, 0.1), "white", emission="#303030"),
+        shape("Lights", (0, 24.6, -0.75), (2 * x - 1, 0.25, 0.1), "glow", emission="glow"),
         star,
     ]))
 
