@@ -120,7 +120,7 @@ std::string RunReport::Line() const {
   char pickups[96];
   std::snprintf(pickups, sizeof pickups, " coinsTaken=%d powerups=%d", HeroController::coinsTaken,
                 HeroController::powerUpsTaken);
-  // Track pickups of each power-up kind in the session.
+  // How often each power-up kind was taken from the track in the session.
   static const struct {
     const char* name;
     TypeItems kind;
