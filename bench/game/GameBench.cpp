@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   };
   long long drawCalls = 0, drawCalls2d = 0, quads2d = 0, triangles = 0, objects = 0, particles = 0;
   double pixels2d = 0;
-  long long framesUploading = 0;
+  long long framesUploading = 0, framesMeshUploading = 0;
   std::vector<double> ms;
   std::vector<long long> allocs;
   ms.reserve(static_cast<size_t>(frames));
@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
       triangles += st.triangles, objects += st.objects, particles += st.particles;
       pixels2d += st.pixels2d;
       if (st.textureUploads > 0) ++framesUploading;
+      if (st.meshUploads > 0) ++framesMeshUploading;
     }
     if (inRun) CoinCensus();
     last = Clock::now();
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     std::printf("CPU time per frame, all threads: %.2f ms\n", cpuInRun / n);
     std::printf("per frame: %.0f mesh triangles in %.1f objects, %.1f particles\n", triangles / n, objects / n, particles / n);
     std::printf("frames that sent a texture to the GPU: %lld\n", framesUploading);
+    std::printf("frames that sent a mesh to the GPU: %lld\n", framesMeshUploading);
   }
   std::printf("coins in the runner's path that went by untaken: %lld\n", missedInPath);
   return 0;

@@ -1,9 +1,12 @@
 // Power-up durations, the countdown column and the "+n" pop-up.
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "core/Modules.h"
 #include "core/PanelShowUseItem.h"
+#include "core/ReusePool.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/anim/Animator.h"
@@ -33,7 +36,7 @@ Vec2 Modules::GetTimeItemUse(TypeItems codeItem) {
 
 namespace {
 
-void SetChildText(GameObjectPtr parent, const char* name, const std::string& s) {
+void SetChildText(GameObjectPtr parent, const char* name, std::string_view s) {
   if (GameObjectPtr o = Modules::GetChildGameObject(parent, name))
     if (auto* t = o->GetComponent<engine::ui::Text>()) t->SetText(s);
 }
@@ -45,10 +48,16 @@ void SetLocal(GameObjectPtr o, engine::Vec3 p) {
 
 }  // namespace
 
+namespace {
+// Slots of the panels still counting; kept between pickups (main thread only), room made at load.
+std::vector<int> gUsedSlots;
+}  // namespace
+
 void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
   if (!containMesItems) return;
-  // Slots of the panels still counting; a closing panel leaves its slot to the next one.
-  std::vector<int> used;
+  // A closing panel leaves its slot to the next one.
+  std::vector<int>& used = gUsedSlots;
+  used.clear();
   for (engine::Transform* t : containMesItems->transform.children()) {
     auto* p = t->gameObject->GetComponent<PanelShowUseItem>();
     if (!p || p->gameObject()->destroyed()) continue;
@@ -77,11 +86,15 @@ void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
     }
   const engine::Template* tpl = slot % 2 == 0 ? panelShowEatItemsLeft : panelShowEatItemsRight;
   if (!tpl) return;
-  GameObjectPtr panel = engine::Instantiate(tpl, &containMesItems->transform);
+  // Panels come from the scene's pool: an ended one is placed again, none is built mid-run.
+  ReusePool* pool = ReusePool::Of(containMesItems->scene());
+  GameObjectPtr panel = pool ? pool->Take(tpl) : nullptr;
   if (!panel) return;
+  panel->transform.SetParent(&containMesItems->transform, false);
   SetLocal(panel, engine::Vec3(slot % 2 == 0 ? pointPanelLeftX : pointPanelRightX,
                                static_cast<float>(slot / 2) * 60.0f, 0));
-  auto* p = panel->AddComponent<PanelShowUseItem>();
+  auto* p = panel->GetComponent<PanelShowUseItem>();
+  if (!p) p = panel->AddComponent<PanelShowUseItem>();
   p->numberSlot = slot;
   p->codeItemNow = codeItem;
   p->timeUseItem = GetTimeItemUse(codeItem);
@@ -90,18 +103,56 @@ void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
   if (GameObjectPtr o = GetChildGameObject(panel, "RunTime"))
     if (auto* img = o->GetComponent<engine::ui::Image>()) img->fillAmount = 1;
   SetChildText(panel, "Number", codeItem == TypeItems::hoverboard ? std::to_string(totalSkis - 1) : std::string());
-  if (auto* a = panel->GetComponent<engine::Animator>()) a->SetTrigger("TriOpen");
+  p->Begin();
+  if (auto* a = panel->GetComponent<engine::Animator>()) {
+    a->ResetTrigger("TriClose");
+    a->SetTrigger("TriOpen");
+  }
+}
+
+void Modules::ReleaseChildren(GameObjectPtr parent) {
+  if (!parent) return;
+  ReusePool* pool = ReusePool::Of(parent->scene());
+  const auto& children = parent->transform.children();
+  // From the last: a copy given back leaves the list.
+  for (size_t i = children.size(); i-- > 0;) {
+    if (i >= children.size()) continue;
+    engine::GameObject* g = children[i]->gameObject;
+    if (!pool || !pool->Give(g)) engine::Destroy(g);
+  }
+}
+
+void Modules::WarmPanels() {
+  if (!containMesItems) return;
+  ReusePool* pool = ReusePool::Of(containMesItems->scene());
+  if (!pool) return;
+  // Enough for every timed power-up at once (the right column alone while boosts are owned),
+  // plus one closing; more are built only if a run ever needs them.
+  pool->Warm(panelShowEatItemsLeft, 4);
+  pool->Warm(panelShowEatItemsRight, 7);
+  for (const engine::Template* t : {panelShowEatItemsLeft, panelShowEatItemsRight})
+    pool->ForEachIdle(t, [](GameObjectPtr g) {
+      if (!g->GetComponent<PanelShowUseItem>()) g->AddComponent<PanelShowUseItem>();
+    });
+  pool->Warm(panelEffectAddPoint, 2);
+  containMesItems->transform.ReserveChildren(12);
+  gUsedSlots.reserve(16);
+  if (containEffectAddPoint) containEffectAddPoint->transform.ReserveChildren(4);
 }
 
 void Modules::ShowPanelEffectAddPoint(int pointAdd, engine::Vec3 location, GameObjectPtr parent, float timeDestroy) {
   if (!panelEffectAddPoint) return;
-  GameObjectPtr fx = engine::Instantiate(panelEffectAddPoint, parent ? &parent->transform : nullptr);
+  engine::Scene* scene = parent ? parent->scene() : engine::Scene::Current();
+  ReusePool* pool = ReusePool::Of(scene);
+  GameObjectPtr fx = pool ? pool->Take(panelEffectAddPoint) : nullptr;
   if (!fx) return;
+  fx->transform.SetParent(parent ? &parent->transform : nullptr, false);
   SetLocal(fx, location);
-  const std::string s = "+" + std::to_string(pointAdd);
+  char s[16];
+  std::snprintf(s, sizeof s, "+%d", pointAdd);
   if (GetChildGameObject(fx, "TextXPoint")) SetChildText(fx, "TextXPoint", s);
   else if (auto* t = fx->GetComponent<engine::ui::Text>()) t->SetText(s);
-  engine::Destroy(fx, timeDestroy);
+  pool->GiveAfter(fx, timeDestroy);
 }
 
 }  // namespace qv

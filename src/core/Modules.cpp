@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/ItemAddHero.h"
+#include "core/ReusePool.h"
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
@@ -481,17 +482,9 @@ void Modules::SetAllRenderer(engine::Transform* root, const std::vector<std::str
 GameObjectPtr Modules::SetModelUseItem(engine::Transform* hero, const std::string& codeBody, const engine::Template* item,
                                        const std::string& itemName, bool autoScale) {
   if (!hero || !item) return nullptr;
-  engine::Scene* scene = hero->gameObject->scene();
-  if (!scene) return nullptr;
-  // Built under an inactive holder first, so nothing of the copy wakes up unless it is kept.
-  GameObjectPtr holder = nullptr;
-  for (GameObjectPtr r : scene->roots())
-    if (r->name == "ItemModelHolder" && !r->activeSelf()) holder = r;
-  if (!holder) {
-    holder = scene->CreateObject("ItemModelHolder");
-    holder->SetActive(false);
-  }
-  GameObjectPtr copy = engine::SceneLoader::Instantiate(*scene, *item, &holder->transform);
+  // A copy from the scene's pool, parked until it is placed: nothing of it wakes up unless it is kept.
+  ReusePool* pool = ReusePool::Of(hero->gameObject->scene());
+  GameObjectPtr copy = pool ? pool->Take(item) : nullptr;
   if (!copy) return nullptr;
   auto* rules = copy->GetComponent<ItemAddHero>();
   const SetupItemBody* rule = nullptr;
@@ -503,7 +496,7 @@ GameObjectPtr Modules::SetModelUseItem(engine::Transform* hero, const std::strin
       }
   GameObjectPtr bone = rule ? GetChildGameObject(hero->gameObject, rule->nameBoneAdd) : nullptr;
   if (!rule || !bone) {
-    scene->DestroyImmediate(copy);
+    pool->Give(copy);
     return nullptr;
   }
   copy->transform.SetPosition(bone->transform.position());
@@ -516,9 +509,31 @@ GameObjectPtr Modules::SetModelUseItem(engine::Transform* hero, const std::strin
   return copy;
 }
 
+void Modules::WarmModelUseItem(engine::Transform* hero, const std::string& codeBody, const engine::Template* board) {
+  if (!hero) return;
+  ReusePool* pool = ReusePool::Of(hero->gameObject->scene());
+  if (!pool) return;
+  for (const engine::Template* t : {itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable, board}) {
+    if (!t) continue;
+    pool->Warm(t, 1);
+    // Room on the bone it hangs from, so that wearing it adds no child list.
+    auto* rules = pool->Peek(t) ? pool->Peek(t)->GetComponent<ItemAddHero>() : nullptr;
+    if (rules)
+      for (const SetupItemBody& r : rules->listSetupItemBody)
+        if (r.codeBody == codeBody) {
+          if (GameObjectPtr bone = GetChildGameObject(hero->gameObject, r.nameBoneAdd))
+            bone->transform.ReserveChildren(bone->transform.children().size() + 2);
+          break;
+        }
+  }
+}
+
 void Modules::RemoveModelUseItem(engine::Transform* hero, const std::string& itemName) {
   if (!hero) return;
-  if (GameObjectPtr found = GetChildGameObject(hero->gameObject, itemName)) engine::Destroy(found);
+  if (GameObjectPtr found = GetChildGameObject(hero->gameObject, itemName)) {
+    ReusePool* pool = ReusePool::Of(found->scene());
+    if (!pool || !pool->Give(found)) engine::Destroy(found);
+  }
 }
 
 GameObjectPtr Modules::HideModelUseItem(engine::Transform* hero, const std::string& itemName) {

@@ -215,6 +215,12 @@ class Modules {
   static void SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon);
   // The "+n" pop-up under parent at location, gone after timeDestroy seconds.
   static void ShowPanelEffectAddPoint(int pointAdd, engine::Vec3 location, GameObjectPtr parent, float timeDestroy);
+  // Every child back to the scene's pool (ReusePool), or destroyed when it is not one of its copies.
+  static void ReleaseChildren(GameObjectPtr parent);
+  // Builds the countdown panels and pop-ups a run may show ahead, at load (ReusePool).
+  static void WarmPanels();
+  // Builds one idle copy of each model a run may put on the runner (worn models, the board).
+  static void WarmModelUseItem(engine::Transform* hero, const std::string& codeBody, const engine::Template* board);
   // Column x of the countdown panels: even slots left, odd slots right; rows are 60 apart.
   static float pointPanelLeftX, pointPanelRightX;
 

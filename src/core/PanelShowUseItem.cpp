@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Modules.h"
+#include "core/ReusePool.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -23,16 +24,22 @@ void PanelShowUseItem::VisitFields(engine::FieldVisitor& v) {
   v.Field("rowHeight", rowHeight);
 }
 
-void PanelShowUseItem::Awake() { Routine("DestroyPanel", &PanelShowUseItem::DestroyPanel); }
+// Registered with the component, which pooled panels get at load, so a panel's first use adds nothing.
+PanelShowUseItem::PanelShowUseItem() { Routine("DestroyPanel", &PanelShowUseItem::DestroyPanel); }
 
 void PanelShowUseItem::Start() {
+  // A panel the scene data placed itself begins here; SetPanelShowItem begins its panels at once.
+  if (!begun_) Begin();
+}
+
+void PanelShowUseItem::Begin() {
+  begun_ = true;
   if (auto* rt = gameObject()->GetComponent<engine::ui::RectTransform>()) y_ = rt->anchoredPosition.y;
   else y_ = transform()->localPosition().y;
   sliding_ = true;
-  // Ended before its first step (a flight replaced in the frame it began): it stays ended.
-  const bool ended = removed_;
+  vy_ = 0;
+  handleContent_ = true;
   ResetTime(timeUseItem);
-  if (ended) RemovePanel(handleContent_);
   if (engine::GameObject* bar = Modules::GetChildGameObject(gameObject(), "RunTime"))
     imgProgressBar_ = bar->GetComponent<engine::ui::Image>();
 }
@@ -55,7 +62,7 @@ void PanelShowUseItem::RemovePanel(bool handleContentInput) {
 void PanelShowUseItem::FixedUpdate() {
   if (Modules::statusGame == StatusGame::over) {
     // The run is over: the panel goes, the power-up is the lifecycle's to clear.
-    engine::Destroy(gameObject());
+    Release();
     return;
   }
   Slide(engine::Time::fixedDeltaTime);
@@ -109,7 +116,13 @@ void PanelShowUseItem::DestroyPanel() {
         other->AddForceDown();
       }
     }
-  engine::Destroy(gameObject());
+  Release();
+}
+
+void PanelShowUseItem::Release() {
+  begun_ = false;
+  ReusePool* pool = ReusePool::Of(gameObject()->scene());
+  if (!pool || !pool->Give(gameObject())) engine::Destroy(gameObject());
 }
 
 void PanelShowUseItem::SetY(float y) {

@@ -25,11 +25,14 @@ class PanelShowUseItem : public engine::Behaviour {
   float slideDrag = 6;
   float rowHeight = 60;
 
+  PanelShowUseItem();
   void VisitFields(engine::FieldVisitor& v) override;
-  void Awake() override;
   void Start() override;
   void FixedUpdate() override;
 
+  // A new use of the panel (a new one or one back from the pool): the slide from where it stands,
+  // a fresh length, the bar found.
+  void Begin();
   void ResetTime(engine::Vec2 newTime);
   void RemovePanel(bool handleContentInput);
   // Pushes the panel down toward its row (after its slot changed).
@@ -42,6 +45,8 @@ class PanelShowUseItem : public engine::Behaviour {
   float slideY() const { return y_; }
   // The panel's end, at once (the timer's DestroyPanel).
   void DestroyPanel();
+  // Off the column: back to the scene's pool (or destroyed when it came from elsewhere).
+  void Release();
 
  private:
   void Slide(float dt);
@@ -53,6 +58,7 @@ class PanelShowUseItem : public engine::Behaviour {
   bool handleContent_ = true;
   bool closing_ = false;
   bool removed_ = false;
+  bool begun_ = false;
   bool sliding_ = true;
   float y_ = 0;
   float vy_ = 0;

@@ -6,6 +6,7 @@
 #include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
+#include "core/PanelShowUseItem.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -32,10 +33,6 @@ namespace qv {
 namespace {
 void Hide(GameObjectPtr o) {
   if (o) o->SetActive(false);
-}
-void DestroyChildren(GameObjectPtr o) {
-  if (!o) return;
-  for (engine::Transform* c : o->transform.children()) engine::Destroy(c->gameObject);
 }
 void SetText(GameObjectPtr o, const std::string& s) {
   if (!o) return;
@@ -82,8 +79,8 @@ void Modules::ResetGame() {
     if (GameObjectPtr icon = GetChildGameObject(panelGameGuide, "IconItemBuy"))
       if (auto* img = icon->GetComponent<engine::ui::Image>()) img->SetEnabled(false);
   }
-  DestroyChildren(containButtonBuy);
-  DestroyChildren(containMesItems);
+  ReleaseChildren(containButtonBuy);
+  ReleaseChildren(containMesItems);
   if (textXPointPlay) textXPointPlay->SetText("x" + std::to_string(xPointPlayer));
   startViewOnline = false;
 }

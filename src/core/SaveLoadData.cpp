@@ -46,14 +46,29 @@ std::vector<int> SaveLoadData::ViTriPhanTuKhoa(const std::string& text, const st
 }
 
 std::string SaveLoadData::MaHoaVigenere(const std::string& plain, const std::string& key) {
-  const int N = static_cast<int>(kTable.size());
-  std::vector<int> shifts = ViTriPhanTuKhoa(plain, key);
   std::string out;
-  for (size_t i = 0; i < plain.size(); ++i) {
-    int j = IndexOf(plain[i]);
-    if (j >= 0) out += kTable[static_cast<size_t>((shifts[i] + j) % N)];
-  }
+  MaHoaVigenereInto(plain, key, out);
   return out;
+}
+
+void SaveLoadData::MaHoaVigenereInto(const std::string& plain, const std::string& key, std::string& out) {
+  // ViTriPhanTuKhoa's shifts, drawn one by one from the stretched key: no list is built.
+  const int N = static_cast<int>(kTable.size());
+  const size_t L = plain.size();
+  size_t q = 0;
+  auto nextShift = [&] {
+    while (!key.empty() && q < L) {
+      const int j = IndexOf(key[q++ % key.size()]);
+      if (j >= 0) return j;
+    }
+    return 0;
+  };
+  out.clear();
+  for (size_t i = 0; i < L; ++i) {
+    const int shift = nextShift();
+    const int j = IndexOf(plain[i]);
+    if (j >= 0) out += kTable[static_cast<size_t>((shift + j) % N)];
+  }
 }
 
 std::string SaveLoadData::GiaiMaVigenere(const std::string& cipher, const std::string& key) {
@@ -73,7 +88,13 @@ std::string SaveLoadData::GiaiMaVigenere(const std::string& cipher, const std::s
 void SaveLoadData::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
   auto& store = engine::KeyValueStore::Get();
   store.SetString(varName, data);
-  if (MaHoa) store.SetString(varName + "mh", MaHoaVigenere(data, khoaBiMat));
+  if (MaHoa) {
+    // Kept between saves: a save mid-run (a board used, a boost bought) builds no strings.
+    static std::string scrambled, copyKey;
+    MaHoaVigenereInto(data, khoaBiMat, scrambled);
+    copyKey.assign(varName).append("mh");
+    store.SetString(copyKey, scrambled);
+  }
   store.Flush();
 }
 

@@ -20,6 +20,8 @@ class SaveLoadData {
 
   // Exposed for the track's resume-point entry, which writes its two entries itself.
   static std::string MaHoaVigenere(const std::string& plain, const std::string& key);
+  // The same into `out`, reusing its room.
+  static void MaHoaVigenereInto(const std::string& plain, const std::string& key, std::string& out);
   static std::string GiaiMaVigenere(const std::string& cipher, const std::string& key);
   static std::vector<int> ViTriPhanTuKhoa(const std::string& text, const std::string& key);
   static const std::vector<char>& table();

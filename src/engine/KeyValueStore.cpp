@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -181,15 +182,112 @@ const char* kHeader = "QVSTORE 1\n";
 const char* kTrailer = "\n#crc32=";
 }  // namespace
 
-std::string KeyValueStore::Serialize(const std::map<std::string, Value, std::less<>>& values) {
-  json body = json::object();
-  for (auto& [k, v] : values) {
-    if (auto* s = std::get_if<std::string>(&v)) body[k] = json::array({"s", *s});
-    else if (auto* i = std::get_if<int>(&v)) body[k] = json::array({"i", *i});
-    else if (std::isfinite(std::get<float>(v))) body[k] = json::array({"f", std::get<float>(v)});
-    else Log::Warn("store: '%s' is not a finite number and is not written", k.c_str());
+namespace {
+
+// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF): what the JSON
+// writer copies as it is.
+bool WellFormedUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) len = 3, lo = 0xA0;
+    else if (c == 0xED) len = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) len = 3;
+    else if (c == 0xF0) len = 4, lo = 0x90;
+    else if (c == 0xF4) len = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else return false;
+    if (i + len > n) return false;
+    if (p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+    i += len;
   }
-  return Seal(body.dump(-1, ' ', false, json::error_handler_t::replace));
+  return true;
+}
+
+// A JSON string exactly as nlohmann's dump writes it (no ASCII forcing): the short escapes, other
+// control characters as \u00xx, everything else as it is. A string that is not well-formed UTF-8
+// (never written by the game itself) goes through the library, which replaces the bad bytes.
+void AppendJsonString(std::string& out, std::string_view s) {
+  if (!WellFormedUtf8(s)) {
+    out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  for (const char ch : s) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20) {
+          char u[8];
+          std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+          out += u;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string KeyValueStore::Serialize(const std::map<std::string, Value, std::less<>>& values) {
+  std::string text;
+  SerializeInto(values, text);
+  return text;
+}
+
+void KeyValueStore::SerializeInto(const std::map<std::string, Value, std::less<>>& values, std::string& text) {
+  // Written straight into the caller's buffer, whose room a flush keeps for the next one: the same
+  // bytes as a JSON object of [kind, value] pairs dumped by the library, with no tree built.
+  text.assign(kHeader);
+  text += '{';
+  bool first = true;
+  char number[64];
+  for (auto& [k, v] : values) {
+    const float* f = std::get_if<float>(&v);
+    if (f && !std::isfinite(*f)) {
+      Log::Warn("store: '%s' is not a finite number and is not written", k.c_str());
+      continue;
+    }
+    if (!first) text += ',';
+    first = false;
+    AppendJsonString(text, k);
+    if (auto* s = std::get_if<std::string>(&v)) {
+      text += ":[\"s\",";
+      AppendJsonString(text, *s);
+    } else if (auto* i = std::get_if<int>(&v)) {
+      text += ":[\"i\",";
+      text.append(number, std::to_chars(number, number + sizeof number, *i).ptr);
+    } else {
+      text += ":[\"f\",";
+      // The library's own shortest round-trip form of the double the float widens to.
+      text.append(number, nlohmann::detail::to_chars(number, number + sizeof number, static_cast<double>(*f)));
+    }
+    text += ']';
+  }
+  text += '}';
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08x", Crc32(text.data(), text.size()));
+  text += kTrailer;
+  text += crc;
+  text += '\n';
 }
 
 std::string KeyValueStore::Seal(const std::string& body) {
@@ -251,6 +349,9 @@ void KeyValueStore::Open(const std::string& dataDir) {
   gStore = std::make_unique<KeyValueStore>();
   gStore->dir_ = dataDir;
   gStore->path_ = (fs::path(dataDir) / "progress.store").string();
+  gStore->tmpPath_ = gStore->path_ + ".tmp";
+  gStore->bakPath_ = gStore->path_ + ".bak";
+  gStore->bakTmpPath_ = gStore->path_ + ".bak.tmp";
   gStore->Load();
   Device::ResetForTests();
 }
@@ -278,13 +379,15 @@ void KeyValueStore::Load() {
 }
 
 bool KeyValueStore::Flush() {
-  std::string text = Serialize(values_);
+  // The text and the paths are kept between flushes: a save mid-run allocates nothing.
+  std::string& text = text_;
+  SerializeInto(values_, text);
   if (text.size() > kMaxFileBytes) {
     // The reader would refuse it: keep the last file that reads.
     Log::Error("progress not saved: %zu bytes is more than a store file may hold", text.size());
     return false;
   }
-  std::string tmp = path_ + ".tmp";
+  const std::string& tmp = tmpPath_;
   if (!WriteDurable(tmp, text)) {
     Log::Error("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
     return false;
@@ -292,12 +395,14 @@ bool KeyValueStore::Flush() {
   // The current file becomes the backup without ever leaving the main name empty. Only a main file
   // known to read back (loaded or written by us) becomes the backup, never an unreadable path.
   if (mainGood_) {
-    std::string bak = path_ + ".bak", bakTmp = path_ + ".bak.tmp", old, why;
+    const std::string &bak = bakPath_, &bakTmp = bakTmpPath_;
     ::unlink(bakTmp.c_str());
-    if (::link(path_.c_str(), bakTmp.c_str()) != 0 &&
-        !(ReadBounded(path_, old, kMaxFileBytes, why) == Read::ok && WriteDurable(bakTmp, old)))
-      bakTmp.clear();
-    if (!bakTmp.empty()) ::rename(bakTmp.c_str(), bak.c_str());
+    bool linked = ::link(path_.c_str(), bakTmp.c_str()) == 0;
+    if (!linked) {
+      std::string old, why;  // a file system without hard links: a copy (allocates; rare)
+      linked = ReadBounded(path_, old, kMaxFileBytes, why) == Read::ok && WriteDurable(bakTmp, old);
+    }
+    if (linked) ::rename(bakTmp.c_str(), bak.c_str());
   }
   if (::rename(tmp.c_str(), path_.c_str()) != 0) {
     Log::Error("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
@@ -327,15 +432,27 @@ float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
   if (auto* f = std::get_if<float>(&it->second)) return *f;
   return fallback;
 }
-void KeyValueStore::SetString(std::string_view key, std::string value) { values_[std::string(key)] = std::move(value); }
-void KeyValueStore::SetInt(std::string_view key, int value) { values_[std::string(key)] = value; }
+// A key already there keeps its node and its text's room (saves repeat the same keys).
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) values_.emplace(std::string(key), std::string(value));
+  else if (auto* s = std::get_if<std::string>(&it->second)) s->assign(value);
+  else it->second = std::string(value);
+}
+void KeyValueStore::SetInt(std::string_view key, int value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) values_.emplace(std::string(key), value);
+  else it->second = value;
+}
 void KeyValueStore::SetFloat(std::string_view key, float value) {
   // No file can hold infinity or NaN: refuse it here rather than write what the reader rejects.
   if (!std::isfinite(value)) {
     Log::Warn("store: '%.*s' refuses a value that is not a finite number", static_cast<int>(key.size()), key.data());
     return;
   }
-  values_[std::string(key)] = value;
+  auto it = values_.find(key);
+  if (it == values_.end()) values_.emplace(std::string(key), value);
+  else it->second = value;
 }
 bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 void KeyValueStore::DeleteKey(std::string_view key) {

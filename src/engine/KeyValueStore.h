@@ -21,7 +21,7 @@ class KeyValueStore {
   std::string GetString(std::string_view key, const std::string& fallback = "") const;
   int GetInt(std::string_view key, int fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0) const;
-  void SetString(std::string_view key, std::string value);
+  void SetString(std::string_view key, std::string_view value);
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   bool HasKey(std::string_view key) const;
@@ -35,6 +35,8 @@ class KeyValueStore {
 
   // The file format, exposed for tests and tools. Parse takes exactly what Serialize can write.
   static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);
+  // The same into `text`, reusing its room.
+  static void SerializeInto(const std::map<std::string, Value, std::less<>>& values, std::string& text);
   static bool Parse(const std::string& text, std::map<std::string, Value, std::less<>>& out);
   // Frames a JSON body with the header and its checksum line, as Serialize does.
   static std::string Seal(const std::string& body);
@@ -43,7 +45,8 @@ class KeyValueStore {
 
  private:
   void Load();
-  std::string dir_, path_;
+  std::string dir_, path_, tmpPath_, bakPath_, bakTmpPath_;
+  std::string text_;  // the last file written; its room serves the next flush
   std::map<std::string, Value, std::less<>> values_;
   std::string loadedFrom_ = "new";
   bool mainGood_ = false;  // the main file reads back: it may become the backup

@@ -1,6 +1,7 @@
 #include "engine/Notifications.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,12 +53,54 @@ std::string FindOnPath(const std::string& name) {
   return "";
 }
 
+// What the once-a-second check knows of the reminder file, so that it reads (and allocates)
+// only when the file changed or its reminder is due, not every second of a run.
+struct Watched {
+  std::string dir, path;
+  bool known = false, pending = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  int64_t due = 0;
+};
+Watched gWatched;
+
+bool DueNow(int64_t now) {
+  Watched& w = gWatched;
+  if (w.dir != KeyValueStore::dataDir()) {
+    w.dir = KeyValueStore::dataDir();
+    w.path = LocalNotification::FilePath();
+    w.known = false;
+  }
+  struct stat st {};
+  if (::stat(w.path.c_str(), &st) != 0) {
+    w.known = true, w.pending = false;
+    w.dev = 0, w.ino = 0, w.size = -1;
+    return false;
+  }
+  const bool same = w.known && st.st_dev == w.dev && st.st_ino == w.ino && st.st_size == w.size &&
+                    st.st_mtim.tv_sec == w.mtime.tv_sec && st.st_mtim.tv_nsec == w.mtime.tv_nsec;
+  if (!same) {
+    Reminder r;
+    w.pending = LocalNotification::Pending(r);
+    w.due = r.due;
+    w.known = true, w.dev = st.st_dev, w.ino = st.st_ino, w.size = st.st_size, w.mtime = st.st_mtim;
+  }
+  return w.pending && w.due <= now;
+}
+
 // Checked about once a second while any scene runs.
 double gNextCheck = 0;
 const bool kStepped = (Scene::AddSystem([](Scene&, float) {
                          if (Time::unscaledTime < gNextCheck) return;
                          gNextCheck = Time::unscaledTime + 1.0;
-                         if (!KeyValueStore::dataDir().empty()) LocalNotification::PostIfDue(EpochNow());
+                         if (KeyValueStore::dataDir().empty()) return;
+                         const int64_t now = EpochNow();
+                         if (DueNow(now)) {
+                           LocalNotification::PostIfDue(now);
+                           gWatched.known = false;
+                         }
                        }),
                        true);
 

@@ -59,6 +59,8 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for this many children, so that parenting objects here later (pooled ones) allocates nothing.
+  void ReserveChildren(size_t n) { children_.reserve(n); }
   // A path of direct-child names separated by "/", e.g. "Body/ArmL".
   Transform* Find(std::string_view path) const;
   int GetSiblingIndex() const;

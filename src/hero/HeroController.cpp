@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/Modules.h"
+#include "core/ReusePool.h"
+#include "hero/HoverboardLook.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
@@ -255,6 +257,14 @@ void HeroController::Start() {
     originScaleX = s.x;
     originPointY = myCollider->transform.localPosition().y;
   }
+  // The worn models and the board come from the scene's pool: built now, not at a pickup.
+  Modules::WarmModelUseItem(transform(), codeBody, mySkis);
+  if (ReusePool* pool = ReusePool::Of(gameObject()->scene()))
+    if (engine::GameObject* board = pool->Peek(mySkis)) {
+      std::vector<AddChangeMesh*> dressers;
+      board->GetComponentsInChildren<AddChangeMesh>(dressers, true);
+      for (AddChangeMesh* d : dressers) d->Prepare();
+    }
   // Every clip a field holds gets its state on the animation component now, so playing
   // never adds one (nor allocates) mid-run.
   if (aniHero) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Modules.h"
+#include "core/ReusePool.h"
 #include "core/PanelShowUseItem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -160,9 +161,14 @@ void HeroController::PickUp(ItemInformation* item) {
       break;
     case TypeItems::balloon: {
       transform()->SetPosition(Vec3(at.x, at.y, 0));
-      if (myHotAirBalloon) engine::Destroy(myHotAirBalloon);
-      myHotAirBalloon = engine::Instantiate(g, at, g->transform.rotation(), transform());
+      DestroyBalloon();
+      // One copy per balloon on the track, kept in the scene's pool between rides.
+      ReusePool* reuse = ReusePool::Of(gameObject()->scene());
+      myHotAirBalloon = reuse ? reuse->TakeCopyOf(g) : nullptr;
       if (myHotAirBalloon) {
+        myHotAirBalloon->transform.SetParent(transform(), false);
+        myHotAirBalloon->transform.SetPosition(at);
+        myHotAirBalloon->transform.SetRotation(g->transform.rotation());
         myHotAirBalloon->name = "HotAirBalloon";
         if (auto* c = myHotAirBalloon->GetComponent<engine::Collider>()) c->SetEnabled(false);
         if (auto* info = myHotAirBalloon->GetComponent<ItemInformation>()) info->SetEnabled(false);
@@ -605,7 +611,10 @@ void HeroController::LeaveBalloon(engine::GameObject* landedOn) {
 }
 
 void HeroController::DestroyBalloon() {
-  if (myHotAirBalloon) engine::Destroy(myHotAirBalloon);
+  if (myHotAirBalloon) {
+    ReusePool* reuse = ReusePool::Of(myHotAirBalloon->scene());
+    if (!reuse || !reuse->Give(myHotAirBalloon)) engine::Destroy(myHotAirBalloon);
+  }
   myHotAirBalloon = nullptr;
 }
 

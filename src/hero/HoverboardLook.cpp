@@ -29,7 +29,9 @@ void ChangeMeshHoverboard::OnEnable() {
   }
 }
 
-void AddChangeMesh::Start() {
+void AddChangeMesh::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   if (objectCheck) engine::Instantiate(objectCheck, transform());
 }
 

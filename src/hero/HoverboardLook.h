@@ -44,7 +44,12 @@ class AddChangeMesh : public engine::Behaviour {
   const engine::Template* objectCheck = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override { v.Field("objectCheck", objectCheck); }
-  void Start() override;
+  void Start() override { Prepare(); }
+  // Adds the dressing child now (once): a pooled board is prepared at load, not at its first ride.
+  void Prepare();
+
+ private:
+  bool prepared_ = false;
 };
 
 class SkisController : public engine::Behaviour {

@@ -32,6 +32,8 @@ class MoveToMagnet : public engine::Behaviour {
   void VisitFields(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void FixedUpdate() override;
+  // Pulled toward this object from now on.
+  void Follow(engine::GameObject* magnet);
   // Back on its piece, hidden, the follower asleep again; counted only when it arrived.
   void Release();
 
@@ -52,7 +54,7 @@ class MagnetController : public engine::Behaviour {
   float oldTime = 0;
 
   void VisitFields(engine::FieldVisitor& v) override;
-  void Awake() override;
+  MagnetController();
   void FixedUpdate() override;
   // Wakes the coin's follower toward objectFollow; false when the coin has none.
   bool SetupCoins(engine::GameObject* coinSet, engine::GameObject* objectFollow);

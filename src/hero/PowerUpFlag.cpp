@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Modules.h"
+#include "core/ReusePool.h"
 #include "engine/App.h"
 #include "engine/Time.h"
 #include "engine/Scene.h"
@@ -72,23 +73,32 @@ void PowerUpFlag::Update() {
   }
   played_ += engine::Time::deltaTime;
   if (given_) return;
-  std::vector<TypeItems> kinds;
-  float seconds;
-  if (!Parse(kinds, seconds) || played_ < seconds) return;
+  // Read once: the flag does not change while the game runs.
+  if (!parsed_) {
+    parsed_ = true;
+    if (!Parse(kinds_, seconds_)) kinds_.clear();
+  }
+  if (kinds_.empty() || played_ < seconds_) return;
   auto* hero = gameObject()->GetComponent<HeroController>();
   if (!hero) return;
   given_ = true;
-  for (TypeItems kind : kinds) {
+  for (TypeItems kind : kinds_) {
     if (kind == TypeItems::balloon) {
-      // The whole pickup, so the balloon itself comes along.
-      if (const engine::Template* t = engine::SceneLoader::Get("PowerBalloon"))
-        if (engine::GameObject* b = engine::Instantiate(t, hero->transform()->position(), engine::Quat(1, 0, 0, 0)))
-          if (auto* item = b->GetComponent<ItemInformation>()) {
-            hero->PickUp(item);
-            // Handed, not taken from the track: the report's pickup counts leave it out.
-            --HeroController::powerUpsTaken;
-            --HeroController::kindsTaken[static_cast<int>(TypeItems::balloon)];
-          }
+      // The whole pickup, so the balloon itself comes along; the same one every run.
+      ReusePool* pool = ReusePool::Of(gameObject()->scene());
+      const engine::Template* t = engine::SceneLoader::Get("PowerBalloon");
+      if (engine::GameObject* b = pool && t ? pool->Take(t) : nullptr) {
+        b->transform.SetParent(nullptr, false);
+        b->transform.SetPosition(hero->transform()->position());
+        b->transform.SetRotation(engine::Quat(1, 0, 0, 0));
+        if (auto* item = b->GetComponent<ItemInformation>()) {
+          hero->PickUp(item);
+          // Handed, not taken from the track: the report's pickup counts leave it out.
+          --HeroController::powerUpsTaken;
+          --HeroController::kindsTaken[static_cast<int>(TypeItems::balloon)];
+        }
+        pool->Give(b);
+      }
     } else if (kind == TypeItems::hoverboard) {
       Modules::totalSkis += 1;
       hero->UseSkis();

@@ -18,7 +18,8 @@ void ButtonItemBuy::VisitFields(engine::FieldVisitor& v) {
   v.Field("slideSpeed", slideSpeed);
 }
 
-void ButtonItemBuy::Awake() {
+// Registered with the component: pooled buttons are built at load and first woken mid-menu or run.
+ButtonItemBuy::ButtonItemBuy() {
   Routine("ClickButton", &ButtonItemBuy::ClickButton);
   Routine("AddForeDown", &ButtonItemBuy::AddForeDown);
 }

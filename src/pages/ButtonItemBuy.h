@@ -16,7 +16,9 @@ class ButtonItemBuy : public engine::Behaviour {
   float slideSpeed = 900;  // reference units per second of the slide after a neighbour closes
 
   void VisitFields(engine::FieldVisitor& v) override;
-  void Awake() override;
+  ButtonItemBuy();
+  // A button back from the pool starts open, not sliding.
+  void ResetForUse() { sliding_ = closed_ = false; }
   void Update() override;
   void ClickButton();
   void AddForeDown();

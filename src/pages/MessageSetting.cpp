@@ -286,7 +286,12 @@ void MessageListLanguage::ChangeLanguage(int indexLang) {
     if (auto* s = settingBox->GetComponent<MessageSetting>()) s->StartShowMessage();
   if (pauseBox)
     if (auto* p = pauseBox->GetComponent<MessagePauseGame>()) p->UpdateLanguages();
-  if (PageMainGame* page = PageMainGame::instance()) page->ChangeAllLanguage();
+  if (PageMainGame* page = PageMainGame::instance()) {
+    page->ChangeAllLanguage();
+    // The run's captions in the new language and font, laid out now rather than mid-run.
+    page->WarmRunDrawing(false);
+    page->WarmRunDrawing(true);
+  }
   Close(gameObject());
   Click();
 }

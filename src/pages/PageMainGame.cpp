@@ -10,6 +10,7 @@
 #include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
+#include "core/ReusePool.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -18,8 +19,10 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/Components.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/text/Font.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/Selectable.h"
@@ -37,6 +40,7 @@
 #include "pages/RunEffectViewEnemy.h"
 #include "track/ChangeHeightFog.h"
 #include "track/CreatePoolTerrains.h"
+#include "track/HighItemsController.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
 
@@ -322,6 +326,17 @@ engine::Task PageMainGame::ShowOffers() {
   }
   ResetGame();
   ChangeAllLanguage();
+  // The HUD's countdown panels and pop-ups, built now rather than at a run's first power-up.
+  // What a run builds, lays out and uploads, made now, in the frames after the menu is shown
+  // (a few tens of milliseconds that would otherwise fall in a run's frames).
+  co_await engine::NextFrame{};
+  Modules::WarmPanels();
+  if (ReusePool* pool = ReusePool::Of(gameObject()->scene())) pool->Warm(panelShowBuyItems, 2);
+  if (containButtonBuy) containButtonBuy->transform.ReserveChildren(4);
+  if (HighItemsController* air = HighItemsController::Shared()) air->ReserveOnPieces();
+  WarmRunDrawing(false);
+  co_await engine::NextFrame{};
+  WarmRunDrawing(true);
   // The day's offers, the mission first and the challenge once the mission dialog is closed.
   co_await engine::Wait{showOffersDelay};
   DailyOfferController* dialogs[] = {missions, challenge};
@@ -497,6 +512,47 @@ void PageMainGame::ClickPlayGame(bool playAudio) {
   tapWait_ = 0;
 }
 
+void PageMainGame::WarmRunDrawing(bool counters) {
+  // The HUD's texts in the current language with the digits its counters will show, the pooled
+  // panels and pop-ups, then (at the next drawn frame) every mesh and texture of the scene.
+  engine::GameObject* hud =
+      containMesItems && containMesItems->transform.parent() ? containMesItems->transform.parent()->gameObject : nullptr;
+  float scale = 1;
+  for (engine::Transform* t = hud ? &hud->transform : nullptr; t; t = t->parent())
+    if (auto* c = t->gameObject->GetComponent<engine::ui::Canvas>()) {
+      scale = c->scale();
+      break;
+    }
+  // Captions as they stand; the counters and the pooled panels' numbers with every digit.
+  static constexpr std::string_view kCounters = "0123456789+x-";
+  if (!counters) {
+    engine::ui::UiSystem::Prewarm(hud, scale, {});
+    // The first run's guide changes its words at each step: each step laid out once now.
+    if (engine::GameObject* g = Modules::GetChildGameObject(Modules::panelGameGuide, "TextGuide"))
+      if (auto* t = g->GetComponent<engine::ui::Text>()) {
+        const std::string keep = t->text;
+        for (const LangText* step : {&AllLanguages::playSwipeLeft, &AllLanguages::playSwipeRight, &AllLanguages::playSwipeUp,
+                                     &AllLanguages::playSwipeDown, &AllLanguages::playUseHoverboard,
+                                     &AllLanguages::playUseHoverbike, &AllLanguages::playBeginMove}) {
+          t->text = AllLanguages::Text(*step);
+          t->Prewarm(scale, {});
+        }
+        t->text = keep;
+        t->Prewarm(scale, {});
+      }
+    if (ReusePool* pool = ReusePool::Of(gameObject()->scene()))
+      engine::ui::UiSystem::Prewarm(pool->parked()->gameObject, scale, kCounters);
+    return;
+  }
+  engine::ui::Text* toBeat = nullptr;  // the score to beat, counting up as rivals are passed
+  if (engine::GameObject* g = Modules::GetChildGameObject(Modules::panelHighScoreNow, "TextPoints"))
+    toBeat = g->GetComponent<engine::ui::Text>();
+  for (engine::ui::Text* counter : {Modules::textScorePlay, Modules::textCoinPlay, Modules::textXPointPlay, toBeat})
+    if (counter) counter->Prewarm(scale, kCounters);
+
+  engine::RequestGpuPrewarm();
+}
+
 void PageMainGame::StartMainGame() {
   if (!tapPending_ || Modules::statusGame != StatusGame::menu) return;
   tapPending_ = false;
@@ -641,15 +697,18 @@ void PageMainGame::CreateButtonItemBuys() {
 }
 
 void PageMainGame::ReCreateButtonItemBuys() {
-  if (containButtonBuy)
-    for (engine::Transform* c : containButtonBuy->transform.children()) engine::Destroy(c->gameObject);
+  Modules::ReleaseChildren(containButtonBuy);
   CreateButtonItemBuys();
 }
 
 void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon, int count, const char* codeItem) {
   if (!panelShowBuyItems || !containButtonBuy) return;
-  engine::GameObject* b = engine::Instantiate(panelShowBuyItems, &containButtonBuy->transform);
+  // From the scene's pool: a run's start builds no button.
+  ReusePool* pool = ReusePool::Of(gameObject()->scene());
+  engine::GameObject* b = pool ? pool->Take(panelShowBuyItems) : nullptr;
   if (!b) return;
+  b->transform.SetParent(&containButtonBuy->transform, false);
+  if (auto* item = b->GetComponent<ButtonItemBuy>()) item->ResetForUse();
   if (auto* rt = b->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = engine::Vec2(x, y);
   else b->transform.SetLocalPosition(engine::Vec3(x, y, 0));
   if (auto* item = b->GetComponent<ButtonItemBuy>()) item->codeItem = codeItem;

@@ -120,6 +120,10 @@ class PageMainGame : public engine::Behaviour {
   void CheckTapNow();
   void ClickPlayGame(bool playAudio);
   void StartMainGame();
+  // Lays out ahead what a run draws: the HUD's captions and the pooled panels, or (counters) the
+  // score, coin and multiplier counters with every digit, then asks for every mesh and texture
+  // to be uploaded. At load and after a language change.
+  void WarmRunDrawing(bool counters);
   void InputButtonDown();
   void InputButtonStay();
   void InputButtonUp();

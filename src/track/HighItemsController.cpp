@@ -69,6 +69,14 @@ void HighItemsController::ResetAllItems() {
     }
 }
 
+void HighItemsController::ReserveOnPieces() {
+  if (!Modules::poolTerrains) return;
+  // The pieces are the pool's own children.
+  const size_t extra = listCoins.size() + listItems.size();
+  for (engine::Transform* t : Modules::poolTerrains->transform.children())
+    if (t->gameObject->GetComponent<TerrainInformation>()) t->ReserveChildren(t->children().size() + extra);
+}
+
 void HighItemsController::Place(engine::GameObject* o, float x) {
   o->SetActive(true);
   // Air pickups ride on the last piece shown, so they move with the track.

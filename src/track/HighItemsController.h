@@ -36,6 +36,9 @@ class HighItemsController : public engine::Behaviour {
   void FixedUpdate() override;
 
   void ResetAllItems();
+  // Room on every track piece for all the air pickups, which ride on the last piece shown: placing
+  // them then adds no child list mid-run.
+  void ReserveOnPieces();
   void PlayEffectCoin(engine::GameObject* parent);
   void PlayEffectEatCoins(const engine::Vec3& position);
   void PlayEffectEatItems(const engine::Vec3& position);

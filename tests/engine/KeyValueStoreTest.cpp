@@ -16,6 +16,8 @@
 #include "engine/Assets.h"
 #include "engine/KeyValueStore.h"
 
+#include <nlohmann/json.hpp>
+
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
 
@@ -183,6 +185,39 @@ TEST_F(Store, EveryValueTheWriterTakesReadsBack) {
   std::map<std::string, KeyValueStore::Value, std::less<>> out;
   EXPECT_TRUE(KeyValueStore::Parse(KeyValueStore::Serialize(raw), out));
   EXPECT_EQ(out.count("ok"), 1u);
+}
+
+// The writer builds the file without a JSON tree (a save mid-run must not allocate), so its bytes
+// are held to those the library writes for the same values: old files and tools keep reading.
+TEST(StoreFormat, WriterWritesTheLibrarysBytes) {
+  using Values = std::map<std::string, KeyValueStore::Value, std::less<>>;
+  auto library = [](const Values& values) {
+    nlohmann::json body = nlohmann::json::object();
+    for (auto& [k, v] : values) {
+      if (auto* s = std::get_if<std::string>(&v)) body[k] = nlohmann::json::array({"s", *s});
+      else if (auto* i = std::get_if<int>(&v)) body[k] = nlohmann::json::array({"i", *i});
+      else body[k] = nlohmann::json::array({"f", std::get<float>(v)});
+    }
+    return KeyValueStore::Seal(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  };
+  std::string controls;
+  for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+  const Values cases[] = {
+      {},
+      {{"CoinPlayer", 1234}, {"neg", -7}, {"max", std::numeric_limits<int>::max()}, {"min", std::numeric_limits<int>::min()}},
+      {{"f0", 0.0f}, {"f1", -0.0f}, {"f2", 0.1f}, {"f3", 1.0f}, {"f4", 1e21f}, {"f5", 1e-7f}, {"f6", 123456.789f},
+       {"f7", std::numeric_limits<float>::max()}, {"f8", std::numeric_limits<float>::denorm_min()}, {"f9", -3.25e15f}},
+      {{"empty", std::string()}, {"quote\"key", "back\\slash \"q\" /"}, {"controls", controls + "\x7f"}},
+      {{"utf8", "Zoë 日本語 😀 ﷺ"}, {"nul", std::string("a\0b", 3)}},
+      // Not UTF-8: the library's replacement characters either way.
+      {{"bad", "\xff\xfe ok"}, {"cut", "ab\xe6\x97"}, {"overlong", "\xc0\xaf"}, {"surrogate", "\xed\xa0\x80"},
+       {"\xc3(", "v"}},
+  };
+  for (const Values& v : cases) EXPECT_EQ(KeyValueStore::Serialize(v), library(v));
+  // Into a buffer that held a longer file before: the same bytes, nothing of the old one left.
+  std::string buffer(5000, 'z');
+  KeyValueStore::SerializeInto(cases[1], buffer);
+  EXPECT_EQ(buffer, library(cases[1]));
 }
 
 // A main path that cannot be read as a file is a read error, not an empty store: the progress comes

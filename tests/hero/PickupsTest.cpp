@@ -231,6 +231,47 @@ TEST_F(PickupsTest, PanelsTakeSlotsByColumnAndSlideIntoTheGap) {
   EXPECT_EQ(PanelOf(TypeItems::xpoint)->numberSlot, 5);
 }
 
+// Panels and worn models come from the scene's pool: a second use takes the ended one back (no
+// copy is built mid-run), while power-ups that overlap each get their own.
+TEST_F(PickupsTest, PanelsAndModelsAreReusedAfterTheirEndAndNotShared) {
+  BuildRun();
+  auto worn = [&](const char* name) { return Modules::GetChildGameObject(heroObject, name); };
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  engine::GameObject* panel = PanelOf(TypeItems::magnet)->gameObject();
+  engine::GameObject* model = worn("Magnet");
+  ASSERT_NE(model, nullptr);
+  hero->RunFunctionItem(TypeItems::sneaker, 0, false);
+  ASSERT_NE(PanelOf(TypeItems::sneaker), nullptr);
+  EXPECT_NE(PanelOf(TypeItems::sneaker)->gameObject(), panel) << "two power-ups at once, two panels";
+  EndPanel(TypeItems::magnet);
+  EXPECT_FALSE(Wears("Magnet"));
+  EXPECT_FALSE(panel->activeInHierarchy()) << "an ended panel waits, hidden, off the column";
+
+  // Ended and taken again: the same panel and model, in their places, counting afresh.
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  ASSERT_NE(PanelOf(TypeItems::magnet), nullptr);
+  EXPECT_EQ(PanelOf(TypeItems::magnet)->gameObject(), panel);
+  EXPECT_EQ(worn("Magnet"), model);
+  EXPECT_TRUE(model->activeInHierarchy());
+  EXPECT_EQ(PanelOf(TypeItems::magnet)->numberSlot, 0) << "its old slot is free again; the sneakers keep 1";
+  EXPECT_EQ(PanelOf(TypeItems::sneaker)->numberSlot, 1);
+  EXPECT_FALSE(PanelOf(TypeItems::magnet)->closing());
+  EXPECT_EQ(PanelOf(TypeItems::magnet)->runTimeCool(), 0);
+  Frames(30);
+  EXPECT_GT(PanelOf(TypeItems::magnet)->runTimeCool(), 0);
+  EXPECT_TRUE(Modules::useMagnet) << "a reused panel does not end its power-up early";
+
+  // A new run gives every panel back: the next run's first pickup reuses one.
+  Modules::ResetGame();
+  EXPECT_TRUE(Panels().empty());
+  EXPECT_FALSE(panel->destroyed());
+  Modules::statusGame = StatusGame::play;
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  ASSERT_NE(PanelOf(TypeItems::magnet), nullptr);
+  EXPECT_EQ(PanelOf(TypeItems::magnet)->numberSlot, 0);
+  EXPECT_FLOAT_EQ(PanelOf(TypeItems::magnet)->slideY(), 0);
+}
+
 TEST_F(PickupsTest, GroundPanelsWaitDuringAFlightAndGameOverClearsPanelsWithoutEndingPowerUps) {
   BuildRun();
   hero->RunFunctionItem(TypeItems::magnet, 0, false);
@@ -318,6 +359,33 @@ TEST_F(PickupsTest, ACoinInFlightWhenTheRunEndsIsReleasedUncounted) {
   EXPECT_EQ(Modules::coinPlayer, 0);
   EXPECT_FALSE(MoveToMagnet::Pulled(coin));
   EXPECT_FALSE(coin->activeSelf());
+}
+
+// The model a coin flies to can go: its power-up ends (the model back to the pool), or the runner
+// it hangs on is destroyed while the coin is put away. Either way the coin is let go uncounted,
+// and a coin woken afterwards neither follows nor reads the model that went.
+TEST_F(PickupsTest, ACoinWhoseMagnetWentIsReleasedUncounted) {
+  BuildRun(CoinObject("First", 5, 1.2f, 9) + "," + CoinObject("Second", 0, 1.2f, 60));
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  engine::GameObject* first = scene_->Find("First");
+  ASSERT_GE(FramesUntil([&] { return MoveToMagnet::Pulled(first); }, 20), 0);
+  PanelOf(TypeItems::magnet)->DestroyPanel();  // the power-up ends now
+  Frames(2);
+  EXPECT_FALSE(MoveToMagnet::Pulled(first));
+  EXPECT_FALSE(first->activeSelf());
+
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  engine::GameObject* second = scene_->Find("Second");
+  second->transform.SetPosition(engine::Vec3(5, 1.2f, 9));
+  ASSERT_GE(FramesUntil([&] { return MoveToMagnet::Pulled(second); }, 20), 0);
+  second->SetActive(false);  // put away mid-flight, as the air line's reset does
+  engine::Destroy(Modules::GetChildGameObject(heroObject, "Magnet"));
+  Frames(1);
+  second->SetActive(true);
+  Frames(2);
+  EXPECT_FALSE(MoveToMagnet::Pulled(second));
+  EXPECT_FALSE(second->activeSelf());
+  EXPECT_EQ(Modules::coinPlayer, 0);
 }
 
 TEST_F(PickupsTest, NoThinCoinIsMissedAtTopSpeedWithTheJetpack) {

@@ -206,6 +206,8 @@ bool OpenALBackend::Upload(AudioClip* clip) {
     return false;
   }
   clip->backendHandle = b;
+  // A clip is sent on its first play, often mid-run: room for all the game's clips at once.
+  if (uploaded_.capacity() == 0) uploaded_.reserve(256);
   uploaded_.push_back(clip);
   return true;
 }

@@ -225,4 +225,15 @@ void BlobShadow::Current(Vec3& centre, float& diameter, float& alpha) const {
   alpha = opacity * (1 - 0.7f * t);
 }
 
+namespace {
+bool gPrewarmRequested = false;
+}  // namespace
+
+void RequestGpuPrewarm() { gPrewarmRequested = true; }
+bool TakeGpuPrewarmRequest() {
+  const bool r = gPrewarmRequested;
+  gPrewarmRequested = false;
+  return r;
+}
+
 }  // namespace engine

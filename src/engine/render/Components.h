@@ -229,4 +229,11 @@ class BlobShadow : public Renderer {
   int liveIndex_ = -1;
 };
 
+// Asks the renderer to send, before it draws its next frame, every mesh of the scene (shown or
+// not: pooled pieces, pickups, parked models) and every texture to the GPU, so that no later
+// frame uploads or allocates for a first sight. Called at load; headless it does nothing.
+void RequestGpuPrewarm();
+// True once after a request (the renderer's side).
+bool TakeGpuPrewarmRequest();
+
 }  // namespace engine

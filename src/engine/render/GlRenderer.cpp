@@ -479,6 +479,7 @@ void GlRenderer::EnsureTarget(int w, int h) {
 GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
   GpuMesh& g = meshes_[mesh->id()];
   if (g.vao && g.revision == mesh->revision()) return g;
+  ++stats_.meshUploads;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -509,6 +510,19 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
   g.indexCount = static_cast<int>(mesh->indices.size());
   g.revision = mesh->revision();
   return g;
+}
+
+void GlRenderer::Prewarm(Scene& scene) {
+  std::vector<MeshRenderer*> renderers;
+  for (GameObject* root : scene.roots()) root->GetComponentsInChildren<MeshRenderer>(renderers, true);
+  size_t meshes = meshes_.size();
+  for (MeshRenderer* r : renderers)
+    if (const Mesh* mesh = r->resolvedMesh(); mesh && !mesh->indices.empty()) Upload(mesh);
+  meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
+  std::vector<TextureHandle> live;
+  Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
+  for (TextureHandle h : live) Texture(h);
+  Log::Info("renderer: pre-warmed %zu meshes and %zu textures", meshes_.size() - meshes, live.size());
 }
 
 uint32_t GlRenderer::Texture(TextureHandle h) {
@@ -949,6 +963,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   if (!ready_ || w <= 0 || h <= 0) return;
   stats_ = FrameStats{};
   ++frame_;
+  if (TakeGpuPrewarmRequest()) Prewarm(scene);
   sinceFlush_ = 0;
   EnsureTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);

@@ -28,6 +28,7 @@ struct FrameStats {
   int drawCalls2d = 0;  // of drawCalls, those of the 2D layer
   int textureUploads = 0;  // textures sent to the GPU (new or changed) in this frame
   float pixels2d = 0;   // screen area the 2D quads cover (bounding boxes, overlaps counted again)
+  int meshUploads = 0;  // meshes sent to the GPU (new or changed) in this frame
 };
 
 class GlRenderer {
@@ -96,6 +97,8 @@ class GlRenderer {
   void EnsureTarget(int width, int height);
   GpuMesh& Upload(const Mesh* mesh);
   uint32_t Texture(TextureHandle h);
+  // Every mesh of the scene (active or not) and every live texture on the GPU (RequestGpuPrewarm).
+  void Prewarm(Scene& scene);
   void EnsureQuadIndices(size_t quads);
   void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip);
   void SetFrameUniforms(int program);

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Image.h"
 
 namespace engine::ui {
 
@@ -312,6 +315,31 @@ void UiSystem::SyncAtlas() {
       b.ClearDirty();
     }
   }
+}
+
+void UiSystem::Prewarm(GameObject* root, float canvasScale, std::string_view extra) {
+  if (!root) return;
+  std::vector<Text*> texts;
+  root->GetComponentsInChildren<Text>(texts, true);
+  // Copies of one template share their fonts and glyphs: the sizes are probed once for them all.
+  struct Kind {
+    Font* font;
+    int size, min;
+    bool bestFit;
+    float w, h;
+    bool operator==(const Kind&) const = default;
+  };
+  std::vector<Kind> seen;
+  for (Text* t : texts) {
+    const Rect& r = t->rectTransform()->rect();
+    const Kind k{t->font, t->fontSize, t->minSize, t->bestFit, r.w, r.h};
+    const bool known = std::find(seen.begin(), seen.end(), k) != seen.end();
+    if (!known) seen.push_back(k);
+    t->Prewarm(canvasScale, extra, known);
+  }
+  std::vector<Image*> images;
+  root->GetComponentsInChildren<Image>(images, true);
+  for (Image* i : images) i->Prewarm();
 }
 
 render::TextureHandle UiSystem::AtlasTexture(int page) {

@@ -50,6 +50,9 @@ class UiSystem {
   static void RouteTouches();
   // Draws every live canvas into the 2D layer, lowest sortingOrder first.
   static void Draw(render::Canvas2D& out);
+  // Lays out every text and image under root (inactive ones too) at this canvas scale, texts also
+  // with the characters of `extra` when given (Text::Prewarm): done at load for what a run shows.
+  static void Prewarm(GameObject* root, float canvasScale, std::string_view extra);
   // The texture of glyph atlas page i, uploaded again when the page changed.
   static render::TextureHandle AtlasTexture(int page);
   // Lets go of every finger (scene change, tests).

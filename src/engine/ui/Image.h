@@ -32,6 +32,11 @@ class Image : public Graphic {
   Sprite* activeSprite() const { return override_ ? override_ : sprite; }
   // Cached geometry in local units (tests look at it).
   const std::vector<Quad2D>& localQuads() { Rebuild(); return quads_; }
+  // Room for any fill's quads and the geometry built now, so its first draw allocates nothing.
+  void Prewarm() {
+    quads_.reserve(16);
+    Rebuild();
+  }
 
  private:
   void Rebuild();

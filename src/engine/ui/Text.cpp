@@ -30,6 +30,30 @@ uint64_t Text::HookSignature() const {
   return sig;
 }
 
+void Text::Prewarm(float scale, std::string_view extra, bool sizesKnown) {
+  if (extra.empty()) {
+    Rebuild(scale);
+    return;
+  }
+  const std::string keep = text;
+  std::string probe = keep;
+  const int first = sizesKnown ? 8 : 0;
+  for (int k = 0; k < first; ++k) probe += extra[static_cast<size_t>(k) % extra.size()];
+  for (int k = first; k <= 8; ++k) {
+    text = probe;
+    dirty_ = true;
+    Rebuild(scale);
+    if (font && result_.fontSize > 0) {
+      FontSize* size = font->AtSize(result_.fontSize);
+      for (char c : extra) size->Glyph(static_cast<unsigned char>(c), true);
+    }
+    probe += extra.empty() ? '8' : extra[static_cast<size_t>(k) % extra.size()];
+  }
+  text = keep;
+  dirty_ = true;
+  Rebuild(scale);
+}
+
 void Text::Rebuild(float scale) {
   RectTransform* rt = rectTransform();
   const uint32_t rectVersion = rt->version();

@@ -39,6 +39,12 @@ class Text : public Graphic {
   }
   // Lays out now if anything changed (drawing does this too); scale = screen pixels per unit.
   void Rebuild(float canvasScale);
+  // Lays the text out now at this canvas scale. With `extra` (a counter's characters), again with
+  // up to eight more characters, putting extra's characters in the atlas at every size best fit
+  // picks: the first draws of the text and of its next values then make no font size, glyph or buffer.
+  // `sizesKnown`: a text of the same font, sizes and box was warmed already; only this one's own
+  // buffers are sized (one layout of the longest probe).
+  void Prewarm(float canvasScale, std::string_view extra, bool sizesKnown = false);
   // Laid-out quads in local units, after the colour hooks (tests, effects).
   const std::vector<Quad2D>& quads() const { return quads_; }
   int quadCount() const { return count_; }

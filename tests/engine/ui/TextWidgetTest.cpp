@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/Utf8.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
 namespace uitest {
@@ -73,6 +74,37 @@ TEST_F(TextWidgetTest, LaysOutOnlyWhenSomethingChanged) {
   DrawFrame();
   EXPECT_EQ(label->layoutCount(), 3);
   EXPECT_EQ(label->layoutResult().fontSize, 64);
+}
+
+// A counter in a narrow box shrinks as it grows (best fit). Warmed with its digits, none of the
+// values it goes through puts a glyph in the atlas when first drawn; an unwarmed twin does.
+TEST_F(TextWidgetTest, APrewarmedCounterDrawsItsNextValuesWithoutNewGlyphs) {
+  auto counter = [&](const char* name, float y, int size, Font* font) {
+    Text* t = Box(root, name, {240, y}, {110, 60})->AddComponent<Text>();
+    t->font = font;
+    t->fontSize = size;  // sizes no other test draws at
+    t->minSize = 9;
+    t->bestFit = true;
+    t->text = "0";
+    return t;
+  };
+  Text* warmed = counter("Warmed", 200, 57, latin);
+  Text* cold = counter("Cold", 600, 57, cjk);  // its own glyph cache
+  DrawFrame();
+  UiSystem::Prewarm(warmed->gameObject(), canvas->scale(), "0123456789");
+  int coldWrites = 0;
+  for (const char* value : {"7", "42", "815", "1234", "98765", "123456", "9876543"}) {
+    uint64_t before = GlyphAtlas::Shared().writes();
+    warmed->SetText(value);
+    DrawFrame();
+    EXPECT_EQ(GlyphAtlas::Shared().writes(), before) << value;
+    before = GlyphAtlas::Shared().writes();
+    cold->SetText(value);
+    DrawFrame();
+    coldWrites += static_cast<int>(GlyphAtlas::Shared().writes() - before);
+  }
+  EXPECT_GT(coldWrites, 0) << "the twin shows what the warm-up saved";
+  EXPECT_EQ(warmed->text, "9876543");
 }
 
 TEST_F(TextWidgetTest, ColourHookRecoloursTopAndBottom) {
