@@ -383,6 +383,9 @@ void HeroController::RemoveEffectItemFly() {
 
 void HeroController::PlayRunLoopOf(TypeAniRun kind) {
   typeAniRun = kind;
+  // The balloon's own clips carry its ride (up, drive, down, each ending the last); a looping run
+  // clip started under them never ends, and the ride would last for good. The landing plays it.
+  if (Modules::statusGame == StatusGame::flyScene) return;
   CallAniNew(RunClip(kind), kind, true, 1, Modules::moreSpeedAni, Modules::maxSpeedAni);
 }
 

@@ -141,6 +141,16 @@ TEST_F(AutoplayGame, OnTheTestCityTheAutopilotTakesCoinsAndEveryKindOfPowerUp) {
   EXPECT_GE(std::stoi(ReportField(r.out, "powerups")), 7) << r.out;
 }
 
+TEST_F(AutoplayGame, ABalloonRideWithAMagnetTakenAtItsStartStillLands) {
+  // A magnet's run clip played over the balloon's lift-off never ended, so the ride never did: the
+  // game stayed in the flight for the rest of the run. The ride lasts about 50 s here.
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 4 --power balloon+magnet:2 --frames 4800 --data-dir " +
+                                  dir + "/b");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReportField(r.out, "runs"), "1") << r.out;
+  EXPECT_EQ(ReportField(r.out, "state"), "play") << r.out;
+}
+
 TEST_F(AutoplayGame, ARecordedSessionReplaysToTheSameEnd) {
   const std::string script = dir + "/in.txt", recorded = dir + "/rec.txt";
   {
