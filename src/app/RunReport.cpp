@@ -120,7 +120,22 @@ std::string RunReport::Line() const {
   char pickups[96];
   std::snprintf(pickups, sizeof pickups, " coinsTaken=%d powerups=%d", HeroController::coinsTaken,
                 HeroController::powerUpsTaken);
-  return line + pickups + pages + race;
+  // How often each power-up kind was taken from the track in the session.
+  static const struct {
+    const char* name;
+    TypeItems kind;
+  } kKinds[] = {{"sneaker", TypeItems::sneaker},       {"magnet", TypeItems::magnet},
+                {"jetpack", TypeItems::jetpack},       {"trampoline", TypeItems::trampoline},
+                {"xpoint", TypeItems::xpoint},         {"hoverboard", TypeItems::hoverboard},
+                {"hoverbike", TypeItems::hoverbike},   {"balloon", TypeItems::balloon}};
+  std::string kinds = " powerKinds=";
+  for (const auto& k : kKinds) {
+    if (&k != kKinds) kinds += ',';
+    kinds += k.name;
+    kinds += ':';
+    kinds += std::to_string(HeroController::kindsTaken[static_cast<int>(k.kind)]);
+  }
+  return line + pickups + pages + race + kinds;
 }
 
 void RunReport::OnDestroy() {

@@ -235,6 +235,9 @@ class HeroController : public engine::Behaviour {
   // Counted since the process started, for the report: coins the runner took (touch or magnet)
   // and power-ups it took from the track.
   static inline int coinsTaken = 0, powerUpsTaken = 0;
+  // Of those, how often each power-up kind was taken (indexed by TypeItems code, sneaker to
+  // balloon), the hoverboard pickup among them.
+  static inline int kindsTaken[static_cast<int>(TypeItems::balloon) + 1] = {};
 
   // ---- animation ----
   void CallAniNew(Clip clip, TypeAniRun typeAni, bool loopAni, float speedMore, float speedAdd, float maxSpeed);

@@ -176,6 +176,7 @@ void HeroController::PickUp(ItemInformation* item) {
       item->ResetItem();
       g->SetActive(false);
       ++powerUpsTaken;
+      ++kindsTaken[static_cast<int>(kind)];
       RunFunctionItem(kind, at.x, false);
       return;
     }
@@ -217,6 +218,10 @@ void HeroController::PickUp(ItemInformation* item) {
     case TypeItems::sneaker: case TypeItems::magnet: case TypeItems::jetpack: case TypeItems::trampoline:
     case TypeItems::xpoint: case TypeItems::hoverbike: case TypeItems::balloon:
       ++powerUpsTaken;
+      ++kindsTaken[static_cast<int>(kind)];
+      break;
+    case TypeItems::hoverboard:
+      ++kindsTaken[static_cast<int>(kind)];
       break;
     default:
       break;
@@ -378,6 +383,9 @@ void HeroController::RemoveEffectItemFly() {
 
 void HeroController::PlayRunLoopOf(TypeAniRun kind) {
   typeAniRun = kind;
+  // The balloon's own clips carry its ride (up, drive, down, each ending the last); a looping run
+  // clip started under them never ends, and the ride would last for good. The landing plays it.
+  if (Modules::statusGame == StatusGame::flyScene) return;
   CallAniNew(RunClip(kind), kind, true, 1, Modules::moreSpeedAni, Modules::maxSpeedAni);
 }
 

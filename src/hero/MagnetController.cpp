@@ -1,6 +1,7 @@
 #include "hero/MagnetController.h"
 
 #include "core/Modules.h"
+#include "core/ReusePool.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
@@ -34,8 +35,15 @@ bool MoveToMagnet::Pulled(const engine::GameObject* coin) {
   return m && m->enabled();
 }
 
+void MoveToMagnet::Follow(engine::GameObject* magnet) {
+  myMagnet = magnet;
+  target_ = magnet;
+}
+
 void MoveToMagnet::OnEnable() {
-  target_ = myMagnet;
+  // The target is held by reference: a coin woken again after its magnet went (a model destroyed
+  // with its runner) must not read the pointer it was given then.
+  if (target_.id() == 0) target_ = myMagnet;
   oldParent = transform()->parent();
   transform()->SetParent(nullptr, true);
   if (auto* c = gameObject()->GetComponent<engine::Collider>()) c->SetEnabled(false);
@@ -54,7 +62,10 @@ void MoveToMagnet::Release() {
 
 void MoveToMagnet::FixedUpdate() {
   engine::GameObject* to = target_.get();
-  if (!to || Modules::statusGame == StatusGame::over) return Release();
+  // A model given back to the pool (its power-up ended) is as gone as a destroyed one.
+  ReusePool* pool = to ? ReusePool::Of(to->scene()) : nullptr;
+  const bool parked = pool && to->transform.IsChildOf(pool->parked());
+  if (!to || parked || Modules::statusGame == StatusGame::over) return Release();
   const engine::Vec3 here = transform()->position();
   const engine::Vec3 there = to->transform.position();
   if (glm::length(there - here) > radiusEnd) {
@@ -84,7 +95,7 @@ MagnetController::MagnetController() { hits_.reserve(256); }
 bool MagnetController::SetupCoins(engine::GameObject* coinSet, engine::GameObject* objectFollow) {
   auto* m = coinSet->GetComponent<MoveToMagnet>();
   if (!m) return false;
-  m->myMagnet = objectFollow;
+  m->Follow(objectFollow);
   m->speedMove = speedMove;
   m->radiusEnd = radiusEnd;
   m->SetEnabled(true);

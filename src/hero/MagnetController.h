@@ -32,6 +32,8 @@ class MoveToMagnet : public engine::Behaviour {
   void VisitFields(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void FixedUpdate() override;
+  // Pulled toward this object from now on.
+  void Follow(engine::GameObject* magnet);
   // Back on its piece, hidden, the follower asleep again; counted only when it arrived.
   void Release();
 

@@ -27,7 +27,7 @@ bool KindOf(const std::string& name, TypeItems& kind) {
   static const std::pair<const char*, TypeItems> kinds[] = {
       {"sneaker", TypeItems::sneaker},   {"magnet", TypeItems::magnet},       {"jetpack", TypeItems::jetpack},
       {"trampoline", TypeItems::trampoline}, {"xpoint", TypeItems::xpoint}, {"hoverboard", TypeItems::hoverboard},
-      {"hoverbike", TypeItems::hoverbike}, {"balloon", TypeItems::balloon}};
+      {"hoverbike", TypeItems::hoverbike}, {"balloon", TypeItems::balloon}, {"roadBonus", TypeItems::roadBonus}};
   for (const auto& [n, k] : kinds)
     if (name == n) {
       kind = k;
@@ -91,7 +91,12 @@ void PowerUpFlag::Update() {
         b->transform.SetParent(nullptr, false);
         b->transform.SetPosition(hero->transform()->position());
         b->transform.SetRotation(engine::Quat(1, 0, 0, 0));
-        if (auto* item = b->GetComponent<ItemInformation>()) hero->PickUp(item);
+        if (auto* item = b->GetComponent<ItemInformation>()) {
+          hero->PickUp(item);
+          // Handed, not taken from the track: the report's pickup counts leave it out.
+          --HeroController::powerUpsTaken;
+          --HeroController::kindsTaken[static_cast<int>(TypeItems::balloon)];
+        }
         pool->Give(b);
       }
     } else if (kind == TypeItems::hoverboard) {

@@ -17,6 +17,12 @@
 #include "chaser/EnemyController.h"
 #include "engine/physics/Collider.h"
 #include "hero/HeroController.h"
+#include "pages/HeroLink.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/anim/Animator.h"
+#include "track/CreatePoolTerrains.h"
+#include "track/TerrainController.h"
+#include "track/TerrainInformation.h"
 
 using qv::Modules;
 using qv::StatusGame;
@@ -33,6 +39,15 @@ class MainPage : public qvtest::GameTest {
     engine::Assets::SetRoots(QUORVANE_ASSETS, bin.substr(0, bin.rfind('/')) + "/generated");
     engine::SceneLoader::ClearTemplates();
     engine::SceneLoader::LoadTemplates();
+    if (withTrack) {
+      // The loading scene's pool of track pieces, built before the game scene as in the game.
+      engine::SceneLoader::LoadSceneText(*scene, R"({"objects": [{"template": "TrackPool"}]})", "pool.json");
+      auto* pool = Modules::poolTerrains ? Modules::poolTerrains->GetComponent<qv::CreatePoolTerrains>() : nullptr;
+      ASSERT_NE(pool, nullptr);
+      pool->CallStart();
+      for (int guard = 0; !pool->done() && guard < 10000; ++guard) pool->FixedUpdate();
+      ASSERT_TRUE(pool->done());
+    }
     engine::SceneLoader::LoadScene(*scene, "MainGame");
     Frames(2);
     page = qv::PageMainGame::instance();
@@ -58,7 +73,14 @@ class MainPage : public qvtest::GameTest {
     ASSERT_EQ(Modules::statusGame, StatusGame::play);
   }
   qv::PageMainGame* page = nullptr;
+  bool withTrack = false;
   std::string oldAssets_, oldGenerated_;
+};
+
+// With the track pieces too, so that the track moves under the runner.
+class MainPageOnTrack : public MainPage {
+ protected:
+  MainPageOnTrack() { withTrack = true; }
 };
 
 TEST_F(MainPage, TapRunsTheStartSequenceIntoPlayWithTheHud) {
@@ -146,14 +168,32 @@ TEST_F(MainPage, BoostButtonsUseOneATapAndCloseWhenNoneIsLeft) {
   EXPECT_EQ(Modules::gameGuide, "NO");
 }
 
-TEST_F(MainPage, PauseFreezesTheGameUntilTheCountdownReachesZero) {
+TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
+  Modules::gameGuide = "NO";  // past the tutorial: the runner jumps when asked
   Play();
+  qv::TerrainController* track = qv::TerrainController::Find();
+  ASSERT_NE(track, nullptr);
+  ASSERT_FALSE(track->listShowTerrain.empty());
+  engine::GameObject* chaser = page->createEnemyLeft;
+  ASSERT_NE(chaser, nullptr);
+  // What a player sees move: the track coming on, the runner in the air, the chaser behind, the score.
+  struct World {
+    float trackZ, heroY, chaserZ, score;
+  };
+  auto world = [&] {
+    return World{track->listShowTerrain.front()->transform()->position().z,
+                 Modules::mainCharacter->transform.position().y, chaser->transform.position().z, Modules::scorePlayer};
+  };
   for (bool byBackKey : {false, true}) {
     SCOPED_TRACE(byBackKey ? "back key" : "resume button");
+    qv::HeroLink::MoveUp(true);
+    Frames(6);  // rising
     page->ButtonPauseGameClick();
     EXPECT_EQ(engine::Time::timeScale, 0);
     EXPECT_EQ(Modules::statusGame, StatusGame::play);
     const double gameTime = engine::Time::time;
+    const World before = world();
+    EXPECT_GT(before.heroY, 0.3f) << "paused in the middle of a jump";
     Seconds(1);
     EXPECT_EQ(engine::Time::time, gameTime) << "nothing moves while paused";
     if (byBackKey) Back();
@@ -161,12 +201,82 @@ TEST_F(MainPage, PauseFreezesTheGameUntilTheCountdownReachesZero) {
     EXPECT_TRUE(Modules::mesCountTime->activeSelf());
     Seconds(2.8f);
     EXPECT_EQ(engine::Time::timeScale, 0) << "3, 2, 1 still counting";
+    const World held = world();
+    EXPECT_EQ(held.trackZ, before.trackZ) << "the track stood still";
+    EXPECT_EQ(held.heroY, before.heroY) << "the runner hung where it was";
+    EXPECT_EQ(held.chaserZ, before.chaserZ) << "the chaser stood still";
+    EXPECT_EQ(held.score, before.score);
     Seconds(0.4f);
     EXPECT_EQ(engine::Time::timeScale, 1);
     EXPECT_FALSE(Modules::mesCountTime->activeSelf());
     Seconds(0.5f);
     EXPECT_FALSE(Modules::mesPauseGame->activeSelf());
+    // And everything goes on from where it stood.
+    const World after = world();
+    EXPECT_NE(after.trackZ, before.trackZ) << "the track moves again";
+    EXPECT_NE(after.heroY, before.heroY) << "the jump goes on";
+    EXPECT_GT(after.score, before.score);
+    Seconds(1.5f);  // landed before the next round
   }
+}
+
+TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
+  Modules::gameGuide = "NO";
+  Play();
+  ASSERT_NE(Modules::parSpeedFly, nullptr) << "the scene gives the runner its flight effect";
+  auto* lines = Modules::parSpeedFly->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_FALSE(lines->isPlaying()) << "not before a flight";
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  hero->RunFunctionItem(qv::TypeItems::jetpack, 0, false);
+  Seconds(0.5f);
+  EXPECT_TRUE(lines->isEmitting());
+  EXPECT_GT(lines->particleCount(), 0);
+  for (int guard = 0; Modules::useRocket && guard < 40 * 60; ++guard) Frames(1);
+  ASSERT_FALSE(Modules::useRocket) << "the jetpack ends by its countdown";
+  EXPECT_FALSE(lines->isEmitting()) << "the lines stop with the flight";
+  Seconds(1);
+  EXPECT_EQ(lines->particleCount(), 0);
+}
+
+TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunGoesOnAfterIt) {
+  // The runner waits high up for the curtain to close before the track is swapped; a curtain
+  // that never reached its closed state, or never went, held the run there for good.
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  engine::GameObject* curtain = Modules::panelBGEffectBonus;
+  ASSERT_NE(curtain, nullptr);
+  hero->RunFunctionItem(qv::TypeItems::roadBonus, 0, false);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  bool closed = false, banner = false;
+  int guard = 0;
+  for (; Modules::statusGame != StatusGame::play && guard < 20 * 60; ++guard) {
+    Frames(1);
+    if (auto* a = curtain->GetComponent<engine::Animator>(); a && curtain->activeSelf())
+      closed = closed || a->IsInState("BGEffectBonusRoadShow");
+  }
+  ASSERT_EQ(Modules::statusGame, StatusGame::play) << "on the bonus road";
+  EXPECT_TRUE(closed) << "the track was swapped behind the closed curtain";
+  EXPECT_TRUE(Modules::useBonus);
+  EXPECT_FALSE(curtain->activeSelf()) << "the curtain opened and went";
+  for (guard = 0; !banner && guard < 5 * 60; ++guard) {
+    Frames(1);
+    banner = Modules::panelTextEffectBonus->activeSelf();
+  }
+  EXPECT_TRUE(banner) << "the banner announces the road as it runs forward";
+  const float score = Modules::scorePlayer;
+  Seconds(3);
+  EXPECT_GT(Modules::scorePlayer, score) << "the road moves";
+  EXPECT_FALSE(Modules::panelTextEffectBonus->activeSelf()) << "the banner went by itself";
+  // Off the road (as after a barrier hit): the curtain again, then the city and the run go on.
+  hero->SetDownBonusRoad(2);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  for (guard = 0; (Modules::statusGame != StatusGame::play || Modules::useBonus) && guard < 10 * 60; ++guard) Frames(1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Modules::useBonus);
+  Seconds(1);
+  EXPECT_FALSE(curtain->activeSelf());
 }
 
 TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {

@@ -361,6 +361,33 @@ TEST_F(PickupsTest, ACoinInFlightWhenTheRunEndsIsReleasedUncounted) {
   EXPECT_FALSE(coin->activeSelf());
 }
 
+// The model a coin flies to can go: its power-up ends (the model back to the pool), or the runner
+// it hangs on is destroyed while the coin is put away. Either way the coin is let go uncounted,
+// and a coin woken afterwards neither follows nor reads the model that went.
+TEST_F(PickupsTest, ACoinWhoseMagnetWentIsReleasedUncounted) {
+  BuildRun(CoinObject("First", 5, 1.2f, 9) + "," + CoinObject("Second", 0, 1.2f, 60));
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  engine::GameObject* first = scene_->Find("First");
+  ASSERT_GE(FramesUntil([&] { return MoveToMagnet::Pulled(first); }, 20), 0);
+  PanelOf(TypeItems::magnet)->DestroyPanel();  // the power-up ends now
+  Frames(2);
+  EXPECT_FALSE(MoveToMagnet::Pulled(first));
+  EXPECT_FALSE(first->activeSelf());
+
+  hero->RunFunctionItem(TypeItems::magnet, 0, false);
+  engine::GameObject* second = scene_->Find("Second");
+  second->transform.SetPosition(engine::Vec3(5, 1.2f, 9));
+  ASSERT_GE(FramesUntil([&] { return MoveToMagnet::Pulled(second); }, 20), 0);
+  second->SetActive(false);  // put away mid-flight, as the air line's reset does
+  engine::Destroy(Modules::GetChildGameObject(heroObject, "Magnet"));
+  Frames(1);
+  second->SetActive(true);
+  Frames(2);
+  EXPECT_FALSE(MoveToMagnet::Pulled(second));
+  EXPECT_FALSE(second->activeSelf());
+  EXPECT_EQ(Modules::coinPlayer, 0);
+}
+
 TEST_F(PickupsTest, NoThinCoinIsMissedAtTopSpeedWithTheJetpack) {
   // A coin line at the jetpack's height, coming at the top speed with the jetpack's boost.
   std::string coins;

@@ -246,15 +246,18 @@ def bonus_light():
 def bonus_arch(idx, colour):
     """A gate over the bonus road with a sign and a star turning on top."""
     x = WALL_X + 1.6
-    star = obj("Star", (0, 20.5, 0), components=[{"type": "RotateQuads", "speedRotate": 60 + idx * 25}], children=[
+    # Tall enough that the bonus road's opening shot (the camera at 19.5 over the deck, looking
+    # down as the road scrolls past) passes under the beam, and the run view (12 over the deck)
+    # well under it.
+    star = obj("Star", (0, 29.7, 0), components=[{"type": "RotateQuads", "speedRotate": 60 + idx * 25}], children=[
         shape("Ray%d" % k, (0, 0, 0), (5.0, 0.7, 0.3), "yellow", emission="#6b5200", rotation=(0, 0, k * 45))
         for k in range(4)])
     return template("BonusArch%d" % idx, obj("BonusArch", children=[
-        shape("PostL", (-x, 7.0, 0), (1.4, 18.0, 1.4), colour),
-        shape("PostR", (x, 7.0, 0), (1.4, 18.0, 1.4), colour),
-        shape("Beam", (0, 16.6, 0), (2 * x + 1.4, 2.2, 1.4), colour),
-        shape("Sign", (0, 16.6, -0.75), (2 * x - 4, 1.4, 0.1), "white", emission="#303030"),
-        shape("Lights", (0, 15.4, -0.75), (2 * x - 1, 0.25, 0.1), "glow", emission="glow"),
+        shape("PostL", (-x, 12.3, 0), (1.4, 28.6, 1.4), colour),
+        shape("PostR", (x, 12.3, 0), (1.4, 28.6, 1.4), colour),
+        shape("Beam", (0, 25.8, 0), (2 * x + 1.4, 2.2, 1.4), colour),
+        shape("Sign", (0, 25.8, -0.75), (2 * x - 4, 1.4, 0.1), "white", emission="#303030"),
+        shape("Lights", (0, 24.6, -0.75), (2 * x - 1, 0.25, 0.1), "glow", emission="glow"),
         star,
     ]))
 
@@ -394,7 +397,7 @@ COIN_COUNT = {}
 
 # One row across the lanes: (z offset, [what stands in lanes -1, 0, +1]) with None for free.
 def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, standby=(), extras=(), bed=None,
-          seed=0, decor=()):
+          seed=0, decor=(), powers=None):
     disp = []
     inst = []
     n = 0
@@ -420,7 +423,10 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
         disp.append(e)
     groups, blocks, moving = items.coin_lines(code, length, rows, standby, seed)
     items.check_piece(code, length, groups, blocks)
-    disp.extend(items.pickups_for(code, length, blocks, moving, groups, seed))
+    if powers is None:
+        disp.extend(items.pickups_for(code, length, blocks, moving, groups, seed))
+    else:
+        disp.extend(items.power_row(powers, length, blocks, groups))
     COIN_COUNT[code] = sum(len(pts) for _, pts in groups)
     kids = [{"template": bed or ("TrackBed%d" % length)}]
     signal = [] if bed else [signal_post(length, seed)]
@@ -600,6 +606,33 @@ SCENES_LIST = [
 ]
 
 
+# The proving ground of the pickups (the executable tests' data, not the game's): one piece per
+# power-up, that power-up showing for sure in every lane, so a seeded autopilot run meets each kind
+# in a minute through the same placement and triggers as the city's own pieces.
+TEST_CITY = os.path.join(ROOT, "tests", "app", "data", "powercity")
+
+
+def power_test_pieces():
+    out = []
+    # Q0 carries coins only: the stretch after a flight, whose pickups the flight hid.
+    for i, kind in enumerate([None] + items.POWERS):
+        # A low block to jump in one lane, so the runner still meets a barrier now and then.
+        rows = [(24, ["BarLowBlock" if li == i % 3 else None for li in range(3)])]
+        out.append(piece("Q%d" % i, 80, rows, seed=60 + i, powers=[kind] if kind else []))
+    return out
+
+
+def power_test_scenes():
+    # Every normal scene meets every kind, those that keep the runner on the ground first. The
+    # menu hides what lies near the runner; a flight hides the ground pickups of every piece laid
+    # out while it lasts (four ahead, more as it goes on), and the trampoline's leap passes over a
+    # piece or two: plain pieces follow them.
+    q = {k: "Q%d" % (i + 1) for i, k in enumerate(items.POWERS)}
+    scene = (["Q0"] * 2 + [q["sneaker"], q["magnet"], q["xpoint"], q["hoverboard"], q["trampoline"]] + ["Q0"] * 2 +
+             [q["jetpack"]] + ["Q0"] * 12 + [q["hoverbike"]] + ["Q0"] * 12 + [q["balloon"], "Q0"])
+    return [scene] * 4 + SCENES_LIST[4:]
+
+
 # The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
 BODIES = ["N01", "N02", "N03", "N04"]
 
@@ -674,14 +707,34 @@ def main():
                                                      items.goal_templates()})
     ps = pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
-    pool = template("TrackPool", obj("TrackPool", comment=(
+    write(os.path.join(TPL, "pool.json"), {"templates": [track_pool(ps, SCENES_LIST), track_camera()]})
+    # The test city: its pieces beside the city's, and a pool whose normal scenes are made of them.
+    qs = power_test_pieces()
+    for t in qs:
+        COIN_COUNT.pop(t["name"][len("Piece"):], None)
+    os.makedirs(os.path.join(TEST_CITY, "templates", "track"), exist_ok=True)
+    write(os.path.join(TEST_CITY, "templates", "track", "powerpieces.json"), {"templates": qs})
+    write(os.path.join(TEST_CITY, "templates", "track", "pool.json"),
+          {"templates": [track_pool(ps + qs, power_test_scenes()),
+                         track_camera()]})
+    write_track_run_scene()
+    write_pool_others()
+    print("pieces", len(ps), "parts", len(parts), "coins", sum(COIN_COUNT.values()),
+          "fewest", min(COIN_COUNT.items(), key=lambda kv: kv[1]))
+
+
+def track_pool(ps, scenes):
+    return template("TrackPool", obj("TrackPool", comment=(
         "The pool of every track piece. Put it in the loading scene: it publishes itself as Modules.poolTerrains, "
         "survives the scene change, and builds one piece per physics step after CallStart (progress GetPercent)."),
         components=[{
         "type": "CreatePoolTerrains",
         "listTypeTerrain": [t["name"] for t in ps],
-        "listSceneTerrain": [{"listTerrain": s} for s in SCENES_LIST],
+        "listSceneTerrain": [{"listTerrain": s} for s in scenes],
     }]))
+
+
+def track_camera():
     camera_comps = [{
         "type": "TerrainController", "listIndexScenesNormal": [0, 1, 2, 3], "listIndexScenesBonus": [4, 5],
         # 25.6 x the start speed 0.78: about 20 units (four lanes) a second, ramping to 38 at 1.5.
@@ -692,12 +745,14 @@ def main():
     if RENDER:
         camera_comps.insert(0, {"type": "Camera", "fov": 60, "near": 0.6, "far": 400, "isMain": True})
     camera_comps += camera_components()
-    cam = template("TrackMainCamera", obj("MainCamera", RUN_VIEW["position"], components=camera_comps,
-                                          rotation=vec(RUN_VIEW["rotation"]),
-                                          comment=("The main camera with the track generator. Use it in the main "
-                                                   "scene as {\"template\": \"TrackMainCamera\", \"name\": "
-                                                   "\"MainCamera\"} and add the page behaviours there.")))
-    write(os.path.join(TPL, "pool.json"), {"templates": [pool, cam]})
+    return template("TrackMainCamera", obj("MainCamera", RUN_VIEW["position"], components=camera_comps,
+                                           rotation=vec(RUN_VIEW["rotation"]),
+                                           comment=("The main camera with the track generator. Use it in the main "
+                                                    "scene as {\"template\": \"TrackMainCamera\", \"name\": "
+                                                    "\"MainCamera\"} and add the page behaviours there.")))
+
+
+def write_track_run_scene():
     scene = {"objects": [
         {"name": "TrackRun", "components": [
             # The game's own start speed and ramp: the runner on it feels as in a run.
@@ -723,9 +778,6 @@ def main():
     if RENDER:
         scene["objects"].append({"template": "BonusBackdrop"})
     write(os.path.join(SCENES, "trackrun.json"), scene)
-    write_pool_others()
-    print("pieces", len(ps), "parts", len(parts), "coins", sum(COIN_COUNT.values()),
-          "fewest", min(COIN_COUNT.items(), key=lambda kv: kv[1]))
 
 
 if __name__ == "__main__":

@@ -14,11 +14,12 @@ COIN_R = 0.9          # the coin's trigger radius
 COIN_Y = 1.2          # a coin on the ground, at the runner's waist
 STEP = 4.0            # spacing along a line
 JUMP_TOP = 5.0        # jumpNormalHeight: the runner's feet at the top of a jump
+FLIGHT_Y = 20.0       # jumpRocketHeight, jumpCableHeight: the runner's feet in a jetpack or hoverbike flight
 RUNNER_H = 3.4        # standing height; a roll halves it
 ROOF_Y = 7.2          # a standing train's roof
 CODE = {"coin": 0, "key": 1, "sneaker": 2, "magnet": 3, "jetpack": 4, "trampoline": 5, "xpoint": 6,
         "hoverboard": 7, "scoreBooster": 8, "headStart": 9, "mysteryBox": 10, "hoverbike": 11, "balloon": 12,
-        "missions": 13, "challenge": 14}
+        "missions": 13, "challenge": 14, "roadBonus": 16}
 
 # How long each barrier kind is along the track, and how it may be passed.
 BAR = {
@@ -75,6 +76,16 @@ def box_mesh():
         part("BandH", (0, 0, 0), [mr("box", (1.76, 0.3, 1.76), "#ffcc1a")]),
         part("BandV", (0, 0, 0), [mr("box", (0.3, 1.76, 1.76), "#ffcc1a")]),
         part("Mark", (0, 0.55, -0.9), [mr("sphere", (0.34, 0.34, 0.1), "#ffffff", emission="#808080")])])
+
+
+def bonus_gate_mesh():
+    """The way onto the bonus road: a glowing ring standing over a violet pad, a star above."""
+    glow = "#35e0ff"
+    return part("Mesh", (0, 0, 0), [], children=[
+        part("Pad", (0, -1.2, 0), [mr("box", (3.6, 0.25, 3.0), "#8a5cff", emission="#2a1060")]),
+        part("Ring", (0, 0.6, 0), [mr("cylinder", (3.4, 0.25, 3.4), glow, emission=glow)], rot=(90, 0, 0),
+             children=[part("Hole", (0, 0, 0), [mr("cylinder", (2.7, 0.3, 2.7), "#ff5fa2", emission="#5a1030")])]),
+        part("Star", (0, 2.9, 0), [mr("sphere", (0.8, 0.8, 0.8), "#ffcc1a", emission="#6b5200")])])
 
 
 def power_mesh(kind):
@@ -152,7 +163,8 @@ POWERS = ["sneaker", "magnet", "jetpack", "trampoline", "xpoint", "hoverboard", 
 def item_templates():
     out = [pickup("Coin", "coin", coin_mesh(), None, spin=180),
            pickup("Key", "key", key_mesh(), (2.2, 2.4, 2.2), spin=120),
-           pickup("MysteryBox", "mysteryBox", box_mesh(), (2.4, 2.6, 2.4), spin=60)]
+           pickup("MysteryBox", "mysteryBox", box_mesh(), (2.4, 2.6, 2.4), spin=60),
+           pickup("RoadBonus", "roadBonus", bonus_gate_mesh(), (3.0, 3.0, 2.0), y=2.6, spin=0)]
     for k in POWERS:
         trig = (3.0, 3.0, 3.0) if k in ("trampoline", "balloon") else (2.4, 2.6, 2.4)
         spin = 0 if k in ("trampoline", "balloon") else 90
@@ -239,7 +251,8 @@ def pool_others(n_coins=40):
         e = effect("EatItems%d" % i, [0.6, 0.9, 1, 1], 16, (0.3, 0.5), (4, 7), (0.8, 1.0, 0.1), "sounds/pickup.wav")
         kids.append(e)
         par_items.append("PoolOthers/EatItems%d" % i)
-    comp = {"type": "HighItemsController", "listCoins": coins, "listItems": items, "listParCoins": par_coins,
+    # The air line at the flying runner's waist, where its body passes.
+    comp = {"type": "HighItemsController", "heighItems": FLIGHT_Y + COIN_Y, "listCoins": coins, "listItems": items, "listParCoins": par_coins,
             "listParEatCoins": par_eat, "listParEatItems": par_items}
     return {"name": "PoolOthers", "comment": "The shared pool of air pickups and effects; it survives the scene load.",
             "components": [comp], "children": kids}
@@ -411,6 +424,28 @@ def coin_objects(groups):
     return out
 
 
+def power_row(kinds, length, blocks, groups):
+    """The test city's pickups: each kind across all three lanes, showing for sure, on a stretch
+    free in every lane; the coins of that spot give way to it."""
+    out = []
+    spots = []
+    for kind in kinds:
+        z = next((z for z in range(-int(length / 2) + 10, int(length / 2) - 10, 2)
+                  if all(any(a <= z <= b for a, b in free_spans(blocks[li], length, margin=8)) for li in range(3))
+                  and all(abs(z - s) > 12 for s in spots)), None)
+        if z is None:
+            raise ValueError("no stretch free in every lane for " + kind)
+        spots.append(z)
+        tpl = "Power" + kind[0].upper() + kind[1:]
+        for li in range(3):
+            out.append({"template": tpl, "name": "Power%d" % li, "position": [LANES[li], 0, z],
+                        "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": 100}}]})
+    for _, pts in groups:
+        pts[:] = [p for p in pts if all(abs(p[2] - z) > 4 for z in spots)]
+    groups[:] = [g for g in groups if g[1]]
+    return out
+
+
 def pickups_for(code, length, blocks, moving, groups, seed):
     """A power-up where it makes a choice (the lane the coins do not take), sometimes a key or a box."""
     used = {}
@@ -457,11 +492,12 @@ def pickups_for(code, length, blocks, moving, groups, seed):
                 break
             if placed:
                 break
-    # A rare key and a mystery box, in other free spots.
-    for tpl, pct, every in (("Key", 25, 3), ("MysteryBox", 20, 4)):
+    # A rare key, a mystery box and the way onto the bonus road, in other free spots.
+    for tpl, pct, every in (("Key", 25, 3), ("MysteryBox", 20, 4), ("RoadBonus", 25, 5)):
         if seed % every or (bonus and tpl != "Key"):
             continue
-        for li in (2 - seed % 3, 1, seed % 3):
+        # The way onto the bonus road stands in the middle lane, where it is met most.
+        for li in ((1, 2 - seed % 3, seed % 3) if tpl == "RoadBonus" else (2 - seed % 3, 1, seed % 3)):
             if li in moving:
                 continue
             spans = [s for s in free_spans(blocks[li], length, margin=5) if s[1] - s[0] > 6]
@@ -470,7 +506,7 @@ def pickups_for(code, length, blocks, moving, groups, seed):
                 z = round(a + 3)
                 if any(abs(z - uz) < 4 for uz in used.get(li, [])):
                     continue
-                out.append({"template": tpl, "name": tpl, "position": [LANES[li], 1.4, z],
+                out.append({"template": tpl, "name": tpl, "position": [LANES[li], 0 if tpl == "RoadBonus" else 1.4, z],
                             "overrides": [{"path": ".", "component": "ItemInformation", "fields": {"percentShow": pct}}]})
                 used.setdefault(li, []).append(z)
                 placed = True

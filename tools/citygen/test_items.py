@@ -72,6 +72,14 @@ class CoinChecker(unittest.TestCase):
                 if p["name"].startswith("PieceX"):
                     bars = next(c for c in p["children"] if c.get("name") == "Barriers")
                     self.assertFalse(any(b.get("template", "").startswith("Power") for b in bars.get("children", [])))
+        # The city's own way onto the bonus road, on the ground of a few normal pieces.
+        gates = [(p["name"], b) for p in pieces if not p["name"].startswith("PieceX")
+                 for c in p["children"] if c.get("name") == "Barriers" for b in c.get("children", [])
+                 if b.get("template") == "RoadBonus"]
+        self.assertGreaterEqual(len(gates), 3)
+        for name, b in gates:
+            with self.subTest(name):
+                self.assertEqual(b["position"][1], 0)
 
 
 if __name__ == "__main__":

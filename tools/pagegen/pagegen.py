@@ -158,6 +158,28 @@ def clips():
             "curves": [{"path": "Texts", "property": "scale", "smooth": True,
                         "keys": [[0, 0.2, 0.2, 1], [0.3, 1.15, 1.15, 1], [0.45, 1, 1, 1], [1.7, 1, 1, 1], [2.0, 0, 0, 1]]}],
             "events": [{"time": 2.0, "routine": "DeactiveBox"}]},
+        "BGEffectBonusRoadHidden": {
+            "comment": "The bonus-road curtain away.", "length": 0.01,
+            "curves": [{"path": "", "property": "alpha", "keys": [[0, 0]]},
+                       {"path": "Glow", "property": "alpha", "keys": [[0, 0]]}]},
+        "BGEffectBonusRoadCover": {
+            "comment": "The bonus-road curtain closing over the world: the road is laid out behind it.",
+            "length": 0.35,
+            "curves": [{"path": "", "property": "alpha", "smooth": True, "keys": [[0, 0], [0.35, 1]]},
+                       {"path": "Glow", "property": "alpha", "smooth": True, "keys": [[0, 0], [0.35, 0.8]]},
+                       {"path": "Glow", "property": "scale", "smooth": True,
+                        "keys": [[0, 0.4, 0.4, 1], [0.35, 1, 1, 1]]}]},
+        "BGEffectBonusRoadShow": {
+            "comment": "The bonus-road curtain closed: the runner's side swaps the track now.", "length": 0.01,
+            "curves": [{"path": "", "property": "alpha", "keys": [[0, 1]]},
+                       {"path": "Glow", "property": "alpha", "keys": [[0, 0.8]]}]},
+        "BGEffectBonusRoadReveal": {
+            "comment": "The bonus-road curtain opening onto the new road, then gone.", "length": 0.45,
+            "curves": [{"path": "", "property": "alpha", "smooth": True, "keys": [[0, 1], [0.45, 0]]},
+                       {"path": "Glow", "property": "alpha", "smooth": True, "keys": [[0, 0.8], [0.45, 0]]},
+                       {"path": "Glow", "property": "scale", "smooth": True,
+                        "keys": [[0, 1, 1, 1], [0.45, 1.8, 1.8, 1]]}],
+            "events": [{"time": 0.45, "routine": "DeactiveBox"}]},
         "GuidePulse": {
             "comment": "The tutorial's arrow nudging the way.", "length": 0.8, "wrap": "loop",
             "curves": [{"path": "ArrowGuide", "property": "scale", "smooth": True,
@@ -234,7 +256,8 @@ def hud():
     ], comment="The first-run tutorial: the text and the arrow follow the steps.")
     guide["components"].append(animator([("Pulse", "GuidePulse")], "Pulse", []))
     banner = ui("PanelTextEffectBonus", rect((0, 140), (460, 180)), active=False, children=[
-        ui("Back", rect((0, 0), (460, 150)), image([0.9, 0.3, 0.05, 0.85], "panel.png", True)),
+        # Deep behind the warm gradients of the words, so that both read over any scene.
+        ui("Back", rect((0, 0), (460, 150)), image([0.42, 0.08, 0.36, 0.88], "panel.png", True)),
         ui("Texts", rect((0, 0), (460, 170)), children=[
             label("Top", "BONUS", (0, 36), (420, 70), 56, grad=("#fff27a", "#ff9600")),
             label("Bottom", "ROAD", (0, -36), (420, 70), 56, grad=("#ffffff", "#ff9600"))]),
@@ -267,6 +290,21 @@ def hud():
     ])
 
 
+def bonus_curtain():
+    """The full-screen curtain of the bonus road's way in and way out: it closes over the world
+    (TriOpen), holds while the track is swapped (state BGEffectBonusRoadShow, which the runner
+    waits for), opens on TriClose and goes. The HUD stays above it."""
+    c = ui("PanelBGEffectBonus", full(), image([1, 0.54, 0.12, 0]), active=False,
+           comment="The bonus road's curtain, closed while the track is swapped.", children=[
+               ui("Glow", rect((0, 0), (900, 900)), image([1, 0.95, 0.6, 0], "button_round.png"))])
+    a = animator([("Hidden", "BGEffectBonusRoadHidden"), ("Cover", "BGEffectBonusRoadCover"),
+                  ("BGEffectBonusRoadShow", "BGEffectBonusRoadShow"), ("Reveal", "BGEffectBonusRoadReveal")], "Hidden",
+                 [("any", "Cover", "TriOpen"), ("any", "Reveal", "TriClose")])
+    a["transitions"].append({"from": "Cover", "to": "BGEffectBonusRoadShow", "exitTime": 1})
+    c["components"] += [a, {"type": "DeactiveMessageBox"}]
+    return c
+
+
 def main_ui():
     m, _ = menu()
     return {
@@ -278,8 +316,7 @@ def main_ui():
                                       "routines": ["InputButtonDown", "InputButtonStay", "InputButtonUp"]},
                {"type": "TouchArea", "target": "MainGameRoot/MainUI/TouchInput", "routineDown": "InputButtonDown",
                 "routineMove": "InputButtonStay", "routineUp": "InputButtonUp"}),
-            ui("PanelBGEffectBonus", full(), image([1, 0.85, 0.4, 0.18]), active=False,
-               comment="The warm backdrop while the bonus road runs."),
+            bonus_curtain(),
             ui("PanelCrackGlass", full(), image([1, 1, 1, 0.9], "crack_glass.png"), active=False,
                comment="The cracked glass of a crash into the screen."),
             hud(),
@@ -484,6 +521,7 @@ def page_fields(captions):
         # The pages where coins are spent (tools/pagegen/shopgen.py writes them).
         "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
         "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
+        "parSpeedFly": CAM + "/SpeedLines",
     }
     import social
     f.update(social.page_fields())
@@ -491,6 +529,19 @@ def page_fields(captions):
     from around import page_fields as around_fields
     f.update(around_fields())
     return f
+
+
+def speed_lines():
+    """The flight's speed lines (the runner's parSpeedFly): thin pale streaks that come from a ring
+    ahead of the camera and rush past its edges, leaving the middle, where the runner flies, clear.
+    They ride with the camera; a few at a time, additive, cheap on a software rasteriser."""
+    return {"name": "SpeedLines", "position": [0, -1.0, 22], "components": [{
+        "type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 1, "rate": 48, "burst": 0,
+        "life": [0.22, 0.32], "speed": [70, 90], "spread": 2, "direction": [0, 0, -1],
+        "shapeRadius": 5, "shapeRing": True, "stretch": 0.07,
+        "sizeOverLife": [0.07, 0.12, 0.09], "sizeJitter": 0.3,
+        "colorStart": [1, 1, 1, 0.8], "colorEnd": [0.85, 0.95, 1, 0.1], "additive": True,
+        "maxParticles": 20, "worldSpace": False}]}
 
 
 def wire_scene():
@@ -503,6 +554,9 @@ def wire_scene():
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
             o["components"] = [page_fields(None)] + comps
+            o["children"] = [c for c in o.get("children", []) if c.get("name") != "SpeedLines"] + [speed_lines()]
+            if not o["children"]:
+                del o["children"]
     root = {
         "name": "MainGameRoot",
         "comment": "The main page's root: its canvas, and the runner and chaser it builds on the menu.",

@@ -862,6 +862,7 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
   particleRuns_.clear();
   // Camera right and up in world space: the rows of the view's rotation.
   Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+  const Vec3 eye(glm::inverse(view)[3]);
   for (ParticleSystem* ps : LiveSet<ParticleSystem>::all()) {
     if (ps->gameObject()->scene() != &scene || ps->particleCount() == 0) continue;
     ParticleRun run;
@@ -878,6 +879,18 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
       uint32_t rgba = Canvas2D::Pack(ps->ColorAt(t));
       float cs = std::cos(p[i].spin) * h, sn = std::sin(p[i].spin) * h;
       Vec3 a = right * cs + up * sn, b = -right * sn + up * cs;  // turned corners, no two alike
+      if (ps->stretch > 0) {
+        // A streak: from where the particle was `stretch` seconds ago to where it is, as wide as
+        // its size, turned about its own line to face the eye.
+        const Vec3 v = ps->worldSpace ? p[i].velocity : ps->transform()->TransformDirection(p[i].velocity);
+        const Vec3 across = glm::cross(v, w - eye);
+        const float n = glm::length(across);
+        if (n > 1e-6f) {
+          b = v * (ps->stretch * 0.5f);
+          a = across * (h / n);
+          w -= b;
+        }
+      }
       Vec3 q[4] = {w - a - b, w + a - b, w + a + b, w - a + b};
       const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
       for (int k = 0; k < 4; ++k) particleVerts_.push_back({{q[k].x, q[k].y, q[k].z}, {uv[k][0], uv[k][1]}, rgba});

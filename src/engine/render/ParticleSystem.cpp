@@ -24,6 +24,7 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
   v.Field("spread", spread);
   v.Field("direction", direction);
   v.Field("shapeRadius", shapeRadius);
+  v.Field("shapeRing", shapeRing);
   v.Field("sizeOverLife", sizeOverLife);
   v.Field("sizeJitter", sizeJitter);
   v.Field("colorStart", colorStart);
@@ -34,6 +35,7 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
   v.Field("worldSpace", worldSpace);
   v.Field("additive", additive);
   v.Field("texture", texture);
+  v.Field("stretch", stretch);
 }
 
 void ParticleSystem::OnCreated() {
@@ -85,7 +87,10 @@ void ParticleSystem::Emit(int count) {
     float z = 1 - Rand() * (1 - cosMax), r = std::sqrt(std::max(0.0f, 1 - z * z)), a = Rand() * 6.2831853f;
     Vec3 dir = axis * z + side * (r * std::cos(a)) + up * (r * std::sin(a));
     Vec3 start(0.0f);
-    if (shapeRadius > 0) {
+    if (shapeRadius > 0 && shapeRing) {
+      const float b = Rand() * 6.2831853f;
+      start = (side * std::cos(b) + up * std::sin(b)) * shapeRadius;
+    } else if (shapeRadius > 0) {
       Vec3 j(Rand() * 2 - 1, Rand() * 2 - 1, Rand() * 2 - 1);
       start = j * shapeRadius;
     }

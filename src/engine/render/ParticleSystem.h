@@ -34,6 +34,7 @@ class ParticleSystem : public Renderer {
   float spread = 25;     // half-angle of the emission cone, degrees
   Vec3 direction{0, 1, 0};  // cone axis, in the object's space
   float shapeRadius = 0;    // particles start within this sphere
+  bool shapeRing = false;   // ... or on the circle of that radius across the cone axis
   Vec3 sizeOverLife{0.3f, 0.4f, 0.1f};  // diameter at birth, half-life, death
   float sizeJitter = 0.2f;              // +- fraction per particle
   Color colorStart{1, 1, 1, 1};
@@ -44,6 +45,7 @@ class ParticleSystem : public Renderer {
   bool worldSpace = true;  // particles stay where they were born when the object moves
   bool additive = false;
   std::string texture;     // "" = a soft round spot
+  float stretch = 0;       // > 0: drawn as a streak along its velocity, this many seconds of it long
 
   void VisitFields(FieldVisitor& v) override;
 

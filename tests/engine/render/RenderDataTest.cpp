@@ -388,6 +388,32 @@ TEST_F(RenderScene, ParticlesFollowGameTimeAndActivation) {
   EXPECT_FALSE(ps->isPlaying());
 }
 
+TEST_F(RenderScene, RingEmissionStartsOnTheCircleAcrossTheAxisAndLeavesTheMiddleClear) {
+  // The flight's speed lines: streaks from a ring around the view, none through its middle.
+  GameObject* g = Load(R"({"name": "Lines", "position": [0, 0, 20], "components": [{"type": "ParticleSystem",
+      "rate": 0, "burst": 40, "maxParticles": 40, "life": [1, 1], "speed": [50, 50], "spread": 0,
+      "direction": [0, 0, -1], "shapeRadius": 5, "shapeRing": true, "worldSpace": false, "stretch": 0.05}]})");
+  auto* ps = g->GetComponent<ParticleSystem>();
+  ASSERT_EQ(ps->particleCount(), 40);
+  float minAngle = 7, maxAngle = -1;
+  for (int i = 0; i < ps->particleCount(); ++i) {
+    const ParticleSystem::Particle& p = ps->particles()[i];
+    EXPECT_NEAR(glm::length(Vec2(p.position.x, p.position.y)), 5.0f, 1e-3f) << i;
+    EXPECT_NEAR(p.position.z, 0.0f, 1e-4f) << i;
+    EXPECT_NEAR(p.velocity.z, -50.0f, 1e-3f) << "along the axis, toward the eye";
+    const float a = std::atan2(p.position.y, p.position.x) + 3.1415927f;
+    minAngle = std::min(minAngle, a), maxAngle = std::max(maxAngle, a);
+  }
+  EXPECT_GT(maxAngle - minAngle, 4.0f) << "all round the ring, not in one place";
+  // A cube-shaped emitter of the same size still fills its volume.
+  GameObject* c = Load(R"({"name": "Cube", "components": [{"type": "ParticleSystem", "rate": 0, "burst": 40,
+      "maxParticles": 40, "shapeRadius": 5, "worldSpace": false}]})");
+  auto* cube = c->GetComponent<ParticleSystem>();
+  int inside = 0;
+  for (int i = 0; i < cube->particleCount(); ++i) inside += glm::length(cube->particles()[i].position) < 4.0f;
+  EXPECT_GT(inside, 0);
+}
+
 TEST_F(RenderScene, BlobShadowShrinksAndFadesWithHeight) {
   GameObject* g = Load(R"({"name": "Hero", "position": [1.5, 0.25, 4], "components": [{"type": "BlobShadow", "size": 2,
       "groundHeight": 0.25, "opacity": 0.5, "fadeHeight": 4, "minScale": 0.5}]})");
