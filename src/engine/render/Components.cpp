@@ -38,7 +38,7 @@ void MeshRenderer::OnCreated() {
 
 void MeshRenderer::Refresh() {
   flatAxis_ = -1;
-  far_ = nullptr;
+  far_[0] = far_[1] = nullptr;
   if (meshAsset) {
     resolved_ = meshAsset;
     return;
@@ -63,20 +63,25 @@ void MeshRenderer::Refresh() {
   resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
   const bool round = p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
   if (round && segments >= 10) {
-    // A chord of n segments strays from its circle by r * (1 - cos(pi / n)).
-    const int farSegments = segments / 2;
-    far_ = Mesh::Get(p, farSegments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
-    farPixels_ = kFarMeshErrorPixels / (1.0f - std::cos(3.14159265f / static_cast<float>(farSegments)));
+    // A chord of n segments strays from its circle by r * (1 - cos(pi / n)). Half the segments
+    // where that is under kFarMeshErrorPixels, a quarter (four at least) where that is too.
+    const glm::ivec3 cells = Mesh::CellsFor(world, std::max(bendCell, 1.0f));
+    for (int level = 0, n = segments / 2; level < 2 && n >= (level == 0 ? 5 : 4); ++level, n /= 2) {
+      far_[level] = Mesh::Get(p, n, aspect, cells, hidden);
+      farPixels_[level] = kFarMeshErrorPixels / (1.0f - std::cos(3.14159265f / static_cast<float>(n)));
+    }
     roundY_ = p == Primitive::sphere;
   }
 }
 
 const Mesh* MeshRenderer::MeshAt(const Mat4& m, float depth, float pixelsPerUnit) const {
-  if (!far_ || depth <= 0) return resolved_;
+  if (!far_[0] || depth <= 0) return resolved_;
   // The widest round section: x and z of a cylinder, cone or capsule; all three of a sphere.
   float r = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
   if (roundY_) r = std::max(r, glm::length(Vec3(m[1])));
-  return r * 0.5f * pixelsPerUnit <= farPixels_ * depth ? far_ : resolved_;
+  const float px = r * 0.5f * pixelsPerUnit;
+  if (far_[1] && px <= farPixels_[1] * depth) return far_[1];
+  return px <= farPixels_[0] * depth ? far_[0] : resolved_;
 }
 
 Material& MeshRenderer::ownMaterial() {

@@ -80,10 +80,11 @@ class MeshRenderer : public Renderer {
   const Mesh* resolvedMesh() const { return resolved_; }
   // The mesh to draw for this ShapeMatrix at this view depth, where a unit at depth 1 spans
   // pixelsPerUnit pixels. A round shape (cylinder, cone, sphere, capsule) of 10 or more segments
-  // small on the screen draws with half its segments: its outline strays from the true one by
-  // under kFarMeshErrorPixels there.
+  // small on the screen draws with half its segments, and smaller still (16 or more) with a
+  // quarter: its outline strays from the true one by under kFarMeshErrorPixels there.
   const Mesh* MeshAt(const Mat4& shape, float depth, float pixelsPerUnit) const;
-  const Mesh* farMesh() const { return far_; }  // the mesh of half the segments (null: none)
+  // The meshes of fewer segments: 0 half, 1 a quarter (null: none).
+  const Mesh* farMesh(int level = 0) const { return far_[level]; }
   static constexpr float kFarMeshErrorPixels = 0.75f;
   // Object-to-world of the shape (the object's matrix times centre and size).
   Mat4 ShapeMatrix() const;
@@ -97,8 +98,8 @@ class MeshRenderer : public Renderer {
   friend class LiveSet<MeshRenderer>;
   Material own_;
   const Mesh* resolved_ = nullptr;
-  const Mesh* far_ = nullptr;
-  float farPixels_ = 0;
+  const Mesh* far_[2] = {nullptr, nullptr};
+  float farPixels_[2] = {0, 0};
   bool roundY_ = false;  // a sphere is round along y too
   int flatAxis_ = -1;  // the axis a plane or quad has no extent along
   int liveIndex_ = -1;

@@ -526,7 +526,8 @@ void GlRenderer::Prewarm(Scene& scene) {
   size_t meshes = meshes_.size();
   for (MeshRenderer* r : renderers) {
     if (const Mesh* mesh = r->resolvedMesh(); mesh && !mesh->indices.empty()) Upload(mesh);
-    if (const Mesh* far = r->farMesh(); far && !far->indices.empty()) Upload(far);  // round shapes far away
+    for (int level = 0; level < 2; ++level)  // round shapes far away
+      if (const Mesh* far = r->farMesh(level); far && !far->indices.empty()) Upload(far);
   }
   meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
   std::vector<TextureHandle> live;

@@ -471,15 +471,17 @@ TEST_F(RenderScene, CameraMainBendAndBadPrimitive) {
   EXPECT_EQ(Log::ErrorCount(), 1);
 }
 
-// Round shapes small on the screen draw with half their segments; what counts is the radius of
-// the round section (a tall pole is thin), and it never happens in front of the camera's plane.
+// Round shapes small on the screen draw with half their segments, tiny ones with a quarter;
+// what counts is the radius of the round section (a tall pole is thin), and it never happens
+// in front of the camera's plane.
 TEST_F(RenderScene, RoundShapesSmallOnTheScreenDrawWithFewerSegments) {
   auto renderer = [&](const char* mesh, const char* size, int segments) {
     return Load(std::string(R"({"name": "S", "components": [{"type": "MeshRenderer", "mesh": ")") + mesh +
                 R"(", "size": )" + size + R"(, "segments": )" + std::to_string(segments) + "}]}")
         ->GetComponent<MeshRenderer>();
   };
-  // 100 pixels a unit at depth 1; half segments of 16 stray by under 0.75 px up to ~9.85 px of radius.
+  // 100 pixels a unit at depth 1; half segments of 16 stray by under 0.75 px up to ~9.85 px of
+  // radius, a quarter (4) up to ~2.56 px.
   const float ppu = 100;
   struct Case {
     const char* what;
@@ -487,28 +489,34 @@ TEST_F(RenderScene, RoundShapesSmallOnTheScreenDrawWithFewerSegments) {
     const char* size;
     int segments;
     float depth;
-    bool far;
+    int level;  // -1 the full mesh, 0 half the segments, 1 a quarter
   } cases[] = {
-      {"a sphere of radius 1, 20 px", "sphere", "[2, 2, 2]", 16, 5, false},
-      {"the same at 8 px", "sphere", "[2, 2, 2]", 16, 12.5f, true},
-      {"a sphere round in y as well", "sphere", "[1, 4, 1]", 16, 12.5f, false},
-      {"a tall thin pole is thin", "cylinder", "[1, 20, 1]", 16, 8, true},
-      {"a wide disc is wide", "cylinder", "[4, 0.2, 4]", 16, 8, false},
-      {"a capsule", "capsule", "[1, 3, 1]", 24, 8, true},
-      {"too few segments to halve", "cylinder", "[1, 1, 1]", 8, 100, false},
-      {"boxes have no segments", "box", "[1, 1, 1]", 16, 100, false},
-      {"behind the camera's plane", "sphere", "[2, 2, 2]", 16, -20, false},
+      {"a sphere of radius 1, 20 px", "sphere", "[2, 2, 2]", 16, 5, -1},
+      {"the same at 8 px", "sphere", "[2, 2, 2]", 16, 12.5f, 0},
+      {"the same at 2.5 px", "sphere", "[2, 2, 2]", 16, 40, 1},
+      {"a sphere round in y as well", "sphere", "[1, 4, 1]", 16, 12.5f, -1},
+      {"a tall thin pole is thin", "cylinder", "[1, 20, 1]", 16, 8, 0},
+      {"a wide disc is wide", "cylinder", "[4, 0.2, 4]", 16, 8, -1},
+      {"a capsule", "capsule", "[1, 3, 1]", 24, 8, 0},
+      {"a capsule far off, six segments stray more", "capsule", "[1, 3, 1]", 24, 100, 1},
+      {"a quarter of 12 is too few", "cylinder", "[1, 1, 1]", 12, 1000, 0},
+      {"too few segments to halve", "cylinder", "[1, 1, 1]", 8, 100, -1},
+      {"boxes have no segments", "box", "[1, 1, 1]", 16, 100, -1},
+      {"behind the camera's plane", "sphere", "[2, 2, 2]", 16, -20, -1},
   };
   for (const Case& c : cases) {
     MeshRenderer* r = renderer(c.mesh, c.size, c.segments);
     const Mesh* full = r->resolvedMesh();
     ASSERT_NE(full, nullptr) << c.what;
     const Mesh* drawn = r->MeshAt(r->ShapeMatrix(), c.depth, ppu);
-    EXPECT_EQ(drawn != full, c.far) << c.what;
-    if (drawn != full) {
-      EXPECT_LT(drawn->indices.size(), full->indices.size()) << c.what;
-      EXPECT_EQ(drawn->boundsMin, full->boundsMin) << c.what << ": culled as the full shape";
-      EXPECT_EQ(drawn->boundsMax, full->boundsMax) << c.what;
+    EXPECT_EQ(drawn, c.level < 0 ? full : r->farMesh(c.level)) << c.what;
+    EXPECT_NE(drawn, nullptr) << c.what;
+    if (drawn && drawn != full) {
+      EXPECT_LT(drawn->indices.size(), (c.level == 1 ? r->farMesh(0) : full)->indices.size()) << c.what;
+      // Culled by the full shape's bounds: the coarser one lies within them (six segments fall
+      // short of the circle across their flats).
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(drawn->boundsMin, full->boundsMin))) << c.what;
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(drawn->boundsMax, full->boundsMax))) << c.what;
     }
   }
 }
