@@ -38,6 +38,7 @@ void MeshRenderer::OnCreated() {
 
 void MeshRenderer::Refresh() {
   flatAxis_ = -1;
+  far_ = nullptr;
   if (meshAsset) {
     resolved_ = meshAsset;
     return;
@@ -60,6 +61,22 @@ void MeshRenderer::Refresh() {
     Log::Error("%s: MeshRenderer hideFaces '%s' is not a list of +x -x +y -y +z -z",
                gameObject() ? gameObject()->transform.Path().c_str() : "?", hideFaces.c_str());
   resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
+  const bool round = p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
+  if (round && segments >= 10) {
+    // A chord of n segments strays from its circle by r * (1 - cos(pi / n)).
+    const int farSegments = segments / 2;
+    far_ = Mesh::Get(p, farSegments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
+    farPixels_ = kFarMeshErrorPixels / (1.0f - std::cos(3.14159265f / static_cast<float>(farSegments)));
+    roundY_ = p == Primitive::sphere;
+  }
+}
+
+const Mesh* MeshRenderer::MeshAt(const Mat4& m, float depth, float pixelsPerUnit) const {
+  if (!far_ || depth <= 0) return resolved_;
+  // The widest round section: x and z of a cylinder, cone or capsule; all three of a sphere.
+  float r = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
+  if (roundY_) r = std::max(r, glm::length(Vec3(m[1])));
+  return r * 0.5f * pixelsPerUnit <= farPixels_ * depth ? far_ : resolved_;
 }
 
 Material& MeshRenderer::ownMaterial() {

@@ -78,6 +78,13 @@ class MeshRenderer : public Renderer {
   // Re-reads mesh, size and segments after code changed them.
   void Refresh();
   const Mesh* resolvedMesh() const { return resolved_; }
+  // The mesh to draw for this ShapeMatrix at this view depth, where a unit at depth 1 spans
+  // pixelsPerUnit pixels. A round shape (cylinder, cone, sphere, capsule) of 10 or more segments
+  // small on the screen draws with half its segments: its outline strays from the true one by
+  // under kFarMeshErrorPixels there.
+  const Mesh* MeshAt(const Mat4& shape, float depth, float pixelsPerUnit) const;
+  const Mesh* farMesh() const { return far_; }  // the mesh of half the segments (null: none)
+  static constexpr float kFarMeshErrorPixels = 0.75f;
   // Object-to-world of the shape (the object's matrix times centre and size).
   Mat4 ShapeMatrix() const;
 
@@ -90,6 +97,9 @@ class MeshRenderer : public Renderer {
   friend class LiveSet<MeshRenderer>;
   Material own_;
   const Mesh* resolved_ = nullptr;
+  const Mesh* far_ = nullptr;
+  float farPixels_ = 0;
+  bool roundY_ = false;  // a sphere is round along y too
   int flatAxis_ = -1;  // the axis a plane or quad has no extent along
   int liveIndex_ = -1;
 };

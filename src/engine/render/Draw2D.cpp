@@ -29,6 +29,8 @@ struct TextureData {
   // Rows changed by Update since revision changesSince (y0 > y1: none).
   uint32_t changesSince = 1;
   int changedY0 = 0, changedY1 = -1;
+  uint32_t opaqueAt = 0;  // the revision `opaque` was worked out for
+  bool opaque = false;
 };
 struct TextureTable {
   std::vector<std::unique_ptr<TextureData>> slots;  // id - 1
@@ -126,6 +128,21 @@ int Textures::Width(TextureHandle h) { return Lookup(h) ? Lookup(h)->width : 0; 
 int Textures::Height(TextureHandle h) { return Lookup(h) ? Lookup(h)->height : 0; }
 const uint8_t* Textures::Pixels(TextureHandle h) { return Lookup(h) ? Lookup(h)->pixels.data() : nullptr; }
 uint32_t Textures::Revision(TextureHandle h) { return Lookup(h) ? Lookup(h)->revision : 0; }
+
+bool Textures::Opaque(TextureHandle h) {
+  TextureData* d = Lookup(h);
+  if (!d) return false;
+  if (d->opaqueAt != d->revision) {
+    d->opaqueAt = d->revision;
+    d->opaque = true;
+    for (size_t i = 3; i < d->pixels.size(); i += 4)
+      if (d->pixels[i] != 255) {
+        d->opaque = false;
+        break;
+      }
+  }
+  return d->opaque;
+}
 
 TextureFilter Textures::Filter(TextureHandle h) { return Lookup(h) ? Lookup(h)->filter : TextureFilter::linear; }
 

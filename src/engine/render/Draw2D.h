@@ -54,6 +54,8 @@ class Textures {
   static int Width(TextureHandle t);
   static int Height(TextureHandle t);
   static TextureFilter Filter(TextureHandle t);
+  // Every pixel fully opaque (alpha 255); false for an unknown handle. Worked out once per change.
+  static bool Opaque(TextureHandle t);
   // The pixels as last set (CPU copy), or null for an unknown handle.
   static const uint8_t* Pixels(TextureHandle t);
   // A decoded PNG (file bytes, e.g. a downloaded avatar); none on a broken picture.

@@ -34,7 +34,7 @@ vec4 Bend(vec4 v) {
 
 // Lighting and fog are worked out per vertex: faces are flat and long shapes are cut into
 // cells, so this looks the same as per pixel, and the fragment stage (the cost on a software
-// rasteriser, and on a phone's fill rate) is a multiply-add.
+// rasteriser, and on a phone's fill rate) is a multiply-add, or a copy without a texture.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -57,8 +57,10 @@ uniform vec3 uFogColor;  // black for additive blending
 uniform vec4 uFog;   // start, end, on
 uniform vec2 uMode;  // lit, double-sided
 out vec4 vMul;  // times the texture
+#ifdef TEXTURED
 out vec3 vAdd;  // plus emission and fog
 out vec2 vUV;
+#endif
 void main() {
   vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   vec4 v = uView * world;
@@ -73,18 +75,24 @@ void main() {
   vec4 c = aColor * iColor;
   float dist = length(v.xyz);
   float f = uFog.z > 0.5 ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 1.0;
+  vec3 add = iEmission.rgb * f + uFogColor * (1.0 - f);
+#ifdef TEXTURED
   vMul = vec4(c.rgb * light * f, c.a);
-  vAdd = iEmission.rgb * f + uFogColor * (1.0 - f);
+  vAdd = add;
   vUV = aUV;
+#else
+  // Without a texture the sum is all the fragment needs: one value to interpolate, not three.
+  vMul = vec4(c.rgb * light * f + add, c.a);
+#endif
 }
 )";
 
 const char* kLitFs = R"(
 precision mediump float;
 in vec4 vMul;
+#ifdef TEXTURED
 in vec3 vAdd;
 in vec2 vUV;
-#ifdef TEXTURED
 uniform sampler2D uTex;
 #endif
 out vec4 oColor;
@@ -93,7 +101,7 @@ void main() {
   vec4 t = texture(uTex, vUV);
   oColor = vec4(t.rgb * vMul.rgb + vAdd, t.a * vMul.a);
 #else
-  oColor = vec4(vMul.rgb + vAdd, vMul.a);
+  oColor = vMul;
 #endif
 }
 )";
@@ -516,8 +524,10 @@ void GlRenderer::Prewarm(Scene& scene) {
   std::vector<MeshRenderer*> renderers;
   for (GameObject* root : scene.roots()) root->GetComponentsInChildren<MeshRenderer>(renderers, true);
   size_t meshes = meshes_.size();
-  for (MeshRenderer* r : renderers)
+  for (MeshRenderer* r : renderers) {
     if (const Mesh* mesh = r->resolvedMesh(); mesh && !mesh->indices.empty()) Upload(mesh);
+    if (const Mesh* far = r->farMesh(); far && !far->indices.empty()) Upload(far);  // round shapes far away
+  }
   meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
   std::vector<TextureHandle> live;
   Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
@@ -576,7 +586,8 @@ void GlRenderer::EnsureQuadIndices(size_t quads) {
 
 // ---------- gathering ----------
 
-void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip) {
+void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip,
+                        float pixelsPerUnit) {
   items_.clear();
   opaque_.clear();
   transparent_.clear();
@@ -598,12 +609,13 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float rr = r + grow;
     return std::abs(x) <= d * tanX + rr * secX && std::abs(y) <= d * tanY + rr * secY;
   };
-  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth, float radius) {
+  auto push = [&](const Mesh* mesh, const Mat4& m, const Material& mat, const Color& color, float depth, float radius,
+                  bool blended) {
     Item it;
     it.mesh = mesh;
     it.texture = mat.textureHandle();
-    it.flags = (mat.transparent ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) |
-               (mat.doubleSided ? kFlagDoubleSided : 0) | (mat.transparent && mat.additive ? kFlagAdditive : 0);
+    it.flags = (blended ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) | (mat.doubleSided ? kFlagDoubleSided : 0) |
+               (blended && mat.additive ? kFlagAdditive : 0);
     it.depth = depth;
     it.radius = radius;
     it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
@@ -618,7 +630,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     std::memcpy(it.inst.emission, &mat.emission[0], sizeof(float) * 4);
     uint32_t index = static_cast<uint32_t>(items_.size());
     items_.push_back(it);
-    (mat.transparent ? transparent_ : opaque_).push_back(index);
+    (blended ? transparent_ : opaque_).push_back(index);
   };
 
   for (MeshRenderer* r : LiveSet<MeshRenderer>::all()) {
@@ -636,7 +648,8 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
       ++stats_.culled;
       continue;
     }
-    push(mesh, m, mat, mat.color, depth, lr * s);
+    mesh = r->MeshAt(m, depth, pixelsPerUnit);  // fewer segments where a round shape is small
+    push(mesh, m, mat, mat.color, depth, lr * s, !DrawnOpaque(mat, *mesh));
   }
 
   static Material shadowMat = [] {
@@ -655,7 +668,7 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     float depth;
     if (!visible(c, diameter * 0.71f, depth)) continue;
     Mat4 m = glm::scale(glm::translate(Mat4(1.0f), c), Vec3(diameter, 1, diameter));
-    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth, diameter);
+    push(plane, m, shadowMat, Color(0, 0, 0, alpha), depth, diameter, true);
     // The soft disc is made in code, not loaded from a file: give the item its texture here.
     Item& last = items_.back();
     last.texture = Textures::SoftDisc();
@@ -669,6 +682,14 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
   std::sort(transparent_.begin(), transparent_.end(), [this](uint32_t a, uint32_t b) {
     return items_[a].depth > items_[b].depth;
   });
+}
+
+bool GlRenderer::DrawnOpaque(const Material& mat, const Mesh& mesh) {
+  if (!mat.transparent) return true;
+  if (mat.additive || mat.color.a < 1.0f) return false;
+  const TextureHandle t = mat.textureHandle();
+  if (t && t != Textures::White() && !Textures::Opaque(t)) return false;
+  return mesh.OpaqueColors();
 }
 
 void GlRenderer::SetFrameUniforms(int prog) {
@@ -693,13 +714,18 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     size_t end = start + 1;
     float radius = items_[order[start]].radius;
     while (end < order.size() && items_[order[end]].key == items_[order[start]].key) radius += items_[order[end++]].radius;
-    runs_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius / static_cast<float>(end - start), 0});
+    radius /= static_cast<float>(end - start);
+    const int sizeClass = static_cast<int>(std::floor(std::log2(std::max(radius, 1e-3f))));
+    runs_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius, items_[order[start]].depth, sizeClass, 0});
     start = end;
   }
   // Opaque runs go small shapes first: details lie on top of the big surfaces they sit on
   // (sleepers on ballast, windows on walls), so the depth test throws the hidden part away.
+  // Among shapes of a size (within a power of two), the nearer first, for the same reason.
   if (!transparent)
-    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.radius < b.radius; });
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+      return a.sizeClass != b.sizeClass ? a.sizeClass < b.sizeClass : a.nearest < b.nearest;
+    });
   upload_.clear();
   for (Run& r : runs_) {
     r.uploadAt = static_cast<uint32_t>(upload_.size());
@@ -984,7 +1010,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     CurvedWorld* cw = CurvedWorld::active();
     bend_ = cw && cw->gameObject()->scene() == &scene ? Vec4(cw->bendX, cw->bendY, cw->biasX, cw->biasY) : Vec4(0.0f);
     float tanY = std::tan(glm::radians(std::clamp(cam->fov, 1.0f, 170.0f)) * 0.5f);
-    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip);
+    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip, static_cast<float>(h) * 0.5f / tanY);
 
     Light* light = Light::main();
     if (light && light->gameObject()->scene() != &scene) light = nullptr;

@@ -50,6 +50,11 @@ class GlRenderer {
   // rasteriser, which starts filling pixels at a flush; a tiled GPU would store and reload its
   // tiles at each one, so a real GPU keeps 0.
   void SetFlushTriangles(int triangles) { flushTriangles_ = triangles; }
+  // Whether an object of this material and mesh is drawn with the opaque world. A blended
+  // material that covers fully (colour, texture and vertex alpha all 1, not additive) looks the
+  // same drawn opaque, and then writes depth: what lies behind it, the sky above all, is not
+  // drawn under it. It goes back to blending as soon as it fades.
+  static bool DrawnOpaque(const Material& mat, const Mesh& mesh);
 
  private:
   struct Instance {
@@ -70,6 +75,8 @@ class GlRenderer {
   struct Run {
     uint32_t begin, end;  // in the pass's order
     float radius;         // mean bounding radius of its objects
+    float nearest;        // view depth of its nearest object
+    int sizeClass;        // radius in powers of two
     uint32_t uploadAt;
   };
   struct GpuMesh {
@@ -100,7 +107,8 @@ class GlRenderer {
   // Every mesh of the scene (active or not) and every live texture on the GPU (RequestGpuPrewarm).
   void Prewarm(Scene& scene);
   void EnsureQuadIndices(size_t quads);
-  void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip);
+  // pixelsPerUnit: screen pixels a unit spans at depth 1.
+  void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip, float pixelsPerUnit);
   void SetFrameUniforms(int program);
   void DrawItems(const std::vector<uint32_t>& order, bool transparent);
   void DrawSky(const Mat4& view, const Mat4& proj);

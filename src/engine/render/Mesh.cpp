@@ -147,6 +147,14 @@ Mesh::Mesh() {
   id_ = next++;
 }
 
+bool Mesh::OpaqueColors() const {
+  if (opaqueAt_ != revision_) {
+    opaqueAt_ = revision_;
+    opaque_ = std::all_of(vertices.begin(), vertices.end(), [](const MeshVertex& v) { return (v.color >> 24) == 255; });
+  }
+  return opaque_;
+}
+
 void Mesh::RecalculateBounds() {
   if (vertices.empty()) {
     boundsMin = boundsMax = Vec3(0.0f);

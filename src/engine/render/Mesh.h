@@ -31,6 +31,8 @@ class Mesh {
   void MarkChanged() { ++revision_; RecalculateBounds(); }
   uint32_t revision() const { return revision_; }
   uint32_t id() const { return id_; }
+  // Every vertex colour fully opaque (alpha 255). Worked out once per revision.
+  bool OpaqueColors() const;
   Mesh();
 
   // Unit shapes centred on the origin (1 x 1 x 1; cylinder and cone along y; quad in x/y facing
@@ -55,6 +57,8 @@ class Mesh {
  private:
   uint32_t revision_ = 1;
   uint32_t id_;
+  mutable uint32_t opaqueAt_ = 0;
+  mutable bool opaque_ = false;
 };
 
 }  // namespace engine

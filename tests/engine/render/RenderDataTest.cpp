@@ -17,9 +17,11 @@
 #include "engine/Time.h"
 #include "engine/render/Components.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Png.h"
 
 using namespace engine;
 using render::Canvas2D;
@@ -271,6 +273,69 @@ TEST(Material, AssetsByNameWithValuesAndErrors) {
   Assets::SetRoots(oldA, oldG);
 }
 
+// A blended material joins the opaque world only while nothing of it can show through: its
+// colour, its texture and its mesh's vertex colours all fully opaque, and not a glow.
+TEST(GlRenderer, BlendedMaterialsDrawOpaqueOnlyWhenNothingShowsThrough) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_opaque";
+  std::filesystem::create_directories(dir / "textures");
+  const uint8_t solid[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  uint8_t holed[16];
+  std::copy(solid, solid + 16, holed);
+  holed[15] = 254;
+  std::string error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/solidT.png").string(), 2, 2, solid, false, error)) << error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/holedT.png").string(), 2, 2, holed, false, error)) << error;
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  const Mesh& box = *Mesh::Get(Primitive::box);
+  struct Case {
+    const char* what;
+    bool transparent, additive;
+    float alpha;
+    const char* texture;
+    bool opaque;
+  } cases[] = {
+      {"an opaque material", false, false, 1, "", true},
+      {"blended at alpha 1, untextured", true, false, 1, "", true},
+      {"blended at alpha 1 with a solid texture", true, false, 1, "textures/solidT.png", true},
+      {"the built-in white", true, false, 1, "@white", true},
+      {"a texture with one pixel not quite opaque", true, false, 1, "textures/holedT.png", false},
+      {"faded a little", true, false, 0.99f, "", false},
+      {"a glow adds light even at alpha 1", true, true, 1, "", false},
+      {"the soft disc (shadows, glows)", true, false, 1, "@softdisc", false},
+  };
+  for (const Case& c : cases) {
+    Material m;
+    m.transparent = c.transparent;
+    m.additive = c.additive;
+    m.color.a = c.alpha;
+    m.texture = c.texture;
+    m.Refresh();
+    EXPECT_EQ(render::GlRenderer::DrawnOpaque(m, box), c.opaque) << c.what;
+  }
+  Assets::SetRoots(oldA, oldG);
+
+  // What is worked out once is worked out again after a change: a texture given a hole, a mesh
+  // given a see-through vertex.
+  Material m;
+  m.transparent = true;
+  m.texture = "textures/solidT.png";
+  Assets::SetRoots(dir.string(), "");
+  m.Refresh();
+  Assets::SetRoots(oldA, oldG);
+  ASSERT_TRUE(render::GlRenderer::DrawnOpaque(m, box));
+  const uint8_t clear[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(Textures::Update(m.textureHandle(), 1, 1, 1, 1, clear));
+  EXPECT_FALSE(render::GlRenderer::DrawnOpaque(m, box)) << "the texture now has a hole";
+  Material plain;
+  plain.transparent = true;
+  Mesh mesh = box;
+  EXPECT_TRUE(render::GlRenderer::DrawnOpaque(plain, mesh));
+  mesh.vertices[3].color = 0x80ffffffu;
+  mesh.MarkChanged();
+  EXPECT_FALSE(render::GlRenderer::DrawnOpaque(plain, mesh)) << "a vertex at half alpha";
+}
+
 class RenderScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -404,6 +469,48 @@ TEST_F(RenderScene, CameraMainBendAndBadPrimitive) {
   GameObject* bad = Load(R"({"name": "Bad", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]})");
   EXPECT_EQ(bad->GetComponent<MeshRenderer>()->resolvedMesh(), nullptr);
   EXPECT_EQ(Log::ErrorCount(), 1);
+}
+
+// Round shapes small on the screen draw with half their segments; what counts is the radius of
+// the round section (a tall pole is thin), and it never happens in front of the camera's plane.
+TEST_F(RenderScene, RoundShapesSmallOnTheScreenDrawWithFewerSegments) {
+  auto renderer = [&](const char* mesh, const char* size, int segments) {
+    return Load(std::string(R"({"name": "S", "components": [{"type": "MeshRenderer", "mesh": ")") + mesh +
+                R"(", "size": )" + size + R"(, "segments": )" + std::to_string(segments) + "}]}")
+        ->GetComponent<MeshRenderer>();
+  };
+  // 100 pixels a unit at depth 1; half segments of 16 stray by under 0.75 px up to ~9.85 px of radius.
+  const float ppu = 100;
+  struct Case {
+    const char* what;
+    const char* mesh;
+    const char* size;
+    int segments;
+    float depth;
+    bool far;
+  } cases[] = {
+      {"a sphere of radius 1, 20 px", "sphere", "[2, 2, 2]", 16, 5, false},
+      {"the same at 8 px", "sphere", "[2, 2, 2]", 16, 12.5f, true},
+      {"a sphere round in y as well", "sphere", "[1, 4, 1]", 16, 12.5f, false},
+      {"a tall thin pole is thin", "cylinder", "[1, 20, 1]", 16, 8, true},
+      {"a wide disc is wide", "cylinder", "[4, 0.2, 4]", 16, 8, false},
+      {"a capsule", "capsule", "[1, 3, 1]", 24, 8, true},
+      {"too few segments to halve", "cylinder", "[1, 1, 1]", 8, 100, false},
+      {"boxes have no segments", "box", "[1, 1, 1]", 16, 100, false},
+      {"behind the camera's plane", "sphere", "[2, 2, 2]", 16, -20, false},
+  };
+  for (const Case& c : cases) {
+    MeshRenderer* r = renderer(c.mesh, c.size, c.segments);
+    const Mesh* full = r->resolvedMesh();
+    ASSERT_NE(full, nullptr) << c.what;
+    const Mesh* drawn = r->MeshAt(r->ShapeMatrix(), c.depth, ppu);
+    EXPECT_EQ(drawn != full, c.far) << c.what;
+    if (drawn != full) {
+      EXPECT_LT(drawn->indices.size(), full->indices.size()) << c.what;
+      EXPECT_EQ(drawn->boundsMin, full->boundsMin) << c.what << ": culled as the full shape";
+      EXPECT_EQ(drawn->boundsMax, full->boundsMax) << c.what;
+    }
+  }
 }
 
 // A long box is cut along its length so the bend can follow it; a world drawn twice the size

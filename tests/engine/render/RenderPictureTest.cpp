@@ -241,6 +241,25 @@ TEST_F(RenderPicture, BlendedObjectsDrawOverOpaqueOnes) {
   ExpectNear(At(0.5f, 0.5f), {228, 153, 153}, 8, "half white over the red box");
 }
 
+TEST_F(RenderPicture, FullyOpaqueBlendedObjectsHideTheSkyAndFadeLater) {
+  // At alpha 1 it joins the opaque world (drawn before the sky): the sky must not cover it.
+  Load(R"({"name": "City", "position": [0, 0, 6], "components": [
+      {"type": "MeshRenderer", "mesh": "box", "size": [3, 3, 1], "color": "#c83232", "unlit": true, "transparent": true}]},
+    {"name": "Pane", "position": [0, 0, 9], "components": [
+      {"type": "MeshRenderer", "mesh": "quad", "size": [10, 10, 1], "color": [0, 1, 0, 0.5], "unlit": true, "transparent": true,
+       "doubleSided": true}]})");
+  Draw();
+  ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "alpha 1: the box itself, not sky or the pane behind");
+  ExpectNear(At(0.5f, 0.15f), {24, 176, 96}, 8, "the blended pane above it, over the sky");
+  MeshRenderer* r = scene_->Find("City")->GetComponent<MeshRenderer>();
+  Color c = r->material().color;
+  c.a = 0.5f;
+  r->material().SetColor("_Color", c);
+  Draw();
+  // Faded: back among the blended, over the pane (itself over the sky).
+  ExpectNear(At(0.5f, 0.5f), {112, 113, 72}, 10, "alpha 0.5: half over the pane and sky");
+}
+
 TEST_F(RenderPicture, BlendedObjectsAreSortedBackToFront) {
   // The near pane comes first in the file: drawn in file order, the far one would end on top.
   Load(R"({"name": "NearBlue", "position": [0, 0, 4], "components": [
