@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace qv {
 
@@ -541,6 +542,17 @@ GameObjectPtr Modules::HideModelUseItem(engine::Transform* hero, const std::stri
   GameObjectPtr found = GetChildGameObject(hero->gameObject, itemName);
   if (found) found->SetActive(false);
   return found;
+}
+
+void Modules::PlayEffectAt(GameObjectPtr fx, engine::Vec3 where) {
+  if (!fx) return;
+  fx->transform.SetPosition(where);
+  fx->SetActive(true);
+  auto one = [](engine::GameObject* o) {
+    if (auto* ps = o->GetComponent<engine::ParticleSystem>()) ps->Play();
+  };
+  one(fx);
+  for (engine::Transform* c : fx->transform.children()) one(c->gameObject);
 }
 
 void Modules::PlayAudioClipFree(engine::AudioClip* clip, bool isCoin) {

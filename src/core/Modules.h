@@ -207,6 +207,9 @@ class Modules {
   static GameObjectPtr HideModelUseItem(engine::Transform* hero, const std::string& itemName);
   static void PlayAudioClipFree(engine::AudioClip* clip, bool isCoin);
   static void PlayAudioClipLoop(engine::AudioClip* clip, engine::Transform* target);
+  // Plays a one-shot effect of the scene (its own and its children's particle systems) from
+  // where: the revival and board effects wait idle in the scene and follow no one.
+  static void PlayEffectAt(GameObjectPtr fx, engine::Vec3 where);
 
   // ---- power-up timers and gains ----
   // The duration range in seconds of a timed power-up at its upgrade level.

@@ -14,7 +14,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
@@ -104,11 +103,7 @@ bool Modules::HandleReborn() {
   HeroLink::ResetItemUse();
   RebornGame();
   HeroLink::ReStart();
-  if (parReborn)
-    if (auto* ps = parReborn->GetComponent<engine::ParticleSystem>()) {
-      parReborn->SetActive(true);
-      ps->Play();
-    }
+  if (mainCharacter) PlayEffectAt(parReborn, mainCharacter->transform.position());
   PlayAudioClipFree(audioParReborn, false);
 
   // Clear the way: barriers and pickups around the runner go for this placement.

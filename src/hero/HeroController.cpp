@@ -13,7 +13,6 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroCamera.h"
@@ -1297,12 +1296,10 @@ void HeroController::RemoveSpeedSlow() {
 void HeroController::UpdateFarEnemy() { Modules::distanceEnemy = std::min(Modules::distanceEnemy + 1, 2); }
 
 void HeroController::RebornSkis() {
-  if (engine::GameObject* par = Modules::parSkisCollider) {
-    par->SetActive(true);
-    if (auto* ps = par->GetComponentInChildren<engine::ParticleSystem>()) ps->Play();
-  }
-  Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   engine::GameObject* hero = Modules::mainCharacter ? Modules::mainCharacter : gameObject();
+  // The board breaks where the runner is, not where the effect waits.
+  Modules::PlayEffectAt(Modules::parSkisCollider, hero->transform.position());
+  Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   const float radius = Modules::rangeReborn * Modules::speedGame;
   const int n = engine::Physics::OverlapSphere(hero->transform.position(), radius, engine::LayerMask::everything, overlap_,
                                                engine::QueryTriggers::collide);

@@ -21,6 +21,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/anim/Animator.h"
 #include "track/CreatePoolTerrains.h"
+#include "track/BarrierInformation.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
 
@@ -277,6 +278,97 @@ TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunG
   EXPECT_FALSE(Modules::useBonus);
   Seconds(1);
   EXPECT_FALSE(curtain->activeSelf());
+}
+
+// The scene's one-shot effect under fx: every system played at once, its live particles' mean
+// world position, and whether anything of it is still playing.
+struct EffectState {
+  int systems = 0, emitting = 0, particles = 0;
+  bool playing = false;
+  engine::Vec3 mean{0.0f};
+};
+EffectState Effect(engine::GameObject* fx) {
+  EffectState e;
+  auto one = [&e](engine::GameObject* o) {
+    auto* ps = o->GetComponent<engine::ParticleSystem>();
+    if (!ps) return;
+    ++e.systems;
+    e.emitting += ps->isEmitting();
+    e.playing = e.playing || ps->isPlaying();
+    for (int i = 0; i < ps->particleCount(); ++i) e.mean += ps->ToWorld(ps->particles()[i].position);
+    e.particles += ps->particleCount();
+  };
+  one(fx);
+  for (engine::Transform* c : fx->transform.children()) one(c->gameObject);
+  if (e.particles) e.mean /= static_cast<float>(e.particles);
+  return e;
+}
+
+TEST_F(MainPage, TheRevivalAndTheBoardsCrashPlayTheirSceneEffectsAtTheRunnerOnce) {
+  engine::GameObject* ground = scene->CreateObject("Ground");
+  ground->layer = engine::Layers::NameToLayer("QRX-Terrain");
+  ground->transform.SetPosition(engine::Vec3(0, -0.5f, 0));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(30, 1, 200));
+  engine::GameObject* block = scene->CreateObject("Block");
+  block->transform.SetPosition(engine::Vec3(0, 0, 200));
+  block->AddComponent<engine::BoxCollider>();
+  block->AddComponent<qv::BarrierInformation>();
+  Modules::gameGuide = "NO";
+  Play();
+  for (engine::GameObject* fx : {Modules::parReborn, Modules::parSkisCollider}) {
+    ASSERT_NE(fx, nullptr) << "the scene gives the run its revival and board effects";
+    const EffectState idle = Effect(fx);
+    EXPECT_GE(idle.systems, 1);
+    EXPECT_FALSE(idle.playing) << fx->name << " waits for its moment";
+    fx->transform.SetPosition(engine::Vec3(-20, 0, 40));  // wherever that is
+  }
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  // Both go off in the right-hand lane, away from where the effects wait.
+  hero->MoveRight(true);
+  Seconds(0.6f);
+  ASSERT_GT(Modules::mainCharacter->transform.position().x, 2.0f);
+  auto expectAtTheRunner = [&](engine::GameObject* fx, engine::Vec3 at) {
+    const EffectState e = Effect(fx);
+    EXPECT_GT(e.particles, 0) << fx->name;
+    EXPECT_NEAR(e.mean.x, at.x, 1.0f) << fx->name << " goes off at the runner";
+    EXPECT_NEAR(e.mean.z, at.z, 1.0f) << fx->name;
+    EXPECT_GT(e.mean.y, at.y - 0.5f) << fx->name;
+    EXPECT_LT(e.mean.y, at.y + 3.0f) << fx->name;
+    Seconds(0.3f);
+    EXPECT_EQ(Effect(fx).emitting, 0) << fx->name << ": a one-shot burst, not a stream";
+    Seconds(1.2f);
+    EXPECT_FALSE(Effect(fx).playing) << fx->name << " is over within a second or so";
+  };
+
+  // A board absorbs a head-on crash: it breaks and the run goes on.
+  Modules::totalSkis = 1;
+  hero->UseSkis();
+  ASSERT_TRUE(Modules::useSkis);
+  engine::Collision crash;
+  crash.gameObject = block;
+  crash.collider = block->GetComponent<engine::Collider>();
+  hero->OnCollisionEnter(crash);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Effect(Modules::parReborn).playing);
+  const engine::Vec3 broken = Modules::mainCharacter->transform.position();
+  Frames(2);
+  expectAtTheRunner(Modules::parSkisCollider, broken);
+  EXPECT_FALSE(Modules::useSkis) << "the board is spent";
+
+  // A crash without a board ends the run; a key on the save-me offer brings the runner back, in
+  // the middle lane.
+  Modules::totalKey = 3;
+  hero->OnCollisionEnter(crash);
+  ASSERT_EQ(Modules::statusGame, StatusGame::over);
+  for (int guard = 0; !Modules::mesSaveMeBox->activeSelf() && guard < 5 * 60; ++guard) Frames(1);
+  ASSERT_TRUE(Modules::mesSaveMeBox->activeSelf());
+  EXPECT_FALSE(Effect(Modules::parReborn).playing) << "not at the crash, at the revival";
+  Modules::mesSaveMeBox->GetComponent<qv::MessageSaveMe>()->ButtonSaveMeClick();
+  ASSERT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Effect(Modules::parSkisCollider).playing);
+  const engine::Vec3 back = Modules::mainCharacter->transform.position();
+  Frames(2);
+  expectAtTheRunner(Modules::parReborn, back);
 }
 
 TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {

@@ -154,6 +154,7 @@ TEST_F(HeroCityTest, TheTrackBedsWallStopsLaneTwoAndTheConesOnlySlowTheRunner) {
 }  // namespace
 }  // namespace qv::testing
 
+#include "TestEnv.h"
 #include "app/GameLaunch.h"
 
 namespace qv::testing {
@@ -176,8 +177,9 @@ TEST(HeroTrackRun, KeysAndDragsSteerTheRunnerOnTheTrackRunScene) {
   for (const Case& c : {Case{"", "0"}, Case{"2.6 swipe right", "1"}, Case{"2.6 key left", "-1"}, Case{"2.6 key left\n3 key left", "-1"},
                         Case{"2.6 swipe left\n3.2 swipe right", "0"}}) {
     SCOPED_TRACE(c.script);
-    const std::string dir = ::testing::TempDir() + "qv-hero-trackrun";
-    const std::string script = dir + "-input.txt";
+    // Its own folder: the Release and sanitizer suites may run this at the same time.
+    const std::string dir = qvtest::FreshDir("hero-trackrun");
+    const std::string script = dir + "/input.txt";
     FILE* f = fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fprintf(f, "%s\n", c.script);
@@ -188,6 +190,7 @@ TEST(HeroTrackRun, KeysAndDragsSteerTheRunnerOnTheTrackRunScene) {
     EXPECT_EQ(LastField(r.out, "lane"), c.lane) << r.out;
     EXPECT_EQ(LastField(r.out, "hero"), "run");
     EXPECT_EQ(LastField(r.out, "end"), "none");
+    std::filesystem::remove_all(dir);
   }
 }
 

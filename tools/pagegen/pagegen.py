@@ -522,6 +522,7 @@ def page_fields(captions):
         "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
         "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
         "parSpeedFly": CAM + "/SpeedLines",
+        "parReborn": "RunEffects/Reborn", "parSkisCollider": "RunEffects/BoardBreak",
     }
     import social
     f.update(social.page_fields())
@@ -544,12 +545,46 @@ def speed_lines():
         "maxParticles": 20, "worldSpace": False}]}
 
 
+def run_effects():
+    """The run's one-shot effects that are not the camera's: the revival's burst (parReborn) and the
+    board breaking on a crash (parSkisCollider). Each waits idle here and is played from the runner's
+    feet, world-space, so it stays where it went off; a few small additive spots, gone within a second."""
+    def ps(name, pos, **o):
+        c = {"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.1, "rate": 0,
+             "additive": True, "worldSpace": True}
+        c.update(o)
+        return {"name": name, "position": list(pos), "components": [c]}
+    reborn = {"name": "Reborn", "children": [
+        # A ring of golden sparks rising round the runner...
+        ps("Ring", (0, 0.2, 0), burst=28, maxParticles=28, life=[0.9, 1.2], speed=[6, 8], spread=8,
+           direction=[0, 1, 0], shapeRadius=1.4, shapeRing=True, drag=1.5, stretch=0.12, additive=False,
+           sizeOverLife=[0.3, 0.35, 0.15], sizeJitter=0.3, colorStart=[1, 0.85, 0.25, 1], colorEnd=[1, 0.55, 0.1, 0]),
+        # ... and a pale flash thrown out from its body.
+        ps("Flash", (0, 1.7, 0), burst=16, maxParticles=16, life=[0.6, 0.8], speed=[5, 7], spread=180,
+           drag=2.5, sizeOverLife=[0.9, 0.8, 0.2], sizeJitter=0.3, colorStart=[0.9, 1, 1, 0.9],
+           colorEnd=[0.45, 0.8, 1, 0]),
+    ]}
+    board = {"name": "BoardBreak", "children": [
+        # Hot sparks sprayed up and ahead from the board, streaked by their speed, falling back...
+        ps("Sparks", (0, 0.4, 0.4), burst=24, maxParticles=24, life=[0.45, 0.7], speed=[7, 11], spread=70,
+           direction=[0, 1, 0.6], gravity=1.2, stretch=0.05, sizeOverLife=[0.26, 0.3, 0.12], sizeJitter=0.3,
+           colorStart=[1, 0.95, 0.6, 1], colorEnd=[1, 0.4, 0.1, 0]),
+        # ... and the board's pieces, bigger and solid, tumbling out to the sides.
+        ps("Pieces", (0, 0.4, 0), burst=10, maxParticles=10, life=[0.6, 0.9], speed=[4, 7], spread=70,
+           direction=[0, 1, 0], gravity=1.2, shapeRadius=0.5, additive=False,
+           sizeOverLife=[0.6, 0.5, 0.35], sizeJitter=0.35, colorStart=[0.45, 0.9, 1, 1],
+           colorEnd=[0.25, 0.55, 1, 0]),
+    ]}
+    return {"name": "RunEffects", "comment": "The run's one-shot effects, played from the runner where they go off.",
+            "children": [reborn, board]}
+
+
 def wire_scene():
     with open(SCENE) as fh:
         scene = json.load(fh)
     import social
     objs = [o for o in scene["objects"]
-            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController")]
+            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController", "RunEffects")]
     for o in objs:
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
@@ -570,6 +605,7 @@ def wire_scene():
     objs.insert(idx + 1, dict(dialogs(), name="RunDialogs"))
     objs.insert(idx + 2, social.dialogs())
     objs.insert(0, social.controller())
+    objs.insert(objs.index(next(o for o in objs if o.get("name") == CAM)) + 1, run_effects())
     scene["objects"] = objs
     with open(SCENE, "w") as fh:
         json.dump(scene, fh, indent=1, ensure_ascii=False)
