@@ -46,11 +46,9 @@ void SetLocal(GameObjectPtr o, engine::Vec3 p) {
   o->transform.SetLocalPosition(p);
 }
 
-}  // namespace
-
-namespace {
 // Slots of the panels still counting; kept between pickups (main thread only), room made at load.
 std::vector<int> gUsedSlots;
+
 }  // namespace
 
 void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {

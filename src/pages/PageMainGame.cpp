@@ -326,9 +326,9 @@ engine::Task PageMainGame::ShowOffers() {
   }
   ResetGame();
   ChangeAllLanguage();
-  // The HUD's countdown panels and pop-ups, built now rather than at a run's first power-up.
-  // What a run builds, lays out and uploads, made now, in the frames after the menu is shown
-  // (a few tens of milliseconds that would otherwise fall in a run's frames).
+  // What a run builds, lays out and uploads (countdown panels, pop-ups, boost buttons, glyphs,
+  // meshes), made now, in the frames after the menu is shown: a few tens of milliseconds that
+  // would otherwise fall in a run's frames.
   co_await engine::NextFrame{};
   Modules::WarmPanels();
   if (ReusePool* pool = ReusePool::Of(gameObject()->scene())) pool->Warm(panelShowBuyItems, 2);
