@@ -131,6 +131,15 @@ int main(int argc, char** argv) {
   long long framesUploading = 0, framesMeshUploading = 0;
   std::vector<double> ms;
   std::vector<long long> allocs;
+  // QUORVANE_BENCH_FRAMES=FILE writes one line per measured frame, to see which frames make the tail.
+  struct FrameRow {
+    double ms;
+    int triangles, quads2d, drawCalls;
+    float pixels2d;
+  };
+  std::vector<FrameRow> rows;
+  const char* rowsPath = std::getenv("QUORVANE_BENCH_FRAMES");
+  if (rowsPath) rows.reserve(static_cast<size_t>(frames));
   ms.reserve(static_cast<size_t>(frames));
   allocs.reserve(static_cast<size_t>(frames));
   auto cpu = [] {
@@ -157,6 +166,9 @@ int main(int argc, char** argv) {
       pixels2d += st.pixels2d;
       if (st.textureUploads > 0) ++framesUploading;
       if (st.meshUploads > 0) ++framesMeshUploading;
+      if (rowsPath)
+        rows.push_back({ms.back(), static_cast<int>(st.triangles), static_cast<int>(st.quads2d),
+                        static_cast<int>(st.drawCalls), static_cast<float>(st.pixels2d)});
     }
     if (inRun) CoinCensus();
     last = Clock::now();
@@ -173,6 +185,15 @@ int main(int argc, char** argv) {
   if (code != 0 || ms.empty()) {
     std::fprintf(stderr, "game bench: the run ended with %d and %zu frames in a run\n", code, ms.size());
     return 1;
+  }
+  if (rowsPath) {
+    if (FILE* f = std::fopen(rowsPath, "w")) {
+      std::fprintf(f, "frame ms triangles quads2d pixels2d drawCalls\n");
+      for (size_t i = 0; i < rows.size(); ++i)
+        std::fprintf(f, "%zu %.3f %d %d %.0f %d\n", i, rows[i].ms, rows[i].triangles, rows[i].quads2d,
+                     rows[i].pixels2d, rows[i].drawCalls);
+      std::fclose(f);
+    }
   }
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());

@@ -778,15 +778,6 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
-    // A software rasteriser starts on the frame only when it is flushed: hand it the work in
-    // parts, so that its threads fill pixels while this one still shades vertices and bins.
-    if (flushTriangles_ > 0) {
-      sinceFlush_ += g.indexCount / 3 * static_cast<int>(end - start);
-      if (sinceFlush_ >= flushTriangles_) {
-        glFlush();
-        sinceFlush_ = 0;
-      }
-    }
     ++stats_.drawCalls;
     stats_.objects += static_cast<int>(end - start);
     stats_.triangles += g.indexCount / 3 * static_cast<int>(end - start);
@@ -991,7 +982,6 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   stats_ = FrameStats{};
   ++frame_;
   if (TakeGpuPrewarmRequest()) Prewarm(scene);
-  sinceFlush_ = 0;
   EnsureTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
   glViewport(0, 0, w, h);
@@ -1052,6 +1042,10 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Hand the whole frame over now: a software rasteriser fills it while this thread runs the next
+  // simulation step. Flushing in parts instead made llvmpipe wait for each part on a
+  // single-buffered surface (an offscreen one), which cost a third more frame time.
+  glFlush();
 
   // Forget GPU copies of textures that were destroyed, now and then.
   if (frame_ % 120 == 0)

@@ -46,10 +46,6 @@ class GlRenderer {
   const FrameStats& stats() const { return stats_; }
   // The figures of the last frame any renderer drew (benchmarks that do not own the presenter).
   static const FrameStats& lastFrameStats();
-  // Flush the frame after about this many triangles (0 = only at the end). Helps a software
-  // rasteriser, which starts filling pixels at a flush; a tiled GPU would store and reload its
-  // tiles at each one, so a real GPU keeps 0.
-  void SetFlushTriangles(int triangles) { flushTriangles_ = triangles; }
   // Whether an object of this material and mesh is drawn with the opaque world. A blended
   // material that covers fully (colour, texture and vertex alpha all 1, not additive) looks the
   // same drawn opaque, and then writes depth: what lies behind it, the sky above all, is not
@@ -150,7 +146,6 @@ class GlRenderer {
   } light_;
   Mat4 proj_{1.0f}, view_{1.0f};
   int64_t frame_ = 0;
-  int flushTriangles_ = 0, sinceFlush_ = 0;
   bool ready_ = false;
 };
 

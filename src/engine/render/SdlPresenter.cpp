@@ -89,9 +89,6 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   int samples = software && options.screenshot.empty() ? 0 : 4;
   if (const char* s = std::getenv("QUORVANE_MSAA")) samples = std::atoi(s);
   if (!gl_.Init(samples, error)) return false;
-  // llvmpipe bins the whole frame on this thread before its threads fill a pixel; flushed in
-  // parts, the two overlap (a fifth less frame time on the showcase).
-  if (software) gl_.SetFlushTriangles(1500);
   UpdateSizes();
   Log::Info("window %dx%d (drawable %dx%d), %s on %s", winW_, winH_, drawW_, drawH_,
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

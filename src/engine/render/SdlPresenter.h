@@ -25,7 +25,6 @@ class SdlPresenter : public Presenter {
   int drawableWidth() const { return drawW_; }
   int drawableHeight() const { return drawH_; }
   const FrameStats& stats() const { return gl_.stats(); }
-  void SetFlushTriangles(int triangles) { gl_.SetFlushTriangles(triangles); }
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) { return gl_.ReadFrame(rgba, width, height); }
 
  private:

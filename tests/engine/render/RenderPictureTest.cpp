@@ -211,28 +211,6 @@ TEST_F(RenderPicture, SkyBelowTheHorizonIsBottomColourButKeepsTheSunsGlow) {
   EXPECT_GT(top.b, top.r + 40) << "above the horizon the gradient runs toward the top colour";
 }
 
-TEST_F(RenderPicture, FlushingInPartsGivesTheSameFrame) {
-  // Overlapping boxes of several meshes, one behind the other, and a blended pane over them.
-  Load(R"({"name": "A", "position": [-0.5, 0, 6], "components": [
-      {"type": "MeshRenderer", "mesh": "box", "size": [2, 2, 1], "color": "#c83232"}]},
-    {"name": "B", "position": [0.5, 0.4, 7], "components": [
-      {"type": "MeshRenderer", "mesh": "sphere", "size": [2.5, 2.5, 2.5], "color": "#32c832"}]},
-    {"name": "C", "position": [0, -0.6, 5], "components": [
-      {"type": "MeshRenderer", "mesh": "cylinder", "size": [1, 1, 1], "color": "#3232c8"}]},
-    {"name": "Pane", "position": [0.3, 0, 4], "components": [
-      {"type": "MeshRenderer", "mesh": "quad", "size": [1.5, 1.5, 1], "color": "#ffffff80", "transparent": true}]})");
-  presenter_->SetFlushTriangles(0);
-  Draw();
-  std::vector<uint8_t> whole = pixels_;
-  presenter_->SetFlushTriangles(1);  // after every draw
-  Draw();
-  presenter_->SetFlushTriangles(1500);
-  ASSERT_EQ(pixels_.size(), whole.size());
-  int worst = 0;
-  for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, std::abs(int(pixels_[i]) - int(whole[i])));
-  EXPECT_LE(worst, 1) << "a flush between draws must not change the picture";
-}
-
 TEST_F(RenderPicture, BlendedObjectsDrawOverOpaqueOnes) {
   Load(std::string(kBox) + R"(,{"name": "Glass", "position": [0, 0, 3], "components": [
       {"type": "MeshRenderer", "mesh": "quad", "size": [3, 3, 1], "color": [1, 1, 1, 0.5], "unlit": true, "transparent": true,
