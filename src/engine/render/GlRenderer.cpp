@@ -923,8 +923,7 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::Draw2D(Scene& scene, int w, int h) {
-  canvas_.RunLayers(scene, Vec2(static_cast<float>(w), static_cast<float>(h)));
+void GlRenderer::Draw2D(int w, int h) {
   const auto& verts = canvas_.vertices();
   if (verts.empty()) return;
   stats_.quads2d = static_cast<int>(verts.size() / 4);
@@ -981,19 +980,12 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   if (!ready_ || w <= 0 || h <= 0) return;
   stats_ = FrameStats{};
   ++frame_;
-  if (TakeGpuPrewarmRequest()) Prewarm(scene);
-  EnsureTarget(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
-  glViewport(0, 0, w, h);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_SCISSOR_TEST);
 
+  // Work on this thread alone first (culling, sorting, the 2D layer's layout): a software
+  // rasteriser is still filling the last frame, and the first touch of the frame's buffer below
+  // waits for it to finish.
   Camera* cam = Camera::main();
   if (cam && cam->gameObject()->scene() != &scene) cam = nullptr;
-  Color clear = cam && !cam->clearWithSky ? cam->clearColor : RenderSettings::skyBottom;
-  glClearColor(clear.r, clear.g, clear.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   if (cam) {
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     view_ = cam->ViewMatrix();
@@ -1009,7 +1001,20 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     light_.color = light ? Vec3(light->color) * light->intensity : Vec3(0.8f);
     light_.ambSky = light ? Vec3(light->ambient) : Vec3(0.5f);
     light_.ambGround = light ? Vec3(light->groundAmbient) : Vec3(0.3f);
+  }
+  canvas_.RunLayers(scene, Vec2(static_cast<float>(w), static_cast<float>(h)));
 
+  if (TakeGpuPrewarmRequest()) Prewarm(scene);
+  EnsureTarget(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  Color clear = cam && !cam->clearWithSky ? cam->clearColor : RenderSettings::skyBottom;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (cam) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -1030,7 +1035,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     glDisable(GL_BLEND);
   }
 
-  Draw2D(scene, w, h);
+  Draw2D(w, h);
   gLastStats = stats_;
 
   if (samples_ > 0) {

@@ -111,7 +111,7 @@ class GlRenderer {
   // The first band (between rings) of the sky dome that is not all the cleared colour.
   size_t FirstSkyBand(float drop, const Vec3& sun, const Vec3& sunColor) const;
   void DrawParticles(Scene& scene, const Mat4& view);
-  void Draw2D(Scene& scene, int width, int height);
+  void Draw2D(int width, int height);  // the layers' quads, laid out before the frame began
 
   int samples_ = 0;
   int width_ = 0, height_ = 0;
