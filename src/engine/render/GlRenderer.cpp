@@ -1049,7 +1049,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // Hand the whole frame over now: a software rasteriser fills it while this thread runs the next
   // simulation step. Flushing in parts instead made llvmpipe wait for each part on a
-  // single-buffered surface (an offscreen one), which cost a third more frame time.
+  // single-buffered surface (an offscreen one): frames took 1.4 times as long.
   glFlush();
 
   // Forget GPU copies of textures that were destroyed, now and then.
