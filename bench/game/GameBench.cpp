@@ -166,9 +166,7 @@ int main(int argc, char** argv) {
       pixels2d += st.pixels2d;
       if (st.textureUploads > 0) ++framesUploading;
       if (st.meshUploads > 0) ++framesMeshUploading;
-      if (rowsPath)
-        rows.push_back({ms.back(), static_cast<int>(st.triangles), static_cast<int>(st.quads2d),
-                        static_cast<int>(st.drawCalls), static_cast<float>(st.pixels2d)});
+      if (rowsPath) rows.push_back({ms.back(), st.triangles, st.quads2d, st.drawCalls, st.pixels2d});
     }
     if (inRun) CoinCensus();
     last = Clock::now();
