@@ -5,6 +5,7 @@
 #include "engine/text/Font.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 #include "online/ListMissionsClass.h"
 
 namespace qv {
@@ -56,6 +57,7 @@ void ListResourcesGame::OnEnable() {
   if (!listIconLang.empty()) AllLanguages::listIconLang = listIconLang;
   if (!listFontLangA.empty()) AllLanguages::listFontLangA = listFontLangA;
   if (!listFontLangB.empty()) AllLanguages::listFontLangB = listFontLangB;
+  InstallFontFallbacks();
   Modules::listIconItem = listIconItem;
   Modules::listIconBonus = listIconBonus;
   missions_.clear();

@@ -35,7 +35,8 @@ void Open(const std::string& what) {
     page->ButtonOnlineClick();
   } else if (what == "race" || what == "win" || what == "lose") {
     RunEffectViewEnemy::opponentScore = 250;
-    RunEffectViewEnemy::opponentName = "Mira";
+    const std::string rival = Option("rival");
+    RunEffectViewEnemy::opponentName = rival.empty() ? "Mira" : rival;
     RunEffectViewEnemy::raceOn = true;
     Modules::startViewOnline = true;
     page->ClickPlayGame(false);
@@ -62,6 +63,7 @@ void Later(const std::string& what) {
 const bool kFlags = [] {
   engine::App::DeclareFlag({"show", true, "open a screen: settings, languages, opponents, race, win, lose, advert, banner"});
   engine::App::DeclareFlag({"race", false, "race an opponent from the score server at the first menu"});
+  engine::App::DeclareFlag({"rival", true, "the opponent's name for --show race, win or lose (any script)"});
   engine::App::DeclareFlag({"lang", true, "the interface language for this run (EN, RU, SA, KR, ...), not saved"});
   engine::App::AddPreFrameHook([] {
     static int stage = 0;

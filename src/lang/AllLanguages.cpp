@@ -29,9 +29,9 @@ const LangText AllLanguages::listLangShort = {
 
 // Asset names until the resource holder hands over the scene's own flags and fonts.
 // Latin, Cyrillic and Vietnamese share DejaVu Sans, Arabic needs Noto Sans Arabic and the
-// CJK languages WenQuanYi Micro Hei, which has no bold face. There is no fallback font: Noto
-// Sans Arabic has digits and basic punctuation but no Latin letters or brackets, so the Arabic
-// texts do without them.
+// CJK languages WenQuanYi Micro Hei, which has no bold face. The fallback chain (LanguageFonts)
+// is for players' names; the table's own texts keep to their language's font, so the Arabic texts
+// do without Latin letters and brackets, which Noto Sans Arabic lacks.
 std::vector<std::string> AllLanguages::listIconLang = {
     "flags/EN.png", "flags/RU.png", "flags/FR.png", "flags/DE.png", "flags/ES.png", "flags/PT.png",
     "flags/SA.png", "flags/JP.png", "flags/KR.png", "flags/CN.png", "flags/VN.png",

@@ -1,7 +1,11 @@
-// Each language is drawn with its own fonts and no fallback, so a character the font lacks
-// shows as an empty box. Check every drawn text against the character map of its fonts.
+// Each language's texts are drawn with its own fonts: the fallback chain is for players' names,
+// and a borrowed glyph would not match the font's look. Check every drawn text against the
+// character map of its fonts.
 #include "lang/AllLanguages.h"
 #include "lang/FontFiles.h"
+#include "lang/LanguageFonts.h"
+#include "engine/text/Font.h"
+#include "engine/text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +153,30 @@ TEST(FontCoverage, CharMapReaderTellsPresentFromMissing) {
 }
 
 }  // namespace
+// Players' names come from the score server and the social layer in any script, and are drawn in
+// whatever language the interface is in: every character must come from some font of the chain.
+TEST(FontCoverage, PlayersNamesInAnyScriptDrawInEveryInterfaceFont) {
+    InstallFontFallbacks();
+    const char* names[] = {
+        "Kenji 健二", "王小明", "민준", "Шахид", "علي", "شاہد", "Ali (2)", "Ηλίας", "Dũng",
+        "สมชาย", "Nino ნინო", "Անի", "אבי", "दीपक",
+    };
+    std::set<std::string> fonts(AllLanguages::listFontLangA.begin(), AllLanguages::listFontLangA.end());
+    fonts.insert(AllLanguages::listFontLangB.begin(), AllLanguages::listFontLangB.end());
+    for (const std::string& name : fonts) {
+        engine::Font* font = engine::Font::LoadAsset(name);
+        ASSERT_NE(font, nullptr) << name;
+        engine::FontSize& fs = *font->AtSize(24);
+        for (std::string_view text : names) {
+            for (size_t i = 0; i < text.size();) {
+                const char32_t cp = engine::utf8::Next(text, i);
+                if (cp != U' ')
+                    EXPECT_NE(fs.Source(cp), nullptr) << name << ": U+" << std::hex << static_cast<uint32_t>(cp) << " of "
+                                                       << text << " is a box";
+            }
+        }
+        EXPECT_GT(fs.Shaped("شاہد", false).advance, 20) << name << ": the Urdu word is shaped by some font";
+    }
+}
+
 }  // namespace qv

@@ -31,6 +31,16 @@ std::map<std::string, std::unique_ptr<Font>>& Registry() {
   return r;
 }
 
+struct FallbackChains {
+  std::map<std::string, std::vector<std::string>> byFont;
+  std::vector<std::string> others;
+  uint64_t version = 1;
+};
+FallbackChains& Chains() {
+  static FallbackChains c;
+  return c;
+}
+
 // File name -> full path of every font under the system's font folders; built on first use.
 const std::map<std::string, std::string>& SystemFonts() {
   static const std::map<std::string, std::string> index = [] {
@@ -87,8 +97,9 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 }  // namespace
 
-FontSize::FontSize(const std::string& path, int faceIndex, int pixelSize)
-    : path_(path),
+FontSize::FontSize(Font* owner, const std::string& path, int faceIndex, int pixelSize)
+    : owner_(owner),
+      path_(path),
       face_(faceIndex),
       size_(pixelSize),
       denseGlyphs_(kDenseCount),
@@ -125,9 +136,66 @@ _TTF_Font* FontSize::Rtl() {
 
 bool FontSize::Provides(char32_t cp) { return ltr_ && TTF_GlyphIsProvided32(ltr_, cp) != 0; }
 
+// The chain is asked at the size fonts are registered with (the character map does not depend
+// on size), so a fallback opens at this size only when it has the character.
+FontSize* FontSize::FallbackFor(char32_t cp) {
+  if (!owner_) return nullptr;
+  for (size_t i = 0, n = owner_->FallbackCount(); i < n; ++i)
+    if (Font* f = owner_->Fallback(i); f && f->Provides(cp)) {
+      FontSize* s = f->AtSize(size_);
+      if (s->ok()) return s;
+    }
+  return nullptr;
+}
+
+FontSize* FontSize::FallbackForAll(std::string_view text) {
+  if (!owner_) return nullptr;
+  for (size_t i = 0, n = owner_->FallbackCount(); i < n; ++i) {
+    Font* f = owner_->Fallback(i);
+    if (!f) continue;
+    bool all = true;
+    for (size_t k = 0; all && k < text.size();) all = f->Provides(utf8::Next(text, k));
+    if (!all) continue;
+    FontSize* s = f->AtSize(size_);
+    if (s->ok()) return s;
+  }
+  return nullptr;
+}
+
+GlyphInfo& FontSize::Own(char32_t cp) {
+  GlyphInfo* slot;
+  bool fresh;
+  if (Dense(cp)) {
+    DenseGlyph& d = denseGlyphs_[cp - kDenseFirst];
+    fresh = !d.known;
+    d.known = true;
+    slot = &d.info;
+  } else {
+    auto [it, added] = glyphs_.try_emplace(cp);
+    slot = &it->second;
+    fresh = added;
+  }
+  GlyphInfo& g = *slot;
+  if (fresh && ltr_) {
+    g.provided = TTF_GlyphIsProvided32(ltr_, cp) != 0;
+    if (!g.provided) g.via = FallbackFor(cp);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (!g.via && TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
+  }
+  return g;
+}
+
+FontSize* FontSize::Source(char32_t cp) {
+  const GlyphInfo& g = Own(cp);
+  return g.via ? g.via : g.provided ? this : nullptr;
+}
+
 int FontSize::Kerning(char32_t previous, char32_t cp) {
   if (!ltr_) return 0;
   auto ask = [&] {
+    FontSize* a = Source(previous);
+    if (!a || a != Source(cp)) return 0;
+    if (a != this) return a->Kerning(previous, cp);
     const int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
     return k > -size_ && k < size_ ? k : 0;
   };
@@ -142,25 +210,10 @@ int FontSize::Kerning(char32_t previous, char32_t cp) {
 }
 
 const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
-  GlyphInfo* slot;
-  bool fresh;
-  if (Dense(cp)) {
-    DenseGlyph& d = denseGlyphs_[cp - kDenseFirst];
-    fresh = !d.known;
-    d.known = true;
-    slot = &d.info;
-  } else {
-    auto [it, added] = glyphs_.try_emplace(cp);
-    slot = &it->second;
-    fresh = added;
-  }
-  GlyphInfo& g = *slot;
+  GlyphInfo& g = Own(cp);
+  if (g.via) return g.via->Glyph(cp, rasterise);
   if (!ltr_) return g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (fresh) {
-    g.provided = TTF_GlyphIsProvided32(ltr_, cp) != 0;
-    if (TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
-  }
   if (rasterise && !g.rasterised) {
     g.rasterised = true;
     ++rasterisations_;
@@ -187,10 +240,14 @@ const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
   auto it = runs_.find(std::string(utf8));
   if (it == runs_.end()) {
     it = runs_.emplace(std::string(utf8), ShapedRun{}).first;
+    bool all = true;
+    for (size_t k = 0; all && k < utf8.size();) all = Provides(utf8::Next(utf8, k));
+    if (!all) it->second.via = FallbackForAll(utf8);
     int w = 0, h = 0;
-    if (ltr_ && TTF_SizeUTF8(Rtl(), it->first.c_str(), &w, &h) == 0) it->second.advance = w;
+    if (!it->second.via && ltr_ && TTF_SizeUTF8(Rtl(), it->first.c_str(), &w, &h) == 0) it->second.advance = w;
   }
   ShapedRun& r = it->second;
+  if (r.via) return r.via->Shaped(utf8, rasterise);
   if (rasterise && !r.rasterised && ltr_) {
     r.rasterised = true;
     ++rasterisations_;
@@ -254,7 +311,7 @@ Font* Font::LoadAsset(const std::string& name) {
 FontSize* Font::AtSize(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   auto& slot = sizes_[pixelSize];
-  if (!slot) slot = std::make_unique<FontSize>(path_, face_, pixelSize);
+  if (!slot) slot = std::make_unique<FontSize>(this, path_, face_, pixelSize);
   return slot.get();
 }
 
@@ -269,6 +326,41 @@ bool Font::ProvidesAll(std::string_view text, char32_t* missing) {
     }
   }
   return true;
+}
+
+size_t Font::FallbackCount() {
+  const FallbackChains& c = Chains();
+  if (fallbacksVersion_ != c.version) {
+    fallbacksVersion_ = c.version;
+    fallbacks_.clear();
+    auto it = c.byFont.find(name_);
+    for (const std::string& n : it != c.byFont.end() ? it->second : c.others)
+      if (n != name_) fallbacks_.push_back({n, nullptr, false});
+  }
+  return fallbacks_.size();
+}
+
+Font* Font::Fallback(size_t i) {
+  if (i >= FallbackCount()) return nullptr;
+  FallbackFont& f = fallbacks_[i];
+  if (!f.tried) {
+    f.tried = true;
+    // A chain may name fonts this machine lacks (a script's font package): skip them quietly.
+    const std::string file = f.name.substr(0, f.name.rfind('#'));
+    f.font = ResolvePath(file).empty() ? nullptr : LoadAsset(f.name);
+    if (f.font == this) f.font = nullptr;
+  }
+  return f.font;
+}
+
+void Font::SetFallbacks(const std::string& fontName, std::vector<std::string> chain) {
+  FallbackChains& c = Chains();
+  std::vector<std::string>& slot = fontName.empty() ? c.others : c.byFont[fontName];
+  if (slot == chain) return;
+  slot = std::move(chain);
+  ++c.version;
+  // Glyphs already looked up may now come from another font.
+  ClearAllCaches();
 }
 
 void Font::ClearAllCaches() {

@@ -1,8 +1,10 @@
 #pragma once
 // Font assets. A Font is a font file (by name, from assets/ or the system's font folders); a
 // FontSize is that file opened at one pixel size, with its glyphs and shaped runs cached in the
-// shared GlyphAtlas. One font per language, no fallback chain: a character the font lacks draws
-// as the font's missing-glyph box, which is what Provides() lets a test catch.
+// shared GlyphAtlas. A character the font lacks is taken from the first font of its fallback
+// chain that has it, at the same pixel size and on the same baseline (players' names come in any
+// script); only when no font has it does the font's missing-glyph box show. Provides() asks the
+// font itself, so a language's texts can still be checked against the language's own font.
 #include <memory>
 #include <climits>
 #include <cstdint>
@@ -17,13 +19,17 @@ struct _TTF_Font;
 
 namespace engine {
 
+class Font;
+class FontSize;
+
 struct GlyphInfo {
-  bool provided = false;
+  bool provided = false;  // false: no font of the chain has it, the box is drawn
   int advance = 0;
   bool rasterised = false;
   AtlasRegion region;  // invalid for glyphs without ink (spaces)
   int left = 0;        // bitmap's left edge from the pen position
   int top = 0;         // bitmap's top edge above the baseline
+  FontSize* via = nullptr;  // in a font's own cache: the fallback size that draws it
 };
 
 // A right-to-left run (one Arabic word) shaped as a whole and kept as one picture.
@@ -33,11 +39,12 @@ struct ShapedRun {
   AtlasRegion region;
   int left = 0;  // picture's left edge from the run's start
   int top = 0;   // above the baseline
+  FontSize* via = nullptr;  // in a font's own cache: the fallback size that shaped it whole
 };
 
 class FontSize {
  public:
-  FontSize(const std::string& path, int faceIndex, int pixelSize);
+  FontSize(Font* owner, const std::string& path, int faceIndex, int pixelSize);
   ~FontSize();
   FontSize(const FontSize&) = delete;
   FontSize& operator=(const FontSize&) = delete;
@@ -48,11 +55,16 @@ class FontSize {
   int descent() const { return descent_; }  // negative: below the baseline
   int lineSkip() const { return lineSkip_; }
 
-  // Advance and coverage of one character; rasterise puts it in the atlas (once).
+  // Advance and coverage of one character, from this font or the fallback that has it;
+  // rasterise puts it in the atlas (once). Which font draws a character is decided once.
   const GlyphInfo& Glyph(char32_t cp, bool rasterise);
+  // Zero between characters drawn by different fonts.
   int Kerning(char32_t previous, char32_t cp);
-  bool Provides(char32_t cp);
-  // A run of right-to-left text shaped by HarfBuzz; cached by its text.
+  bool Provides(char32_t cp);  // this font alone
+  // The size that draws cp: this, a fallback's, or null when every font lacks it (a box).
+  FontSize* Source(char32_t cp);
+  // A run of right-to-left text shaped by HarfBuzz; cached by its text. A run this font cannot
+  // draw whole is shaped, whole, by the first fallback that can.
   const ShapedRun& Shaped(std::string_view utf8, bool rasterise);
 
   // Rasterisations done by this size (glyphs and runs), for cache tests.
@@ -61,6 +73,10 @@ class FontSize {
 
  private:
   _TTF_Font* Rtl();
+  GlyphInfo& Own(char32_t cp);  // this font's cache slot, its source decided on first use
+  FontSize* FallbackFor(char32_t cp);
+  FontSize* FallbackForAll(std::string_view utf8);
+  Font* owner_;
   std::string path_;
   int face_, size_;
   _TTF_Font* ltr_ = nullptr;
@@ -96,12 +112,19 @@ class Font {
   static std::string ResolvePath(const std::string& fileName);
   // Drops every cached glyph and the atlas pages with them (tests).
   static void ClearAllCaches();
+  // Fonts (names as LoadAsset takes them) asked in order for a character a font lacks: `chain`
+  // for the font named `fontName`, or for every font without a chain of its own when fontName
+  // is empty. The fonts are opened when first asked. A change clears the caches.
+  static void SetFallbacks(const std::string& fontName, std::vector<std::string> chain);
 
   const std::string& name() const { return name_; }
   const std::string& path() const { return path_; }
   // This font at a pixel size (clamped to 1..512), opened on first use.
   FontSize* AtSize(int pixelSize);
   bool Provides(char32_t cp) { return AtSize(16)->Provides(cp); }
+  // This font's fallback chain; Fallback(i) opens the font on first use (null: cannot be opened).
+  size_t FallbackCount();
+  Font* Fallback(size_t i);
   // Whether every character of a text (markup and spaces aside) is in this font; the first
   // missing one goes to *missing. For checking a language's texts against its font.
   bool ProvidesAll(std::string_view utf8, char32_t* missing = nullptr);
@@ -112,6 +135,13 @@ class Font {
   std::string name_, path_;
   int face_;
   std::unordered_map<int, std::unique_ptr<FontSize>> sizes_;
+  struct FallbackFont {
+    std::string name;
+    Font* font;
+    bool tried;
+  };
+  std::vector<FallbackFont> fallbacks_;
+  uint64_t fallbacksVersion_ = 0;  // of the chains fallbacks_ was resolved from
 };
 
 }  // namespace engine

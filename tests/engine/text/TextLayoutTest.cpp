@@ -7,6 +7,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
 
 using namespace engine;
 
@@ -288,6 +289,138 @@ TEST_F(TextLayoutTest, FontsTellWhichCharactersTheyLack) {
   EXPECT_TRUE(arabic->ProvidesAll("انقر 123"));
   EXPECT_FALSE(arabic->ProvidesAll("انقر x2", &missing));
   EXPECT_EQ(missing, U'x');
+}
+
+// Players' names come in any script, drawn in the interface's font: a character that font lacks
+// comes from the first font of its chain that has it, and only a character no font has is a box.
+class FontFallbackTest : public TextLayoutTest {
+ protected:
+  void SetUp() override {
+    TextLayoutTest::SetUp();
+    if (IsSkipped()) return;
+    for (Font* f : {latin, cjk, arabic}) Font::SetFallbacks(f->name(), {latin->name(), arabic->name(), cjk->name()});
+  }
+  void TearDown() override {
+    if (latin) Font::SetFallbacks(latin->name(), {});
+    if (cjk) Font::SetFallbacks(cjk->name(), {});
+    if (arabic) Font::SetFallbacks(arabic->name(), {});
+  }
+  // Lays out left-aligned on one line; every quad must sit at the pen position the advances of
+  // the glyphs before it give, and the line's width must be where the pen ends.
+  void ExpectDrawnWhereMeasured(Font* font, std::string_view text) {
+    TextStyle s;
+    s.font = font;
+    s.wrap = false;
+    Run(text, {4000, 200}, s);
+    FontSize& fs = *font->AtSize(32);
+    float pen = 0;
+    int q = 0;
+    char32_t prev = 0;
+    for (size_t i = 0; i < text.size();) {
+      const char32_t cp = utf8::Next(text, i);
+      if (prev) pen += static_cast<float>(fs.Kerning(prev, cp));
+      prev = cp;
+      const GlyphInfo& g = fs.Glyph(cp, false);
+      if (cp != U' ') {
+        ASSERT_LT(q, last.quadCount);
+        EXPECT_TRUE(Shows(q, g.region)) << "U+" << std::hex << static_cast<unsigned>(cp);
+        EXPECT_FLOAT_EQ(quads[q].v[0].pos.x - static_cast<float>(g.left), pen) << "U+" << std::hex << static_cast<unsigned>(cp);
+        ++q;
+      }
+      pen += static_cast<float>(g.advance);
+    }
+    EXPECT_EQ(q, last.quadCount);
+    EXPECT_FLOAT_EQ(last.extent.x, pen);
+  }
+};
+
+TEST_F(FontFallbackTest, EveryCharacterOfAMixedNameComesFromSomeFont) {
+  struct Case {
+    Font* font;
+    const char* text;
+    Font* from;  // the font that must draw the non-Latin part
+  } cases[] = {
+      {latin, "Kenji \xe5\x81\xa5\xe4\xba\x8c\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89", cjk},  // Kenji 健二さくら
+      {latin, "Li \xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e", cjk},                                  // Li 王小明
+      {arabic, "\xd8\xb9\xd9\x84\xd9\x8a Ali", arabic},                                          // علي Ali: Latin from DejaVu
+      {latin, "Sora \xed\x95\x98\xeb\x8a\x98", cjk},                                              // Sora 하늘
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FontSize& fs = *c.font->AtSize(32);
+    const std::string_view text(c.text);
+    for (size_t i = 0; i < text.size();) {
+      const char32_t cp = utf8::Next(text, i);
+      if (cp == U' ' || utf8::IsArabic(cp)) continue;
+      FontSize* src = fs.Source(cp);
+      ASSERT_NE(src, nullptr) << "U+" << std::hex << static_cast<unsigned>(cp) << " would be a box";
+      EXPECT_TRUE(fs.Glyph(cp, false).provided);
+      if (cp >= 0x80) EXPECT_EQ(src, c.from->AtSize(32)) << "U+" << std::hex << static_cast<unsigned>(cp);
+      if (cp < 0x80) EXPECT_EQ(src, c.font->Provides(cp) ? &fs : latin->AtSize(32));
+    }
+  }
+  // The fallback's picture, at the same size, on the same baseline: 二 sits on the line like K.
+  Run("K\xe4\xba\x8c", {1000, 200});  // K二
+  ASSERT_EQ(last.quadCount, 2);
+  EXPECT_TRUE(Shows(1, cjk->AtSize(32)->Glyph(U'\u4e8c', false).region));
+  EXPECT_NEAR(quads[1].v[0].pos.y, quads[0].v[0].pos.y, 3) << "bottom strokes on the baseline";
+  EXPECT_GT(quads[1].v[2].pos.x - quads[1].v[0].pos.x, 16) << "drawn at the line's size, not a thumbnail";
+}
+
+TEST_F(FontFallbackTest, ACharacterNoFontHasIsStillTheBox) {
+  FontSize& fs = *latin->AtSize(32);
+  for (char32_t cp : {U'\U0010FFFD', U'\u0378'}) {
+    EXPECT_EQ(fs.Source(cp), nullptr);
+    EXPECT_FALSE(fs.Glyph(cp, false).provided);
+  }
+  Run("a\xf4\x8f\xbf\xbd", {1000, 200});  // a, U+10FFFD
+  ASSERT_EQ(last.quadCount, 2) << "the box is drawn";
+  EXPECT_TRUE(Shows(1, fs.Glyph(U'\U0010FFFD', false).region));
+  // A changed chain takes effect on glyphs already looked up.
+  ASSERT_EQ(fs.Source(U'\u4e8c'), cjk->AtSize(32));
+  Font::SetFallbacks(latin->name(), {});
+  EXPECT_EQ(fs.Source(U'\u4e8c'), nullptr);
+}
+
+TEST_F(FontFallbackTest, ALineIsAsWideAsWhatIsDrawn) {
+  ExpectDrawnWhereMeasured(latin, "Kenji \xe5\x81\xa5\xe4\xba\x8c AV");  // Kenji 健二 AV
+  ExpectDrawnWhereMeasured(arabic, "x2 Ali 99");
+  // Wrapping and centring use the same widths: the name fits a box exactly its width, and
+  // centred in a wider one its pen starts half the spare room in.
+  const char* name = "Kenji \xe5\x81\xa5\xe4\xba\x8c";
+  const float w = Width(name);
+  FontSize& han = *cjk->AtSize(32);
+  EXPECT_FLOAT_EQ(Width("Kenji\xe5\x81\xa5\xe4\xba\x8c"),
+                  Width("Kenji") + static_cast<float>(han.Glyph(U'\u5065', false).advance + han.Glyph(U'\u4e8c', false).advance))
+      << "measured with the fallback's advances";
+  TextStyle s;
+  Run(name, {w, 200}, s);
+  EXPECT_EQ(last.lineCount, 1);
+  Run(name, {w - 2, 200}, s);
+  EXPECT_EQ(last.lineCount, 2);
+  s.hAlign = HAlign::center;
+  Run(name, {w + 100, 200}, s);
+  EXPECT_FLOAT_EQ(last.origin.x, std::round(50.0f));
+}
+
+// A right-to-left word the font cannot draw whole is shaped, whole, by a fallback, so its letters
+// still join; laid out again it costs no rasterisation.
+TEST_F(FontFallbackTest, AnArabicWordTheFontLacksALetterOfIsShapedByAFallback) {
+  const char* word = "\xd8\xb4\xd8\xa7\xdb\x81\xd8\xaf";  // شاہد: DejaVu has no U+06C1
+  ASSERT_FALSE(latin->Provides(U'\u06c1'));
+  FontSize& noto = *arabic->AtSize(32);
+  Run(std::string("Shahid ") + word, {1000, 200});
+  ASSERT_EQ(last.quadCount, 7);
+  const ShapedRun& run = latin->AtSize(32)->Shaped(word, false);
+  EXPECT_EQ(&run, &noto.Shaped(word, false));
+  EXPECT_TRUE(Shows(6, run.region));
+  const int rasters = noto.rasterisations(), ownRasters = latin->AtSize(32)->rasterisations();
+  const uint64_t writes = GlyphAtlas::Shared().writes();
+  Run(std::string("Shahid ") + word, {1000, 200});
+  Run(std::string(word) + " Shahid", {1000, 200});
+  EXPECT_EQ(noto.rasterisations(), rasters);
+  EXPECT_EQ(latin->AtSize(32)->rasterisations(), ownRasters);
+  EXPECT_EQ(GlyphAtlas::Shared().writes(), writes);
 }
 
 TEST_F(TextLayoutTest, CutsAtTheBufferButCountsWhatItNeeds) {
