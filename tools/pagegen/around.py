@@ -136,7 +136,8 @@ def find_opponents():
 
 
 def race_view():
-    return ui("RaceView", rect((0, -150), (300, 92), (0.5, 1)),
+    # Left of centre by a little: the multiplier badge sits under the right-hand end otherwise.
+    return ui("RaceView", rect((-14, -150), (300, 92), (0.5, 1)),
               {"type": "Animator", "defaultState": "Idle",
                "states": [{"name": "Idle", "clip": "RaceIdle"}, {"name": "Win", "clip": "RaceResult"},
                           {"name": "Lose", "clip": "RaceResult"}],
