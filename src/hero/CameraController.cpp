@@ -56,6 +56,9 @@ void CameraController::CheckDoneAnimation() {
   if (animator_) animator_->SetEnabled(false);
   deltaPoint = originDeltaPoint = originPoint;
   deltaAngle = originAngle;
+  // The swing comes to rest in the run view: the follow starts from rest too, not with what
+  // was left of the last run's smoothing.
+  velocityPoint = velocityRotate = engine::Vec3(0.0f);
   mesStartFollow = true;
 }
 
@@ -72,6 +75,7 @@ void CameraController::CallStart() {
       animator_->SetEnabled(true);  // starts at its default state
     } else if (!animator_->states.empty()) {
       animator_->Play(animator_->defaultState.empty() ? animator_->states.front().name : animator_->defaultState);
+      animator_->Step(0);  // in the menu view at once, not after a frame in the reset pose
     }
   }
   InvokeRepeating("CheckDoneAnimation", 0.1f, 0.1f);

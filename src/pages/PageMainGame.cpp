@@ -34,6 +34,7 @@
 #include "online/ScoreServer.h"
 #include "pages/PageNav.h"
 #include "pages/ButtonItemBuy.h"
+#include "hero/CameraController.h"
 #include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
@@ -420,11 +421,16 @@ void PageMainGame::ResetGame() {
   SetLabel(textTotalKeys, std::to_string(Modules::totalKey));
   Modules::ResetGame();
   if (terrain) terrain->ResetTerrain();
+  if (CameraController* cam = gameObject()->GetComponent<CameraController>()) cam->CallStart();
   if (auto* fog = gameObject()->GetComponent<ChangeHeightFog>()) {
     fog->ResetValue();
     fog->SetEnabled(false);
   }
   CreateCharacters();
+  // The menu looks at the runner from the track ahead of it and swings round it as the run
+  // starts: what the run's start would clear (often the barrier that ended the last run) goes
+  // now, not in that view.
+  if (Modules::mainCharacter) Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
   CheckTapNow();
 }
 

@@ -59,6 +59,7 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
   v.Field("distanEffect", distanEffect);
   v.Field("speedEffect", speedEffect);
   v.Field("bonusBackdrop", bonusBackdrop);
+  v.Field("menuBackdrop", menuBackdrop);
 }
 
 TerrainController::~TerrainController() = default;
@@ -224,6 +225,8 @@ void TerrainController::LateUpdate() {
   }
 
   if (Modules::statusGame != StatusGame::play && Modules::statusGame != StatusGame::bonusEffect) return;
+  // The run view looks ahead: what lay behind the runner for the menu goes as the track moves.
+  if (menuBackdrop && menuBackdrop->activeSelf()) menuBackdrop->SetActive(false);
   if (Modules::panelBGEffectBonus && Modules::panelBGEffectBonus->activeInHierarchy() && !Modules::runAffterDownBonus)
     return;
 
@@ -393,6 +396,11 @@ void TerrainController::ResetTerrain() {
   }
   HideAllShown();
   for (int k = 0; k < maxShowTerrainFront; ++k) AddNewTerrain(k != 0);
+  if (menuBackdrop && !listShowTerrain.empty()) {
+    const TerrainInformation* first = listShowTerrain.front();
+    menuBackdrop->transform.SetPosition(engine::Vec3(0, 0, Z(first) - 0.5f * first->lengthTerrain));
+    menuBackdrop->SetActive(true);
+  }
   Invoke("UpdateSpeedMap", timeChangeSpeed);
 }
 
@@ -400,6 +408,7 @@ void TerrainController::SetNewScene(int indexScene) {
   if (!EnsurePool()) return;
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(true);
   if (bonusBackdrop) bonusBackdrop->SetActive(false);
+  if (menuBackdrop) menuBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
   runFront = 1;
@@ -435,6 +444,7 @@ void TerrainController::SetBonusScene() {
   }
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(false);
   if (bonusBackdrop) bonusBackdrop->SetActive(true);
+  if (menuBackdrop) menuBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront + 1;
   maxShowTerrainBack = originMaxShowBack + 1;
   oldSpeedGame = Modules::speedGame;

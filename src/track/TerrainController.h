@@ -58,6 +58,10 @@ class TerrainController : public engine::Behaviour {
   // The bonus road's own far view (optional): shown while a bonus scene plays, in the place of
   // the far city, and hidden again whenever the far city comes back.
   engine::GameObject* bonusBackdrop = nullptr;
+  // The track behind the runner (optional), which only the menu's view from in front of the
+  // runner sees: pieces are laid from the runner forward, so without it the track would end a
+  // little behind it. Put behind the first piece at each reset, hidden once the run moves.
+  engine::GameObject* menuBackdrop = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
 

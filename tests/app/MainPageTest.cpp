@@ -16,6 +16,7 @@
 #include "pages/RunDialogs.h"
 #include "chaser/EnemyController.h"
 #include "engine/physics/Collider.h"
+#include "hero/CameraController.h"
 #include "hero/HeroController.h"
 #include "pages/HeroLink.h"
 #include "engine/render/ParticleSystem.h"
@@ -386,6 +387,38 @@ TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {
   EXPECT_EQ(Modules::totalCoin, 7);
   Seconds(3);
   EXPECT_EQ(Modules::statusGame, StatusGame::menu) << "no run starts by itself";
+}
+
+// The menu looks at the runner from in front, with the track behind it laid; a run takes the
+// camera round into the run view, and every return to the menu brings the front view back.
+TEST_F(MainPageOnTrack, EachMenuShowsTheRunnerFromInFrontAndTheRunFromBehind) {
+  auto* cam = page->gameObject()->GetComponent<qv::CameraController>();
+  auto* terrain = page->gameObject()->GetComponent<qv::TerrainController>();
+  ASSERT_NE(cam, nullptr);
+  ASSERT_NE(terrain, nullptr);
+  ASSERT_NE(terrain->menuBackdrop, nullptr);
+  auto frontView = [&] {
+    engine::Transform& c = page->gameObject()->transform;
+    const engine::Vec3 runner = Modules::mainCharacter->transform.position();
+    const engine::Vec3 toRunner = glm::normalize(runner + engine::Vec3(0, 1.7f, 0) - c.position());
+    return c.position().z > runner.z + 5 && glm::dot(c.forward(), toRunner) > 0.98f;
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Seconds(0.5f);
+    EXPECT_FALSE(cam->mesStartFollow);
+    EXPECT_TRUE(frontView());
+    EXPECT_TRUE(terrain->menuBackdrop->activeSelf());
+    Play();
+    Seconds(0.5f);
+    EXPECT_TRUE(cam->mesStartFollow);
+    EXPECT_FALSE(frontView());
+    EXPECT_LT(page->gameObject()->transform.position().z, Modules::mainCharacter->transform.position().z - 10);
+    EXPECT_FALSE(terrain->menuBackdrop->activeSelf());
+    page->ButtonPauseGameClick();
+    Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonHomeClick();
+    ASSERT_EQ(Modules::statusGame, StatusGame::menu);
+  }
 }
 
 TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce) {

@@ -11,7 +11,9 @@
 #include "DriverLeaks.h"
 #include "TrackFixture.h"
 #include "engine/Assets.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/physics/Collider.h"
+#include "hero/CameraController.h"
 #include "track/BarrierInformation.h"
 #include "track/ChangeLightFence.h"
 
@@ -97,6 +99,49 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   EXPECT_GT(variants, 0);
   EXPECT_GT(notForMenu, 0);
   EXPECT_GT(walls, 0);
+}
+
+// The main camera as shipped: on the menu in front of the runner looking at it; as a run starts,
+// round it (never near its body, inside the side walls) into the run view within the runner's
+// start, and handed to the follow there without a jump.
+TEST_F(CityTest, TheMenuCameraSwingsRoundTheRunnerIntoTheRunViewWithinItsStart) {
+  engine::SceneLoader::LoadSceneText(
+      *scene_, R"({"objects": [{"name": "Runner"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})", "camera.json");
+  engine::GameObject* cam = scene_->Find("MainCamera");
+  auto* follow = cam->GetComponent<CameraController>();
+  ASSERT_NE(follow, nullptr);
+  Modules::mainCharacter = scene_->Find("Runner");
+  const engine::AnimationClip* start = engine::AnimationClip::LoadAsset("hero/HeroOhNoMenu");
+  ASSERT_NE(start, nullptr);
+  const float dt = 1.0f / 60;
+  for (int f = 0; f < 30; ++f) scene_->Frame(dt);
+  engine::Transform& t = cam->transform;
+  EXPECT_GT(t.position().z, 5);
+  EXPECT_GT(glm::dot(t.forward(), glm::normalize(engine::Vec3(0, 2, 0) - t.position())), 0.99f);
+
+  Modules::statusGame = StatusGame::start;
+  engine::Vec3 last = t.position();
+  engine::Quat lastTurn = t.rotation();
+  float nearest = 1e9f, widest = 0;
+  int frames = 0;
+  for (; frames < 300 && !follow->mesStartFollow; ++frames) {
+    if (frames * dt >= start->length) Modules::statusGame = StatusGame::play;
+    scene_->Frame(dt);
+    const engine::Vec3 p = t.position();
+    nearest = std::min(nearest, std::hypot(p.x, p.z));  // from the runner's upright axis
+    widest = std::max(widest, std::abs(p.x));
+    EXPECT_LT(glm::length(p - last), 1.0f) << "frame " << frames;
+    EXPECT_LT(glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(t.rotation(), lastTurn))))), 8) << "frame " << frames;
+    last = p;
+    lastTurn = t.rotation();
+  }
+  EXPECT_LE(frames * dt, start->length + 0.15f);
+  EXPECT_GT(nearest, 5);
+  EXPECT_LT(widest, 7.5f);
+  EXPECT_LT(glm::length(t.position() - follow->originPoint), 1e-3f);
+  for (int f = 0; f < 20; ++f) scene_->Frame(dt);
+  EXPECT_LT(glm::length(t.position() - follow->originPoint), 1e-3f);
+  EXPECT_NEAR(t.eulerAngles().x, follow->originAngle.x, 0.01f);
 }
 
 TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {

@@ -326,6 +326,41 @@ TEST_F(TrackTest, BonusSceneRunsBackwardThenForwardAndEndsWithTheRoad) {
   Modules::panelFakeCity = nullptr;
 }
 
+TEST_F(TrackTest, TheMenuBackdropStandsBehindTheFirstPieceUntilTheTrackMoves) {
+  AddPieces({{"A", 10}, {"B", 20}, {"C", 10}, {"D", 10}, {"E", 10}});
+  Load({{"A", "B", "C", "D", "E"}, {"E", "D", "C", "B", "A"}, {"A", "B", "C", "D", "E"}}, "[0, 2]", "[1]");
+  BuildPool();
+  engine::GameObject* backdrop = scene_->CreateObject("MenuBackdrop");
+  backdrop->SetActive(false);
+  terrain->menuBackdrop = backdrop;
+  // The menu after a run: the track comes back with B under the runner, its centre 6 ahead.
+  Modules::indexRunTerrain = 1;
+  Modules::pointRunTerrain = 6;
+  terrain->ResetTerrain();
+  ASSERT_EQ(ShownCodes().front(), "B");
+  EXPECT_TRUE(backdrop->activeSelf());
+  EXPECT_EQ(backdrop->transform.position(), engine::Vec3(0, 0, -4));  // B's back end
+  // It stays through the start sequence and goes as the run moves the track.
+  Modules::statusGame = StatusGame::start;
+  Late();
+  EXPECT_TRUE(backdrop->activeSelf());
+  Modules::statusGame = StatusGame::play;
+  MoveWorld(0.5f);
+  EXPECT_FALSE(backdrop->activeSelf());
+  // Each menu puts it back behind its own first piece; scene switches in a run never show it.
+  Modules::statusGame = StatusGame::menu;
+  Modules::indexRunTerrain = 0;
+  Modules::pointRunTerrain = 0;
+  terrain->ResetTerrain();
+  EXPECT_TRUE(backdrop->activeSelf());
+  EXPECT_EQ(backdrop->transform.position(), engine::Vec3(0, 0, -5));
+  for (auto change : {+[](TerrainController* t) { t->SetNewScene(2); }, +[](TerrainController* t) { t->SetBonusScene(); }}) {
+    terrain->ResetTerrain();
+    change(terrain);
+    EXPECT_FALSE(backdrop->activeSelf());
+  }
+}
+
 TEST_F(TrackTest, ResumePointPicksAPieceTheMenuCanStandOn) {
   AddPieces({{"A", 10}, {"B", 10, {}, 0, false}, {"C", 10}, {"D", 10}, {"E", 10}, {"F", 10}});
   Load({{"A", "C", "B", "D", "E", "F", "A"}, {"A", "C", "D", "F"}});

@@ -1363,7 +1363,9 @@ def character_template(code, look_cls, body_code, note, price, clips, poses):
         # The body's contact box: its scale is its size, so a roll can halve it.
         node("Collider", (0, size[1] / 2, 0), [{"type": "BoxCollider", "size": [1, 1, 1]}], scale=vec(size)),
         node("PointCheckRay", (0, 1.0, 0)),
-        node("PointShowHero", (0, 0, -6.0)),
+        # Where the start sequence plays: where the runner stands, since the menu looks at it
+        # from in front and a jump back to run in would show as a jump.
+        node("PointShowHero", (0, 0, 0)),
     ]
     # The runner's behaviour gives every clip its fields hold a state on this Animation itself.
     comps = [{"type": "Animation", "clip": asset(clips["aniIdleMenu"])},

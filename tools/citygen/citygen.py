@@ -7,6 +7,7 @@ Axes: x across (lanes at -LANE, 0, +LANE), y up, z along the track (the runner l
 A piece's origin is its centre; its ground top is y = 0.
 """
 import json
+import math
 import os
 import sys
 
@@ -99,8 +100,9 @@ def template(name, root):
 
 # ---------------------------------------------------------------- parts
 
-def track_bed(length):
-    kids = [shape("Ballast", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "ballast", collide=True, layer="QRX-Terrain")]
+def track_bed(length, solid=True):
+    """solid: with the colliders the runner needs and the fence lamps (False: drawn parts only)."""
+    kids = [shape("Ballast", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "ballast", collide=solid, layer="QRX-Terrain")]
     for li, x in enumerate(LANES):
         kids.append(shape("RailL%d" % li, (x - 1.44, 0.16, 0), (0.24, 0.32, length), "rail"))
         kids.append(shape("RailR%d" % li, (x + 1.44, 0.16, 0), (0.24, 0.32, length), "rail"))
@@ -112,11 +114,12 @@ def track_bed(length):
     kids.append(obj("Sleepers", children=sleepers))
     # Side walls: a swipe outward from an outer lane (toward lane 2, x = 10) runs into them.
     wx = WALL_X
-    kids.append(shape("SideWallL", (-wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
-    kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=True, layer="QRX-Terrain", hide="+y"))
+    kids.append(shape("SideWallL", (-wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=solid, layer="QRX-Terrain", hide="+y"))
+    kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=solid, layer="QRX-Terrain", hide="+y"))
     kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
-    kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6, every=25)))
+    if solid:
+        kids.append(obj("Lamps", children=fence_lamps(length, wx, 2.6, every=25)))
     return template("TrackBed%d" % length, obj("TrackBed", children=kids))
 
 
@@ -273,6 +276,21 @@ def bonus_backdrop():
             {"type": "MeshRenderer", "mesh": "box", "size": vec((w, h, 12)), "material": "FakeCity", "castShadow": False,
              "hideFaces": "-y", "bendCell": 100}]))
     return template("BonusBackdrop", obj("BonusBackdrop", active=False, children=kids))
+
+
+def menu_backdrop(stretches=4, length=80):
+    """The track behind the runner, seen from the menu's view in front of it: the pieces are laid
+    from the runner forward, and the fog only hides what lies beyond about 340. Drawn parts only
+    (no colliders, no behaviours, so nothing here touches the run or its random draws); the track
+    generator puts its origin at the back end of the first piece (TerrainController.menuBackdrop)
+    and hides it once the run moves."""
+    kids = []
+    for k in range(stretches):
+        bed = track_bed(length, solid=False)
+        bed["name"] = "Bed"
+        kids.append(obj("Stretch%d" % k, (0, 0, -length / 2 - k * length),
+                        children=[bed] + side_dressing("city", length, 31 + k)))
+    return template("MenuBackdrop", obj("MenuBackdrop", active=False, children=kids))
 
 
 # ---------------------------------------------------------------- barriers
@@ -657,23 +675,88 @@ def write(path, data):
 # The run view: the runner (about 3.5 tall, feet at 0) in the lower third of a portrait screen,
 # the lanes beside it and the track far ahead. CameraController keeps this offset from the runner.
 RUN_VIEW = {"position": (0, 12.1, -17.5), "rotation": (12, 0, 0)}
-# The menu view: close behind the runner, low, the track and the city ahead.
-MENU_VIEW = {"position": (0, 5.2, -10.5), "rotation": (10, 0, 0)}
+# The menu view: in front of the runner at chest height, looking back at it down the track (yaw
+# -180, the same as 180, so that the swing's yaw runs straight to 0), the runner facing the
+# player between the menu's side buttons, the chaser and the police car behind it.
+MENU_VIEW = {"position": (0, 3.4, 8.0), "rotation": (10, -180, 0)}
+# The start sequence (the main page): the runner's surprised clip (HeroOhNoMenu, 1.25 s) plays
+# where it stands (its show point is its own place), then the run begins. The swing lasts as
+# long, so that the run camera takes over as the runner sets off.
+SWING_SECONDS = 1.25
+# The swing passes the runner on its right (+x; the police car's side, the chaser's other),
+# widest this far out: over the side lane, inside the side walls (inner face 8.3) and clear of
+# the lamp posts (9.5) and buildings (10.3 on).
+SWING_WIDTH = 7.0
+SWING_EARLY = 0.5  # how much sooner than half time it is beside the runner
+SWING_KEYS = 40  # keys of the swing, eased as a whole: the clip is linear between them
 
 
-def camera_clip(name, wrap, poses, comment):
-    """A clip of the camera's own pose through (time, pose) keys, eased between them."""
+def look_angles(frm, to):
+    """Euler degrees (pitch down +x, yaw about y with 0 along +z) of a camera at frm looking at to."""
+    dx, dy, dz = (to[i] - frm[i] for i in range(3))
+    return math.degrees(math.atan2(-dy, math.hypot(dx, dz))), math.degrees(math.atan2(dx, dz))
+
+
+def sight_point(view, z):
+    """Where a view's line of sight crosses the plane at depth z."""
+    (x, y, z0), (pitch, yaw, _) = view["position"], view["rotation"]
+    p, w = math.radians(pitch), math.radians(yaw)
+    d = (z - z0) / (math.cos(p) * math.cos(w))
+    return (x + d * math.cos(p) * math.sin(w), y - d * math.sin(p), z)
+
+
+def swing_pose(u):
+    """The camera's pose u seconds into the swing from the menu view to the run view.
+
+    Round the runner at an even turn (eased as a whole), so that the view never whips round: in
+    front at the start, beside it (SWING_WIDTH out) half way, behind it at the end, on two half
+    ellipses that meet smoothly beside it; the height grows with the way gone round. It looks at
+    the runner until it is beside it, then turns to the run view's line of sight."""
+    f = u / SWING_SECONDS
+    s = f * f * (3 - 2 * f)
+    (_, y0, z0), (_, y1, z1) = MENU_VIEW["position"], RUN_VIEW["position"]
+    # Beside the runner before half time: the second half also turns the view to look down the
+    # track, and gets the longer share.
+    a = math.pi * (s + SWING_EARLY * s * (1 - s))
+    ahead = z0 if a <= math.pi / 2 else -z1  # the half ellipse's reach along the track
+    r = SWING_WIDTH * ahead / math.hypot(ahead * math.sin(a), SWING_WIDTH * math.cos(a))
+    pos = (r * math.sin(a), y0 + (y1 - y0) * s ** 1.3, r * math.cos(a))
+    runner = sight_point(MENU_VIEW, 0)
+    far = sight_point(RUN_VIEW, 8)  # the run view's line of sight, a little ahead of the runner
+    k = min(1.0, max(0.0, (s - 0.45) / 0.55))  # on the runner until it is passed
+    k = k * k * (3 - 2 * k)
+    aim = tuple(runner[i] + (far[i] - runner[i]) * k for i in range(3))
+    pitch, yaw = look_angles(pos, aim)
+    # Yaw from -180 through -90 (on the +x side, looking toward -x) to 0.
+    if yaw > 0 and s < 0.5:
+        yaw -= 360
+    return {"position": pos, "rotation": (pitch, yaw, 0)}
+
+
+def swing_poses():
+    out = []
+    for i in range(SWING_KEYS + 1):
+        u = SWING_SECONDS * i / SWING_KEYS
+        pose = MENU_VIEW if i == 0 else RUN_VIEW if i == SWING_KEYS else swing_pose(u)
+        out.append((round(u, 4), pose))
+    return out
+
+
+def camera_clip(name, wrap, poses, comment, smooth=True):
+    """A clip of the camera's own pose through (time, pose) keys, eased between them unless the
+    keys are dense enough to carry their own easing."""
     return {"comment": comment, "name": name, "wrap": wrap, "curves": [
-        {"path": "", "property": prop, "smooth": True,
-         "keys": [[t] + [float(x) for x in pose[prop]] for t, pose in poses]}
+        {"path": "", "property": prop, "smooth": smooth,
+         "keys": [[t] + [round(float(x), 4) for x in pose[prop]] for t, pose in poses]}
         for prop in ("position", "rotation")]}
 
 
 def camera_clips():
     return [
         camera_clip("CameraMenu", "loop", [(0, MENU_VIEW), (1, MENU_VIEW)], "The camera held on the menu view."),
-        camera_clip("CameraMenuPlay", "once", [(0, MENU_VIEW), (1.6, RUN_VIEW)],
-                    "From the menu view up and back to the run view, as a run starts."),
+        camera_clip("CameraMenuPlay", "once", swing_poses(),
+                    "From the menu view in front of the runner round its right side and up to the run view "
+                    "behind it, as a run starts (as long as the runner's start).", smooth=False),
         camera_clip("CameraMenuRun", "loop", [(0, RUN_VIEW), (1, RUN_VIEW)],
                     "The run view; CameraController follows the runner from here."),
     ]
@@ -701,6 +784,7 @@ def main():
     parts += [lamp_post(), tree(), bridge(), tunnel_portal(), tunnel_roof(40), tunnel_roof(80), platform(100),
               bonus_road(80), bonus_light(), bonus_backdrop()]
     parts += [bonus_arch(i, c) for i, c in enumerate(("pink", "violet", "teal"))]
+    parts.append(menu_backdrop())
     write(os.path.join(TPL, "parts.json"), {"templates": parts})
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
     write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES) +

@@ -504,7 +504,7 @@ def page_fields(captions):
         "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
         "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",
         "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-4, 0, -3],
-        "policeCar": "PoliceCar", "pointPoliceCar": [5, 0, 12],
+        "policeCar": "PoliceCar", "pointPoliceCar": [4, 0, -16],
         "musicOn": CAM, "terrain": CAM, "touchArea": "MainGameRoot/MainUI/TouchInput",
         "textTapToPlay": m + "/TapToPlay",
         "textButMission": m + "/ButtonMissions/Label", "textButChallenge": m + "/ButtonChallenge/Label",
