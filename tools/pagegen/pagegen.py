@@ -80,10 +80,12 @@ def label(name, s, pos, size, font=28, color="#ffffff", anchor=(0.5, 0.5), align
 
 
 def round_button(name, icon, caption, pos, routine, anchor, tint="#ff9f1a", target=CAM, size=86, cap_w=120, cap_dx=0):
-    """A round icon button with its caption underneath (cap_dx moves the caption in from a screen edge)."""
+    """A round icon button with its caption underneath (cap_dx moves the caption in from a screen edge),
+    shadowed: it sits over the 3D world, often over something white."""
     return ui(name, rect(pos, (size, size), anchor), image(tint, "button_round.png", ray=True), button(target, routine),
               children=[ui("Icon", rect((0, 2), (size * 0.6, size * 0.6)), image("#ffffff", icon)),
-                        label("Label", caption, (cap_dx, -size / 2 - 12), (cap_w, 26), 17, "#ffffff")])
+                        label("Label", caption, (cap_dx, -size / 2 - 12), (cap_w, 26), 17, "#ffffff",
+                              shadowColor=[0.02, 0.06, 0.18, 0.85], shadowOffset=[1.5, -1.5])])
 
 
 def animator(states, default, transitions, unscaled=False):

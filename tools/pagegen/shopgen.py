@@ -48,7 +48,7 @@ def header(root, title_name=None, title="", coins=True, keys=True, boxes=False, 
     if keys:
         kids.append(counter("Keys", "bonus_key.png", "TextKey", (170, -40), 104))
     if boxes:
-        kids.append(counter("Boxes", "rays.png", "TextBox", (-82, -40), 104))
+        kids.append(counter("Boxes", "bonus_box.png", "TextBox", (-82, -40), 104))
     if title_name:
         kids.append(label(title_name, title, (0, -104), (400, 56), 40, anchor=TOP, grad=("#fff27a", "#ff7a1a")))
     return kids
@@ -85,7 +85,7 @@ BOOSTS = [  # code, icon, price, title field, note field
     (2, "bonus_hoverboard.png", "300", "textHoverboard", "textHoverboardNote"),
     (4, "bonus_headstart.png", "2000", "textHeadStart", "textHeadStartNote"),
     (5, "bonus_scorebooster.png", "3000", "textScoreBooster", "textScoreBoosterNote"),
-    (3, "rays.png", "1500", "textChestBox", "textChestBoxNote"),
+    (3, "bonus_box.png", "1500", "textChestBox", "textChestBoxNote"),
 ]
 UPGRADES = [  # code, icon, title field, note field
     (0, "power_jetpack.png", "textJetpack", "textJetpackNote"),
@@ -105,7 +105,7 @@ def boost_row(i, code, icon, price, path):
               "textCost": r + "/Price/Cost", "buyButton": r + "/ButtonBuy"},
              children=[
                  ui("IconBack", rect((-184, 0), (78, 78)), image("#ffffff", "button_round.png")),
-                 ui("Icon", rect((-184, 0), (60, 60)), image("#ffffff" if code != 3 else "#ffb300", icon)),
+                 ui("Icon", rect((-184, 0), (60, 60)), image("#ffffff", icon)),
                  label("Title", "", (-28, 30), (230, 32), 22, align=3),
                  label("Note", "", (-28, -4), (230, 40), 13, "#d6e6ff", align=3),
                  label("Total", "", (-28, -36), (230, 22), 15, "#ffe27a", align=3),
