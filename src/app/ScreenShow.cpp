@@ -71,14 +71,17 @@ const bool kFlags = [] {
     if (!PageMainGame::instance()) return;
     if (since < 0) since = engine::Time::unscaledTime;
     const double t = engine::Time::unscaledTime - since;
+    const std::string lang = Option("lang");
+    int langIndex = -1;
+    for (int i = 0; i < kLanguageCount && !lang.empty(); ++i)
+      if (AllLanguages::listLangShort[static_cast<size_t>(i)] == lang) langIndex = i;
+    // Set before the page's first frame too: the day's dialogs it opens then take their texts at
+    // once and would stay in the saved language.
+    if (stage == 0 && langIndex >= 0) Modules::indexLanguage = langIndex;
     if (stage == 0 && t > 0.1) {
       stage = 1;
-      const std::string lang = Option("lang");
-      for (int i = 0; i < kLanguageCount && !lang.empty(); ++i)
-        if (AllLanguages::listLangShort[static_cast<size_t>(i)] == lang) {
-          Modules::indexLanguage = i;
-          if (PageMainGame* page = PageMainGame::instance()) page->ChangeAllLanguage();
-        }
+      if (langIndex >= 0)
+        if (PageMainGame* page = PageMainGame::instance()) page->ChangeAllLanguage();
     }
     // --race: at the first menu, the opponent search, the race when it finds someone, and the
     // result dialog's button a moment after it shows (the autopilot plays the run).

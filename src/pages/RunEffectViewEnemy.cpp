@@ -92,6 +92,9 @@ RunEffectViewEnemy* RunEffectViewEnemy::Current() {
 // after any save-me.
 void RunEffectViewEnemy::Update() {
   if (!Modules::startViewOnline || statusRun_ || Modules::statusGame != StatusGame::play) return;
+  // This view stands in for the score-to-beat panel, which the page's rival look-up a second into
+  // the run turns on again: the two overlap.
+  if (engine::GameObject* p = Modules::panelHighScoreNow; p && p->activeSelf()) p->SetActive(false);
   if (Decide(static_cast<int>(Modules::scorePlayer), opponentScore, false) == 1) StartView(true);
 }
 

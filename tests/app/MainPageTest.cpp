@@ -105,6 +105,43 @@ TEST_F(MainPage, TapRunsTheStartSequenceIntoPlayWithTheHud) {
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
+// On a 480x800 screen: the menu's captions stay 4 pixels inside it, and the run's panels that can
+// show at once do not overlap (the score-to-beat panel gives way to the race view in a race).
+TEST_F(MainPage, TheMenusCaptionsStayOnScreenAndTheHudsPanelsApart) {
+  struct Box {
+    std::string name;
+    float x0, y0, x1, y1;
+  };
+  auto box = [&](const std::string& path) {
+    engine::GameObject* g = scene->Find(path.substr(0, path.find('/')));
+    if (g && path.find('/') != std::string::npos)
+      if (engine::Transform* t = g->transform.Find(path.substr(path.find('/') + 1))) g = t->gameObject;
+    EXPECT_NE(g, nullptr) << path;
+    auto* rt = g ? g->GetComponent<engine::ui::RectTransform>() : nullptr;
+    EXPECT_NE(rt, nullptr) << path;
+    engine::Vec2 c[4];
+    if (rt) rt->GetScreenCorners(c);
+    return Box{path, c[0].x, c[0].y, c[2].x, c[2].y};
+  };
+  const std::string menu = "MainGameRoot/MainUI/Menu/", play = "MainGameRoot/MainUI/Play/";
+  for (const char* b : {"ButtonInvite", "ButtonFriends", "ButtonMissions", "ButtonChallenge", "ButtonTopRun", "ButtonShare",
+                        "ButtonHero", "ButtonShop", "ButtonOnline", "ButtonSetting"}) {
+    const Box l = box(menu + b + "/Label");
+    EXPECT_GE(l.x0, 4 - 0.01f) << l.name;
+    EXPECT_LE(l.x1, 480 - 4 + 0.01f) << l.name;
+  }
+  std::vector<Box> hud;
+  for (const char* p : {"Coins", "Score", "Multiplier", "ButtonPause", "PanelMissions", "PanelChallenge", "PanelHighScoreNow"})
+    hud.push_back(box(play + p));
+  hud.push_back(box("AroundDialogs/RaceView"));
+  auto apart = [](const Box& a, const Box& b) { return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0; };
+  for (size_t i = 0; i < hud.size(); ++i)
+    for (size_t j = i + 1; j < hud.size(); ++j) {
+      const bool never = hud[i].name.ends_with("PanelHighScoreNow") && hud[j].name.ends_with("RaceView");
+      if (!never) EXPECT_TRUE(apart(hud[i], hud[j])) << hud[i].name << " and " << hud[j].name;
+    }
+}
+
 TEST_F(MainPage, BoostButtonsStandAtTheirPlaces) {
   struct Case {
     int headStarts, boosters;

@@ -102,15 +102,21 @@ TEST_F(RaceResult, TheViewDecidesTheRunningRace) {
   Modules::startViewOnline = true;
   Modules::statusGame = qv::StatusGame::play;
   view->ResetView();
+  // The score-to-beat panel, as the page's rival look-up turns it on a second into the run: the
+  // race view stands in for it until the result.
+  engine::GameObject* rival = scene->CreateObject("PanelHighScoreNow");
+  Modules::panelHighScoreNow = rival;
   Modules::scorePlayer = 300;
   Frames(2);
   EXPECT_FALSE(view->statusRun());
+  EXPECT_FALSE(rival->activeSelf());
   Modules::scorePlayer = 301;
   Frames(1);
   EXPECT_TRUE(view->statusRun());
   EXPECT_TRUE(view->mesWin());
   EXPECT_EQ(Modules::winNow, 1);
   EXPECT_FALSE(Modules::startViewOnline);  // the result screen took over
+  EXPECT_TRUE(rival->activeSelf());
 }
 
 }  // namespace

@@ -232,6 +232,23 @@ void ScoreBooster(Canvas& c) {  // a green disc with an arrow going up
   c.Fill(Poly({{.5f, .2f}, {.74f, .46f}, {.59f, .46f}, {.59f, .78f}, {.41f, .78f}, {.41f, .46f}, {.26f, .46f}}), Hex(0xffffff));
 }
 
+void MysteryBox(Canvas& c) {  // the track's box: purple, a gold ribbon round it and a bow on the lid
+  Inside body = RoundRect(.2f, .46f, .8f, .88f, .04f);
+  Inside lid = RoundRect(.14f, .33f, .86f, .49f, .04f);
+  Inside loopL = And(Poly({{.5f, .33f}, {.26f, .14f}, {.24f, .30f}}), Not(Circle(.33f, .26f, .03f)));
+  Inside loopR = And(Poly({{.5f, .33f}, {.74f, .14f}, {.76f, .30f}}), Not(Circle(.67f, .26f, .03f)));
+  Inside bow = Or(Or(loopL, loopR), Circle(.5f, .31f, .06f));
+  Shadow(c, Or(Or(body, lid), bow));
+  c.Fill(body, Vertical(Hex(0x9a5cf0), Hex(0x5b2aa6), .46f, .88f));
+  c.Fill(lid, Vertical(Hex(0xc08cff), Hex(0x7c44d8), .33f, .49f));
+  c.Fill(And(body, RoundRect(.2f, .46f, .8f, .52f, 0)), Hex(0x000000, .18f));  // the lid's shadow on the body
+  Rgba gold0 = Hex(0xfff0a0), gold1 = Hex(0xe09a12);
+  c.Fill(Or(And(body, RoundRect(.44f, .4f, .56f, .9f, 0)), And(lid, RoundRect(.44f, .3f, .56f, .5f, 0))),
+         Vertical(gold0, gold1, .33f, .88f));
+  c.Fill(bow, Vertical(gold0, gold1, .14f, .37f));
+  c.Fill(And(lid, RoundRect(.14f, .33f, .86f, .38f, .04f)), Hex(0xffffff, .25f));
+}
+
 // --- power-up icons of the countdown panels: board, sneakers, magnet, jetpack, multiplier, hoverbike ---
 
 void PowerSneaker(Canvas& c) {  // a high-top with a wing
@@ -584,7 +601,7 @@ int main(int argc, char** argv) {
       {"glow.png", 128, 128, Glow},            {"rays.png", 256, 256, Rays},
       {"bonus_coin.png", 128, 128, Coin},      {"bonus_key.png", 128, 128, Key},
       {"bonus_hoverboard.png", 128, 128, Hoverboard}, {"bonus_headstart.png", 128, 128, HeadStart},
-      {"bonus_scorebooster.png", 128, 128, ScoreBooster},
+      {"bonus_scorebooster.png", 128, 128, ScoreBooster}, {"bonus_box.png", 128, 128, MysteryBox},
       {"item_star.png", 128, 128, ItemStar},   {"item_gem.png", 128, 128, ItemGem},
       {"item_heart.png", 128, 128, ItemHeart}, {"item_bolt.png", 128, 128, ItemBolt},
       {"button_round.png", 128, 128, RoundButton}, {"ring.png", 128, 128, Ring},

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from pagegen import (SCENE, box, button, dialog_animator, dim, full, gradient, image, label, pill, rect,  # noqa: E402
+from pagegen import (SCENE, box, canvas, button, dialog_animator, dim, full, gradient, image, label, pill, rect,  # noqa: E402
                      text, ui)
 
 A = "AroundDialogs"
@@ -136,8 +136,8 @@ def find_opponents():
 
 
 def race_view():
-    # Left of centre by a little: the multiplier badge sits under the right-hand end otherwise.
-    return ui("RaceView", rect((-14, -150), (300, 92), (0.5, 1)),
+    # Under the mission panel and the multiplier badge (the rival panel stays hidden in a race).
+    return ui("RaceView", rect((0, -188), (300, 92), (0.5, 1)),
               {"type": "Animator", "defaultState": "Idle",
                "states": [{"name": "Idle", "clip": "RaceIdle"}, {"name": "Win", "clip": "RaceResult"},
                           {"name": "Lose", "clip": "RaceResult"}],
@@ -258,7 +258,7 @@ def main():
         scene = json.load(fh)
     objs = [o for o in scene["objects"] if o.get("name") != A]
     objs.append({"name": A, "comment": "The screens around the run, over the menu and its dialogs.",
-                 "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 8}],
+                 "components": [canvas(8)],
                  "children": [backdrop(), race_view(), banner_win_lose(), result_dialog(), find_opponents(), setting(),
                               language(), adverts()]})
     for o in objs:

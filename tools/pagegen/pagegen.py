@@ -58,6 +58,12 @@ def text(s, size=28, align=4, color="#ffffff", best=True, **extra):
     return c
 
 
+def canvas(order):
+    """A page's canvas: the 480 x 800 reference scaled to the screen, never past where all of it fits
+    (a landscape window shows the whole page, smaller)."""
+    return {"type": "Canvas", "matchWidthOrHeight": 0.5, "fitReference": True, "sortingOrder": order}
+
+
 def gradient(start="#ffffff", end="#ffe9a8"):
     return {"type": "Gradient", "GradientType": 0, "StartColor": start, "EndColor": end}
 
@@ -73,11 +79,13 @@ def label(name, s, pos, size, font=28, color="#ffffff", anchor=(0.5, 0.5), align
     return ui(name, rect(pos, size, anchor), *comps)
 
 
-def round_button(name, icon, caption, pos, routine, anchor, tint="#ff9f1a", target=CAM, size=86):
-    """A round icon button with its caption underneath."""
+def round_button(name, icon, caption, pos, routine, anchor, tint="#ff9f1a", target=CAM, size=86, cap_w=120, cap_dx=0):
+    """A round icon button with its caption underneath (cap_dx moves the caption in from a screen edge),
+    shadowed: it sits over the 3D world, often over something white."""
     return ui(name, rect(pos, (size, size), anchor), image(tint, "button_round.png", ray=True), button(target, routine),
               children=[ui("Icon", rect((0, 2), (size * 0.6, size * 0.6)), image("#ffffff", icon)),
-                        label("Label", caption, (0, -size / 2 - 12), (120, 26), 17, "#ffffff")])
+                        label("Label", caption, (cap_dx, -size / 2 - 12), (cap_w, 26), 17, "#ffffff",
+                              shadowColor=[0.02, 0.06, 0.18, 0.85], shadowOffset=[1.5, -1.5])])
 
 
 def animator(states, default, transitions, unscaled=False):
@@ -102,7 +110,8 @@ def box(width, height, title_name, title, children, header="#ff8f1f", frame="#24
         ui("Body", rect((0, -4), (width - 24, height - 28)), image("#ffffff", "panel_shade.png", True)),
         ui("Header", rect((0, height / 2 - 12), (width - 88, 74)), image(header, "panel.png", True), children=[
             ui("Gloss", rect((0, 14), (width - 108, 30)), image([1, 1, 1, 0.25], "panel.png", True)),
-            label(title_name, title, (0, 2), (width - 104, 64), 34, grad=("#ffffff", "#ffe9a8")),
+            # Clear of a close button on the header's right-hand end.
+            label(title_name, title, (0, 2), (width - 128, 64), 34, grad=("#ffffff", "#ffe9a8")),
         ]),
         *children])
 
@@ -200,14 +209,16 @@ def menu():
              ("ButtonSetting", "icon_settings.png", "Settings", "ButtonSettingClick", "#6f7b8a", "textButSetting")]
     # The social row: share, invite, friends (tools/pagegen/social.py has their dialogs).
     left.append(("ButtonShare", "icon_share.png", "Share", "ButtonShareFacebook", "#2457c5", None))
+    # Captions stay 4 units inside the screen: the corner ones a little in from under their buttons,
+    # and long ones (Russian) shrink to fit.
     buttons = [round_button("ButtonInvite", "icon_invite.png", "Invite", (40, -40), "ButtonInviteFacebook", (0, 1),
-                            "#e64a8a", size=64),
+                            "#e64a8a", size=64, cap_w=88, cap_dx=8),
                round_button("ButtonFriends", "icon_friends.png", "Friends", (-40, -40), "ButtonFriendsClick", (1, 1),
-                            "#16a9a0", size=64)]
+                            "#16a9a0", size=64, cap_w=88, cap_dx=-8)]
     for i, (n, icon, cap, routine, tint, _) in enumerate(left):
-        buttons.append(round_button(n, icon, cap, (62, 150 - i * 128), routine, L, tint))
+        buttons.append(round_button(n, icon, cap, (62, 150 - i * 128), routine, L, tint, cap_w=116))
     for i, (n, icon, cap, routine, tint, _) in enumerate(right):
-        buttons.append(round_button(n, icon, cap, (-62, 150 - i * 118), routine, R, tint))
+        buttons.append(round_button(n, icon, cap, (-62, 150 - i * 118), routine, R, tint, cap_w=116))
 
     def counter(name, icon, value_name, parent_name, routine, x):
         return ui(name, rect((x, -44), (150, 52), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True), children=[
@@ -235,9 +246,10 @@ def hud():
     TL, TR, BL = (0, 1), (1, 1), (0, 0)
     score = ui("Score", rect((-16, -18), (220, 58), TR, pivot=(1, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
                children=[label("TextScorePlay", "0000000", (0, 0), (200, 50), 36, grad=("#ffffff", "#bfe3ff"))])
-    coins = ui("Coins", rect((86, -18), (170, 52), TL, pivot=(0, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
-               children=[ui("Icon", rect((-58, 0), (40, 40)), image("#ffffff", "bonus_coin.png")),
-                         label("TextCoinPlay", "0", (14, 0), (120, 44), 32, "#ffe27a")])
+    # Ends short of the score panel's left edge (x 244 on a 480-wide screen).
+    coins = ui("Coins", rect((82, -18), (156, 52), TL, pivot=(0, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+               children=[ui("Icon", rect((-51, 0), (40, 40)), image("#ffffff", "bonus_coin.png")),
+                         label("TextCoinPlay", "0", (12, 0), (110, 44), 32, "#ffe27a")])
     multiplier = ui("Multiplier", rect((-16, -82), (86, 48), TR, pivot=(1, 1)), image("#ff8f1f", "panel.png", True),
                     children=[label("TextXPointPlay", "x1", (0, 0), (76, 42), 30)])
     rival = ui("PanelHighScoreNow", rect((-16, -140), (220, 64), TR, pivot=(1, 1)),
@@ -276,7 +288,8 @@ def hud():
            children=[ui("IconMissions", rect((-54, 0), (44, 44)), image("#ffffff", "item_star.png")),
                      ui("TextMissions", rect((22, 0), (100, 44)), children=[
                          label("TextMissions", "0/0", (0, 0), (100, 44), 28, grad=("#ffffff", "#ffd54f"))])]),
-        ui("PanelChallenge", rect((0, -168), (300, 52), (0.5, 1)), image([1, 1, 1, 0.85], "panel.png", True),
+        # Below the rival panel and the race view, which show at the same time.
+        ui("PanelChallenge", rect((0, -268), (300, 52), (0.5, 1)), image([1, 1, 1, 0.85], "panel.png", True),
            active=False, comment="The challenge word, one letter per copy of Text, taken letters in yellow.",
            children=[ui("Content", rect((0, 0), (280, 44)), children=[label("Text", "A", (0, 0), (30, 44), 34, color="#002846")])]),
         ui("PanelBonus", rect((0, 60), (300, 150)), {"type": "DisableMe"}, active=False,
@@ -310,7 +323,7 @@ def main_ui():
     return {
         "name": "MainPageUI",
         "comment": "The main page's canvas: the menu and the run's HUD, with the full-screen swipe area below both.",
-        "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 2}],
+        "components": [canvas(2)],
         "children": [
             ui("TouchInput", full(), {"type": "EventRelay", "target": CAM,
                                       "routines": ["InputButtonDown", "InputButtonStay", "InputButtonUp"]},
@@ -468,7 +481,7 @@ def dialogs():
     return {
         "name": "RunDialogsCanvas",
         "comment": "The dialogs over a run: save-me, not enough keys, pause, its countdown and the first-run bonus.",
-        "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 6}],
+        "components": [canvas(6)],
         "children": [save_me(), not_enough_keys(), pause(), count_time(), bonus_first()],
     }
 
@@ -586,6 +599,10 @@ def wire_scene():
     objs = [o for o in scene["objects"]
             if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController", "RunEffects")]
     for o in objs:
+        # The scene's own canvases (the day's dialogs, the opening transition) fit like the pages'.
+        for comp in o.get("components", []):
+            if comp.get("type") == "Canvas":
+                comp["fitReference"] = True
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
             o["components"] = [page_fields(None)] + comps

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from pagegen import (SCENE, TPL, ui, rect, full, image, text, label, button, gradient, round_button,  # noqa: E402
+from pagegen import (SCENE, TPL, canvas, ui, rect, full, image, text, label, button, gradient, round_button,  # noqa: E402
                      pill)
 
 ACH = "AchievementRoot"
@@ -32,8 +32,8 @@ def list_template(name):
              image("#ffffff", "panel.png", True), children=[
                  label("Index", "1", (-182, 0), (56, 44), 28, color="#e8741a"),
                  ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
-                 label("Name", "", (10, 0), (200, 44), 24, color="#1a2a55", align=3),
-                 label("Score", "0", (158, 0), (110, 44), 26, color="#1a2a55", align=5),
+                 label("Name", "", (4, 0), (188, 44), 24, color="#1a2a55", align=3),
+                 label("Score", "0", (150, 0), (104, 44), 26, color="#1a2a55", align=5),
              ])
     return {"name": name, "comment": "A leaderboard tab's list: rows of rank, avatar, name and score.",
             "components": [rect((0, 0), (LIST_W, LIST_H), (0.5, 1), pivot=(0.5, 1)),
@@ -70,8 +70,8 @@ def achievement():
            image("#ffd44d", "panel.png", True), children=[
                label("Index", "-", (-182, 0), (56, 44), 28, color="#1a2a55"),
                ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
-               label("Name", "", (10, 0), (200, 44), 24, color="#1a2a55", align=3),
-               label("Score", "0", (158, 0), (110, 44), 26, color="#1a2a55", align=5)]),
+               label("Name", "", (4, 0), (188, 44), 24, color="#1a2a55", align=3),
+               label("Score", "0", (150, 0), (104, 44), 26, color="#1a2a55", align=5)]),
         ui("PanelFBLogin", rect((0, -90), (400, 200), (0.5, 1), pivot=(0.5, 1)), children=[
             label("TextNoteBonus", "GET 10000 COINS IMMEDIATELY", (0, -30), (380, 60), 26, anchor=(0.5, 1),
                   grad=("#fff27a", "#ff9f1a")),
@@ -79,7 +79,7 @@ def achievement():
                  label_name="TextLoginFB", font=26)]),
         loading("LoadingFriend"),
     ])
-    page = ui("AchievementUI", full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 3}, children=[
+    page = ui("AchievementUI", full(), canvas(3), children=[
         ui("Shade", rect((0, 0), (0, 330), (0, 0), (1, 0), pivot=(0.5, 0)), image([0.02, 0.06, 0.18, 0.35])),
         counter("Coins", "bonus_coin.png", "TextCoin", -82),
         counter("Keys", "bonus_key.png", "TextKey", 82),
@@ -145,16 +145,17 @@ def achievement():
 
 
 def high_score():
-    page = ui("HighScoreUI", full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 3}, children=[
+    page = ui("HighScoreUI", full(), canvas(3), children=[
         ui("TapArea", full(), image([0.02, 0.06, 0.18, 0.25], ray=True), button(HCAM, "TapToContinue"),
            comment="A tap anywhere goes on."),
         ui("Rays", rect((0, -230), (460, 460), (0.5, 1)), image([1, 0.85, 0.3, 0.35], "rays.png"),
            {"type": "RotateZModels", "speedRotate": 20}),
-        label("TextTitleHighScore", "NEW HIGH SCORE", (0, -150), (460, 110), 58, anchor=(0.5, 1),
+        label("TextTitleHighScore", "NEW HIGH SCORE", (0, -150), (440, 110), 58, anchor=(0.5, 1),
               grad=("#fff27a", "#ff7a1a")),
         ui("ScorePanel", rect((0, -270), (360, 100), (0.5, 1)), image(PANEL, "panel.png", True), children=[
             label("TextHighScore", "0", (0, 0), (340, 84), 64, grad=("#ffffff", "#ffd54f"), best=False)]),
-        ui("TextTapToContinue", rect((0, 90), (440, 60), (0.5, 0)), text("Tap to continue", 34),
+        # 400 wide: its pulse grows it by 12%, which must stay on the screen.
+        ui("TextTapToContinue", rect((0, 90), (400, 60), (0.5, 0)), text("Tap to continue", 34),
            gradient("#ffffff", "#ffd54f"),
            {"type": "Animation", "clips": ["TapPulse"], "clip": "TapPulse", "playAutomatically": True}),
     ])

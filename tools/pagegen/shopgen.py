@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import pagegen as P  # noqa: E402
-from pagegen import ui, rect, full, image, text, label, button, pill, box, dim, dialog_animator  # noqa: E402
+from pagegen import canvas, ui, rect, full, image, text, label, button, pill, box, dim, dialog_animator  # noqa: E402
 
 ROOT = P.ROOT
 TPL = os.path.join(ROOT, "assets", "templates", "pages", "shop.json")
@@ -48,7 +48,7 @@ def header(root, title_name=None, title="", coins=True, keys=True, boxes=False, 
     if keys:
         kids.append(counter("Keys", "bonus_key.png", "TextKey", (170, -40), 104))
     if boxes:
-        kids.append(counter("Boxes", "rays.png", "TextBox", (-82, -40), 104))
+        kids.append(counter("Boxes", "bonus_box.png", "TextBox", (-82, -40), 104))
     if title_name:
         kids.append(label(title_name, title, (0, -104), (400, 56), 40, anchor=TOP, grad=("#fff27a", "#ff7a1a")))
     return kids
@@ -85,7 +85,7 @@ BOOSTS = [  # code, icon, price, title field, note field
     (2, "bonus_hoverboard.png", "300", "textHoverboard", "textHoverboardNote"),
     (4, "bonus_headstart.png", "2000", "textHeadStart", "textHeadStartNote"),
     (5, "bonus_scorebooster.png", "3000", "textScoreBooster", "textScoreBoosterNote"),
-    (3, "rays.png", "1500", "textChestBox", "textChestBoxNote"),
+    (3, "bonus_box.png", "1500", "textChestBox", "textChestBoxNote"),
 ]
 UPGRADES = [  # code, icon, title field, note field
     (0, "power_jetpack.png", "textJetpack", "textJetpackNote"),
@@ -105,7 +105,7 @@ def boost_row(i, code, icon, price, path):
               "textCost": r + "/Price/Cost", "buyButton": r + "/ButtonBuy"},
              children=[
                  ui("IconBack", rect((-184, 0), (78, 78)), image("#ffffff", "button_round.png")),
-                 ui("Icon", rect((-184, 0), (60, 60)), image("#ffffff" if code != 3 else "#ffb300", icon)),
+                 ui("Icon", rect((-184, 0), (60, 60)), image("#ffffff", icon)),
                  label("Title", "", (-28, 30), (230, 32), 22, align=3),
                  label("Note", "", (-28, -4), (230, 40), 13, "#d6e6ff", align=3),
                  label("Total", "", (-28, -36), (230, 22), 15, "#ffe27a", align=3),
@@ -171,7 +171,7 @@ def shop_page():
         [boost_row(i, c, icon, price, bi) for i, (c, icon, price, _, _) in enumerate(BOOSTS)])
     panel_up = ui("PanelUpgrades", full(), active=False,
                   children=[upgrade_row(i, c, icon, up) for i, (c, icon, _, _) in enumerate(UPGRADES)])
-    return ui(root, full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 4}, fields,
+    return ui(root, full(), canvas(4), fields,
               active=False, comment="The shop: boosts and the mystery box on one tab, the six upgrades on the other.",
               children=[ui("Back", full(), image("#0b1f4d", ray=True)),
                         ui("Glow", rect((0, 80), (700, 700)), image([0.3, 0.45, 1, 0.12], "glow.png")),
@@ -226,7 +226,7 @@ def hero_page():
               "iconHeroSale": root + "/SaleHero", "iconSkisSale": root + "/SaleSkis",
               "pointShowHero": [0, 1.5, 6.2], "pointShowSkis": [0, 1.4, 6.4],
               "scaleShowHero": 0.55, "scaleShowSkis": 0.55}
-    return ui(root, full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 4}, fields,
+    return ui(root, full(), canvas(4), fields,
               active=False, comment="Characters and hoverboards: the preview turns in the world between the top and "
                                     "the bottom panels.",
               children=[ui("TopBand", rect((0, 0), (0, 146), (0, 1), (1, 1), pivot=(0.5, 1)),
@@ -285,7 +285,7 @@ def box_page():
               "textKey": root + "/Keys/TextKey", "textCoin": root + "/Coins/TextCoin", "textBox": root + "/Boxes/TextBox",
               "textStatus": root + "/Status", "textTitleItem": root + "/Prize/Title", "textNoteItem": root + "/Prize/Note",
               "textHeading": root + "/Title", "burst": root + "/Burst", "timeCreateItem": 0.5}
-    return ui(root, full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 4}, fields,
+    return ui(root, full(), canvas(4), fields,
               active=False, comment="The mystery box: tap to burst it open; the prize shows with its amount and note.",
               children=[ui("TopBand", rect((0, 0), (0, 150), (0, 1), (1, 1), pivot=(0.5, 1)),
                            image([0.04, 0.1, 0.3, 0.78])),
@@ -328,7 +328,7 @@ def free_dialog(name, kind, icon, title):
 
 
 def free_dialogs():
-    return ui("FreeDialogs", full(), {"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 7},
+    return ui("FreeDialogs", full(), canvas(7),
               comment="The free keys and free boards dialogs, opened by the menu's + buttons.",
               children=[free_dialog("DialogGetKeys", "CooldownKey", "bonus_key.png", "GET KEYS"),
                         free_dialog("DialogGetSkis", "CooldownSkis", "bonus_hoverboard.png", "GET HOVERBOARD")])

@@ -1,6 +1,6 @@
 """The social dialogs of the main page (share, invite, rate, the login and friends with their
 code pad) and the social controller, in the menu's style. Called by pagegen.py's wire_scene."""
-from pagegen import ui, rect, full, image, text, label, pill, dim, box, dialog_animator, button
+from pagegen import canvas, ui, rect, full, image, text, label, pill, dim, box, dialog_animator, button
 
 ALPHABET = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"  # the friend codes' letters, as the server draws them
 NAME_KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ -.'"  # the name pad's, in MessageFriendsFB::kNameKeys' order
@@ -86,7 +86,7 @@ def dialogs():
     return {
         "name": "SocialDialogs",
         "comment": "The social dialogs over the menu: share, invite, rate, friends.",
-        "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortingOrder": 7}],
+        "components": [canvas(7)],
         "children": [
             simple("DialogShare", "MessageShareFB", "SHARE", "", "SHARE NOW", "ButtonShareClick", "#2457c5",
                    comment="Sharing unlocks the shared character once."),

@@ -171,6 +171,28 @@ void TextLayout::VisualOrder(const Line& line) {
   }
 }
 
+namespace {
+
+// The box a line is laid out in. A font whose own box is far taller than its letters (Noto Sans
+// Arabic's is 2.1 em, room for stacked marks) would best-fit to about half the size of the
+// Latin text of the same label: its box is squeezed to kMaxLineBox em, ascent and descent in
+// proportion, so that its letters stay centred where they were. Latin and CJK fonts (1.2 em)
+// keep theirs.
+struct LineBox {
+  float ascent, descent, skip;  // descent below the baseline, positive
+  float height() const { return ascent + descent; }
+};
+constexpr float kMaxLineBox = 1.4f;
+
+LineBox BoxOf(const FontSize& fs) {
+  const float a = static_cast<float>(fs.ascent()), d = static_cast<float>(-fs.descent());
+  const float most = kMaxLineBox * static_cast<float>(fs.pixelSize());
+  const float k = a + d > most ? most / (a + d) : 1.0f;
+  return {a * k, d * k, static_cast<float>(fs.lineSkip()) * k};
+}
+
+}  // namespace
+
 TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& style, Vec2 rectSize,
                                     std::span<Quad2D> out) {
   TextLayoutResult res;
@@ -182,8 +204,8 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
     FontSize& fs = *style.font->AtSize(size);
     Measure(fs);
     if (!BreakLines(fs, rectSize.x, style.wrap)) return false;
-    float height = static_cast<float>(fs.ascent() - fs.descent()) +
-                   static_cast<float>(lines_.size() - 1) * fs.lineSkip() * style.lineSpacing;
+    const LineBox box = BoxOf(fs);
+    float height = box.height() + static_cast<float>(lines_.size() - 1) * box.skip * style.lineSpacing;
     if (height > rectSize.y + 0.01f) return false;
     for (const Line& l : lines_)
       if (l.width > rectSize.x + 0.01f) return false;
@@ -207,8 +229,9 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
   res.fontSize = size;
   res.lineCount = static_cast<int>(lines_.size());
 
-  const float lineAdvance = fs.lineSkip() * style.lineSpacing;
-  const float blockH = static_cast<float>(fs.ascent() - fs.descent()) + (lines_.size() - 1) * lineAdvance;
+  const LineBox box = BoxOf(fs);
+  const float lineAdvance = box.skip * style.lineSpacing;
+  const float blockH = box.height() + (lines_.size() - 1) * lineAdvance;
   float top = rectSize.y;
   if (style.vAlign == VAlign::middle) top = (rectSize.y + blockH) * 0.5f;
   else if (style.vAlign == VAlign::bottom) top = blockH;
@@ -223,7 +246,7 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
     else if (style.hAlign == HAlign::right) x = rectSize.x - line.width;
     x = std::round(x);
     minX = std::min(minX, x);
-    const float baseline = std::round(top - fs.ascent() - li * lineAdvance);
+    const float baseline = std::round(top - box.ascent - li * lineAdvance);
     VisualOrder(line);
     int prev = -1;
     for (int k : order_) {

@@ -129,6 +129,7 @@ constexpr float kDragThreshold = 10.0f;  // pixels before a press on a button be
 void Canvas::VisitFields(FieldVisitor& v) {
   v.Field("referenceResolution", referenceResolution);
   v.Field("matchWidthOrHeight", matchWidthOrHeight);
+  v.Field("fitReference", fitReference);
   v.Field("sortingOrder", sortingOrder);
 }
 
@@ -149,6 +150,8 @@ void Canvas::Fit(Vec2 screen) {
   screen_ = screen;
   const float lw = std::log(screen.x / referenceResolution.x), lh = std::log(screen.y / referenceResolution.y);
   scale_ = std::exp(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+  if (fitReference)
+    scale_ = std::min(scale_, std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y));
   RectTransform* rt = rectTransform();
   rt->pivot = Vec2(0.5f);
   rt->SetRootRect(screen / scale_);

@@ -16,6 +16,9 @@ class Canvas : public Behaviour {
  public:
   Vec2 referenceResolution{480.0f, 800.0f};
   float matchWidthOrHeight = 0.0f;  // 0: scale by width, 1: by height, between: a blend
+  // Never larger than the scale at which the whole reference resolution fits on the screen: a
+  // layout made for a tall screen keeps its edges in view on a wide one.
+  bool fitReference = false;
   int sortingOrder = 0;
 
   void VisitFields(FieldVisitor& v) override;

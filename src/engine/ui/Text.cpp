@@ -19,6 +19,8 @@ void Text::VisitFields(FieldVisitor& v) {
   v.Field("minSize", minSize);
   v.Field("lineSpacing", lineSpacing);
   v.Field("richText", richText);
+  v.Field("shadowColor", shadowColor);
+  v.Field("shadowOffset", shadowOffset);
 }
 
 uint64_t Text::HookSignature() const {
@@ -117,6 +119,22 @@ void Text::Draw(render::Canvas2D& out, float scale) {
   const Rect& r = rectTransform()->rect();
   const Vec2 origin(m * Vec4(r.x, r.y, 0, 1));
   const Vec2 snap = glm::round(origin) - origin;
+  const float shadowA = shadowColor.a * mul.a;
+  if (shadowA > 0) {
+    const Color32 sc = Color32::From(Color(shadowColor.r, shadowColor.g, shadowColor.b, shadowA));
+    const uint32_t packed = static_cast<uint32_t>(sc.r) | static_cast<uint32_t>(sc.g) << 8 |
+                            static_cast<uint32_t>(sc.b) << 16 | static_cast<uint32_t>(sc.a) << 24;
+    const uint32_t cols[4] = {packed, packed, packed, packed};
+    for (int i = 0; i < count_; ++i) {
+      const Quad2D& q = quads_[static_cast<size_t>(i)];
+      Vec2 pts[4], uvs[4];
+      for (int k = 0; k < 4; ++k) {
+        pts[k] = Vec2(m * Vec4(q.v[k].pos + shadowOffset, 0, 1)) + snap;
+        uvs[k] = q.v[k].uv;
+      }
+      out.DrawQuadPoints(pts, uvs, cols, UiSystem::AtlasTexture(q.page));
+    }
+  }
   for (int i = 0; i < count_; ++i) {
     const Quad2D& q = quads_[static_cast<size_t>(i)];
     Vec2 pts[4], uvs[4];

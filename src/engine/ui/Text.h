@@ -30,6 +30,10 @@ class Text : public Graphic {
   int minSize = 10;
   float lineSpacing = 1.0f;
   bool richText = true;
+  // A drop shadow under the glyphs (alpha 0: none), offset in the rect's units, so that a caption
+  // over the 3D world stays readable on a light background.
+  Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
+  Vec2 shadowOffset{1.5f, -1.5f};
 
   void VisitFields(FieldVisitor& v) override;
   void Draw(render::Canvas2D& out, float canvasScale) override;

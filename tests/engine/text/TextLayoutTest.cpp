@@ -222,6 +222,35 @@ TEST_F(TextLayoutTest, BestFitShrinksUntilTheTextFits) {
   EXPECT_EQ(last.fontSize, 40);
 }
 
+// Noto Sans Arabic's line box is 2.1 em (room for stacked marks): it is laid out in 1.4 em, so
+// that a one-line label best-fits Arabic at the size of Latin and keeps it inside, and a
+// paragraph's lines are 1.4 em apart. DejaVu's own 1.16 em stays.
+TEST_F(TextLayoutTest, AFontWithATallLineBoxFitsAndStacksByAtMostOnePointFourEm) {
+  TextStyle s;
+  s.bestFit = true;
+  s.fontSize = 28;
+  s.vAlign = VAlign::middle;
+  const Vec2 rect(400, 40);
+  Run("Double coins", rect, s);
+  EXPECT_EQ(last.fontSize, 28);
+  s.font = arabic;
+  Run("مضاعفة العملات", rect, s);
+  EXPECT_EQ(last.fontSize, 28) << "40 units hold 1.4 em of 28";
+  const Box b = Bounds();
+  EXPECT_GE(b.y0, -1) << "the letters inside the label";
+  EXPECT_LE(b.y1, rect.y + 1);
+  EXPECT_GT(b.y1 - b.y0, 0.6f * 28) << "at their full size";
+
+  s.bestFit = false;
+  s.fontSize = 32;
+  Run("انقر\nللعب", {1000, 400}, s);
+  ASSERT_EQ(last.quadCount, 2);
+  EXPECT_NEAR(quads[0].v[0].pos.y - quads[1].v[0].pos.y, std::round(1.4f * 32), 1.5) << "the lines' baselines";
+  s.font = latin;
+  Run("A\nB", {1000, 400}, s);
+  EXPECT_NEAR(quads[0].v[0].pos.y - quads[1].v[0].pos.y, latin->AtSize(32)->lineSkip(), 1.5);
+}
+
 TEST_F(TextLayoutTest, VietnameseMarksSitAboveTheirLetters) {
   Run("e\xe1\xbb\x83", {400, 100});  // "eể"
   ASSERT_EQ(last.quadCount, 2);

@@ -68,6 +68,23 @@ TEST_F(RectTransformTest, CanvasMatchesWidthHeightOrABlend) {
   }
 }
 
+TEST_F(RectTransformTest, AFittedCanvasNeverOutgrowsTheWholeReference) {
+  struct Case {
+    Vec2 screen;
+    float scale;
+  } cases[] = {{{480, 800}, 1}, {{800, 480}, 0.6f}, {{1080, 1920}, 2.25f}, {{960, 1600}, 2}, {{480, 1600}, 1}};
+  canvas->matchWidthOrHeight = 0.5f;
+  canvas->fitReference = true;
+  for (const Case& c : cases) {
+    canvas->Fit({1, 1});
+    canvas->Fit(c.screen);
+    EXPECT_NEAR(canvas->scale(), c.scale, 1e-4) << c.screen.x << "x" << c.screen.y;
+    const Rect& r = canvas->rectTransform()->rect();
+    EXPECT_GE(r.w + 1e-3f, 480) << c.screen.x << "x" << c.screen.y;
+    EXPECT_GE(r.h + 1e-3f, 800) << c.screen.x << "x" << c.screen.y;
+  }
+}
+
 TEST_F(RectTransformTest, RecomputesOnlyWhenAFieldOrTheScreenChanges) {
   GameObject* panel = Child(root, "Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   GameObject* bar = Child(panel, "Bar", {0, 1}, {1, 1}, {0, 0}, {0, 40}, {0.5f, 1});

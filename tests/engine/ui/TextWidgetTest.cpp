@@ -171,6 +171,29 @@ TEST_F(TextWidgetTest, AFullAtlasStartsOverWithWhatIsShown) {
   Font::ClearAllCaches();
 }
 
+// A shadow is each glyph once more, drawn first, moved by the offset, in its colour and faded
+// with the label; it needs no layout of its own.
+TEST_F(TextWidgetTest, AShadowDrawsEveryGlyphBehindItOffsetAndFadedWithTheLabel) {
+  label->shadowColor = Color(0, 0, 0, 0.5f);
+  label->shadowOffset = Vec2(2, -2);
+  for (float alpha : {1.0f, 0.5f}) {
+    label->color.a = alpha;
+    DrawFrame();
+    ASSERT_EQ(out.quadCount(), 18u) << alpha;
+    const auto& v = out.vertices();
+    for (size_t i = 0; i < 9 * 4; ++i) {
+      EXPECT_EQ(v[i].rgba, render::Canvas2D::Pack(Color(0, 0, 0, 0.5f * alpha))) << i;
+      EXPECT_NEAR(v[i].position.x - v[i + 36].position.x, 2, 1e-3) << i;
+      EXPECT_NEAR(v[i].position.y - v[i + 36].position.y, -2, 1e-3) << i;
+      EXPECT_EQ(v[i].uv, v[i + 36].uv) << i;
+    }
+  }
+  EXPECT_EQ(label->layoutCount(), 1);
+  label->shadowColor.a = 0;
+  DrawFrame();
+  EXPECT_EQ(out.quadCount(), 9u) << "no shadow at alpha 0";
+}
+
 TEST_F(TextWidgetTest, QuadsSitInsideTheLabelOnScreen) {
   label->alignment = TextAnchor::lowerRight;
   label->text = "Score";
