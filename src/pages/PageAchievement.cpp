@@ -5,6 +5,7 @@
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/Components.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -64,6 +65,7 @@ void PageAchievement::VisitFields(engine::FieldVisitor& v) {
   v.Field("textHighCoin", textHighCoin);
   v.Field("pointShowHero", pointShowHero);
   v.Field("scaleShowHero", scaleShowHero);
+  v.Field("viewShowHero", viewShowHero);
   v.Field("fbAvatar", fbAvatar);
   v.Field("fbName", fbName);
   v.Field("fbScore", fbScore);
@@ -230,9 +232,14 @@ void PageAchievement::CallStart() {
       HeroLink::SetupMenu(copy);
     }
     if (copy) {
-      copy->transform.SetPosition(at);
+      float yaw = 0;
+      const engine::Vec3 d = pointShowHero - viewShowHero;
+      engine::Vec3 place = PageNav::InFrontOfCamera(d.z, -d.y, d.x, &yaw);
+      if (!engine::Camera::main()) place = at;
+      copy->transform.SetPosition(place);
       copy->transform.SetLocalScale(engine::Vec3(scaleShowHero));
-      copy->transform.SetLocalEulerAngles(engine::Vec3(0, 180, 0));
+      copy->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));  // facing the camera
+      heroAt_ = place;
     }
     mainCharacter_ = copy;
   }

@@ -33,6 +33,12 @@ class PageAchievement : public engine::Behaviour {
 
   engine::ui::Text *textKey = nullptr, *textCoin = nullptr, *textHighScore = nullptr, *textHighCoin = nullptr;
   engine::Vec3 pointShowHero{0.0f};
+  // The copy keeps its place in the view wherever the camera is (the menu looks at the runner
+  // from in front, the run camera stands higher and further back): pointShowHero as seen from
+  // this camera position, looking down the track.
+  engine::Vec3 viewShowHero{0.0f, 5.2f, -10.5f};
+  // The runner the page shows (dazed after a run, idle from the menu); null before it opens.
+  engine::GameObject* shownRunner() const { return mainCharacter_; }
   float scaleShowHero = 1;
   engine::ui::Image* fbAvatar = nullptr;
   engine::ui::Text *fbName = nullptr, *fbScore = nullptr, *fbIndex = nullptr;

@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
+#include "engine/render/Components.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunDialogs.h"
 #include "chaser/EnemyController.h"
@@ -547,3 +549,41 @@ TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAf
 }
 
 }  // namespace
+
+// The results page's runner stands in the upper left of the view facing the camera, whether the
+// page opens from the menu (the camera in front of the runner) or after a run (the run camera,
+// higher and further back, where the crashed-into barrier fills the middle of the view).
+TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
+  engine::Input::SetScreenSize({480, 800});
+  auto* results = Modules::containAchievement
+                      ? Modules::GetChildGameObject(Modules::containAchievement, "MainCamera")->GetComponent<qv::PageAchievement>()
+                      : nullptr;
+  ASSERT_NE(results, nullptr);
+  auto expectShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    engine::GameObject* runner = results->shownRunner();
+    ASSERT_NE(runner, nullptr);
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vec3 s = cam->WorldToScreenPoint(runner->transform.position() + engine::Vec3(0, 1, 0));
+    EXPECT_GT(s.z, 0);
+    EXPECT_GT(s.x, 0);
+    EXPECT_LT(s.x, 240);
+    EXPECT_GT(s.y, 400) << "above the leaderboard";
+    EXPECT_LT(s.y, 800);
+    EXPECT_LT(glm::dot(runner->transform.forward(), cam->gameObject()->transform.forward()), -0.9f) << "faces the camera";
+  };
+  Seconds(0.5f);
+  page->ButtonRankingClick();
+  Frames(2);
+  expectShown("from the menu");
+  results->ButtonGoHomeClick();
+  Frames(2);
+  ASSERT_EQ(Modules::statusGame, StatusGame::menu);
+  Play();
+  Seconds(1);
+  Modules::showScorePlay = true;
+  ASSERT_TRUE(qv::StartPage(Modules::containAchievement, Modules::containMainGame));
+  Frames(2);
+  expectShown("after a run");
+}

@@ -116,7 +116,7 @@ def achievement():
         "type": "PageAchievement",
         "textKey": ui_path + "/Keys/TextKey", "textCoin": ui_path + "/Coins/TextCoin",
         "textHighScore": ui_path + "/ScoreBox/TextHighScore", "textHighCoin": ui_path + "/ScoreBox/TextHighCoin",
-        "pointShowHero": [-1.8, 4.9, 0.0], "scaleShowHero": 0.75,
+        "pointShowHero": [-1.8, 4.9, 0.0], "scaleShowHero": 0.75, "viewShowHero": [0.0, 5.2, -10.5],
         "fbAvatar": board + "/ListFriend/OwnRow/Avatar", "fbName": board + "/ListFriend/OwnRow/Name",
         "fbScore": board + "/ListFriend/OwnRow/Score", "fbIndex": board + "/ListFriend/OwnRow/Index",
         "doubleCoin": ui_path + "/ScoreBox/ButtonDoubleCoin",
