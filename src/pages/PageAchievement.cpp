@@ -213,7 +213,6 @@ void PageAchievement::CallStart() {
   if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();  // as the menu does
   engine::Transform* parent = Modules::containAchievement ? &Modules::containAchievement->transform : nullptr;
   const engine::Vec3 at = pointShowHero + engine::Vec3(0, Modules::pointHeroTerrain, 0);
-  heroAt_ = at;
   if (hero) {
     engine::GameObject* copy = engine::Instantiate(hero, parent);
     if (copy && afterRun) {
@@ -233,9 +232,11 @@ void PageAchievement::CallStart() {
     }
     if (copy) {
       float yaw = 0;
-      const engine::Vec3 d = pointShowHero - viewShowHero;
-      engine::Vec3 place = PageNav::InFrontOfCamera(d.z, -d.y, d.x, &yaw);
-      if (!engine::Camera::main()) place = at;
+      engine::Vec3 place = at;
+      if (engine::Camera::main()) {
+        const engine::Vec3 d = pointShowHero - viewShowHero;
+        place = PageNav::InFrontOfCamera(d.z, -d.y, d.x, &yaw);
+      }
       copy->transform.SetPosition(place);
       copy->transform.SetLocalScale(engine::Vec3(scaleShowHero));
       copy->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));  // facing the camera
