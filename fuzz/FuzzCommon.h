@@ -25,6 +25,8 @@ inline void Init() {
   qv::Modules::SetDefaults();
 }
 
-inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 }  // namespace qvfuzz

@@ -1,6 +1,6 @@
 // The --input script: parsed, then played to its end as the game's frames would feed it.
-#include "FuzzCommon.h"
 #include "engine/Input.h"
+#include "FuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvfuzz::Init();

@@ -1,7 +1,7 @@
 // The scene-data loader on a scene file: it builds the scene or throws SceneDataError, nothing else;
 // a scene it built then runs a few frames, so what the data set up cannot crash its behaviours.
-#include "FuzzCommon.h"
 #include "engine/Scene.h"
+#include "FuzzCommon.h"
 #include "engine/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -42,7 +42,7 @@ void CheckCleanName(std::string_view raw) {
         name.find("\xE2\x80\xA9") == std::string::npos);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -71,13 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scoresrv::CheckPost(form, post, refusal)) {
     Check(post.game == 0 && post.score >= 0 && post.score <= scoresrv::kMaxScore);
     for (int64_t c : {post.win, post.lose, post.fail}) Check(c >= 0 && c <= scoresrv::kMaxCountPerPost);
-    Check(SafeInRow(post.name) && SafeInRow(post.avatar) && SafeInRow(post.idUser) &&
-          SafeInRow(post.country));
+    Check(SafeInRow(post.name) && SafeInRow(post.avatar) && SafeInRow(post.idUser) && SafeInRow(post.country));
   } else {
     Check(refusal.status == 400 && refusal.body.starts_with("Error: "));
   }
-  for (auto kind : {scoresrv::ListKind::world, scoresrv::ListKind::country,
-                    scoresrv::ListKind::multiplayer}) {
+  for (auto kind : {scoresrv::ListKind::world, scoresrv::ListKind::country, scoresrv::ListKind::multiplayer}) {
     scoresrv::ListQuery query;
     refusal = {};
     if (scoresrv::CheckList(form, kind, 100, query, refusal))

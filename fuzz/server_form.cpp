@@ -12,10 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scoresrv::Form form;
   std::string error;
   bool ok = form.Parse(body, error);
-  if (!ok && error.empty()) __builtin_trap(); // a refusal always says why
+  if (!ok && error.empty()) __builtin_trap();  // a refusal always says why
   if (ok) {
-    for (const char* name : {"table", "idUser", "name", "avatar", "score", "country", "win", "lose",
-                             "fail", "limit"})
+    for (const char* name : {"table", "idUser", "name", "avatar", "score", "country", "win", "lose", "fail", "limit"})
       if (const std::string* v = form.Find(name); v && v->size() > body.size()) __builtin_trap();
   }
   // The same bytes as a Content-Type header.

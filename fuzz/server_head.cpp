@@ -12,7 +12,7 @@
 namespace {
 
 class NoStore final : public scoresrv::ScoreStore {
-public:
+ public:
   void Post(scoresrv::ScorePost, std::function<void(bool)> done) override { done(true); }
   bool List(const scoresrv::ListQuery& q, std::string& out) override {
     if (q.limit > 0) out = "Ann;Null;5\n";
@@ -41,7 +41,7 @@ public:
   void Close() override {}
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NoStore store;

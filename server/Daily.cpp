@@ -13,8 +13,7 @@ using nlohmann::json;
 bool ValidId(const std::string& id) {
   if (id.empty() || id.size() > 16) return false;
   for (char c : id)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-          c == '-'))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
       return false;
   return true;
 }
@@ -55,15 +54,15 @@ std::string GetString(const json& entry, const char* key, std::string& error, bo
 
 std::string Stamp(std::chrono::year_month_day day) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
   return buf;
 }
 
 std::string IsoDate(std::chrono::year_month_day day) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
   return buf;
 }
 
@@ -82,13 +81,12 @@ const T* Pick(const std::vector<T>& list, std::chrono::year_month_day day) {
   return rotation[static_cast<size_t>(((n % size) + size) % size)];
 }
 
-} // namespace
+}  // namespace
 
 bool ParseDate(const std::string& text, std::chrono::year_month_day& out) {
   int y, m, d;
   char tail;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
-    return false;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
   std::chrono::year_month_day day{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(m)),
                                   std::chrono::day(static_cast<unsigned>(d))};
   if (!day.ok()) return false;
@@ -169,8 +167,8 @@ bool LoadDaily(const std::string& path, DailyData& out, std::string& error) {
 std::string MissionOfDay(const DailyData& data, std::chrono::year_month_day day) {
   const Mission* m = Pick(data.missions, day);
   if (!m) return {};
-  return m->id + ';' + Stamp(day) + ';' + std::to_string(m->item) + ';' + std::to_string(m->count) +
-         ';' + std::to_string(m->reward) + ';' + std::to_string(m->amount);
+  return m->id + ';' + Stamp(day) + ';' + std::to_string(m->item) + ';' + std::to_string(m->count) + ';' +
+         std::to_string(m->reward) + ';' + std::to_string(m->amount);
 }
 
 std::string ChallengeOfDay(const DailyData& data, std::chrono::year_month_day day) {
@@ -180,4 +178,4 @@ std::string ChallengeOfDay(const DailyData& data, std::chrono::year_month_day da
          std::to_string(c->minAmount) + ',' + std::to_string(c->maxAmount);
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -8,23 +8,23 @@ namespace scoresrv {
 
 struct Mission {
   std::string id;
-  int item = 0;   // index of the mission item kind in the game's list
-  int count = 0;  // items to pick up in one run
-  int reward = 0; // 0 coins, 1 keys, 2 hoverboards, 3 head starts, 4 score boosters
+  int item = 0;    // index of the mission item kind in the game's list
+  int count = 0;   // items to pick up in one run
+  int reward = 0;  // 0 coins, 1 keys, 2 hoverboards, 3 head starts, 4 score boosters
   int amount = 0;
-  std::string date; // "YYYY-MM-DD": only on that day; empty = in the rotation
+  std::string date;  // "YYYY-MM-DD": only on that day; empty = in the rotation
 };
 
 struct Challenge {
   std::string id;
-  std::string word; // upper-case letters, picked up in order
+  std::string word;  // upper-case letters, picked up in order
   int reward = 0;
-  int minAmount = 0, maxAmount = 0; // amount drawn by the game in [min, max)
+  int minAmount = 0, maxAmount = 0;  // amount drawn by the game in [min, max)
   std::string date;
 };
 
 struct DailyData {
-  int itemKinds = 0; // how many mission item kinds the game knows
+  int itemKinds = 0;  // how many mission item kinds the game knows
   std::vector<Mission> missions;
   std::vector<Challenge> challenges;
 };
@@ -40,4 +40,4 @@ std::string ChallengeOfDay(const DailyData& data, std::chrono::year_month_day da
 // Parses "YYYY-MM-DD".
 bool ParseDate(const std::string& text, std::chrono::year_month_day& out);
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -26,11 +26,24 @@ size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
   unsigned char b0 = byte(i);
   size_t len;
   uint32_t min;
-  if (b0 < 0x80) { cp = b0; return 1; }
-  if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-  else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-  else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-  else return 0;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+    min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+    min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+    min = 0x10000;
+  } else
+    return 0;
   if (i + len > text.size()) return 0;
   for (size_t k = 1; k < len; ++k) {
     unsigned char b = byte(i + k);
@@ -41,7 +54,7 @@ size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
   return len;
 }
 
-} // namespace
+}  // namespace
 
 bool ValidUtf8(std::string_view text) {
   uint32_t cp;
@@ -59,8 +72,8 @@ bool CheckIdUser(std::string_view id, std::string& error) {
     return false;
   }
   for (char c : id) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '.' || c == '_' || c == ':' || c == '-';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == ':' || c == '-';
     if (!ok) {
       error = "bad idUser character";
       return false;
@@ -142,11 +155,10 @@ bool CleanFriendCode(std::string_view code, std::string& out, std::string& error
 
 bool CheckCountry(std::string_view country, std::string& error) {
   if (country == "Null") return true;
-  if (country.size() == 2 && country[0] >= 'A' && country[0] <= 'Z' && country[1] >= 'A' &&
-      country[1] <= 'Z')
+  if (country.size() == 2 && country[0] >= 'A' && country[0] <= 'Z' && country[1] >= 'A' && country[1] <= 'Z')
     return true;
   error = "bad country";
   return false;
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

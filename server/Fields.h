@@ -40,4 +40,4 @@ bool CleanFriendCode(std::string_view code, std::string& out, std::string& error
 // "Null" or two upper-case letters.
 bool CheckCountry(std::string_view country, std::string& error);
 
-} // namespace scoresrv
+}  // namespace scoresrv

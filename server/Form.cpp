@@ -33,7 +33,7 @@ bool Decode(std::string_view in, std::string& out) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Form::Parse(std::string_view body, std::string& error) {
   fields.clear();
@@ -73,10 +73,9 @@ bool IsFormContentType(std::string_view contentType) {
   std::string_view media = contentType.substr(0, semi);
   while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
   while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
-  return media.size() == kType.size() &&
-         std::equal(media.begin(), media.end(), kType.begin(), [](char a, char b) {
+  return media.size() == kType.size() && std::equal(media.begin(), media.end(), kType.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -29,14 +29,14 @@ using Parser = http::request_parser<http::string_body>;
 
 const char* StatusText(int status) {
   switch (status) {
-  case 200: return "OK";
-  case 400: return "Bad Request";
-  case 404: return "Not Found";
-  case 405: return "Method Not Allowed";
-  case 413: return "Payload Too Large";
-  case 431: return "Request Header Fields Too Large";
-  case 503: return "Service Unavailable";
-  default: return "Error";
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
+    default: return "Error";
   }
 }
 
@@ -51,8 +51,7 @@ void SetLimits(Parser& parser, const HttpOptions& options) {
 int RefusalFor(const beast::error_code& ec) {
   if (ec == http::error::body_limit) return 413;
   if (ec == http::error::header_limit) return 431;
-  if (ec.category() == make_error_code(http::error::bad_method).category() &&
-      ec != http::error::end_of_stream &&
+  if (ec.category() == make_error_code(http::error::bad_method).category() && ec != http::error::end_of_stream &&
       ec != http::error::partial_message)
     return 400;
   return 0;
@@ -60,11 +59,9 @@ int RefusalFor(const beast::error_code& ec) {
 
 std::string_view SV(beast::string_view s) { return {s.data(), s.size()}; }
 
-std::string_view PathOf(std::string_view target) {
-  return target.substr(0, target.find('?'));
-}
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
-} // namespace
+}  // namespace
 
 class Session;
 
@@ -81,18 +78,20 @@ struct HttpServer::Impl {
   std::optional<net::steady_timer> backoff;
   std::atomic<bool> stopping{false};
 
-  std::mutex mutex; // guards what follows
+  std::mutex mutex;  // guards what follows
   size_t open = 0;
   std::unordered_map<std::string, size_t> perAddress;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
-public:
+ public:
   enum class State { waiting, head, body, handling, writing };
 
   Session(HttpServer::Impl& server, tcp::socket socket, std::string address)
-      : server(server), stream(std::move(socket)), address(std::move(address)),
+      : server(server),
+        stream(std::move(socket)),
+        address(std::move(address)),
         buffer(server.options.maxHead + server.options.maxBody + 4096) {}
   ~Session() { server.Release(this, address); }
 
@@ -105,7 +104,7 @@ public:
 
   auto executor() { return stream.get_executor(); }
 
-private:
+ private:
   void NextRequest(bool first) {
     if (server.stopping) return Close();
     state = State::waiting;
@@ -114,21 +113,18 @@ private:
     // A request already in the buffer (pipelined), or the first one: read its head at once.
     if (first || buffer.size() > 0) return ReadHead();
     stream.expires_after(server.options.keepAlive);
-    stream.async_read_some(buffer.prepare(1024),
-                           [self = shared_from_this()](beast::error_code ec, size_t n) {
-                             if (ec) return self->Close();
-                             self->buffer.commit(n);
-                             self->ReadHead();
-                           });
+    stream.async_read_some(buffer.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->Close();
+      self->buffer.commit(n);
+      self->ReadHead();
+    });
   }
 
   void ReadHead() {
     state = State::head;
     stream.expires_after(server.options.headTimeout);
     http::async_read_header(stream, buffer, *parser,
-                            [self = shared_from_this()](beast::error_code ec, size_t) {
-                              self->OnHead(ec);
-                            });
+                            [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHead(ec); });
   }
 
   void OnHead(beast::error_code ec) {
@@ -173,16 +169,13 @@ private:
     stream.expires_never();
     auto& req = parser->get();
     keepAlive = req.keep_alive() && server.options.keepAlive.count() > 0;
-    Request request{SV(req.method_string()), PathOf(SV(req.target())),
-                    SV(req[http::field::content_type]), req.body()};
+    Request request{SV(req.method_string()), PathOf(SV(req.target())), SV(req[http::field::content_type]), req.body()};
     // The reply may come from the store's thread; it is written on this connection's strand,
     // and the work guard keeps the threads serving until it is.
-    auto work = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(
-        server.ioc.get_executor());
+    auto work = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(server.ioc.get_executor());
     server.handler(request, [self = shared_from_this(), work](Reply reply) {
-      net::dispatch(self->executor(), [self, work, reply = std::move(reply)]() mutable {
-        self->Write(std::move(reply));
-      });
+      net::dispatch(self->executor(),
+                    [self, work, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
   }
 
@@ -227,17 +220,16 @@ private:
 
   void Drain(size_t dropped) {
     if (dropped > (256u << 10)) return stream.close();
-    stream.async_read_some(buffer.prepare(4096),
-                           [self = shared_from_this(), dropped](beast::error_code ec, size_t n) {
-                             if (ec) return self->stream.close(); // the client's end, or time up
-                             self->Drain(dropped + n);
-                           });
+    stream.async_read_some(buffer.prepare(4096), [self = shared_from_this(), dropped](beast::error_code ec, size_t n) {
+      if (ec) return self->stream.close();  // the client's end, or time up
+      self->Drain(dropped + n);
+    });
   }
 
   HttpServer::Impl& server;
   beast::tcp_stream stream;
   std::string address;
-  beast::flat_buffer buffer; // bounded: a head and a body at their limits, and a little more
+  beast::flat_buffer buffer;  // bounded: a head and a body at their limits, and a little more
   std::optional<Parser> parser;
   State state = State::waiting;
   bool keepAlive = false;
@@ -339,8 +331,8 @@ void HttpServer::Stop() {
   });
 }
 
-bool ParseRequest(std::string_view bytes, const HttpOptions& options, std::string& method,
-                  std::string& path, std::string& contentType, std::string& body, int& status) {
+bool ParseRequest(std::string_view bytes, const HttpOptions& options, std::string& method, std::string& path,
+                  std::string& contentType, std::string& body, int& status) {
   Parser parser;
   SetLimits(parser, options);
   parser.eager(true);
@@ -369,4 +361,4 @@ bool ParseRequest(std::string_view bytes, const HttpOptions& options, std::strin
   return true;
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -15,20 +15,20 @@ namespace scoresrv {
 
 struct HttpOptions {
   std::string host = "127.0.0.1";
-  int port = 0; // 0: any free port
+  int port = 0;  // 0: any free port
   int threads = 2;
   size_t maxBody = 4096;
-  size_t maxHead = 8192; // request line and headers
-  std::chrono::milliseconds headTimeout{5000};  // from the first byte of a request to its blank line
-  std::chrono::milliseconds bodyTimeout{5000};  // the whole body
-  std::chrono::milliseconds writeTimeout{5000}; // the whole reply
-  std::chrono::milliseconds keepAlive{2000};    // idle between requests; 0: one request each
+  size_t maxHead = 8192;                         // request line and headers
+  std::chrono::milliseconds headTimeout{5000};   // from the first byte of a request to its blank line
+  std::chrono::milliseconds bodyTimeout{5000};   // the whole body
+  std::chrono::milliseconds writeTimeout{5000};  // the whole reply
+  std::chrono::milliseconds keepAlive{2000};     // idle between requests; 0: one request each
   size_t maxConnections = 4096;
   size_t maxPerAddress = 64;
 };
 
 class HttpServer {
-public:
+ public:
   using Handler = std::function<void(const Request&, std::function<void(Reply)>)>;
 
   HttpServer(HttpOptions options, Handler handler);
@@ -48,14 +48,14 @@ public:
 
   struct Impl;
 
-private:
+ private:
   std::unique_ptr<Impl> impl;
 };
 
 // What the server reads of one request, from raw bytes: the head, checked with the server's
 // limits, and the body it would hand on. False for what the server refuses; `status` says how
 // (400, 413, 431), 0 when the bytes end before the request does. For tests and fuzzing.
-bool ParseRequest(std::string_view bytes, const HttpOptions& options, std::string& method,
-                  std::string& path, std::string& contentType, std::string& body, int& status);
+bool ParseRequest(std::string_view bytes, const HttpOptions& options, std::string& method, std::string& path,
+                  std::string& contentType, std::string& body, int& status);
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -3,8 +3,8 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -52,17 +52,21 @@ CREATE TABLE IF NOT EXISTS friends(
 
 // The social statements, prepared on the social connection.
 constexpr std::pair<const char*, const char*> kSocialSql[] = {
-    {"login_update", "UPDATE players SET name = $3, avatar = $4 WHERE id_user = $1 AND "
-                     "token_hash = $2 RETURNING code"},
-    {"login_insert", "INSERT INTO players(id_user, token_hash, code, name, avatar) "
-                     "VALUES($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING code"},
+    {"login_update",
+     "UPDATE players SET name = $3, avatar = $4 WHERE id_user = $1 AND "
+     "token_hash = $2 RETURNING code"},
+    {"login_insert",
+     "INSERT INTO players(id_user, token_hash, code, name, avatar) "
+     "VALUES($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING code"},
     {"player_known", "SELECT 1 FROM players WHERE id_user = $1"},
-    {"auth", "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f WHERE "
-             "f.id_user = $1 AND f.invited) FROM players WHERE id_user = $1"},
+    {"auth",
+     "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f WHERE "
+     "f.id_user = $1 AND f.invited) FROM players WHERE id_user = $1"},
     {"by_code", "SELECT id_user, code, name, avatar FROM players WHERE code = $1"},
     // Both ways in one statement, so a friendship is never half made.
-    {"befriend", "INSERT INTO friends(id_user, friend, invited) VALUES($1, $2, false), "
-                 "($2, $1, true) ON CONFLICT DO NOTHING"},
+    {"befriend",
+     "INSERT INTO friends(id_user, friend, invited) VALUES($1, $2, false), "
+     "($2, $1, true) ON CONFLICT DO NOTHING"},
     {"friend_scores",
      "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
      "ON s.game = $1::int AND s.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
@@ -129,7 +133,7 @@ void AppendText(std::string& a, const std::string& v) {
   a.push_back('"');
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::string& error) {
   std::unique_ptr<PostgresStore> store(new PostgresStore());
@@ -143,13 +147,11 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
   PGconn* reader = store->Connect(false, error);
   if (!reader) return nullptr;
   store->idleReaders.push_back(reader);
-  for (PGconn* db : store->writeDbs)
-    store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
+  for (PGconn* db : store->writeDbs) store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
   store->socialDb = store->Connect(false, error);
   if (!store->socialDb) return nullptr;
   for (const auto& [name, sql] : kSocialSql)
-    if (!Ok(PQprepare(store->socialDb, name, sql, 0, nullptr), &error, store->socialDb))
-      return nullptr;
+    if (!Ok(PQprepare(store->socialDb, name, sql, 0, nullptr), &error, store->socialDb)) return nullptr;
   for (int i = 0; i < kReaders; ++i) store->readers.emplace_back([s = store.get()] { s->ReaderLoop(); });
   return store;
 }
@@ -172,7 +174,8 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
     return nullptr;
   }
   // "already exists, skipping" and the like are not worth a line on stderr.
-  PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      db, [](void*, const char*) {}, nullptr);
   bool ok = !writer || (Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&
                         Ok(PQexec(db, "COMMIT"), &error, db));
   ok = ok && Prepare(db, writer, error);
@@ -249,13 +252,11 @@ void PostgresStore::WriterLoop(PGconn* db) {
       continue;
     }
     // One bad post must not fail the others: try them one by one.
-    for (size_t i = 0; i < batch.size(); ++i)
-      batch[i].done(batch.size() > 1 && CommitBatch(db, batch, i, 1));
+    for (size_t i = 0; i < batch.size(); ++i) batch[i].done(batch.size() > 1 && CommitBatch(db, batch, i, 1));
   }
 }
 
-bool PostgresStore::CommitBatch(PGconn* db, const std::vector<Job>& batch, size_t first,
-                                size_t count) {
+bool PostgresStore::CommitBatch(PGconn* db, const std::vector<Job>& batch, size_t first, size_t count) {
   // One row per player, as if the posts had been applied one after another: the last profile,
   // the best score, the counters added up.
   std::map<std::tuple<int, std::string_view>, ScorePost> merged;
@@ -353,8 +354,7 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
     }
     std::string error;
     if (!db && !(db = Connect(false, error))) return false;
-    PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr,
-                                 nullptr, 0);
+    PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr, nullptr, 0);
     bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     if (ok) {
       for (int row = 0, rows = PQntuples(r); row < rows; ++row) {
@@ -381,8 +381,7 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
 
 void PostgresStore::PgResultFree::operator()(PGresult* r) const { PQclear(r); }
 
-PostgresStore::Result PostgresStore::Social(const char* name,
-                                            std::initializer_list<const char*> values,
+PostgresStore::Result PostgresStore::Social(const char* name, std::initializer_list<const char*> values,
                                             std::string& error) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
@@ -392,24 +391,22 @@ PostgresStore::Result PostgresStore::Social(const char* name,
       for (const auto& [n, sql] : kSocialSql)
         if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) return nullptr;
     }
-    Result r(PQexecPrepared(socialDb, name, static_cast<int>(values.size()), values.begin(),
-                            nullptr, nullptr, 0));
+    Result r(PQexecPrepared(socialDb, name, static_cast<int>(values.size()), values.begin(), nullptr, nullptr, 0));
     ExecStatusType s = PQresultStatus(r.get());
     if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return r;
     error = PQerrorMessage(socialDb);
-    if (PQstatus(socialDb) == CONNECTION_OK) return nullptr; // the statement failed, not the link
+    if (PQstatus(socialDb) == CONNECTION_OK) return nullptr;  // the statement failed, not the link
   }
   return nullptr;
 }
 
-SocialResult PostgresStore::Login(const std::string& idUser, const std::string& oldHash,
-                                  const std::string& newHash, const SocialPlayer& profile,
-                                  SocialPlayer& out) {
+SocialResult PostgresStore::Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
+                                  const SocialPlayer& profile, SocialPlayer& out) {
   std::lock_guard lock(socialMutex);
   std::string error;
   if (!oldHash.empty()) {
-    Result r = Social("login_update", {idUser.c_str(), oldHash.c_str(), profile.name.c_str(),
-                                       profile.avatar.c_str()}, error);
+    Result r =
+        Social("login_update", {idUser.c_str(), oldHash.c_str(), profile.name.c_str(), profile.avatar.c_str()}, error);
     if (!r) return SocialResult::error;
     if (PQntuples(r.get()) == 0) return SocialResult::refused;
     out = {PQgetvalue(r.get(), 0, 0), profile.name, profile.avatar};
@@ -418,8 +415,9 @@ SocialResult PostgresStore::Login(const std::string& idUser, const std::string& 
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string code = NewFriendCode();
     if (code.empty()) return SocialResult::error;
-    Result r = Social("login_insert", {idUser.c_str(), newHash.c_str(), code.c_str(),
-                                       profile.name.c_str(), profile.avatar.c_str()}, error);
+    Result r =
+        Social("login_insert",
+               {idUser.c_str(), newHash.c_str(), code.c_str(), profile.name.c_str(), profile.avatar.c_str()}, error);
     if (!r) return SocialResult::error;
     if (PQntuples(r.get()) == 1) {
       out = {code, profile.name, profile.avatar};
@@ -432,8 +430,7 @@ SocialResult PostgresStore::Login(const std::string& idUser, const std::string& 
   return SocialResult::error;
 }
 
-SocialResult PostgresStore::Auth(const std::string& idUser, const std::string& hash,
-                                 SocialPlayer* me) {
+SocialResult PostgresStore::Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) {
   std::lock_guard lock(socialMutex);
   std::string error;
   Result r = Social("auth", {idUser.c_str()}, error);
@@ -446,8 +443,7 @@ SocialResult PostgresStore::Auth(const std::string& idUser, const std::string& h
   return SocialResult::ok;
 }
 
-SocialResult PostgresStore::AddFriend(const std::string& idUser, const std::string& code,
-                                      SocialPlayer& friendOut) {
+SocialResult PostgresStore::AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) {
   std::lock_guard lock(socialMutex);
   std::string error;
   Result r = Social("by_code", {code.c_str()}, error);
@@ -460,18 +456,17 @@ SocialResult PostgresStore::AddFriend(const std::string& idUser, const std::stri
   return SocialResult::ok;
 }
 
-bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self, bool friends,
-                                 int limit, std::vector<FriendScore>& out) {
+bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
+                                 std::vector<FriendScore>& out) {
   std::lock_guard lock(socialMutex);
   std::string error, g = std::to_string(game), l = std::to_string(limit);
-  Result r = Social("friend_scores", {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f",
-                                      friends ? "t" : "f"}, error);
+  Result r =
+      Social("friend_scores", {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f", friends ? "t" : "f"}, error);
   if (!r) return false;
   for (int row = 0, rows = PQntuples(r.get()); row < rows; ++row)
-    out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1),
-                    PQgetvalue(r.get(), row, 2)},
+    out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1), PQgetvalue(r.get(), row, 2)},
                    std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10)});
   return true;
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -20,7 +20,7 @@ struct pg_result;
 namespace scoresrv {
 
 class PostgresStore final : public ScoreStore {
-public:
+ public:
   static std::unique_ptr<PostgresStore> Open(const Options& options, std::string& error);
   ~PostgresStore() override;
 
@@ -28,19 +28,17 @@ public:
   bool List(const ListQuery& query, std::string& out) override;
   // On the reader threads: a list waits on the database there, not on an HTTP thread.
   void ListAsync(ListQuery query, std::function<void(bool, std::string)> done) override;
-  SocialResult Login(const std::string& idUser, const std::string& oldHash,
-                     const std::string& newHash, const SocialPlayer& profile,
-                     SocialPlayer& out) override;
+  SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
+                     const SocialPlayer& profile, SocialPlayer& out) override;
   SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
-  SocialResult AddFriend(const std::string& idUser, const std::string& code,
-                         SocialPlayer& friendOut) override;
+  SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) override;
   bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                     std::vector<FriendScore>& out) override;
   // On the reader threads, as lists are.
   void Defer(std::function<void()> job) override;
   void Close() override;
 
-private:
+ private:
   struct Job {
     ScorePost post;
     std::function<void(bool)> done;
@@ -86,4 +84,4 @@ private:
   pg_conn* socialDb = nullptr;
 };
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -17,8 +17,8 @@ size_t TimeStamp(char* buf, size_t size) {
   std::tm tm;
   gmtime_r(&t, &tm);
   int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  int n = std::snprintf(buf, size, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                        tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  int n = std::snprintf(buf, size, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                        tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
@@ -37,7 +37,7 @@ void WriteLine(std::string& line) {
   (void)ignored;
 }
 
-} // namespace
+}  // namespace
 
 void LogRequest(std::string_view peer, std::string_view method, std::string_view path, int status,
                 std::string_view replyBody, std::chrono::steady_clock::duration taken) {
@@ -52,8 +52,7 @@ void LogRequest(std::string_view peer, std::string_view method, std::string_view
   line.push_back(' ');
   AppendSafe(line, path, 128);
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(taken).count();
-  int n = std::snprintf(buf, sizeof buf, " %d %zuB %lldus", status, replyBody.size(),
-                        static_cast<long long>(us));
+  int n = std::snprintf(buf, sizeof buf, " %d %zuB %lldus", status, replyBody.size(), static_cast<long long>(us));
   if (n > 0) line.append(buf, static_cast<size_t>(n));
   // Our own refusals say why; that text is ours, not the client's.
   if (status >= 400 && replyBody.starts_with("Error: ")) {
@@ -73,4 +72,4 @@ void LogLine(std::string_view text) {
   WriteLine(line);
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

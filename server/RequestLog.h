@@ -11,4 +11,4 @@ void LogRequest(std::string_view peer, std::string_view method, std::string_view
 // Free-form server lines (start, stop, errors).
 void LogLine(std::string_view text);
 
-} // namespace scoresrv
+}  // namespace scoresrv

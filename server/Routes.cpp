@@ -58,7 +58,7 @@ bool NeedCount(const Form& form, const char* name, int64_t max, Reply& refusal, 
   return true;
 }
 
-} // namespace
+}  // namespace
 
 bool CheckPost(const Form& form, ScorePost& post, Reply& refusal) {
   std::string error;
@@ -67,8 +67,8 @@ bool CheckPost(const Form& form, ScorePost& post, Reply& refusal) {
   if (!(id = Need(form, "idUser", refusal)) || !(name = Need(form, "name", refusal)) ||
       !(avatar = Need(form, "avatar", refusal)) || !(country = Need(form, "country", refusal)))
     return false;
-  if (!CheckIdUser(*id, error) || !CleanName(*name, post.name, error) ||
-      !CheckAvatar(*avatar, error) || !CheckCountry(*country, error)) {
+  if (!CheckIdUser(*id, error) || !CleanName(*name, post.name, error) || !CheckAvatar(*avatar, error) ||
+      !CheckCountry(*country, error)) {
     refusal = Refused(error);
     return false;
   }
@@ -85,8 +85,7 @@ bool CheckPost(const Form& form, ScorePost& post, Reply& refusal) {
 
 bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, Reply& refusal) {
   int64_t limit;
-  if (!NeedGame(form, refusal, query.game) || !NeedCount(form, "limit", 1000000, refusal, limit))
-    return false;
+  if (!NeedGame(form, refusal, query.game) || !NeedCount(form, "limit", 1000000, refusal, limit)) return false;
   std::string error;
   if (kind == ListKind::country) {
     const std::string* c = Need(form, "country", refusal);
@@ -138,12 +137,9 @@ enum class Script { post, world, country, multiplayer, mission, challenge };
 
 bool FindScript(std::string_view path, Script& script) {
   static constexpr std::pair<std::string_view, Script> kScripts[] = {
-      {"/PostScoreQV.php", Script::post},
-      {"/GetScoreQV.php", Script::world},
-      {"/GetScoreCountryQV.php", Script::country},
-      {"/GetDataMultiplayerQV.php", Script::multiplayer},
-      {"/GetMissions.php", Script::mission},
-      {"/GetChallenge.php", Script::challenge},
+      {"/PostScoreQV.php", Script::post},          {"/GetScoreQV.php", Script::world},
+      {"/GetScoreCountryQV.php", Script::country}, {"/GetDataMultiplayerQV.php", Script::multiplayer},
+      {"/GetMissions.php", Script::mission},       {"/GetChallenge.php", Script::challenge},
   };
   for (const auto& [p, s] : kScripts)
     if (p == path) {
@@ -153,7 +149,7 @@ bool FindScript(std::string_view path, Script& script) {
   return false;
 }
 
-} // namespace
+}  // namespace
 
 void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Reply)> done) {
   Script script = Script::post;
@@ -169,37 +165,36 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
     return;
   }
   switch (script) {
-  case Script::post: {
-    ScorePost post;
-    if (!CheckPost(form, post, refusal)) return done(std::move(refusal));
-    std::string idUser = post.idUser;
-    CheckPostToken(ctx, form, idUser, std::move(done),
-                   [store = ctx.store, post = std::move(post)](std::function<void(Reply)> done) mutable {
-                     // Answered "Done" only once committed.
-                     store->Post(std::move(post), [done = std::move(done)](bool stored) {
-                       done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
+    case Script::post: {
+      ScorePost post;
+      if (!CheckPost(form, post, refusal)) return done(std::move(refusal));
+      std::string idUser = post.idUser;
+      CheckPostToken(ctx, form, idUser, std::move(done),
+                     [store = ctx.store, post = std::move(post)](std::function<void(Reply)> done) mutable {
+                       // Answered "Done" only once committed.
+                       store->Post(std::move(post), [done = std::move(done)](bool stored) {
+                         done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
+                       });
                      });
-                   });
-    return;
-  }
-  case Script::world:
-  case Script::country:
-  case Script::multiplayer: {
-    ListKind kind = script == Script::world     ? ListKind::world
-                    : script == Script::country ? ListKind::country
-                                                : ListKind::multiplayer;
-    ListQuery query;
-    if (!CheckList(form, kind, ctx.maxRows, query, refusal)) return done(std::move(refusal));
-    if (query.limit <= 0) return done({200, "null"});
-    ctx.store->ListAsync(std::move(query), [done = std::move(done)](bool ok, std::string rows) {
-      if (!ok) return done({503, "Error: storage"});
-      done({200, rows.empty() ? std::string("null") : std::move(rows)});
-    });
-    return;
-  }
-  case Script::mission:
-  case Script::challenge:
-    return done(GetDaily(ctx, script == Script::mission, form));
+      return;
+    }
+    case Script::world:
+    case Script::country:
+    case Script::multiplayer: {
+      ListKind kind = script == Script::world     ? ListKind::world
+                      : script == Script::country ? ListKind::country
+                                                  : ListKind::multiplayer;
+      ListQuery query;
+      if (!CheckList(form, kind, ctx.maxRows, query, refusal)) return done(std::move(refusal));
+      if (query.limit <= 0) return done({200, "null"});
+      ctx.store->ListAsync(std::move(query), [done = std::move(done)](bool ok, std::string rows) {
+        if (!ok) return done({503, "Error: storage"});
+        done({200, rows.empty() ? std::string("null") : std::move(rows)});
+      });
+      return;
+    }
+    case Script::mission:
+    case Script::challenge: return done(GetDaily(ctx, script == Script::mission, form));
   }
 }
 
@@ -209,4 +204,4 @@ int GameTableIndex(std::string_view table) {
   return -1;
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

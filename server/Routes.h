@@ -15,17 +15,17 @@ namespace scoresrv {
 struct RouteContext {
   ScoreStore* store = nullptr;
   DailyData daily;
-  int maxRows = 100;                                  // rows per list, whatever "limit" asks
-  std::optional<std::chrono::year_month_day> fixedDay; // else the server's local date
+  int maxRows = 100;                                    // rows per list, whatever "limit" asks
+  std::optional<std::chrono::year_month_day> fixedDay;  // else the server's local date
 };
 
 struct Request {
-  std::string_view method, path, contentType, body; // path without the query
+  std::string_view method, path, contentType, body;  // path without the query
 };
 
 struct Reply {
   int status = 200;
-  std::string body; // sent as text/plain; charset=utf-8
+  std::string body;  // sent as text/plain; charset=utf-8
 };
 
 class Form;
@@ -41,4 +41,4 @@ void HandleRequest(RouteContext& context, const Request& request, std::function<
 // The game tables the score scripts accept; the index is the stored game id.
 int GameTableIndex(std::string_view table);
 
-} // namespace scoresrv
+}  // namespace scoresrv

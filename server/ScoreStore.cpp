@@ -14,4 +14,4 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const Options& options, std::string
   return SqliteStore::Open(options, error);
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

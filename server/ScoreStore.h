@@ -13,7 +13,7 @@ namespace scoresrv {
 // device identity ever leaves the server.
 struct SocialPlayer {
   std::string code, name, avatar;
-  int64_t invited = 0; // players who added this one by its code (filled by Auth only)
+  int64_t invited = 0;  // players who added this one by its code (filled by Auth only)
 };
 
 struct FriendScore {
@@ -24,7 +24,7 @@ struct FriendScore {
 enum class SocialResult { ok, noLogin, refused, unknownCode, error };
 
 struct ScorePost {
-  int game = 0; // index into the fixed list of game tables
+  int game = 0;  // index into the fixed list of game tables
   std::string idUser, name, avatar, country;
   int64_t score = 0, win = 0, lose = 0, fail = 0;
 };
@@ -34,17 +34,17 @@ enum class ListKind { world, country, multiplayer };
 struct ListQuery {
   ListKind kind = ListKind::world;
   int game = 0;
-  std::string country; // the country list's
-  std::string skipId;  // the player whose row is left out; none when empty
+  std::string country;  // the country list's
+  std::string skipId;   // the player whose row is left out; none when empty
   int limit = 0;
 };
 
 class ScoreStore {
-public:
+ public:
   struct Options {
-    std::string db;        // a file path, or a postgresql:// (postgres://) URI
-    bool syncFull = false; // SQLite: fsync every commit; NORMAL survives a crashed process
-    size_t maxBatch = 256; // posts committed together
+    std::string db;         // a file path, or a postgresql:// (postgres://) URI
+    bool syncFull = false;  // SQLite: fsync every commit; NORMAL survives a crashed process
+    size_t maxBatch = 256;  // posts committed together
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);
@@ -72,16 +72,13 @@ public:
   //
   // First login of `idUser` (`oldHash` empty) stores `newHash` and a fresh code; a later one
   // must bring the stored hash (`oldHash`) and only updates the profile. `out` is the player.
-  virtual SocialResult Login(const std::string& idUser, const std::string& oldHash,
-                             const std::string& newHash, const SocialPlayer& profile,
-                             SocialPlayer& out) = 0;
+  virtual SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
+                             const SocialPlayer& profile, SocialPlayer& out) = 0;
   // ok with `me` filled, noLogin when the identity never logged in, refused on a wrong hash.
-  virtual SocialResult Auth(const std::string& idUser, const std::string& hash,
-                            SocialPlayer* me) = 0;
+  virtual SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) = 0;
   // Both become each other's friends. unknownCode when no player has `code`; refused for the
   // player's own code.
-  virtual SocialResult AddFriend(const std::string& idUser, const std::string& code,
-                                 SocialPlayer& friendOut) = 0;
+  virtual SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) = 0;
   // The best scores in `game` of the player (`self`) and of their friends (`friends`), best
   // first, at most `limit`; only players with a stored score.
   virtual bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
@@ -94,4 +91,4 @@ public:
   virtual void Close() = 0;
 };
 
-} // namespace scoresrv
+}  // namespace scoresrv

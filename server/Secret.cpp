@@ -17,7 +17,7 @@ std::string Hex(const unsigned char* bytes, size_t n) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string NewToken() {
   unsigned char bytes[kTokenChars / 2];
@@ -41,4 +41,4 @@ std::string TokenHash(std::string_view token) {
   return Hex(digest, n);
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -46,24 +46,24 @@ void WithLogin(RouteContext& ctx, const Form& form, std::function<void(Reply)> d
   ctx.store->Defer([store = ctx.store, idUser, hash, done = std::move(done), then = std::move(then)]() mutable {
     SocialPlayer me;
     switch (store->Auth(idUser, hash, &me)) {
-    case SocialResult::ok: return then(idUser, me, done);
-    case SocialResult::noLogin: return done(Refused(403, "not logged in"));
-    case SocialResult::error: return done(StorageError());
-    default: return done(Refused(403, "wrong token"));
+      case SocialResult::ok: return then(idUser, me, done);
+      case SocialResult::noLogin: return done(Refused(403, "not logged in"));
+      case SocialResult::error: return done(StorageError());
+      default: return done(Refused(403, "wrong token"));
     }
   });
 }
 
 void Login(RouteContext& ctx, const Form& form, std::function<void(Reply)> done) {
   Reply refusal;
-  const std::string *id = form.Find("idUser"), *name = form.Find("name"),
-                    *avatar = form.Find("avatar"), *token = form.Find("token");
+  const std::string *id = form.Find("idUser"), *name = form.Find("name"), *avatar = form.Find("avatar"),
+                    *token = form.Find("token");
   if (!id || !name || !avatar)
     return done(Refused(400, std::string("missing field ") + (!id ? "idUser" : !name ? "name" : "avatar")));
   SocialPlayer profile;
   std::string error;
-  if (!CheckIdUser(*id, error) || !CleanName(*name, profile.name, error) ||
-      !CheckAvatar(*avatar, error) || (token && !CheckToken(*token, error)))
+  if (!CheckIdUser(*id, error) || !CleanName(*name, profile.name, error) || !CheckAvatar(*avatar, error) ||
+      (token && !CheckToken(*token, error)))
     return done(Refused(400, error));
   profile.avatar = *avatar;
   std::string oldHash, newToken, newHash;
@@ -74,20 +74,17 @@ void Login(RouteContext& ctx, const Form& form, std::function<void(Reply)> done)
     newHash = TokenHash(newToken);
   }
   if (oldHash.empty() && newHash.empty()) return done(StorageError());
-  ctx.store->Defer([store = ctx.store, idUser = *id, oldHash, newHash, newToken, profile,
-                    done = std::move(done)] {
+  ctx.store->Defer([store = ctx.store, idUser = *id, oldHash, newHash, newToken, profile, done = std::move(done)] {
     SocialPlayer me;
     switch (store->Login(idUser, oldHash, newHash, profile, me)) {
-    case SocialResult::ok: {
-      json reply = PlayerJson(me);
-      // The token is sent once, at the first login, and kept by the game alone.
-      if (!newToken.empty()) reply["token"] = newToken;
-      return done(Json(reply));
-    }
-    case SocialResult::error: return done(StorageError());
-    default:
-      return done(Refused(403, oldHash.empty() ? "this player has a login: send its token"
-                                               : "wrong token"));
+      case SocialResult::ok: {
+        json reply = PlayerJson(me);
+        // The token is sent once, at the first login, and kept by the game alone.
+        if (!newToken.empty()) reply["token"] = newToken;
+        return done(Json(reply));
+      }
+      case SocialResult::error: return done(StorageError());
+      default: return done(Refused(403, oldHash.empty() ? "this player has a login: send its token" : "wrong token"));
     }
   });
 }
@@ -97,21 +94,21 @@ void AddFriend(RouteContext& ctx, const Form& form, std::function<void(Reply)> d
   if (!raw) return done(Refused(400, "missing field code"));
   std::string code, error;
   if (!CleanFriendCode(*raw, code, error)) return done(Refused(400, error));
-  WithLogin(ctx, form, std::move(done),
-            [store = ctx.store, code](const std::string& idUser, const SocialPlayer&,
-                                      std::function<void(Reply)>& done) {
-              SocialPlayer other;
-              switch (store->AddFriend(idUser, code, other)) {
-              case SocialResult::ok: {
-                json reply = PlayerJson(other);
-                reply["success"] = true;
-                return done(Json(reply));
-              }
-              case SocialResult::unknownCode: return done(Refused(404, "no player has that friend code"));
-              case SocialResult::refused: return done(Refused(400, "that is your own friend code"));
-              default: return done(StorageError());
-              }
-            });
+  WithLogin(
+      ctx, form, std::move(done),
+      [store = ctx.store, code](const std::string& idUser, const SocialPlayer&, std::function<void(Reply)>& done) {
+        SocialPlayer other;
+        switch (store->AddFriend(idUser, code, other)) {
+          case SocialResult::ok: {
+            json reply = PlayerJson(other);
+            reply["success"] = true;
+            return done(Json(reply));
+          }
+          case SocialResult::unknownCode: return done(Refused(404, "no player has that friend code"));
+          case SocialResult::refused: return done(Refused(400, "that is your own friend code"));
+          default: return done(StorageError());
+        }
+      });
 }
 
 void Scores(RouteContext& ctx, const Form& form, std::function<void(Reply)> done) {
@@ -134,16 +131,14 @@ void Scores(RouteContext& ctx, const Form& form, std::function<void(Reply)> done
               if (!store->FriendScores(game, idUser, true, !me, static_cast<int>(limit), rows))
                 return done(StorageError());
               json data = json::array();
-              for (const FriendScore& r : rows)
-                data.push_back({{"score", r.score}, {"user", PlayerJson(r.player)}});
+              for (const FriendScore& r : rows) data.push_back({{"score", r.score}, {"user", PlayerJson(r.player)}});
               done(Json({{"data", data}}));
             });
 }
 
-} // namespace
+}  // namespace
 
-bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form,
-                  std::function<void(Reply)>& done) {
+bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form, std::function<void(Reply)>& done) {
   if (path == "/SocialLogin.php") {
     Login(ctx, form, std::move(done));
   } else if (path == "/SocialMe.php") {
@@ -164,8 +159,7 @@ bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form,
   return true;
 }
 
-void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUser,
-                    std::function<void(Reply)> done,
+void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUser, std::function<void(Reply)> done,
                     std::function<void(std::function<void(Reply)>)> post) {
   const std::string* token = form.Find("token");
   std::string hash, error;
@@ -174,16 +168,14 @@ void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUs
     hash = TokenHash(*token);
     if (hash.empty()) return done(StorageError());
   }
-  ctx.store->Defer([store = ctx.store, idUser, hash, done = std::move(done),
-                    post = std::move(post)]() mutable {
+  ctx.store->Defer([store = ctx.store, idUser, hash, done = std::move(done), post = std::move(post)]() mutable {
     // An empty hash matches no stored one: without a token only a player with no login passes.
     SocialResult r = store->Auth(idUser, hash, nullptr);
-    if (r == SocialResult::ok || (r == SocialResult::noLogin && hash.empty()))
-      return post(std::move(done));
+    if (r == SocialResult::ok || (r == SocialResult::noLogin && hash.empty())) return post(std::move(done));
     if (r == SocialResult::error) return done(StorageError());
     if (r == SocialResult::noLogin) return done(Refused(403, "not logged in"));
     done(Refused(403, hash.empty() ? "this player has a login: send its token" : "wrong token"));
   });
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

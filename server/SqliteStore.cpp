@@ -108,12 +108,11 @@ struct Stmt {
   }
   int Step() { return s ? sqlite3_step(s) : SQLITE_ERROR; }
   std::string Column(int i) {
-    return {reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-            static_cast<size_t>(sqlite3_column_bytes(s, i))};
+    return {reinterpret_cast<const char*>(sqlite3_column_text(s, i)), static_cast<size_t>(sqlite3_column_bytes(s, i))};
   }
 };
 
-} // namespace
+}  // namespace
 
 struct SqliteStore::Reader {
   sqlite3* db = nullptr;
@@ -128,8 +127,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
   std::unique_ptr<SqliteStore> store(new SqliteStore());
   store->options = options;
   sqlite3*& db = store->writeDb;
-  if (sqlite3_open_v2(options.db.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  if (sqlite3_open_v2(options.db.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : "cannot open database";
     return nullptr;
@@ -144,8 +142,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
     return nullptr;
   }
   sqlite3_finalize(mode);
-  if (!Exec(db, options.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", error))
-    return nullptr;
+  if (!Exec(db, options.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", error)) return nullptr;
 
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
@@ -155,8 +152,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
     error = "database has an unknown schema version";
     return nullptr;
   }
-  if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) ||
-      !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
+  if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) || !Exec(db, "PRAGMA user_version=1", error) ||
+      !Exec(db, "COMMIT", error))
     return nullptr;
 
   // Checkpoints are the checkpointer's job (below), not the committing writer's.
@@ -175,19 +172,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
         return SQLITE_OK;
       },
       store.get());
-  if (sqlite3_open_v2(options.db.c_str(), &store->checkpointDb,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(options.db.c_str(), &store->checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     error = "cannot open the checkpoint connection";
     return nullptr;
   }
 
-  if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return nullptr;
   }
-  if (sqlite3_open_v2(options.db.c_str(), &store->socialDb,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(options.db.c_str(), &store->socialDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     error = "cannot open the social connection";
     return nullptr;
   }
@@ -203,16 +199,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
 
 std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader(std::string& error) {
   auto reader = std::make_unique<Reader>();
-  if (sqlite3_open_v2(options.db.c_str(), &reader->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(options.db.c_str(), &reader->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     error = reader->db ? sqlite3_errmsg(reader->db) : "cannot open database";
     return nullptr;
   }
   sqlite3_busy_timeout(reader->db, 5000);
   if (!Exec(reader->db, "PRAGMA query_only=1", error)) return nullptr;
   for (int i = 0; i < 3; ++i) {
-    if (sqlite3_prepare_v3(reader->db, kListSql[i], -1, SQLITE_PREPARE_PERSISTENT,
-                           &reader->list[i], nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(reader->db, kListSql[i], -1, SQLITE_PREPARE_PERSISTENT, &reader->list[i], nullptr) !=
+        SQLITE_OK) {
       error = sqlite3_errmsg(reader->db);
       return nullptr;
     }
@@ -226,7 +222,7 @@ SqliteStore::~SqliteStore() {
   sqlite3_finalize(upsert);
   sqlite3_close(checkpointDb);
   sqlite3_close(socialDb);
-  sqlite3_close(writeDb); // the last connection: checkpoints the WAL fully
+  sqlite3_close(writeDb);  // the last connection: checkpoints the WAL fully
 }
 
 void SqliteStore::Post(ScorePost post, std::function<void(bool)> done) {
@@ -260,8 +256,7 @@ void SqliteStore::CheckpointLoop() {
   std::unique_lock lock(checkpointMutex);
   while (!checkpointStop) {
     // Also now and then, so a quiet server's WAL does not sit there.
-    checkpointCv.wait_for(lock, std::chrono::seconds(5),
-                          [&] { return checkpointWanted || checkpointStop; });
+    checkpointCv.wait_for(lock, std::chrono::seconds(5), [&] { return checkpointWanted || checkpointStop; });
     if (checkpointStop) break;
     checkpointWanted = false;
     lock.unlock();
@@ -279,7 +274,7 @@ void SqliteStore::WriterLoop() {
     {
       std::unique_lock lock(queueMutex);
       queueCv.wait(lock, [&] { return !queue.empty() || closing; });
-      if (queue.empty()) return; // closing, and everything queued is committed
+      if (queue.empty()) return;  // closing, and everything queued is committed
       while (!queue.empty() && batch.size() < options.maxBatch) {
         batch.push_back(std::move(queue.front()));
         queue.pop_front();
@@ -290,8 +285,7 @@ void SqliteStore::WriterLoop() {
       continue;
     }
     // One bad post must not fail the others: retry them one by one.
-    for (size_t i = 0; i < batch.size(); ++i)
-      batch[i].done(batch.size() > 1 && CommitBatch(batch, i, 1));
+    for (size_t i = 0; i < batch.size(); ++i) batch[i].done(batch.size() > 1 && CommitBatch(batch, i, 1));
   }
 }
 
@@ -366,13 +360,13 @@ bool SqliteStore::List(const ListQuery& q, std::string& out) {
   return rc == SQLITE_DONE;
 }
 
-SocialResult SqliteStore::Login(const std::string& idUser, const std::string& oldHash,
-                                const std::string& newHash, const SocialPlayer& profile,
-                                SocialPlayer& out) {
+SocialResult SqliteStore::Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
+                                const SocialPlayer& profile, SocialPlayer& out) {
   std::lock_guard lock(socialMutex);
   if (!oldHash.empty()) {
-    Stmt update(socialDb, "UPDATE players SET name = ?3, avatar = ?4 WHERE id_user = ?1 AND "
-                          "token_hash = ?2 RETURNING code");
+    Stmt update(socialDb,
+                "UPDATE players SET name = ?3, avatar = ?4 WHERE id_user = ?1 AND "
+                "token_hash = ?2 RETURNING code");
     update.Text(1, idUser).Text(2, oldHash).Text(3, profile.name).Text(4, profile.avatar);
     int rc = update.Step();
     if (rc == SQLITE_ROW) {
@@ -385,8 +379,9 @@ SocialResult SqliteStore::Login(const std::string& idUser, const std::string& ol
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string code = NewFriendCode();
     if (code.empty()) return SocialResult::error;
-    Stmt insert(socialDb, "INSERT INTO players(id_user, token_hash, code, name, avatar) "
-                          "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
+    Stmt insert(socialDb,
+                "INSERT INTO players(id_user, token_hash, code, name, avatar) "
+                "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
     insert.Text(1, idUser).Text(2, newHash).Text(3, code).Text(4, profile.name).Text(5, profile.avatar);
     if (insert.Step() != SQLITE_DONE) return SocialResult::error;
     if (sqlite3_changes(socialDb) == 1) {
@@ -402,11 +397,11 @@ SocialResult SqliteStore::Login(const std::string& idUser, const std::string& ol
   return SocialResult::error;
 }
 
-SocialResult SqliteStore::Auth(const std::string& idUser, const std::string& hash,
-                               SocialPlayer* me) {
+SocialResult SqliteStore::Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) {
   std::lock_guard lock(socialMutex);
-  Stmt find(socialDb, "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f "
-                      "WHERE f.id_user = ?1 AND f.invited = 1) FROM players WHERE id_user = ?1");
+  Stmt find(socialDb,
+            "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f "
+            "WHERE f.id_user = ?1 AND f.invited = 1) FROM players WHERE id_user = ?1");
   find.Text(1, idUser);
   int rc = find.Step();
   if (rc == SQLITE_DONE) return SocialResult::noLogin;
@@ -416,8 +411,7 @@ SocialResult SqliteStore::Auth(const std::string& idUser, const std::string& has
   return SocialResult::ok;
 }
 
-SocialResult SqliteStore::AddFriend(const std::string& idUser, const std::string& code,
-                                    SocialPlayer& friendOut) {
+SocialResult SqliteStore::AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) {
   std::lock_guard lock(socialMutex);
   Stmt find(socialDb, "SELECT id_user, code, name, avatar FROM players WHERE code = ?1");
   find.Text(1, code);
@@ -430,8 +424,9 @@ SocialResult SqliteStore::AddFriend(const std::string& idUser, const std::string
   std::string error;
   if (!Exec(socialDb, "BEGIN IMMEDIATE", error)) return SocialResult::error;
   for (int way = 0; way < 2; ++way) {
-    Stmt add(socialDb, "INSERT INTO friends(id_user, friend, invited) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT DO NOTHING");
+    Stmt add(socialDb,
+             "INSERT INTO friends(id_user, friend, invited) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT DO NOTHING");
     add.Text(1, way == 0 ? idUser : other).Text(2, way == 0 ? other : idUser).Int(3, way);
     if (add.Step() != SQLITE_DONE) {
       Exec(socialDb, "ROLLBACK", error);
@@ -456,9 +451,8 @@ bool SqliteStore::FriendScores(int game, const std::string& idUser, bool self, b
   list.Int(1, game).Text(2, idUser).Int(3, limit).Int(4, self ? 1 : 0).Int(5, friends ? 1 : 0);
   int rc;
   while ((rc = list.Step()) == SQLITE_ROW)
-    out.push_back({{list.Column(0), list.Column(1), list.Column(2)},
-                   sqlite3_column_int64(list.s, 3)});
+    out.push_back({{list.Column(0), list.Column(1), list.Column(2)}, sqlite3_column_int64(list.s, 3)});
   return rc == SQLITE_DONE;
 }
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -15,23 +15,21 @@ struct sqlite3_stmt;
 namespace scoresrv {
 
 class SqliteStore final : public ScoreStore {
-public:
+ public:
   static std::unique_ptr<SqliteStore> Open(const Options& options, std::string& error);
   ~SqliteStore() override;
 
   void Post(ScorePost post, std::function<void(bool)> done) override;
   bool List(const ListQuery& query, std::string& out) override;
-  SocialResult Login(const std::string& idUser, const std::string& oldHash,
-                     const std::string& newHash, const SocialPlayer& profile,
-                     SocialPlayer& out) override;
+  SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
+                     const SocialPlayer& profile, SocialPlayer& out) override;
   SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
-  SocialResult AddFriend(const std::string& idUser, const std::string& code,
-                         SocialPlayer& friendOut) override;
+  SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) override;
   bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                     std::vector<FriendScore>& out) override;
   void Close() override;
 
-private:
+ private:
   struct Job {
     ScorePost post;
     std::function<void(bool)> done;
@@ -70,4 +68,4 @@ private:
   std::vector<std::unique_ptr<Reader>> idleReaders;
 };
 
-} // namespace scoresrv
+}  // namespace scoresrv

@@ -62,25 +62,37 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
     std::string value = argv[++i];
     auto number = [&](int64_t min, int64_t max, int64_t& out) {
       if (!scoresrv::ParseCount(value, max, out) || out < min) {
-        error = name + ": expected a number from " + std::to_string(min) + " to " +
-                std::to_string(max);
+        error = name + ": expected a number from " + std::to_string(min) + " to " + std::to_string(max);
         return false;
       }
       return true;
     };
-    if (name == "--host") f.host = value;
-    else if (name == "--port") { if (!number(0, 65535, f.port)) return false; }
-    else if (name == "--db") f.db = value;
-    else if (name == "--data") f.data = value;
-    else if (name == "--threads") { if (!number(1, 256, f.threads)) return false; }
-    else if (name == "--max-body") { if (!number(64, 1 << 20, f.maxBody)) return false; }
-    else if (name == "--max-rows") { if (!number(1, 1000, f.maxRows)) return false; }
-    else if (name == "--keep-alive") { if (!number(0, 60, f.keepAlive)) return false; }
-    else if (name == "--head-timeout") { if (!number(1, 60, f.headTimeout)) return false; }
-    else if (name == "--body-timeout") { if (!number(1, 60, f.bodyTimeout)) return false; }
-    else if (name == "--max-connections") { if (!number(1, 1000000, f.maxConnections)) return false; }
-    else if (name == "--max-per-address") { if (!number(1, 1000000, f.maxPerAddress)) return false; }
-    else if (name == "--date") f.date = value;
+    if (name == "--host")
+      f.host = value;
+    else if (name == "--port") {
+      if (!number(0, 65535, f.port)) return false;
+    } else if (name == "--db")
+      f.db = value;
+    else if (name == "--data")
+      f.data = value;
+    else if (name == "--threads") {
+      if (!number(1, 256, f.threads)) return false;
+    } else if (name == "--max-body") {
+      if (!number(64, 1 << 20, f.maxBody)) return false;
+    } else if (name == "--max-rows") {
+      if (!number(1, 1000, f.maxRows)) return false;
+    } else if (name == "--keep-alive") {
+      if (!number(0, 60, f.keepAlive)) return false;
+    } else if (name == "--head-timeout") {
+      if (!number(1, 60, f.headTimeout)) return false;
+    } else if (name == "--body-timeout") {
+      if (!number(1, 60, f.bodyTimeout)) return false;
+    } else if (name == "--max-connections") {
+      if (!number(1, 1000000, f.maxConnections)) return false;
+    } else if (name == "--max-per-address") {
+      if (!number(1, 1000000, f.maxPerAddress)) return false;
+    } else if (name == "--date")
+      f.date = value;
     else if (name == "--sync") {
       if (value != "normal" && value != "full") {
         error = "--sync: normal or full";
@@ -110,12 +122,13 @@ void RaiseDescriptorLimit(int64_t connections) {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   Flags flags;
   // An installed server has no source tree: its data sits under the prefix, beside bin/.
-  if (std::FILE* shipped = std::fopen(flags.data.c_str(), "rb")) std::fclose(shipped);
+  if (std::FILE* shipped = std::fopen(flags.data.c_str(), "rb"))
+    std::fclose(shipped);
   else {
     std::string exe = argv[0];
     std::string dir = exe.find('/') == std::string::npos ? "." : exe.substr(0, exe.rfind('/'));

@@ -31,12 +31,12 @@
 #include <unistd.h>
 
 #include "core/Modules.h"
-#include "engine/Object.h"
-#include "track/ItemInformation.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/render/GlRenderer.h"
+#include "track/ItemInformation.h"
 
 namespace {
 std::atomic<long long> gAllocs{0};
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetLevel(engine::LogLevel::warn);
   engine::Assets::SetRoots(QUORVANE_ASSETS, QUORVANE_GENERATED);
-  const std::string data = (std::filesystem::temp_directory_path() / ("qv-game-bench-" + std::to_string(getpid()))).string();
+  const std::string data =
+      (std::filesystem::temp_directory_path() / ("qv-game-bench-" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(data);
 
   if (const char* n = std::getenv("QUORVANE_BENCH_ALLOC_TRACE")) {
@@ -188,8 +189,8 @@ int main(int argc, char** argv) {
     if (FILE* f = std::fopen(rowsPath, "w")) {
       std::fprintf(f, "frame ms triangles quads2d pixels2d drawCalls\n");
       for (size_t i = 0; i < rows.size(); ++i)
-        std::fprintf(f, "%zu %.3f %d %d %.0f %d\n", i, rows[i].ms, rows[i].triangles, rows[i].quads2d,
-                     rows[i].pixels2d, rows[i].drawCalls);
+        std::fprintf(f, "%zu %.3f %d %d %.0f %d\n", i, rows[i].ms, rows[i].triangles, rows[i].quads2d, rows[i].pixels2d,
+                     rows[i].drawCalls);
       std::fclose(f);
     }
   }
@@ -211,7 +212,8 @@ int main(int argc, char** argv) {
     std::printf("per frame: %.1f draw calls (%.1f of the 2D layer), %.1f 2D quads covering %.2f screens\n",
                 drawCalls / n, drawCalls2d / n, quads2d / n, pixels2d / n / (480.0 * 800.0));
     std::printf("CPU time per frame, all threads: %.2f ms\n", cpuInRun / n);
-    std::printf("per frame: %.0f mesh triangles in %.1f objects, %.1f particles\n", triangles / n, objects / n, particles / n);
+    std::printf("per frame: %.0f mesh triangles in %.1f objects, %.1f particles\n", triangles / n, objects / n,
+                particles / n);
     std::printf("frames that sent a texture to the GPU: %lld\n", framesUploading);
     std::printf("frames that sent a mesh to the GPU: %lld\n", framesMeshUploading);
   }

@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <new>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
   bool window = false;
   int runs = 1;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--window")) window = true;
-    else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--window"))
+      window = true;
+    else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
   }
   if (window && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::Log::SetLevel(engine::LogLevel::warn);
@@ -100,9 +102,11 @@ int main(int argc, char** argv) {
   std::sort(wall.begin(), wall.end());
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("launch %s: first game-scene frame after %.3f s wall (median of %d; best %.3f), %.2f s of game time, %lld frames\n",
-              window ? "window, real clock" : "headless, virtual clock", wall[wall.size() / 2], runs, wall.front(), gameTime,
-              frames);
+  std::printf(
+      "launch %s: first game-scene frame after %.3f s wall (median of %d; best %.3f), %.2f s of game time, %lld "
+      "frames\n",
+      window ? "window, real clock" : "headless, virtual clock", wall[wall.size() / 2], runs, wall.front(), gameTime,
+      frames);
   std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
   if (!window)
     std::printf("menu frames: %.2f heap allocations per frame over %d frames\n",

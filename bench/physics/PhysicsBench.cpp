@@ -66,7 +66,7 @@ Track Build(Scene& scene, bool kinematicPieces) {
       b->SetIsTrigger(trigger);
     };
     part(Vec3(0, -0.5f, 0), Vec3(16, 1, kPieceLength), false, "QRX-Terrain");  // ground
-    part(Vec3(-8, 2, 0), Vec3(1, 4, kPieceLength), false, "QRX-Terrain");       // side walls
+    part(Vec3(-8, 2, 0), Vec3(1, 4, kPieceLength), false, "QRX-Terrain");      // side walls
     part(Vec3(8, 2, 0), Vec3(1, 4, kPieceLength), false, "QRX-Terrain");
     for (int k = 0; k < 5; ++k)  // barriers and trains in the outer lanes
       part(Vec3(k % 2 ? 5.0f : -5.0f, 1.0f, -8.0f + 4.0f * k), Vec3(2, 2, 2.5f), false, "QRX-Barrier");
@@ -135,12 +135,13 @@ void Run(const char* label, bool kinematicPieces, int steps) {
     }
   }
   PhysicsWorld::Stats st = world->stats();
-  std::printf("%-36s median %7.1f us  p99 %7.1f us  max %7.1f us | allocs/step mean %.3f max %ld"
-              " (%.3f on steps without a recycled piece) | colliders %d, touching pairs %d, hero y %.2f\n",
-              label, Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0),
-              static_cast<double>(total) / steps, worst,
-              plainSteps ? static_cast<double>(plainAllocs) / static_cast<double>(plainSteps) : 0.0, st.colliders,
-              st.touchingPairs, t.hero->transform.position().y);
+  std::printf(
+      "%-36s median %7.1f us  p99 %7.1f us  max %7.1f us | allocs/step mean %.3f max %ld"
+      " (%.3f on steps without a recycled piece) | colliders %d, touching pairs %d, hero y %.2f\n",
+      label, Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0),
+      static_cast<double>(total) / steps, worst,
+      plainSteps ? static_cast<double>(plainAllocs) / static_cast<double>(plainSteps) : 0.0, st.colliders,
+      st.touchingPairs, t.hero->transform.position().y);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -31,7 +32,6 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/render/SdlPresenter.h"
-#include "core/Modules.h"
 
 // Every C++ allocation is counted, so the figures show whether the frame allocates.
 static std::atomic<long> gNews{0};
@@ -134,25 +134,26 @@ int main(int argc, char** argv) {
     double mean = 0;
     for (double x : v) mean += x;
     mean /= v.size();
-    std::printf("%-22s median %6.2f ms   p99 %6.2f ms   mean %6.2f ms   max %6.2f ms\n", what, at(0.5), at(0.99), mean, v.back());
+    std::printf("%-22s median %6.2f ms   p99 %6.2f ms   mean %6.2f ms   max %6.2f ms\n", what, at(0.5), at(0.99), mean,
+                v.back());
   };
   const auto& st = presenter.stats();
   std::printf("render bench: scene '%s' %dx%d, %d frames after %d warm-up (+%d loading), LP_NUM_THREADS=%s, MSAA=%s\n",
-              sceneName.c_str(), presenter.drawableWidth(), presenter.drawableHeight(), frames, warmup, loading, std::getenv("LP_NUM_THREADS"),
-              std::getenv("QUORVANE_MSAA") ? std::getenv("QUORVANE_MSAA") : "default");
+              sceneName.c_str(), presenter.drawableWidth(), presenter.drawableHeight(), frames, warmup, loading,
+              std::getenv("LP_NUM_THREADS"), std::getenv("QUORVANE_MSAA") ? std::getenv("QUORVANE_MSAA") : "default");
   if (qv::Modules::mainCharacter)
     std::printf("the runner in view at (%.1f, %.1f, %.1f)\n", qv::Modules::mainCharacter->transform.position().x,
                 qv::Modules::mainCharacter->transform.position().y, qv::Modules::mainCharacter->transform.position().z);
-  std::printf("last frame: %d draw calls, %d objects drawn (%d triangles), %d culled, %d particles, %d 2D quads\n", st.drawCalls, st.objects, st.triangles,
-              st.culled, st.particles, st.quads2d);
+  std::printf("last frame: %d draw calls, %d objects drawn (%d triangles), %d culled, %d particles, %d 2D quads\n",
+              st.drawCalls, st.objects, st.triangles, st.culled, st.particles, st.quads2d);
   report("render + glFinish", render);
   report("render, CPU submission", submit);
   report("frame (sim + render)", whole);
   std::printf("CPU time per frame, all threads: %.2f ms\n", cpuMeasured / frames);
   std::printf("C++ heap allocations per measured frame: %.2f in all, %.2f of them drawing\n",
               static_cast<double>(newsMeasured) / frames, static_cast<double>(newsRender) / frames);
-  std::printf("over the measured frames: draw calls mean %.1f max %d, triangles mean %.0f max %d\n", drawSum / frames, drawMax,
-              triSum / frames, triMax);
+  std::printf("over the measured frames: draw calls mean %.1f max %d, triangles mean %.0f max %d\n", drawSum / frames,
+              drawMax, triSum / frames, triMax);
   std::printf("goal: p99 render < %d ms\n", sceneName == "showcase" ? 8 : 12);
   return 0;
 }

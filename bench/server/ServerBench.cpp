@@ -46,13 +46,13 @@ struct Server {
     if (pid == 0) {
       dup2(out[1], 1);
       int log = ::open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-      if (log >= 0) dup2(log, 2); // the request log goes to a file, as in production
+      if (log >= 0) dup2(log, 2);  // the request log goes to a file, as in production
       close(out[0]);
       close(out[1]);
       std::string t = std::to_string(threads);
       // Every bench client comes from 127.0.0.1.
-      execl(bin.c_str(), bin.c_str(), "--port", "0", "--db", db.c_str(), "--threads", t.c_str(),
-            "--sync", sync.c_str(), "--max-per-address", "1000", static_cast<char*>(nullptr));
+      execl(bin.c_str(), bin.c_str(), "--port", "0", "--db", db.c_str(), "--threads", t.c_str(), "--sync", sync.c_str(),
+            "--max-per-address", "1000", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -80,7 +80,7 @@ struct Server {
 };
 
 class Connection {
-public:
+ public:
   ~Connection() { Close(); }
   bool Open(int port) {
     Close();
@@ -127,16 +127,15 @@ public:
     return true;
   }
 
-private:
+ private:
   int fd = -1;
   std::string buf;
 };
 
 std::string Request(const std::string& path, const std::string& body, bool keepAlive) {
-  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-         (keepAlive ? "" : "Connection: close\r\n") +
-         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + (keepAlive ? "" : "Connection: close\r\n") +
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
 }
 
 std::string PostBody(int player, long long score, const char* country) {
@@ -175,16 +174,14 @@ Result Run(const std::vector<int>& ports, Kind kind, bool keepAlive, int clients
         std::string req;
         if (kind == Kind::post) {
           int player = static_cast<int>(rng() % 20000);
-          req = Request("/PostScoreQV.php",
-                        PostBody(player, rng() % 1000000, kCountries[player % 20]), keepAlive);
+          req = Request("/PostScoreQV.php", PostBody(player, rng() % 1000000, kCountries[player % 20]), keepAlive);
         } else {
           req = Request("/GetScoreCountryQV.php",
-                        std::string("table=useQuorvane&limit=30&country=") + kCountries[rng() % 20],
-                        keepAlive);
+                        std::string("table=useQuorvane&limit=30&country=") + kCountries[rng() % 20], keepAlive);
         }
         auto t0 = Clock::now();
-        bool ok = (keepAlive && conn.Exchange(req, status, body)) ||
-                  (conn.Open(port) && conn.Exchange(req, status, body));
+        bool ok =
+            (keepAlive && conn.Exchange(req, status, body)) || (conn.Open(port) && conn.Exchange(req, status, body));
         auto t1 = Clock::now();
         if (!keepAlive) conn.Close();
         if (!ok || status != 200 || (kind == Kind::post && body != "Done") ||
@@ -193,8 +190,7 @@ Result Run(const std::vector<int>& ports, Kind kind, bool keepAlive, int clients
           conn.Close();
           continue;
         }
-        lat.push_back(static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
+        lat.push_back(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
       }
     });
   }
@@ -242,18 +238,23 @@ std::string Shell(const std::string& cmd) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 2.0;
   std::string bin = QUORVANE_SERVER_BIN;
   std::string sync = "normal", pgUri, only;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--server")) bin = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--sync")) sync = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--pg")) pgUri = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+    if (!std::strcmp(argv[i], "--seconds"))
+      seconds = std::atof(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--server"))
+      bin = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--sync"))
+      sync = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--pg"))
+      pgUri = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--only"))
+      only = argv[i + 1];
   }
   signal(SIGPIPE, SIG_IGN);
   std::string cluster;
@@ -265,14 +266,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
-              "SQLite --sync %s, PostgreSQL %s\n",
-              seconds, kSeedPlayers, sync.c_str(),
-              cluster.empty() ? "as given" : "in a throwaway cluster, synchronous_commit=on");
-  std::printf("%-10s %-5s %-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "database", "procs",
-              "threads", "request", "connection", "clients", "req/s", "p50 ms", "p99 ms",
-              "max ms", "errors");
-  struct Setup { bool pg; int processes, threads; };
+  std::printf(
+      "score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
+      "SQLite --sync %s, PostgreSQL %s\n",
+      seconds, kSeedPlayers, sync.c_str(),
+      cluster.empty() ? "as given" : "in a throwaway cluster, synchronous_commit=on");
+  std::printf("%-10s %-5s %-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "database", "procs", "threads", "request",
+              "connection", "clients", "req/s", "p50 ms", "p99 ms", "max ms", "errors");
+  struct Setup {
+    bool pg;
+    int processes, threads;
+  };
   const Setup setups[] = {{false, 1, 2}, {false, 1, 8}, {true, 1, 2}, {true, 2, 2}};
   int round = 0;
   int status = 0;
@@ -304,18 +308,23 @@ int main(int argc, char** argv) {
       ports.push_back(server.port);
     }
     Seed(ports[0]);
-    struct Line { Kind kind; bool keepAlive; int clients; };
+    struct Line {
+      Kind kind;
+      bool keepAlive;
+      int clients;
+    };
     const Line lines[] = {
-        {Kind::post, true, 16},        {Kind::post, false, 16},
-        {Kind::countryList, true, 16}, {Kind::countryList, false, 16},
+        {Kind::post, true, 16},
+        {Kind::post, false, 16},
+        {Kind::countryList, true, 16},
+        {Kind::countryList, false, 16},
     };
     for (const Line& l : lines) {
       Result r = Run(ports, l.kind, l.keepAlive, l.clients, seconds);
       std::printf("%-10s %-5d %-7d %-13s %-11s %7d %10.0f %8.3f %8.3f %8.3f %7lld\n",
                   setup.pg ? "PostgreSQL" : "SQLite", setup.processes, setup.threads,
-                  l.kind == Kind::post ? "post score" : "country list",
-                  l.keepAlive ? "keep-alive" : "new each", l.clients, r.perSecond, r.p50, r.p99,
-                  r.max, r.errors);
+                  l.kind == Kind::post ? "post score" : "country list", l.keepAlive ? "keep-alive" : "new each",
+                  l.clients, r.perSecond, r.p50, r.p99, r.max, r.errors);
       std::fflush(stdout);
     }
     for (auto& server : servers) server.Stop();

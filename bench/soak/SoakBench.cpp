@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
   int minutes = 30;
   bool autoplay = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
-    else if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc) minutes = std::max(2, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--autoplay")) autoplay = true;
+    if (!std::strcmp(argv[i], "--scene") && i + 1 < argc)
+      scene = argv[++i];
+    else if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc)
+      minutes = std::max(2, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--autoplay"))
+      autoplay = true;
     else {
       std::fprintf(stderr, "usage: quorvane_soak [--scene NAME] [--minutes N] [--autoplay]\n");
       return 2;
@@ -77,8 +80,8 @@ int main(int argc, char** argv) {
       samples.push_back({static_cast<int>(frame / perMinute), ResidentMb(), sum / static_cast<double>(sorted.size()),
                          sorted[sorted.size() * 99 / 100], sorted.back()});
       const Sample& s = samples.back();
-      std::printf("minute %3d  rss %7.1f MB  frame mean %.3f ms  p99 %.3f ms  max %.3f ms  scene %s\n", s.minute, s.rssMb,
-                  s.meanMs, s.p99Ms, s.maxMs, engine::App::currentSceneName().c_str());
+      std::printf("minute %3d  rss %7.1f MB  frame mean %.3f ms  p99 %.3f ms  max %.3f ms  scene %s\n", s.minute,
+                  s.rssMb, s.meanMs, s.p99Ms, s.maxMs, engine::App::currentSceneName().c_str());
       std::fflush(stdout);
       frameMs.clear();
     }
@@ -115,11 +118,14 @@ int main(int argc, char** argv) {
   const double rssGrowth = b.rssMb - a.rssMb;
   const double costGrowth = a.meanMs > 0 ? (b.meanMs - a.meanMs) / a.meanMs * 100 : 0;
   const int errors = engine::Log::ErrorCount();
-  std::printf("soak %s%s: %d min of game time in %.1f s wall\n", scene.c_str(), autoplay ? " (autoplay)" : "", minutes, wall);
-  std::printf("resident memory: %.1f MB at minute %d, %.1f MB at minute %d: growth %+.1f MB (range after warm-up %.1f..%.1f MB)\n",
-              a.rssMb, a.minute, b.rssMb, b.minute, rssGrowth, lowRss, highRss);
-  std::printf("frame cost: mean %.3f ms at minute %d, %.3f ms at minute %d: %+.0f%%\n", a.meanMs, a.minute, b.meanMs, b.minute,
-              costGrowth);
+  std::printf("soak %s%s: %d min of game time in %.1f s wall\n", scene.c_str(), autoplay ? " (autoplay)" : "", minutes,
+              wall);
+  std::printf(
+      "resident memory: %.1f MB at minute %d, %.1f MB at minute %d: growth %+.1f MB (range after warm-up %.1f..%.1f "
+      "MB)\n",
+      a.rssMb, a.minute, b.rssMb, b.minute, rssGrowth, lowRss, highRss);
+  std::printf("frame cost: mean %.3f ms at minute %d, %.3f ms at minute %d: %+.0f%%\n", a.meanMs, a.minute, b.meanMs,
+              b.minute, costGrowth);
   std::printf("error lines: %d\n", errors);
   // Noise: a page or two of allocator slack, and the scheduling of a shared machine.
   const bool steady = rssGrowth < 2.0 && costGrowth < 25 && errors == 0;

@@ -28,9 +28,11 @@ const Lang kLangs[] = {
     {"DejaVuSans.ttf", "Tap to play",
      "While running, you will see different items on your way. Pick them up, if you collect the neccessary "
      "number, you will be rewarded with the gift as shown above."},
-    {"DejaVuSans.ttf", "Побежали!", "Во время бега вы увидите на пути разные предметы. Соберите их, и вы получите подарок."},
+    {"DejaVuSans.ttf", "Побежали!",
+     "Во время бега вы увидите на пути разные предметы. Соберите их, и вы получите подарок."},
     {"NotoSansArabic-Regular.ttf", "انقر للعب", "أثناء الجري سترى عناصر مختلفة في طريقك. التقطها لتحصل على الهدية"},
-    {"wqy-microhei.ttc", "タップして 再生する", "走っている間、途中でさまざまなアイテムが表示されます。必要な数を集めると、上記のギフトがもらえます。"},
+    {"wqy-microhei.ttc", "タップして 再生する",
+     "走っている間、途中でさまざまなアイテムが表示されます。必要な数を集めると、上記のギフトがもらえます。"},
     {"wqy-microhei.ttc", "点击播放", "跑步时，您会在路上看到不同的物品。收集所需数量，您将获得上面显示的礼物。"},
     {"DejaVuSans.ttf", "Táp để chơi", "Trong khi chạy, bạn sẽ thấy các vật phẩm khác nhau trên đường. Hãy nhặt chúng."},
 };

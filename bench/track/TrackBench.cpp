@@ -115,13 +115,13 @@ Result Run(int frames, bool runner) {
   std::printf("track frame %s (city, %d frames at 60 Hz, physics %s, up to %d colliders, up to %d moved per step):\n",
               runner ? "with the runner" : "without a runner", frames, world ? "on" : "off", maxColliders, maxSynced);
   std::printf("  median %.4f ms  p99 %.4f ms  max %.4f ms\n", pct(0.5), pct(0.99), sorted.back());
-  std::printf("  pieces recycled %d  objects %zu  touching pairs: mean %.1f, max %d\n", terrain->recycledCount() - recycledBefore,
-              scene.objectCount(), static_cast<double>(pairSum) / frames, maxPairs);
+  std::printf("  pieces recycled %d  objects %zu  touching pairs: mean %.1f, max %d\n",
+              terrain->recycledCount() - recycledBefore, scene.objectCount(), static_cast<double>(pairSum) / frames,
+              maxPairs);
   if (runner) std::printf("  runner deaths (each revived) %d\n", deaths);
   std::printf("  heap allocations %lld in %d of %d frames (%.3f per frame)\n", total, framesWithAllocs, frames,
               static_cast<double>(total) / frames);
-  if (total > 0)
-    std::printf("  last allocation: %zu bytes from %p\n", gLastSize, gLastCaller);
+  if (total > 0) std::printf("  last allocation: %zu bytes from %p\n", gLastSize, gLastCaller);
   engine::Scene::SetCurrent(nullptr);
   return {pct(0.5), pct(0.99), sorted.back()};
 }
@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   engine::SceneLoader::LoadTemplates();
   const Result track = Run(frames, false);
   const Result both = Run(frames, true);
-  std::printf("the runner's own cost: median %+.4f ms  p99 %+.4f ms\n", both.median - track.median, both.p99 - track.p99);
+  std::printf("the runner's own cost: median %+.4f ms  p99 %+.4f ms\n", both.median - track.median,
+              both.p99 - track.p99);
   return 0;
 }

@@ -45,8 +45,10 @@ class AdsRewardedVideo : public RewardedVideo {
     gPending = std::move(done);
     ads->rewardEndedWithout = [] { Answer(false); };
     ads->RequestRewardBasedVideo(true, [](bool watched) {
-      if (watched) Answer(true);
-      else if (ADSController* a = ADSController::Instance(); a && a->rewardState == AdsState::Error) Answer(false);
+      if (watched)
+        Answer(true);
+      else if (ADSController* a = ADSController::Instance(); a && a->rewardState == AdsState::Error)
+        Answer(false);
     });
   }
 };
@@ -237,9 +239,12 @@ void ADSController::RequestNativeExpressAdView() {
 
 void ADSController::HandleNative(ads::AdEvent e) {
   engine::Log::Info("ads: native %s", ads::AdEventName(e));
-  if (e == ads::AdEvent::loaded) nativeState = AdsState::Loaded;
-  else if (e == ads::AdEvent::failedToLoad) nativeState = AdsState::Error;
-  else if (e == ads::AdEvent::opened) nativeState = AdsState::None;
+  if (e == ads::AdEvent::loaded)
+    nativeState = AdsState::Loaded;
+  else if (e == ads::AdEvent::failedToLoad)
+    nativeState = AdsState::Error;
+  else if (e == ads::AdEvent::opened)
+    nativeState = AdsState::None;
 }
 
 void ADSController::ShowNativeExpress() {

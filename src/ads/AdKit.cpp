@@ -13,13 +13,11 @@
 namespace qv::ads {
 
 namespace {
-const bool kFlags = (engine::App::DeclareFlag({"ads-no-fill", false, "adverts never load (tests the failure paths)"}),
-                     true);
+const bool kFlags =
+    (engine::App::DeclareFlag({"ads-no-fill", false, "adverts never load (tests the failure paths)"}), true);
 // Stepped with the scene, on the unscaled clock: a card shown in a pause still counts down.
-const bool kStepped = (engine::Scene::AddSystem([](engine::Scene&, float) {
-                         AdKit::Get().Tick(engine::Time::unscaledDeltaTime);
-                       }),
-                       true);
+const bool kStepped =
+    (engine::Scene::AddSystem([](engine::Scene&, float) { AdKit::Get().Tick(engine::Time::unscaledDeltaTime); }), true);
 }  // namespace
 
 const char* AdEventName(AdEvent e) {

@@ -47,10 +47,10 @@ class AdUnit {
 // The full-screen card as shown: what the screen and the autopilot read.
 struct AdCard {
   bool showing = false;
-  bool rewarded = false;      // a rewarded video: the reward comes only when the countdown ends
-  float length = 0;           // seconds of the promotion
+  bool rewarded = false;  // a rewarded video: the reward comes only when the countdown ends
+  float length = 0;       // seconds of the promotion
   float elapsed = 0;
-  int page = 0;               // which feature the promotion is showing
+  int page = 0;  // which feature the promotion is showing
   bool closeVisible() const { return !rewarded || elapsed >= length; }
   int secondsLeft() const;
 };

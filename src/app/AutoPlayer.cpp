@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "core/Modules.h"
-#include "pages/PageAchievement.h"
-#include "pages/PageHighScore.h"
 #include "engine/App.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/Selectable.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageOpenMysteryBox.h"
 #include "pages/RunDialogs.h"
@@ -45,11 +45,11 @@ AutoPlayer::Ahead AutoPlayer::Look(int lane, float heroY) const {
   // a collider it starts in); distances are from the runner's front, negative alongside.
   const float from = -behind;
   engine::RaycastHit hit;
-  if (engine::Physics::Raycast(engine::Vec3(x, heroY + lowHeight, from), engine::Vec3(0, 0, 1), lookAhead + behind, mask,
-                               hit, engine::QueryTriggers::ignore))
+  if (engine::Physics::Raycast(engine::Vec3(x, heroY + lowHeight, from), engine::Vec3(0, 0, 1), lookAhead + behind,
+                               mask, hit, engine::QueryTriggers::ignore))
     a.low = hit.distance - behind;
-  if (engine::Physics::Raycast(engine::Vec3(x, heroY + highHeight, from), engine::Vec3(0, 0, 1), lookAhead + behind, mask,
-                               hit, engine::QueryTriggers::ignore))
+  if (engine::Physics::Raycast(engine::Vec3(x, heroY + highHeight, from), engine::Vec3(0, 0, 1), lookAhead + behind,
+                               mask, hit, engine::QueryTriggers::ignore))
     a.high = hit.distance - behind;
   return a;
 }
@@ -87,8 +87,10 @@ void AutoPlayer::Decide() {
       }
     }
     if (best < 0) return;
-    if (best < lane) HeroLink::MoveLeft(true);
-    else HeroLink::MoveRight(true);
+    if (best < lane)
+      HeroLink::MoveLeft(true);
+    else
+      HeroLink::MoveRight(true);
     ++moves_;
     return;
   }
@@ -142,8 +144,10 @@ void AutoPlayer::Update() {
           closingBox_ = box;
           menuTime_ = 0;
           engine::GameObject* close = Modules::GetChildGameObject(box, "ButtonClose");
-          if (auto* b = close ? close->GetComponent<engine::ui::Button>() : nullptr) b->Click();
-          else PageMainGame::CloseBox(box);
+          if (auto* b = close ? close->GetComponent<engine::ui::Button>() : nullptr)
+            b->Click();
+          else
+            PageMainGame::CloseBox(box);
         }
       }
       break;
@@ -162,7 +166,8 @@ void AutoPlayer::Update() {
           case 5:
             if (Modules::containButtonBuy)
               for (engine::Transform* c : Modules::containButtonBuy->transform.children())
-                if (auto* b = c->gameObject->GetComponent<ButtonItemBuy>(); b && b->codeItem == "headStart") b->ClickButton();
+                if (auto* b = c->gameObject->GetComponent<ButtonItemBuy>(); b && b->codeItem == "headStart")
+                  b->ClickButton();
             break;
           default: break;
         }
@@ -212,8 +217,7 @@ void AutoPlayer::Update() {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,15 +15,15 @@ class PageMainGame;
 class AutoPlayer : public engine::Behaviour {
   QV_COMPONENT(AutoPlayer)
  public:
-  float lookAhead = 28;     // units down the track
-  float behind = 6;         // the rays start this far behind the runner
+  float lookAhead = 28;  // units down the track
+  float behind = 6;      // the rays start this far behind the runner
   float laneWidth = 5;
   float lowHeight = 0.6f;   // a ray at the feet: a barrier to jump
   float highHeight = 3.2f;  // a ray at the head: a bar to roll under
   float menuWait = 1.0f;    // seconds on the menu before the tap
   float decideEvery = 0.1f;
-  float guideEvery = 0.8f;  // between the tutorial's steps
-  float resultsWait = 2.5f; // seconds on the results page before the next run
+  float guideEvery = 0.8f;   // between the tutorial's steps
+  float resultsWait = 2.5f;  // seconds on the results page before the next run
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Update() override;

@@ -65,9 +65,12 @@ bool CallNotifications::ParseTime(const std::string& text, int& h, int& m, int& 
   std::sscanf(tail.c_str(), " %7s", rest);
   std::string ampm(rest);
   for (char& c : ampm) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ampm == "PM" && hh < 12) hh += 12;
-  else if (ampm == "AM" && hh == 12) hh = 0;
-  else if (!ampm.empty() && ampm != "AM" && ampm != "PM") return false;
+  if (ampm == "PM" && hh < 12)
+    hh += 12;
+  else if (ampm == "AM" && hh == 12)
+    hh = 0;
+  else if (!ampm.empty() && ampm != "AM" && ampm != "PM")
+    return false;
   if (hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59) return false;
   h = hh, m = mm, s = ss;
   return true;

@@ -105,7 +105,8 @@ void ListResourcesGame::OnEnable() {
     textWaiting->SetText(AllLanguages::Text(AllLanguages::menuWaitMoment));
     const int lang = AllLanguages::CurrentIndex();
     if (lang < static_cast<int>(AllLanguages::listFontLangB.size()))
-      if (engine::Font* f = engine::Font::LoadAsset(AllLanguages::listFontLangB[static_cast<size_t>(lang)])) textWaiting->font = f;
+      if (engine::Font* f = engine::Font::LoadAsset(AllLanguages::listFontLangB[static_cast<size_t>(lang)]))
+        textWaiting->font = f;
   }
 }
 

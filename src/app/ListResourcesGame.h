@@ -32,13 +32,14 @@ class ListResourcesGame : public engine::Behaviour {
   engine::ui::Sprite* iconScoreBooster = nullptr;
   engine::ui::Sprite* iconAvatarNull = nullptr;
   std::vector<engine::AudioSource*> audioSource;
-  engine::AudioClip *audioBackgrond = nullptr, *audioRoadBonus = nullptr, *audioButton = nullptr, *audioTapPlay = nullptr,
-                    *audioOpenBox = nullptr, *audioSwipeMove = nullptr, *audioSwipeUp = nullptr, *audioSwipeDown = nullptr,
-                    *audioUpSkis = nullptr, *audioCollider = nullptr, *audioColliderDie = nullptr, *audioSurprise = nullptr,
-                    *audioShowMessage = nullptr, *audioRocket = nullptr, *audioCable = nullptr, *audioTrapoline = nullptr,
-                    *audioBrokenGlass = nullptr, *audioParReborn = nullptr, *audioParColSkis = nullptr,
-                    *audioBonusText = nullptr, *audioEatBonusBox = nullptr, *audioPoStart = nullptr, *audioPoNear = nullptr,
-                    *audioPoFar = nullptr;
+  engine::AudioClip *audioBackgrond = nullptr, *audioRoadBonus = nullptr, *audioButton = nullptr,
+                    *audioTapPlay = nullptr, *audioOpenBox = nullptr, *audioSwipeMove = nullptr,
+                    *audioSwipeUp = nullptr, *audioSwipeDown = nullptr, *audioUpSkis = nullptr,
+                    *audioCollider = nullptr, *audioColliderDie = nullptr, *audioSurprise = nullptr,
+                    *audioShowMessage = nullptr, *audioRocket = nullptr, *audioCable = nullptr,
+                    *audioTrapoline = nullptr, *audioBrokenGlass = nullptr, *audioParReborn = nullptr,
+                    *audioParColSkis = nullptr, *audioBonusText = nullptr, *audioEatBonusBox = nullptr,
+                    *audioPoStart = nullptr, *audioPoNear = nullptr, *audioPoFar = nullptr;
   // Scene-data forms of ListMissionsClass and ListChallengeClass.
   struct MissionItem {
     engine::ui::Sprite* icon = nullptr;

@@ -47,8 +47,10 @@ void LoadController::CallStart() {
 
 void LoadController::CallRun() {
   pool_ = Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
-  if (pool_) pool_->CallStart();
-  else engine::Log::Error("LoadController: poolTerrains carries no CreatePoolTerrains; nothing to build");
+  if (pool_)
+    pool_->CallStart();
+  else
+    engine::Log::Error("LoadController: poolTerrains carries no CreatePoolTerrains; nothing to build");
   Invoke("CheckProgress", 0.02f);
 }
 

@@ -11,12 +11,12 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "hero/HeroController.h"
-#include "pages/RunEffectViewEnemy.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "pages/HeroLink.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
+#include "pages/RunEffectViewEnemy.h"
 
 namespace qv {
 namespace {
@@ -38,7 +38,8 @@ void RunReport::Start() {
 
 void RunReport::LateUpdate() {
   // Copied every frame: at teardown the runner may be gone before the report.
-  const HeroController* hero = Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+  const HeroController* hero =
+      Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
   if (!hero) return;
   heroLane_ = hero->numberLaneOld;
   heroState_ = StatusHeroName(hero->statusHero);
@@ -72,9 +73,8 @@ engine::Task RunReport::WatchRun() {
     deathCause_ = cause == "none" ? "over" : cause;
     longestRun_ = std::max(longestRun_, engine::Time::time - began);
     // A revival plays on: the run is over only once the menu is back.
-    co_await engine::WaitUntil{[] {
-      return Modules::statusGame == StatusGame::menu || Modules::statusGame == StatusGame::play;
-    }};
+    co_await engine::WaitUntil{
+        [] { return Modules::statusGame == StatusGame::menu || Modules::statusGame == StatusGame::play; }};
     if (Modules::statusGame == StatusGame::play) --runsStarted_;
   }
 }
@@ -110,7 +110,8 @@ std::string RunReport::Line() const {
   std::snprintf(race, sizeof race, " race=%s raceWins=%d cards=%d", RunEffectViewEnemy::lastOutcome, Modules::totalWin,
                 ads::AdKit::Get().cardsShown);
   char buf[1024];
-  std::snprintf(buf, sizeof buf, "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
+  std::snprintf(buf, sizeof buf,
+                "report frames=%lld time=%.2f scene=%s runs=%d score=%d coins=%d end=%s samples=%d hash=%016llx%s%s%s",
                 static_cast<long long>(engine::Time::frameCount), engine::Time::time,
                 engine::App::currentSceneName().empty() ? "-" : engine::App::currentSceneName().c_str(), runsStarted_,
                 static_cast<int>(Modules::scorePlayer), Modules::coinPlayer, end, samples_,
@@ -124,10 +125,10 @@ std::string RunReport::Line() const {
   static const struct {
     const char* name;
     TypeItems kind;
-  } kKinds[] = {{"sneaker", TypeItems::sneaker},       {"magnet", TypeItems::magnet},
-                {"jetpack", TypeItems::jetpack},       {"trampoline", TypeItems::trampoline},
-                {"xpoint", TypeItems::xpoint},         {"hoverboard", TypeItems::hoverboard},
-                {"hoverbike", TypeItems::hoverbike},   {"balloon", TypeItems::balloon}};
+  } kKinds[] = {{"sneaker", TypeItems::sneaker},     {"magnet", TypeItems::magnet},
+                {"jetpack", TypeItems::jetpack},     {"trampoline", TypeItems::trampoline},
+                {"xpoint", TypeItems::xpoint},       {"hoverboard", TypeItems::hoverboard},
+                {"hoverbike", TypeItems::hoverbike}, {"balloon", TypeItems::balloon}};
   std::string kinds = " powerKinds=";
   for (const auto& k : kKinds) {
     if (&k != kKinds) kinds += ',';

@@ -30,7 +30,8 @@ void Open(const std::string& what) {
   if (what == "settings" || what == "languages") {
     page->ButtonSettingClick();
     if (what == "languages")
-      if (auto* s = page->mesSetting ? page->mesSetting->GetComponent<MessageSetting>() : nullptr) s->ButtonLanguageClick();
+      if (auto* s = page->mesSetting ? page->mesSetting->GetComponent<MessageSetting>() : nullptr)
+        s->ButtonLanguageClick();
   } else if (what == "opponents") {
     page->ButtonOnlineClick();
   } else if (what == "race" || what == "win" || what == "lose") {
@@ -61,7 +62,8 @@ void Later(const std::string& what) {
 }
 
 const bool kFlags = [] {
-  engine::App::DeclareFlag({"show", true, "open a screen: settings, languages, opponents, race, win, lose, advert, banner"});
+  engine::App::DeclareFlag(
+      {"show", true, "open a screen: settings, languages, opponents, race, win, lose, advert, banner"});
   engine::App::DeclareFlag({"race", false, "race an opponent from the score server at the first menu"});
   engine::App::DeclareFlag({"rival", true, "the opponent's name for --show race, win or lose (any script)"});
   engine::App::DeclareFlag({"lang", true, "the interface language for this run (EN, RU, SA, KR, ...), not saved"});

@@ -46,8 +46,10 @@ void ShowPageFlag::Update() {
         // The day's offers at launch: closed first, as a player would.
         engine::GameObject* close = Modules::GetChildGameObject(box, "ButtonClose");
         auto* b = close ? close->GetComponent<engine::ui::Button>() : nullptr;
-        if (b) b->Click();
-        else PageMainGame::CloseBox(box);
+        if (b)
+          b->Click();
+        else
+          PageMainGame::CloseBox(box);
       }
   if (wait_ < 2.0f) return;
   if (main && !main->CheckNoMessageShow()) return;
@@ -71,10 +73,14 @@ void ShowPageFlag::Update() {
   auto* results = cam ? cam->GetComponent<PageAchievement>() : nullptr;
   if (!results) return;
   const std::string tab = Option("page-tab", "country");
-  if (tab == "friends") results->ButtonTopFacebookClick();
-  else if (tab == "world") results->ButtonTopWorldClick();
-  else if (tab == "multiplayer") results->ButtonTopMultiplayerClick();
-  else results->ButtonTopCountryClick();
+  if (tab == "friends")
+    results->ButtonTopFacebookClick();
+  else if (tab == "world")
+    results->ButtonTopWorldClick();
+  else if (tab == "multiplayer")
+    results->ButtonTopMultiplayerClick();
+  else
+    results->ButtonTopCountryClick();
 }
 
 }  // namespace qv

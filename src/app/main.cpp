@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     std::string generated = engine::Assets::generatedDir();
     if (!found) {
       std::string exe = argv[0];
-      generated = (exe.find('/') == std::string::npos ? std::string(".") : exe.substr(0, exe.rfind('/'))) + "/generated";
+      generated =
+          (exe.find('/') == std::string::npos ? std::string(".") : exe.substr(0, exe.rfind('/'))) + "/generated";
     }
     engine::Assets::SetRoots(options.assetsDir, generated, "--assets");
   }
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   if (!found && options.assetsDir.empty()) {
     std::string places;
     for (const std::string& t : tried) places += (places.empty() ? "" : ", ") + t;
-    std::fprintf(stderr, "quorvane: cannot find the game's assets (looked in %s); set QUORVANE_ASSETS or pass --assets DIR\n",
+    std::fprintf(stderr,
+                 "quorvane: cannot find the game's assets (looked in %s); set QUORVANE_ASSETS or pass --assets DIR\n",
                  places.c_str());
     return 1;
   }

@@ -94,8 +94,10 @@ void EnemyController::SetNearFarPoint(bool newPointX) {
   float z = Modules::distanceEnemy < 2 ? pointZNear : pointZFar;
   pointNewEnemy_ = engine::Vec3(x, y, z);
   transform()->SetPosition(pointNewEnemy_);
-  if (Modules::distanceEnemy < 2) ShowMesh();
-  else HideMesh();
+  if (Modules::distanceEnemy < 2)
+    ShowMesh();
+  else
+    HideMesh();
 }
 
 void EnemyController::ShowMesh() {

@@ -89,8 +89,8 @@ void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
   GameObjectPtr panel = pool ? pool->Take(tpl) : nullptr;
   if (!panel) return;
   panel->transform.SetParent(&containMesItems->transform, false);
-  SetLocal(panel, engine::Vec3(slot % 2 == 0 ? pointPanelLeftX : pointPanelRightX,
-                               static_cast<float>(slot / 2) * 60.0f, 0));
+  SetLocal(panel,
+           engine::Vec3(slot % 2 == 0 ? pointPanelLeftX : pointPanelRightX, static_cast<float>(slot / 2) * 60.0f, 0));
   auto* p = panel->GetComponent<PanelShowUseItem>();
   if (!p) p = panel->AddComponent<PanelShowUseItem>();
   p->numberSlot = slot;
@@ -148,8 +148,10 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, engine::Vec3 location, GameO
   SetLocal(fx, location);
   char s[16];
   std::snprintf(s, sizeof s, "+%d", pointAdd);
-  if (GetChildGameObject(fx, "TextXPoint")) SetChildText(fx, "TextXPoint", s);
-  else if (auto* t = fx->GetComponent<engine::ui::Text>()) t->SetText(s);
+  if (GetChildGameObject(fx, "TextXPoint"))
+    SetChildText(fx, "TextXPoint", s);
+  else if (auto* t = fx->GetComponent<engine::ui::Text>())
+    t->SetText(s);
   pool->GiveAfter(fx, timeDestroy);
 }
 

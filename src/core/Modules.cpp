@@ -229,7 +229,7 @@ engine::Sprite* Modules::iconHeadStart;
 engine::Sprite* Modules::iconScoreBooster;
 engine::Sprite* Modules::iconAvatarNull;
 std::vector<engine::AudioSource*> Modules::audioSource;
-engine::AudioClip * Modules::audioBackgrond;
+engine::AudioClip* Modules::audioBackgrond;
 engine::AudioClip* Modules::audioRoadBonus;
 engine::AudioClip* Modules::audioButton;
 engine::AudioClip* Modules::audioTapPlay;
@@ -480,8 +480,8 @@ void Modules::SetAllRenderer(engine::Transform* root, const std::vector<std::str
   }
 }
 
-GameObjectPtr Modules::SetModelUseItem(engine::Transform* hero, const std::string& codeBody, const engine::Template* item,
-                                       const std::string& itemName, bool autoScale) {
+GameObjectPtr Modules::SetModelUseItem(engine::Transform* hero, const std::string& codeBody,
+                                       const engine::Template* item, const std::string& itemName, bool autoScale) {
   if (!hero || !item) return nullptr;
   // A copy from the scene's pool, parked until it is placed: nothing of it wakes up unless it is kept.
   ReusePool* pool = ReusePool::Of(hero->gameObject->scene());

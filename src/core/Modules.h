@@ -190,8 +190,8 @@ class Modules {
   static engine::Sprite* iconScoreBooster;
   static engine::Sprite* iconAvatarNull;
   static std::vector<engine::AudioSource*> audioSource;
-  static engine::AudioClip *audioBackgrond, *audioRoadBonus, *audioButton, *audioTapPlay, *audioOpenBox, *audioSwipeMove,
-      *audioSwipeUp, *audioSwipeDown, *audioUpSkis, *audioCollider, *audioColliderDie, *audioSurprise,
+  static engine::AudioClip *audioBackgrond, *audioRoadBonus, *audioButton, *audioTapPlay, *audioOpenBox,
+      *audioSwipeMove, *audioSwipeUp, *audioSwipeDown, *audioUpSkis, *audioCollider, *audioColliderDie, *audioSurprise,
       *audioShowMessage, *audioRocket, *audioCable, *audioTrapoline, *audioBrokenGlass, *audioParReborn,
       *audioParColSkis, *audioBonusText, *audioEatBonusBox, *audioPoStart, *audioPoNear, *audioPoFar;
 
@@ -201,8 +201,8 @@ class Modules {
   static GameObjectPtr GetChildGameObject(GameObjectPtr fromGameObject, const std::string& withName);
   static void SetLayer(GameObjectPtr obj, const std::string& layerName, bool includeChildren);
   static void SetAllRenderer(engine::Transform* root, const std::vector<std::string>& skipNames, bool status);
-  static GameObjectPtr SetModelUseItem(engine::Transform* hero, const std::string& codeBody, const engine::Template* item,
-                                       const std::string& itemName, bool autoScale);
+  static GameObjectPtr SetModelUseItem(engine::Transform* hero, const std::string& codeBody,
+                                       const engine::Template* item, const std::string& itemName, bool autoScale);
   static void RemoveModelUseItem(engine::Transform* hero, const std::string& itemName);
   static GameObjectPtr HideModelUseItem(engine::Transform* hero, const std::string& itemName);
   static void PlayAudioClipFree(engine::AudioClip* clip, bool isCoin);

@@ -34,8 +34,10 @@ void PanelShowUseItem::Start() {
 
 void PanelShowUseItem::Begin() {
   begun_ = true;
-  if (auto* rt = gameObject()->GetComponent<engine::ui::RectTransform>()) y_ = rt->anchoredPosition.y;
-  else y_ = transform()->localPosition().y;
+  if (auto* rt = gameObject()->GetComponent<engine::ui::RectTransform>())
+    y_ = rt->anchoredPosition.y;
+  else
+    y_ = transform()->localPosition().y;
   sliding_ = true;
   vy_ = 0;
   handleContent_ = true;
@@ -77,8 +79,8 @@ void PanelShowUseItem::FixedUpdate() {
   }
   const bool flightTimer = codeItemNow == TypeItems::jetpack || codeItemNow == TypeItems::hoverbike;
   // Ground power-ups wait while a flight or a balloon ride runs.
-  if (flightTimer || (!Modules::useRocket && !Modules::useJumper && !Modules::useCable &&
-                      Modules::statusGame == StatusGame::play))
+  if (flightTimer ||
+      (!Modules::useRocket && !Modules::useJumper && !Modules::useCable && Modules::statusGame == StatusGame::play))
     runTimeCool_ += 1;
   if (imgProgressBar_)
     imgProgressBar_->fillAmount =
@@ -102,8 +104,7 @@ void PanelShowUseItem::DestroyPanel() {
       case TypeItems::hoverboard:
         if (links.removeSkisItem) links.removeSkisItem(true);
         break;
-      default:
-        break;  // the flights end with the hero's own landing check
+      default: break;  // the flights end with the hero's own landing check
     }
   }
   // The panels above in this column drop one row.

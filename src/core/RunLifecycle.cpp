@@ -64,7 +64,8 @@ void Modules::ResetGame() {
   ResetMissions();
   ResetChallenge();
   Hide(panelCrackGlass);
-  if (LoadListEnemy* rivals = listResources ? listResources->GetComponent<LoadListEnemy>() : nullptr) rivals->CallStart();
+  if (LoadListEnemy* rivals = listResources ? listResources->GetComponent<LoadListEnemy>() : nullptr)
+    rivals->CallStart();
   for (GameObjectPtr p : {panelHighScoreNow, panelViewEnemy, panelBonus, panelBGEffectBonus, panelTextEffectBonus,
                           panelTextEffectWinLose, parentResultOnline})
     Hide(p);

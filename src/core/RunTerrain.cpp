@@ -28,7 +28,8 @@ void Modules::UpdateIndexRunTerrain() {
 }
 
 void Modules::ShowMessageBonusRoad(int typeMessage) {
-  if (panelTextEffectBonus && panelTextEffectBonus->activeSelf() && (oldTypeMessage == 0 || oldTypeMessage == 1)) return;
+  if (panelTextEffectBonus && panelTextEffectBonus->activeSelf() && (oldTypeMessage == 0 || oldTypeMessage == 1))
+    return;
   oldTypeMessage = typeMessage;
   if (!panelTextEffectBonus) return;
   panelTextEffectBonus->SetActive(true);

@@ -68,7 +68,9 @@ void SaveRounded(const char* key, float value) { SaveInt(key, static_cast<int>(s
 const Modules::DateTime* gPinnedClock = nullptr;
 
 // A part of a split value that verified but came short: treat it as 0 rather than read past the end.
-int PartOr0(const std::vector<std::string>& parts, size_t i) { return i < parts.size() ? Modules::IntParseFast(parts[i]) : 0; }
+int PartOr0(const std::vector<std::string>& parts, size_t i) {
+  return i < parts.size() ? Modules::IntParseFast(parts[i]) : 0;
+}
 
 }  // namespace
 
@@ -183,7 +185,8 @@ void Modules::LoadDataSave() {
     newMissions = newChallenge = false;
   } else {
     newMissions = newChallenge = true;
-    SL::SaveData("SaveOldDay", std::to_string(now.day) + ";" + std::to_string(now.month) + ";" + std::to_string(now.year), true);
+    SL::SaveData("SaveOldDay",
+                 std::to_string(now.day) + ";" + std::to_string(now.month) + ";" + std::to_string(now.year), true);
     coinMaxInvite = 5000;
     SaveCheckInviteFB();
   }
@@ -271,8 +274,8 @@ void Modules::SaveNewDateTime(const std::string& p) {
 Modules::DateTime Modules::LoadOldDateTime(const std::string& p) {
   DateTime n = Now();
   auto& store = engine::KeyValueStore::Get();
-  return {store.GetInt(p + "Year", n.year),   store.GetInt(p + "Month", n.month),   store.GetInt(p + "Day", n.day),
-          store.GetInt(p + "Hour", n.hour),   store.GetInt(p + "Minute", n.minute), store.GetInt(p + "Second", n.second)};
+  return {store.GetInt(p + "Year", n.year), store.GetInt(p + "Month", n.month),   store.GetInt(p + "Day", n.day),
+          store.GetInt(p + "Hour", n.hour), store.GetInt(p + "Minute", n.minute), store.GetInt(p + "Second", n.second)};
 }
 
 }  // namespace qv

@@ -1,10 +1,10 @@
 #include "engine/App.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <thread>
 
@@ -127,9 +127,12 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     std::string a = argv[i];
     const char* v = nullptr;
     long long n = 0;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.headless = true;
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.headless = true;
     else if (a == "--frames") {
       if (!(v = need(i, "--frames"))) return false;
       if (!integer(v, 0, 100000000, n)) return error = "--frames: expected a whole number", false;
@@ -156,7 +159,8 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
       o.assetsDir = v;
     } else if (a == "--size") {
       if (!(v = need(i, "--size"))) return false;
-      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192)
+      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 || o.width > 8192 ||
+          o.height > 8192)
         return error = "--size: expected WxH", false;
     } else {
       bool known = false;
@@ -174,7 +178,9 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     }
   }
   if (o.help || o.version) return true;  // nothing else is looked at
-  if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (drop --headless; SDL_VIDEODRIVER=offscreen works without a display)", false;
+  if (o.headless && !o.screenshot.empty())
+    return error = "--screenshot needs a window (drop --headless; SDL_VIDEODRIVER=offscreen works without a display)",
+           false;
   if (o.headless || !o.screenshot.empty()) o.virtualClock = true;
   return true;
 }
@@ -200,9 +206,12 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
   s.options = options;
   s.quit = false;
   if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir(), "--assets");
-  Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  if (!options.dataDir.empty()) KeyValueStore::Open(options.dataDir);
-  else KeyValueStore::Get();
+  Random::Seed(options.seedGiven ? options.seed
+                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  if (!options.dataDir.empty())
+    KeyValueStore::Open(options.dataDir);
+  else
+    KeyValueStore::Get();
   Time::Reset();
   Input::Reset();
 
@@ -220,8 +229,10 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
     }
     if (s.audioFactory) {
       std::string aerr;
-      if (auto backend = s.audioFactory(aerr)) Audio::SetBackend(std::move(backend));
-      else Log::Info("no sound device (%s): playing silently", aerr.c_str());
+      if (auto backend = s.audioFactory(aerr))
+        Audio::SetBackend(std::move(backend));
+      else
+        Log::Info("no sound device (%s): playing silently", aerr.c_str());
     }
   }
   Input::SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));

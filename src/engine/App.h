@@ -24,9 +24,9 @@ struct AppOptions {
   std::string screenshot;
   std::string assetsDir;
   int width = 480, height = 800;
-  bool virtualClock = false;  // fixed 1/60 s frames (implied by --headless and --screenshot)
-  bool help = false;          // --help: print the usage and stop
-  bool version = false;       // --version: print the version and the asset folders and stop
+  bool virtualClock = false;                  // fixed 1/60 s frames (implied by --headless and --screenshot)
+  bool help = false;                          // --help: print the usage and stop
+  bool version = false;                       // --version: print the version and the asset folders and stop
   std::map<std::string, std::string> values;  // further --name value flags the game declared
 };
 

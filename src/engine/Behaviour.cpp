@@ -11,8 +11,10 @@ Behaviour::~Behaviour() = default;
 
 void Behaviour::Routine(std::string name, std::function<void()> fn) {
   int i = FindRoutine(name);
-  if (i >= 0) routines_[static_cast<size_t>(i)].fn = std::move(fn);
-  else routines_.push_back({std::move(name), std::move(fn)});
+  if (i >= 0)
+    routines_[static_cast<size_t>(i)].fn = std::move(fn);
+  else
+    routines_.push_back({std::move(name), std::move(fn)});
   // Room for one pending timer a routine, so that scheduling one later does not allocate.
   if (invokes_.capacity() < routines_.size()) invokes_.reserve(routines_.size());
 }
@@ -72,7 +74,8 @@ void Behaviour::TickTimers(float dt) {
   // Routines may invoke or cancel while we walk: work on due entries one at a time.
   for (auto& p : invokes_) p.remaining -= dt;
   for (;;) {
-    auto it = std::find_if(invokes_.begin(), invokes_.end(), [](const PendingInvoke& p) { return p.remaining <= 1e-5; });
+    auto it =
+        std::find_if(invokes_.begin(), invokes_.end(), [](const PendingInvoke& p) { return p.remaining <= 1e-5; });
     if (it == invokes_.end()) break;
     int routine = it->routine;
     if (it->period < 0) {
@@ -99,8 +102,10 @@ void Behaviour::StopAllTasks() {
   // A task that stops its own behaviour (deactivates, destroys it) is still running: its frame
   // may only go once it has suspended, so the clearing waits for TickTasks.
   // Tasks started after the stop (an OnEnable in the same frame) stay.
-  if (tickingTasks_) stopTasks_ = true, stopUpTo_ = tasks_.size();
-  else tasks_.clear();
+  if (tickingTasks_)
+    stopTasks_ = true, stopUpTo_ = tasks_.size();
+  else
+    tasks_.clear();
 }
 
 void Behaviour::TickTasks(float dt, float udt) {

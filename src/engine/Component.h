@@ -15,13 +15,14 @@
 
 #define QV_CONCAT_(a, b) a##b
 #define QV_CONCAT(a, b) QV_CONCAT_(a, b)
-#define QV_REGISTER_COMPONENT_AS(Type, Name)                                                       \
-  namespace {                                                                                      \
-  const bool QV_CONCAT(qvRegistered_, __LINE__) = (::engine::ComponentRegistry::Register(                         \
-                                        Name, []() -> std::unique_ptr<::engine::Component> {       \
-                                          return std::make_unique<Type>();                         \
-                                        }),                                                        \
-                                    true);                                                         \
+#define QV_REGISTER_COMPONENT_AS(Type, Name)                                                \
+  namespace {                                                                               \
+  const bool QV_CONCAT(qvRegistered_, __LINE__) =                                           \
+      (::engine::ComponentRegistry::Register(Name,                                          \
+                                             []() -> std::unique_ptr<::engine::Component> { \
+                                               return std::make_unique<Type>();             \
+                                             }),                                            \
+       true);                                                                               \
   }
 #define QV_REGISTER_COMPONENT(Type) QV_REGISTER_COMPONENT_AS(Type, #Type)
 

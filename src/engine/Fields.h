@@ -51,7 +51,7 @@ class FieldVisitor {
   virtual void EndRecord() = 0;
 
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(const char* name, E& v) {
     int i = static_cast<int>(v);
     Field(name, i);
@@ -59,7 +59,7 @@ class FieldVisitor {
   }
 
   template <class T>
-    requires std::derived_from<T, Component>
+  requires std::derived_from<T, Component>
   void Field(const char* name, T*& v) {
     ComponentRef(
         name, &v,
@@ -73,9 +73,9 @@ class FieldVisitor {
   }
 
   template <class A>
-    requires requires(const std::string& s) {
-      { A::LoadAsset(s) } -> std::convertible_to<A*>;
-    }
+  requires requires(const std::string& s) {
+    { A::LoadAsset(s) } -> std::convertible_to<A*>;
+  }
   void Field(const char* name, A*& v) {
     AssetRef(name, &v, [](void* slot, const std::string& assetName) {
       A* a = A::LoadAsset(assetName);
@@ -85,7 +85,7 @@ class FieldVisitor {
   }
 
   template <class S>
-    requires requires(S s, FieldVisitor& fv) { s.VisitFields(fv); }
+  requires requires(S s, FieldVisitor& fv) { s.VisitFields(fv); }
   void Field(const char* name, S& record) {
     if (BeginRecord(name)) {
       record.VisitFields(*this);

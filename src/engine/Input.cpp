@@ -60,7 +60,8 @@ void Input::BeginFrame() {
   std::fill(std::begin(gUp), std::end(gUp), false);
   gText.clear();
   // Ended touches are gone; a held finger that does not move this frame is stationary.
-  std::erase_if(gTouches, [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
+  std::erase_if(gTouches,
+                [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
   for (Touch& t : gTouches) {
     t.phase = TouchPhase::stationary;
     t.deltaPosition = Vec2(0.0f);
@@ -113,7 +114,8 @@ void Input::KeyEvent(Key k, bool down) {
   if (down && !gKey[i]) {
     gDown[i] = true;
     // The script's key event is a press and release; WASD stand for the arrows.
-    static const char* names[] = {"left", "right", "up", "down", "space", "escape", "enter", "up", "left", "down", "right", nullptr};
+    static const char* names[] = {"left",  "right", "up",   "down", "space", "escape",
+                                  "enter", "up",    "left", "down", "right", nullptr};
     if (gRecord && i < static_cast<int>(sizeof names / sizeof *names) && names[i]) {
       char line[64];
       std::snprintf(line, sizeof line, "%.4f key %s\n", gRecordTime, names[i]);
@@ -137,9 +139,9 @@ void Input::Reset() {
 
 namespace {
 bool KeyByName(const std::string& w, Key& k) {
-  static const std::pair<const char*, Key> names[] = {{"left", Key::left},   {"right", Key::right}, {"up", Key::up},
-                                                      {"down", Key::down},   {"space", Key::space}, {"escape", Key::escape},
-                                                      {"back", Key::escape}, {"enter", Key::enter}};
+  static const std::pair<const char*, Key> names[] = {
+      {"left", Key::left},   {"right", Key::right},   {"up", Key::up},       {"down", Key::down},
+      {"space", Key::space}, {"escape", Key::escape}, {"back", Key::escape}, {"enter", Key::enter}};
   for (auto& [n, key] : names)
     if (w == n) {
       k = key;
@@ -180,14 +182,16 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
     Vec2 c = gScreen * 0.5f;
     if (e.kind == "key" || e.kind == "swipe") {
       Key k;
-      if (!(ls >> e.word) || !KeyByName(e.word, k) || (e.kind == "swipe" && k != Key::left && k != Key::right && k != Key::up && k != Key::down)) {
+      if (!(ls >> e.word) || !KeyByName(e.word, k) ||
+          (e.kind == "swipe" && k != Key::left && k != Key::right && k != Key::up && k != Key::down)) {
         error = "line " + std::to_string(lineNo) + ": bad " + e.kind + " direction";
         return false;
       }
       if (!(ls >> e.pos.x >> e.pos.y)) e.pos = c;
     } else if (e.kind == "tap" || e.kind == "doubletap" || e.kind == "down" || e.kind == "move" || e.kind == "up") {
       if (!(ls >> e.pos.x >> e.pos.y)) {
-        if (e.kind == "tap" || e.kind == "doubletap") e.pos = c;
+        if (e.kind == "tap" || e.kind == "doubletap")
+          e.pos = c;
         else {
           error = "line " + std::to_string(lineNo) + ": " + e.kind + " needs X Y";
           return false;
@@ -208,10 +212,14 @@ void ScriptedInput::Feed(double now) {
   // Multi-frame gestures first: they were begun on earlier frames.
   for (auto& p : pending_) {
     if (--p.framesLeft > 0) continue;
-    if (p.kind == "keyup") Input::KeyEvent(p.key, false);
-    else if (p.kind == "move") Input::PointerMove(p.pos);
-    else if (p.kind == "up") Input::PointerUp(p.pos);
-    else if (p.kind == "down2") Input::PointerDown(p.pos, 2);
+    if (p.kind == "keyup")
+      Input::KeyEvent(p.key, false);
+    else if (p.kind == "move")
+      Input::PointerMove(p.pos);
+    else if (p.kind == "up")
+      Input::PointerUp(p.pos);
+    else if (p.kind == "down2")
+      Input::PointerDown(p.pos, 2);
   }
   std::erase_if(pending_, [](const Pending& p) { return p.framesLeft <= 0; });
   while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
@@ -230,7 +238,10 @@ void ScriptedInput::Feed(double now) {
       pending_.push_back({3, "down2", e.pos, Key::count});
       pending_.push_back({4, "up", e.pos, Key::count});
     } else if (e.kind == "swipe") {
-      Vec2 dir = e.word == "left" ? Vec2(-1, 0) : e.word == "right" ? Vec2(1, 0) : e.word == "up" ? Vec2(0, 1) : Vec2(0, -1);
+      Vec2 dir = e.word == "left"    ? Vec2(-1, 0)
+                 : e.word == "right" ? Vec2(1, 0)
+                 : e.word == "up"    ? Vec2(0, 1)
+                                     : Vec2(0, -1);
       Input::PointerDown(e.pos);
       pending_.push_back({1, "move", e.pos + dir * 60.0f, Key::count});
       pending_.push_back({2, "move", e.pos + dir * 120.0f, Key::count});

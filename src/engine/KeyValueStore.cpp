@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -197,14 +197,22 @@ bool WellFormedUtf8(std::string_view s) {
     }
     size_t len;
     unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c == 0xE0) len = 3, lo = 0xA0;
-    else if (c == 0xED) len = 3, hi = 0x9F;
-    else if (c >= 0xE1 && c <= 0xEF) len = 3;
-    else if (c == 0xF0) len = 4, lo = 0x90;
-    else if (c == 0xF4) len = 4, hi = 0x8F;
-    else if (c >= 0xF1 && c <= 0xF3) len = 4;
-    else return false;
+    if (c >= 0xC2 && c <= 0xDF)
+      len = 2;
+    else if (c == 0xE0)
+      len = 3, lo = 0xA0;
+    else if (c == 0xED)
+      len = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF)
+      len = 3;
+    else if (c == 0xF0)
+      len = 4, lo = 0x90;
+    else if (c == 0xF4)
+      len = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3)
+      len = 4;
+    else
+      return false;
     if (i + len > n) return false;
     if (p[i + 1] < lo || p[i + 1] > hi) return false;
     for (size_t k = 2; k < len; ++k)
@@ -313,7 +321,8 @@ bool KeyValueStore::Parse(const std::string& text, std::map<std::string, Value, 
     stored = stored << 4 | static_cast<uint32_t>(d);
   }
   if (Crc32(text.data(), t) != stored) return false;
-  json body = json::parse(text.begin() + static_cast<long>(std::strlen(kHeader)), text.begin() + static_cast<long>(t), nullptr, false);
+  json body = json::parse(text.begin() + static_cast<long>(std::strlen(kHeader)), text.begin() + static_cast<long>(t),
+                          nullptr, false);
   if (body.is_discarded() || !body.is_object()) return false;
   std::map<std::string, Value, std::less<>> values;
   for (auto it = body.begin(); it != body.end(); ++it) {
@@ -435,14 +444,19 @@ float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
 // A key already there keeps its node and its text's room (saves repeat the same keys).
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
   auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), std::string(value));
-  else if (auto* s = std::get_if<std::string>(&it->second)) s->assign(value);
-  else it->second = std::string(value);
+  if (it == values_.end())
+    values_.emplace(std::string(key), std::string(value));
+  else if (auto* s = std::get_if<std::string>(&it->second))
+    s->assign(value);
+  else
+    it->second = std::string(value);
 }
 void KeyValueStore::SetInt(std::string_view key, int value) {
   auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), value);
-  else it->second = value;
+  if (it == values_.end())
+    values_.emplace(std::string(key), value);
+  else
+    it->second = value;
 }
 void KeyValueStore::SetFloat(std::string_view key, float value) {
   // No file can hold infinity or NaN: refuse it here rather than write what the reader rejects.
@@ -451,8 +465,10 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
     return;
   }
   auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), value);
-  else it->second = value;
+  if (it == values_.end())
+    values_.emplace(std::string(key), value);
+  else
+    it->second = value;
 }
 bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 void KeyValueStore::DeleteKey(std::string_view key) {
@@ -540,7 +556,8 @@ const std::string& Device::uniqueIdentifier() {
   Read br = ReadBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
   bool bakSame = br == Read::ok && ParseId(bakText, seen, bakLegacy) && seen == id;
   if (!bakSame || bakLegacy) {
-    if (br != Read::missing && !bakSame) KeepAside(path + ".bak", "device identifier", br == Read::ok ? "damaged" : why);
+    if (br != Read::missing && !bakSame)
+      KeepAside(path + ".bak", "device identifier", br == Read::ok ? "damaged" : why);
     WriteAtomic(path + ".bak", text);
   }
   if (from != "main" || legacy) WriteAtomic(path, text);
@@ -564,16 +581,18 @@ std::string Device::systemLanguage() {
   code = code.substr(0, code.find_first_of("_.:@"));
   for (auto& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const std::pair<const char*, const char*> names[] = {
-      {"en", "English"}, {"ru", "Russian"}, {"fr", "French"}, {"de", "German"}, {"es", "Spanish"},
-      {"pt", "Portuguese"}, {"ar", "Arabic"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"zh", "Chinese"},
-      {"vi", "Vietnamese"}, {"it", "Italian"}, {"nl", "Dutch"}, {"pl", "Polish"}, {"tr", "Turkish"},
-      {"uk", "Ukrainian"}, {"th", "Thai"}, {"id", "Indonesian"}, {"sv", "Swedish"}, {"cs", "Czech"},
-      {"af", "Afrikaans"}, {"eu", "Basque"}, {"be", "Belarusian"}, {"bg", "Bulgarian"}, {"ca", "Catalan"},
-      {"da", "Danish"}, {"et", "Estonian"}, {"fo", "Faroese"}, {"fi", "Finnish"}, {"el", "Greek"},
-      {"he", "Hebrew"}, {"iw", "Hebrew"}, {"hu", "Hungarian"}, {"is", "Icelandic"}, {"lv", "Latvian"},
-      {"lt", "Lithuanian"}, {"no", "Norwegian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},
-      {"ro", "Romanian"}, {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
-      {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"}};
+      {"en", "English"},       {"ru", "Russian"},       {"fr", "French"},        {"de", "German"},
+      {"es", "Spanish"},       {"pt", "Portuguese"},    {"ar", "Arabic"},        {"ja", "Japanese"},
+      {"ko", "Korean"},        {"zh", "Chinese"},       {"vi", "Vietnamese"},    {"it", "Italian"},
+      {"nl", "Dutch"},         {"pl", "Polish"},        {"tr", "Turkish"},       {"uk", "Ukrainian"},
+      {"th", "Thai"},          {"id", "Indonesian"},    {"sv", "Swedish"},       {"cs", "Czech"},
+      {"af", "Afrikaans"},     {"eu", "Basque"},        {"be", "Belarusian"},    {"bg", "Bulgarian"},
+      {"ca", "Catalan"},       {"da", "Danish"},        {"et", "Estonian"},      {"fo", "Faroese"},
+      {"fi", "Finnish"},       {"el", "Greek"},         {"he", "Hebrew"},        {"iw", "Hebrew"},
+      {"hu", "Hungarian"},     {"is", "Icelandic"},     {"lv", "Latvian"},       {"lt", "Lithuanian"},
+      {"no", "Norwegian"},     {"nb", "Norwegian"},     {"nn", "Norwegian"},     {"ro", "Romanian"},
+      {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"},
+      {"sk", "Slovak"},        {"sl", "Slovenian"}};
   for (auto& [iso, name] : names)
     if (code == iso) return name;
   return code.empty() ? "English" : "Unknown";

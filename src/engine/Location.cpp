@@ -31,7 +31,8 @@ bool Location::ParseLatLon(const std::string& text, LocationInfo& out) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
   };
   double lat = 0, lon = 0;
-  if (!ParseNumber(trim(text.substr(0, comma)), -90, 90, lat) || !ParseNumber(trim(text.substr(comma + 1)), -180, 180, lon))
+  if (!ParseNumber(trim(text.substr(0, comma)), -90, 90, lat) ||
+      !ParseNumber(trim(text.substr(comma + 1)), -180, 180, lon))
     return false;
   out.latitude = static_cast<float>(lat);
   out.longitude = static_cast<float>(lon);

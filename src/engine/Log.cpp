@@ -33,7 +33,7 @@ void Log::Write(LogLevel level, const char* fmt, va_list args) {
   std::fputc('\n', stderr);
 }
 
-#define QV_LOG_FN(Name, level)          \
+#define QV_LOG_FN(Name, level)           \
   void Log::Name(const char* fmt, ...) { \
     va_list a;                           \
     va_start(a, fmt);                    \

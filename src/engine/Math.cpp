@@ -105,8 +105,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return out;
 }
 
-Vec3 SmoothDamp(const Vec3& current, const Vec3& targetIn, Vec3& velocity, float smoothTime, float maxSpeed,
-                float dt) {
+Vec3 SmoothDamp(const Vec3& current, const Vec3& targetIn, Vec3& velocity, float smoothTime, float maxSpeed, float dt) {
   if (dt < 0) dt = Time::deltaTime;
   if (dt <= 0) return current;
   smoothTime = std::max(0.0001f, smoothTime);

@@ -6,9 +6,8 @@
 #include <limits>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 using Vec2 = glm::vec2;
@@ -31,8 +30,8 @@ Vec3 ToEulerDegrees(const Quat& q);
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
 // Angles in degrees.
-float Repeat(float t, float length);               // t wrapped into [0, length)
-float DeltaAngle(float current, float target);     // shortest signed turn, in (-180, 180]
+float Repeat(float t, float length);            // t wrapped into [0, length)
+float DeltaAngle(float current, float target);  // shortest signed turn, in (-180, 180]
 float LerpAngle(float a, float b, float t);
 float MoveTowardsAngle(float current, float target, float maxDelta);
 

@@ -106,7 +106,9 @@ const bool kStepped = (Scene::AddSystem([](Scene&, float) {
 
 }  // namespace
 
-std::string LocalNotification::FilePath() { return (std::filesystem::path(KeyValueStore::dataDir()) / "reminder.txt").string(); }
+std::string LocalNotification::FilePath() {
+  return (std::filesystem::path(KeyValueStore::dataDir()) / "reminder.txt").string();
+}
 
 std::string LocalNotification::Command() { return Settings::Get("notify-command", "notify-send"); }
 
@@ -145,8 +147,9 @@ void LocalNotification::SendRepeatingNotification(int id, int64_t delaySeconds, 
                                                   const std::string& title, const std::string& message,
                                                   const std::string& colour, bool, bool, bool,
                                                   const std::string& largeIcon) {
-  Reminder r{id, EpochNow() + delaySeconds, intervalSeconds > 0 ? intervalSeconds : 0, title, message, colour,
-             largeIcon, false};
+  Reminder r{
+      id,   EpochNow() + delaySeconds, intervalSeconds > 0 ? intervalSeconds : 0, title, message, colour, largeIcon,
+      false};
   Write(r);
 }
 
@@ -161,14 +164,22 @@ bool LocalNotification::Pending(Reminder& out) {
     if (eq == std::string::npos) continue;
     const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
     try {
-      if (k == "id") r.id = std::stoi(v), any = true;
-      else if (k == "due") r.due = std::stoll(v);
-      else if (k == "repeat") r.repeat = std::stoll(v);
-      else if (k == "title") r.title = v;
-      else if (k == "message") r.message = v;
-      else if (k == "colour") r.colour = v;
-      else if (k == "icon") r.largeIcon = v;
-      else if (k == "inexact") r.inexact = v == "1";
+      if (k == "id")
+        r.id = std::stoi(v), any = true;
+      else if (k == "due")
+        r.due = std::stoll(v);
+      else if (k == "repeat")
+        r.repeat = std::stoll(v);
+      else if (k == "title")
+        r.title = v;
+      else if (k == "message")
+        r.message = v;
+      else if (k == "colour")
+        r.colour = v;
+      else if (k == "icon")
+        r.largeIcon = v;
+      else if (k == "inexact")
+        r.inexact = v == "1";
     } catch (...) {
       return false;  // a damaged file is no reminder; the next start writes a new one
     }
@@ -183,8 +194,9 @@ bool LocalNotification::PostIfDue(int64_t now) {
   if (!Pending(r) || r.due > now) return false;
   const std::string program = FindOnPath(Command());
   if (program.empty()) {
-    if (!serviceMissing) Log::Info("reminder: no desktop notification service (%s not found); kept in %s",
-                                   Command().c_str(), FilePath().c_str());
+    if (!serviceMissing)
+      Log::Info("reminder: no desktop notification service (%s not found); kept in %s", Command().c_str(),
+                FilePath().c_str());
     serviceMissing = true;
   } else {
     // The texts go as arguments of their own: no shell ever reads them.

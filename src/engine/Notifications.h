@@ -10,8 +10,8 @@ namespace engine {
 
 struct Reminder {
   int id = 0;
-  int64_t due = 0;       // seconds since the epoch
-  int64_t repeat = 0;    // seconds between repeats, 0 for one reminder
+  int64_t due = 0;     // seconds since the epoch
+  int64_t repeat = 0;  // seconds between repeats, 0 for one reminder
   std::string title, message;
   std::string colour = "255,68,68,255";
   std::string largeIcon;
@@ -25,8 +25,8 @@ class LocalNotification {
                                const std::string& colour, bool sound, bool vibrate, bool lights,
                                const std::string& largeIcon, bool inexact);
   static void SendRepeatingNotification(int id, int64_t delaySeconds, int64_t intervalSeconds, const std::string& title,
-                                        const std::string& message, const std::string& colour, bool sound,
-                                        bool vibrate, bool lights, const std::string& largeIcon);
+                                        const std::string& message, const std::string& colour, bool sound, bool vibrate,
+                                        bool lights, const std::string& largeIcon);
   // The pending reminder as recorded (false when none).
   static bool Pending(Reminder& out);
   // Shows the pending reminder if it is due at `now` (epoch seconds); a repeating one moves on.

@@ -44,13 +44,9 @@ const Mat4& Transform::localToWorld() const {
   return world_;
 }
 
-Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(const Vec3& world) {
   SetLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(world, 1)) : world);
@@ -77,16 +73,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     scene->RemoveRoot(gameObject);
   }
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
-  else if (scene) scene->AddRoot(gameObject);
+  if (parent_)
+    parent_->children_.push_back(this);
+  else if (scene)
+    scene->AddRoot(gameObject);
   dirty_ = false;
   MarkDirty();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-    SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                       ps.z != 0 ? ws.z / ps.z : ws.z));
+    SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   gameObject->RefreshActive();
 }
@@ -136,9 +133,7 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
-std::string Transform::Path() const {
-  return parent_ ? parent_->Path() + "/" + gameObject->name : gameObject->name;
-}
+std::string Transform::Path() const { return parent_ ? parent_->Path() + "/" + gameObject->name : gameObject->name; }
 
 // ---------- Component ----------
 
@@ -157,8 +152,10 @@ void Component::SetEnabled(bool on) {
 void Component::SetLive(bool live) {
   if (live == live_) return;
   live_ = live;
-  if (live) OnLive();
-  else OnNotLive();
+  if (live)
+    OnLive();
+  else
+    OnNotLive();
 }
 
 // ---------- GameObject ----------
@@ -237,8 +234,7 @@ void GameObject::RefreshActive(bool force) {
   for (size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i].get(); c->created_) c->SetLive(c->isActiveAndEnabled());
   if (changed || force)
-    for (size_t i = 0; i < transform.children().size(); ++i)
-      transform.children()[i]->gameObject->RefreshActive(force);
+    for (size_t i = 0; i < transform.children().size(); ++i) transform.children()[i]->gameObject->RefreshActive(force);
 }
 
 // ---------- Layers ----------

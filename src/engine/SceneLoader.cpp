@@ -38,7 +38,8 @@ std::map<std::string, std::unique_ptr<Template>, std::less<>>& Library() {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& object, const std::string& what) {
   // A deep path keeps its two ends, so the error stays one readable line.
-  std::string shown = object.size() <= 160 ? object : object.substr(0, 60) + "/.../" + object.substr(object.size() - 80);
+  std::string shown =
+      object.size() <= 160 ? object : object.substr(0, 60) + "/.../" + object.substr(object.size() - 80);
   throw SceneDataError(file + ": " + (shown.empty() ? "" : "object '" + shown + "': ") + what);
 }
 
@@ -50,8 +51,10 @@ void CheckNesting(const std::string& text, const std::string& file) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -105,7 +108,7 @@ struct PendingRef {
   void* slot;
   FieldVisitor::AssignComponent assign;
   std::string path, file, object, field, typeName;
-  GameObject* root;                     // relative paths start here; null = the scene file's roots
+  GameObject* root;  // relative paths start here; null = the scene file's roots
   const std::vector<GameObject*>* roots;
 };
 
@@ -113,8 +116,8 @@ struct Build {
   Scene& scene;
   std::vector<PendingRef> refs;
   std::vector<GameObject*> fileRoots;
-  int depth = 0;  // templates inside templates
-  int level = 0;  // objects inside objects, across templates
+  int depth = 0;                     // templates inside templates
+  int level = 0;                     // objects inside objects, across templates
   std::vector<GameObject*> created;  // in creation order, to undo a failed build
 };
 
@@ -130,26 +133,34 @@ class JsonReader : public FieldVisitor {
 
   void Field(const char* n, int& v) override {
     if (auto* j = Get(n)) {
-      if (FitsInt(*j)) v = static_cast<int>(j->get<double>());
-      else Bad(n, j->is_number() ? "expected an integer from -2147483648 to 2147483647" : "expected an integer");
+      if (FitsInt(*j))
+        v = static_cast<int>(j->get<double>());
+      else
+        Bad(n, j->is_number() ? "expected an integer from -2147483648 to 2147483647" : "expected an integer");
     }
   }
   void Field(const char* n, float& v) override {
     if (auto* j = Get(n)) {
-      if (FitsFloat(*j)) v = j->get<float>();
-      else Bad(n, j->is_number() ? "number out of range" : "expected a number");
+      if (FitsFloat(*j))
+        v = j->get<float>();
+      else
+        Bad(n, j->is_number() ? "number out of range" : "expected a number");
     }
   }
   void Field(const char* n, bool& v) override {
     if (auto* j = Get(n)) {
-      if (j->is_boolean()) v = j->get<bool>();
-      else Bad(n, "expected true or false");
+      if (j->is_boolean())
+        v = j->get<bool>();
+      else
+        Bad(n, "expected true or false");
     }
   }
   void Field(const char* n, std::string& v) override {
     if (auto* j = Get(n)) {
-      if (j->is_string()) v = j->get<std::string>();
-      else Bad(n, "expected a string");
+      if (j->is_string())
+        v = j->get<std::string>();
+      else
+        Bad(n, "expected a string");
     }
   }
   void Field(const char* n, Vec2& v) override { Vector(n, &v.x, 2); }
@@ -287,7 +298,8 @@ class JsonReader : public FieldVisitor {
   void Vector(const char* n, float* out, int count, const json* given = nullptr) {
     const json* j = given ? given : Get(n);
     if (!j) return;
-    if (!j->is_array() || static_cast<int>(j->size()) != count) Bad(n, "expected " + std::to_string(count) + " numbers");
+    if (!j->is_array() || static_cast<int>(j->size()) != count)
+      Bad(n, "expected " + std::to_string(count) + " numbers");
     for (int i = 0; i < count; ++i) {
       if (!FitsFloat((*j)[static_cast<size_t>(i)])) Bad(n, "expected numbers within range");
       out[i] = (*j)[static_cast<size_t>(i)].get<float>();
@@ -346,8 +358,8 @@ void ReadTransform(const json& node, GameObject* obj, const std::string& file, c
   }
 }
 
-const std::set<std::string> kObjectKeys = {"name", "active", "layer", "tag", "position", "rotation", "scale",
-                                           "components", "children", "template", "overrides", "comment"};
+const std::set<std::string> kObjectKeys = {"name",  "active",     "layer",    "tag",      "position",  "rotation",
+                                           "scale", "components", "children", "template", "overrides", "comment"};
 
 void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::string& file, const std::string& path,
                      GameObject* root) {
@@ -363,7 +375,8 @@ void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::str
       if (!it->is_boolean()) Fail(file, path, type + ".enabled: expected true or false");
       raw->SetEnabled(it->get<bool>());
     }
-    JsonReader r(b, c, file, path + " (" + type + ")", root, root ? nullptr : &b.fileRoots, {"type", "enabled", "comment"});
+    JsonReader r(b, c, file, path + " (" + type + ")", root, root ? nullptr : &b.fileRoots,
+                 {"type", "enabled", "comment"});
     raw->VisitFields(r);
     r.Finish();
   }
@@ -445,8 +458,10 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
     const Template* tpl = SceneLoader::Get(t->get<std::string>());
     if (!tpl) Fail(file, path, "no template named '" + t->get<std::string>() + "'");
     obj = BuildTemplate(b, *tpl, parent);
-    if (!name.empty()) obj->name = name;
-    else path = parentPath.empty() ? obj->name : parentPath + "/" + obj->name;
+    if (!name.empty())
+      obj->name = name;
+    else
+      path = parentPath.empty() ? obj->name : parentPath + "/" + obj->name;
     if (node.contains("components")) ApplyComponents(b, node["components"], obj, file, path, root);
     if (auto ov = node.find("overrides"); ov != node.end()) {
       if (!ov->is_array()) Fail(file, path, "'overrides' must be a list");
@@ -478,7 +493,8 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
         auto f = o.find("fields");
         if (f != o.end() && !f->is_object()) Fail(file, path, "field '" + label + ".fields': expected an object");
         const json& fields = f != o.end() ? *f : empty;
-        JsonReader r(b, fields, file, path + "/" + sub + " (" + compName + ")", root, root ? nullptr : &b.fileRoots, {});
+        JsonReader r(b, fields, file, path + "/" + sub + " (" + compName + ")", root, root ? nullptr : &b.fileRoots,
+                     {});
         comp->VisitFields(r);
         r.Finish();
       }
@@ -504,7 +520,7 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
 
 GameObject* Lookup(const PendingRef& r, Scene& scene) {
   std::string_view p = r.path;
-  if (p == "." ) return r.root;
+  if (p == ".") return r.root;
   if (!p.empty() && p[0] == '/') {
     p.remove_prefix(1);
     size_t slash = p.find('/');
@@ -535,12 +551,8 @@ void Resolve(Build& b) {
     GameObject* g = Lookup(r, b.scene);
     if (!g) Fail(r.file, r.object, "field '" + r.field + "': no object at '" + r.path + "'");
     switch (r.kind) {
-      case PendingRef::kObject:
-        *static_cast<GameObject**>(r.slot) = g;
-        break;
-      case PendingRef::kTransform:
-        *static_cast<Transform**>(r.slot) = &g->transform;
-        break;
+      case PendingRef::kObject: *static_cast<GameObject**>(r.slot) = g; break;
+      case PendingRef::kTransform: *static_cast<Transform**>(r.slot) = &g->transform; break;
       case PendingRef::kComponent: {
         bool ok = false;
         for (auto& c : g->components())
@@ -548,7 +560,8 @@ void Resolve(Build& b) {
             ok = true;
             break;
           }
-        if (!ok) Fail(r.file, r.object, "field '" + r.field + "': object '" + r.path + "' has no component of the right type");
+        if (!ok)
+          Fail(r.file, r.object, "field '" + r.field + "': object '" + r.path + "' has no component of the right type");
         break;
       }
     }
@@ -594,7 +607,8 @@ void SceneLoader::AddTemplates(const std::string& text, const std::string& file)
     if (doc.is_object() && doc.contains("templates")) list = &doc["templates"];
     if (!list->is_array()) Fail(file, "", "expected {\"templates\": [...]}");
     for (json& t : *list) {
-      if (!t.is_object() || !t.contains("name") || !t["name"].is_string()) Fail(file, "", "a template needs a \"name\" (a string)");
+      if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
+        Fail(file, "", "a template needs a \"name\" (a string)");
       std::string name = t["name"].get<std::string>();
       auto& lib = Library();
       if (lib.count(name)) Fail(file, name, "template defined twice (also in " + lib[name]->file() + ")");

@@ -43,9 +43,9 @@ class SceneLoader {
  public:
   // Limits that keep a damaged file from exhausting the stack or the memory (docs/engine.md); real
   // content stays far below them.
-  static constexpr int kMaxJsonDepth = 1024;               // brackets nested in one file
-  static constexpr int kMaxObjectDepth = 256;              // objects inside objects, templates included
-  static constexpr size_t kMaxObjectsPerBuild = 200000;    // objects one scene load or one copy builds
+  static constexpr int kMaxJsonDepth = 1024;             // brackets nested in one file
+  static constexpr int kMaxObjectDepth = 256;            // objects inside objects, templates included
+  static constexpr size_t kMaxObjectsPerBuild = 200000;  // objects one scene load or one copy builds
 
   // Reads every template file under assets/templates and checks each one by building it once
   // (without running any behaviour). Throws SceneDataError.

@@ -71,8 +71,7 @@ class Task {
     auto& p = h.promise();
     switch (p.wait) {
       case WaitKind::none:
-      case WaitKind::frame:
-        break;
+      case WaitKind::frame: break;
       case WaitKind::seconds:
         p.seconds -= dt;
         if (p.seconds > 1e-5f) return false;  // float steps must not cost a whole frame
@@ -148,8 +147,8 @@ struct WaitUntil {
 }  // namespace engine
 
 // co_await of a condition whose lambda captures: the awaiter is a named local, not a temporary.
-#define QV_WAIT_UNTIL(...)                       \
-  do {                                           \
+#define QV_WAIT_UNTIL(...)                         \
+  do {                                             \
     ::engine::WaitUntil qvWaitUntil_{__VA_ARGS__}; \
-    co_await qvWaitUntil_;                       \
+    co_await qvWaitUntil_;                         \
   } while (0)

@@ -5,9 +5,9 @@ namespace engine {
 
 // Frame, game and unscaled time. Game time follows timeScale (0 = paused).
 struct Time {
-  static inline float deltaTime = 0;          // scaled; equals fixedDeltaTime inside a physics step
+  static inline float deltaTime = 0;  // scaled; equals fixedDeltaTime inside a physics step
   static inline float unscaledDeltaTime = 0;
-  static inline double time = 0;              // game time since start
+  static inline double time = 0;  // game time since start
   static inline double unscaledTime = 0;
   static inline double fixedTime = 0;
   static inline float timeScale = 1;

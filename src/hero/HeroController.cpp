@@ -5,7 +5,6 @@
 
 #include "core/Modules.h"
 #include "core/ReusePool.h"
-#include "hero/HoverboardLook.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "hero/HeroCamera.h"
 #include "hero/HeroLinks.h"
+#include "hero/HoverboardLook.h"
 #include "lang/AllLanguages.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
@@ -65,7 +65,8 @@ void CallLink(const F& f) {
 }  // namespace
 
 const char* StatusHeroName(StatusHero s) {
-  static const char* const names[] = {"idle", "run", "jump", "down", "left", "right", "fall", "fallA", "fallB", "fallC"};
+  static const char* const names[] = {"idle",  "run",  "jump",  "down",  "left",
+                                      "right", "fall", "fallA", "fallB", "fallC"};
   int i = static_cast<int>(s);
   return i >= 0 && i < 10 ? names[i] : "?";
 }
@@ -267,6 +268,7 @@ void HeroController::Start() {
   // Every clip a field holds gets its state on the animation component now, so playing
   // never adds one (nor allocates) mid-run.
   if (aniHero) {
+    // clang-format off
     for (Clip c : {aniRunNormal, aniRunMagnet, aniRunSkis, aniRunSkisMagnet, aniRunRocket, aniRunRocketMagnet,
                    aniRunJumper, aniRunCable, aniRunCableMagnet, aniRunBonus, aniLeftNormal, aniLeftMagnet, aniLeftSkis,
                    aniLeftSkisMagnet, aniLeftRocket, aniLeftRocketMagnet, aniRightNormal, aniRightMagnet, aniRightSkis,
@@ -282,6 +284,7 @@ void HeroController::Start() {
                               &aniRightCable, &aniRightCableMagnet})
       for (Clip c : *l)
         if (c) aniHero->AddClip(c);
+    // clang-format on
   }
 }
 
@@ -351,9 +354,9 @@ void HeroController::MoveLeft(bool checkMoreMove) {
   if (!doneJumpHero && !Flying()) return;
   if (checkFalling) return;
   static constexpr TypeAniRun kinds[] = {TypeAniRun::moveNormalLeft, TypeAniRun::moveMagnetLeft,
-                                         TypeAniRun::moveSkisLeft, TypeAniRun::moveSkisMagnetLeft,
+                                         TypeAniRun::moveSkisLeft,   TypeAniRun::moveSkisMagnetLeft,
                                          TypeAniRun::moveRocketLeft, TypeAniRun::moveRocketMagnetLeft,
-                                         TypeAniRun::moveCableLeft, TypeAniRun::moveCableMagnetLeft};
+                                         TypeAniRun::moveCableLeft,  TypeAniRun::moveCableMagnetLeft};
   switch (typeAniRun) {
     case TypeAniRun::runNormal: CallAniNew(aniLeftNormal, kinds[0], false, 0.75f, 0, -1); break;
     case TypeAniRun::runMagnet: CallAniNew(aniLeftMagnet, kinds[1], false, 0.75f, 0, -1); break;
@@ -545,9 +548,9 @@ void HeroController::ReStart() {
 void HeroController::CheckCeintBlock() {
   if (!IsState(StatusGame::play) || Modules::gameGuide == "YES" || Modules::useBonus || !pointCheckRay) return;
   engine::RaycastHit hit;
-  const bool any = engine::Physics::Raycast(pointCheckRay->transform.position(), Vec3(0, 1, 0),
-                                            engine::Physics::kInfinity, engine::LayerMask::everything, hit,
-                                            engine::QueryTriggers::ignore);
+  const bool any =
+      engine::Physics::Raycast(pointCheckRay->transform.position(), Vec3(0, 1, 0), engine::Physics::kInfinity,
+                               engine::LayerMask::everything, hit, engine::QueryTriggers::ignore);
   auto allow = [](bool on) {
     if (HeroLinks::Get().setAllowHoverbike)
       HeroLinks::Get().setAllowHoverbike(on);
@@ -714,8 +717,8 @@ void HeroController::RunJumpHero() {
     SetFallJumpHero();
     return;
   }
-  const bool rising = (Modules::useJumper && p.y < jumpJumperHeight) || (Modules::useRocket && p.y < jumpRocketHeight) ||
-                      (Modules::useCable && p.y < jumpCableHeight);
+  const bool rising = (Modules::useJumper && p.y < jumpJumperHeight) ||
+                      (Modules::useRocket && p.y < jumpRocketHeight) || (Modules::useCable && p.y < jumpCableHeight);
   if (rising) {
     HeroCamera::SetTimeFollow(timeLerpJump * p.y);
     HeroCamera::LowerPitch(70 * engine::Time::deltaTime);
@@ -802,7 +805,8 @@ void HeroController::MoveDown(bool checkMoreMove) {
     if (checkMoreMove) addMoreMove = 4;
     return;
   }
-  if (Modules::gameGuide == "YES" && Modules::stepGuide == 3) GuideStep(4, AllLanguages::playUseHoverboard, nullptr, true);
+  if (Modules::gameGuide == "YES" && Modules::stepGuide == 3)
+    GuideStep(4, AllLanguages::playUseHoverboard, nullptr, true);
   Modules::PlayAudioClipFree(Modules::audioSwipeDown, false);
   SetRigibodyNormal();
   AddForceHero(20);
@@ -970,7 +974,8 @@ void HeroController::SetReturnRunBasic(bool autoReturn) {
     return;
   }
   const int k = static_cast<int>(typeAniRun);
-  if (k >= static_cast<int>(TypeAniRun::runNormal) && k <= static_cast<int>(TypeAniRun::runJumper)) PlayRunLoop(typeAniRun);
+  if (k >= static_cast<int>(TypeAniRun::runNormal) && k <= static_cast<int>(TypeAniRun::runJumper))
+    PlayRunLoop(typeAniRun);
   if ((typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) && skisHide) {
     skisHide->SetActive(true);
     skisHide = nullptr;
@@ -1013,8 +1018,8 @@ void HeroController::EnterBonusRoad(int laneItem) {
 
 void HeroController::SetAniAddBonus() {
   const HeroLinks& links = HeroLinks::Get();
-  for (TypeItems k : {TypeItems::hoverboard, TypeItems::sneaker, TypeItems::magnet, TypeItems::xpoint, TypeItems::jetpack,
-                      TypeItems::hoverbike})
+  for (TypeItems k : {TypeItems::hoverboard, TypeItems::sneaker, TypeItems::magnet, TypeItems::xpoint,
+                      TypeItems::jetpack, TypeItems::hoverbike})
     if (links.removeProgress && (!links.panelShown || links.panelShown(k))) links.removeProgress(k);
   if (Modules::useSkis) RemoveSkisItem(false);
   if (Modules::usePower) CallLink(links.removePowerItem);
@@ -1301,8 +1306,8 @@ void HeroController::RebornSkis() {
   Modules::PlayEffectAt(Modules::parSkisCollider, hero->transform.position());
   Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   const float radius = Modules::rangeReborn * Modules::speedGame;
-  const int n = engine::Physics::OverlapSphere(hero->transform.position(), radius, engine::LayerMask::everything, overlap_,
-                                               engine::QueryTriggers::collide);
+  const int n = engine::Physics::OverlapSphere(hero->transform.position(), radius, engine::LayerMask::everything,
+                                               overlap_, engine::QueryTriggers::collide);
   for (int i = 0; i < n; ++i) {
     engine::GameObject* g = overlap_[static_cast<size_t>(i)]->gameObject();
     if (auto* info = g->GetComponent<BarrierInformation>()) {
@@ -1490,7 +1495,8 @@ bool HeroController::CheckAniAllowReturnRun() const {
 
 bool HeroController::CheckAniAllowJump() const {
   const int k = static_cast<int>(mesAniRunNow);
-  const bool jumping = k >= static_cast<int>(TypeAniRun::jumpNormal) && k <= static_cast<int>(TypeAniRun::jumpSkisMagnetPower);
+  const bool jumping =
+      k >= static_cast<int>(TypeAniRun::jumpNormal) && k <= static_cast<int>(TypeAniRun::jumpSkisMagnetPower);
   return !jumping && !Flying();
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/Modules.h"
-#include "core/ReusePool.h"
 #include "core/PanelShowUseItem.h"
+#include "core/ReusePool.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -53,8 +53,10 @@ void PlayEffect(engine::GameObject* fx, bool on) {
   if (on) fx->SetActive(true);
   auto one = [on](engine::GameObject* o) {
     if (auto* ps = o->GetComponent<engine::ParticleSystem>()) {
-      if (on) ps->Play();
-      else ps->Stop();
+      if (on)
+        ps->Play();
+      else
+        ps->Stop();
     }
   };
   one(fx);
@@ -65,7 +67,9 @@ void PlayEffect(engine::GameObject* fx, bool on) {
 void GrantBonus(int kind, int amount) {
   switch (kind) {
     case 1: Modules::totalKey += amount, Modules::SaveKey(); break;
-    case 2: Modules::totalSkis = std::min(Modules::totalSkis + amount, Modules::maxHoverboard), Modules::SaveSkis(); break;
+    case 2:
+      Modules::totalSkis = std::min(Modules::totalSkis + amount, Modules::maxHoverboard), Modules::SaveSkis();
+      break;
     case 3:
       Modules::totalHeadStart = std::min(Modules::totalHeadStart + amount, Modules::maxHeadstart);
       Modules::SaveHeadStart();
@@ -100,13 +104,27 @@ void HeroController::InstallPickups() {
     gameObject()->AddComponent<PowerUpFlag>();
   // The links go to whichever runner is the main character, so display copies can never hold them.
   HeroLinks& links = HeroLinks::Get();
-  links.removePowerItem = [] { if (HeroController* h = Main()) h->RemovePowerItem(); };
-  links.removeXPointItem = [] { if (HeroController* h = Main()) h->RemoveXPointItem(); };
-  links.removeMagnetItem = [](bool a) { if (HeroController* h = Main()) h->RemoveMagnetItem(a); };
-  links.removeRocketItem = [](bool a) { if (HeroController* h = Main()) h->RemoveRocketItem(a); };
-  links.removeCableItem = [](bool a) { if (HeroController* h = Main()) h->RemoveCableItem(a); };
-  links.removeJumperItem = [](bool a) { if (HeroController* h = Main()) h->RemoveJumperItem(a); };
-  links.removeSkisItem = [](bool a) { if (HeroController* h = Main()) h->RemoveSkisItem(a); };
+  links.removePowerItem = [] {
+    if (HeroController* h = Main()) h->RemovePowerItem();
+  };
+  links.removeXPointItem = [] {
+    if (HeroController* h = Main()) h->RemoveXPointItem();
+  };
+  links.removeMagnetItem = [](bool a) {
+    if (HeroController* h = Main()) h->RemoveMagnetItem(a);
+  };
+  links.removeRocketItem = [](bool a) {
+    if (HeroController* h = Main()) h->RemoveRocketItem(a);
+  };
+  links.removeCableItem = [](bool a) {
+    if (HeroController* h = Main()) h->RemoveCableItem(a);
+  };
+  links.removeJumperItem = [](bool a) {
+    if (HeroController* h = Main()) h->RemoveJumperItem(a);
+  };
+  links.removeSkisItem = [](bool a) {
+    if (HeroController* h = Main()) h->RemoveSkisItem(a);
+  };
   links.panelShown = [](TypeItems kind) { return HeroController::PanelShown(kind); };
   // Without a panel of that kind (a HUD-less scene) the power-up ends at once, as its panel would.
   links.removeProgress = [](TypeItems kind) {
@@ -114,16 +132,30 @@ void HeroController::InstallPickups() {
     if (!h) return;
     if (PanelShown(kind)) return h->RemoveProgress(kind);
     switch (kind) {
-      case TypeItems::sneaker: if (Modules::usePower) h->RemovePowerItem(); break;
-      case TypeItems::magnet: if (Modules::useMagnet) h->RemoveMagnetItem(true); break;
-      case TypeItems::xpoint: if (Modules::useXPoint) h->RemoveXPointItem(); break;
-      case TypeItems::hoverboard: if (Modules::useSkis) h->RemoveSkisItem(true); break;
+      case TypeItems::sneaker:
+        if (Modules::usePower) h->RemovePowerItem();
+        break;
+      case TypeItems::magnet:
+        if (Modules::useMagnet) h->RemoveMagnetItem(true);
+        break;
+      case TypeItems::xpoint:
+        if (Modules::useXPoint) h->RemoveXPointItem();
+        break;
+      case TypeItems::hoverboard:
+        if (Modules::useSkis) h->RemoveSkisItem(true);
+        break;
       default: break;
     }
   };
-  links.runFlyBalloon = [] { if (HeroController* h = Main()) h->RunFlyBalloon(); };
-  links.flyBalloon = [] { if (HeroController* h = Main()) h->FlyBalloon(); };
-  links.balloonLanded = [](engine::GameObject* on) { if (HeroController* h = Main()) h->LeaveBalloon(on); };
+  links.runFlyBalloon = [] {
+    if (HeroController* h = Main()) h->RunFlyBalloon();
+  };
+  links.flyBalloon = [] {
+    if (HeroController* h = Main()) h->FlyBalloon();
+  };
+  links.balloonLanded = [](engine::GameObject* on) {
+    if (HeroController* h = Main()) h->LeaveBalloon(on);
+  };
   links.bonusTrapState = [](engine::GameObject* hit) { return BonusRoadDown::TrapState(hit); };
   links.addProgress = [](TypeItems kind) {
     if (kind == TypeItems::hoverboard) Modules::SetPanelShowItem(kind, Icon(0));
@@ -156,9 +188,7 @@ void HeroController::PickUp(ItemInformation* item) {
   HighItemsController* pool = HighItemsController::Shared();
   switch (kind) {
     case TypeItems::trampoline:
-    case TypeItems::roadBonus:
-      transform()->SetPosition(Vec3(at.x, at.y, 0));
-      break;
+    case TypeItems::roadBonus: transform()->SetPosition(Vec3(at.x, at.y, 0)); break;
     case TypeItems::balloon: {
       transform()->SetPosition(Vec3(at.x, at.y, 0));
       DestroyBalloon();
@@ -199,12 +229,13 @@ void HeroController::PickUp(ItemInformation* item) {
     case TypeItems::startTunner:
     case TypeItems::endTunner: {
       const bool allow = kind == TypeItems::endTunner;
-      if (HeroLinks::Get().setAllowHoverbike) HeroLinks::Get().setAllowHoverbike(allow);
-      else Modules::allowUseHoverbike = allow;
+      if (HeroLinks::Get().setAllowHoverbike)
+        HeroLinks::Get().setAllowHoverbike(allow);
+      else
+        Modules::allowUseHoverbike = allow;
       return;
     }
-    default:
-      break;
+    default: break;
   }
   if (kind == TypeItems::coin) {
     // A coin the magnet is pulling is the magnet's to count; a hidden one is not there yet.
@@ -215,16 +246,18 @@ void HeroController::PickUp(ItemInformation* item) {
   }
   if (kind == TypeItems::coin) ++coinsTaken;
   switch (kind) {
-    case TypeItems::sneaker: case TypeItems::magnet: case TypeItems::jetpack: case TypeItems::trampoline:
-    case TypeItems::xpoint: case TypeItems::hoverbike: case TypeItems::balloon:
+    case TypeItems::sneaker:
+    case TypeItems::magnet:
+    case TypeItems::jetpack:
+    case TypeItems::trampoline:
+    case TypeItems::xpoint:
+    case TypeItems::hoverbike:
+    case TypeItems::balloon:
       ++powerUpsTaken;
       ++kindsTaken[static_cast<int>(kind)];
       break;
-    case TypeItems::hoverboard:
-      ++kindsTaken[static_cast<int>(kind)];
-      break;
-    default:
-      break;
+    case TypeItems::hoverboard: ++kindsTaken[static_cast<int>(kind)]; break;
+    default: break;
   }
   if (kind != TypeItems::trampoline && kind != TypeItems::roadBonus) {
     item->ResetItem();
@@ -242,9 +275,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::coinPlayer += 1;
       SetText(Modules::textCoinPlay, std::to_string(Modules::coinPlayer));
       break;
-    case TypeItems::key:
-      Modules::totalKey += 1;
-      break;
+    case TypeItems::key: Modules::totalKey += 1; break;
     case TypeItems::sneaker:
       if (!Modules::usePower) {
         Modules::SetModelUseItem(transform(), codeBody, Modules::itemShoeLeft, "ShoeLeft", true);
@@ -287,9 +318,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::useXPoint = true;
       Modules::SetPanelShowItem(TypeItems::xpoint, Icon(4));
       break;
-    case TypeItems::hoverboard:
-      Modules::totalSkis = std::min(Modules::totalSkis + 1, Modules::maxHoverboard);
-      break;
+    case TypeItems::hoverboard: Modules::totalSkis = std::min(Modules::totalSkis + 1, Modules::maxHoverboard); break;
     case TypeItems::scoreBooster:
       if (!useBuy) {
         Modules::totalScoreBooster = std::min(Modules::totalScoreBooster + 1, Modules::maxScorebooster);
@@ -302,9 +331,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
     case TypeItems::headStart:
       Modules::totalHeadStart = std::min(Modules::totalHeadStart + 1, Modules::maxHeadstart);
       break;
-    case TypeItems::mysteryBox:
-      Modules::totalMysteryBox += 1;
-      break;
+    case TypeItems::mysteryBox: Modules::totalMysteryBox += 1; break;
     case TypeItems::hoverbike:
       if (!Modules::useCable) Modules::SetModelUseItem(transform(), codeBody, Modules::itemCable, "Cable", true);
       SetLaneFollowItem(pointXItems);
@@ -326,9 +353,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       if (CameraController* cam = RunCamera()) cam->UpdateDeltaPoint(Vec3(0, 3, 0));
       if (HighItemsController* pool = HighItemsController::Shared()) pool->ResetAllItems();
       break;
-    case TypeItems::missions:
-      Modules::CountMissionItem();
-      break;
+    case TypeItems::missions: Modules::CountMissionItem(); break;
     case TypeItems::challenge:
       // Only the next letter of the word counts; the panel hides again after a moment.
       if (Modules::CountChallengeLetter(valueChallenge, indexChallenge) && Modules::panelChallenge &&
@@ -347,8 +372,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
         SetDownBonusRoad(2);
       }
       break;
-    default:
-      break;  // nextGate, the tunnel markers: the handler did it
+    default: break;  // nextGate, the tunnel markers: the handler did it
   }
 }
 
@@ -445,8 +469,10 @@ void HeroController::SetAniAddJumper() {
 }
 
 void HeroController::SetAniAfterFall() {
-  if (Modules::useSkis) typeAniRun = Modules::useMagnet ? TypeAniRun::runSkisMagnet : TypeAniRun::runSkis;
-  else typeAniRun = Modules::useMagnet ? TypeAniRun::runMagnet : TypeAniRun::runNormal;
+  if (Modules::useSkis)
+    typeAniRun = Modules::useMagnet ? TypeAniRun::runSkisMagnet : TypeAniRun::runSkis;
+  else
+    typeAniRun = Modules::useMagnet ? TypeAniRun::runMagnet : TypeAniRun::runNormal;
 }
 
 void HeroController::SetAniAddBalloon() {
@@ -475,8 +501,7 @@ void HeroController::SetAniRemoveJumperRocketCable() {
     case TypeAniRun::runCableMagnet:
       if (aniFallCable) CallAniNew(aniFallCable, TypeAniRun::fallCable, false, 1, 0, -1);
       break;
-    default:
-      break;
+    default: break;
   }
   SetAniAfterFall();
 }

@@ -15,7 +15,8 @@ HeroController* HeroSetup::CreateMainCharacter(const engine::Template* character
   }
   if (Modules::mainCharacter && !Modules::mainCharacter->destroyed()) engine::Destroy(Modules::mainCharacter);
   Modules::mainCharacter = nullptr;
-  engine::GameObject* g = engine::Instantiate(character, engine::Vec3(position.x, position.y, 0), engine::Quat(1, 0, 0, 0));
+  engine::GameObject* g =
+      engine::Instantiate(character, engine::Vec3(position.x, position.y, 0), engine::Quat(1, 0, 0, 0));
   if (!g) return nullptr;
   auto* hero = g->GetComponent<HeroController>();
   if (!hero) {

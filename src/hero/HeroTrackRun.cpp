@@ -88,9 +88,9 @@ void HeroTrackRun::Revive() {
   // The track is cleared around the runner, as a paid revival does.
   engine::Collider* found[256];
   const engine::Vec3 at = hero_->transform()->position();
-  const int n = engine::Physics::OverlapSphere(at, Modules::rangeReborn * Modules::speedGame,
-                                               engine::LayerMask::GetMask({"QRX-Barrier"}), found,
-                                               engine::QueryTriggers::ignore);
+  const int n =
+      engine::Physics::OverlapSphere(at, Modules::rangeReborn * Modules::speedGame,
+                                     engine::LayerMask::GetMask({"QRX-Barrier"}), found, engine::QueryTriggers::ignore);
   for (int i = 0; i < n; ++i) {
     auto* info = found[i]->gameObject()->GetComponent<BarrierInformation>();
     if (!info || info->neverDestroy || !info->parentBarrier) continue;

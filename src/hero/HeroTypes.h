@@ -3,7 +3,18 @@
 namespace qv {
 
 // The hero's coarse state; idle, down, left and right are never assigned.
-enum class StatusHero : int { idle = 0, run = 1, jump = 2, down = 3, left = 4, right = 5, fall = 6, fallA = 7, fallB = 8, fallC = 9 };
+enum class StatusHero : int {
+  idle = 0,
+  run = 1,
+  jump = 2,
+  down = 3,
+  left = 4,
+  right = 5,
+  fall = 6,
+  fallA = 7,
+  fallB = 8,
+  fallC = 9
+};
 
 // The side of the hero a contact came from; top is never assigned.
 enum class TypeCollider : int { top = 0, bottom = 1, right = 2, left = 3, front = 4, slower = 5 };

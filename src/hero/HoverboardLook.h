@@ -21,7 +21,8 @@ struct SetupMeshHoverboard {
   engine::Mesh* mesh = nullptr;
   engine::Material* material = nullptr;
   SetupMeshHoverboard() = default;
-  SetupMeshHoverboard(std::string i, engine::Mesh* m, engine::Material* mat) : id(std::move(i)), mesh(m), material(mat) {}
+  SetupMeshHoverboard(std::string i, engine::Mesh* m, engine::Material* mat)
+      : id(std::move(i)), mesh(m), material(mat) {}
   void VisitFields(engine::FieldVisitor& v) {
     v.Field("id", id);
     v.Field("mesh", mesh);

@@ -3,9 +3,9 @@
 #include "core/Modules.h"
 #include "core/ReusePool.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
-#include "engine/physics/Physics.h"
 #include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
 

@@ -7,9 +7,9 @@
 #include "core/Modules.h"
 #include "core/ReusePool.h"
 #include "engine/App.h"
-#include "engine/Time.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
+#include "engine/Time.h"
 #include "hero/HeroController.h"
 #include "track/ItemInformation.h"
 
@@ -25,9 +25,9 @@ const bool kFlag = [] {
 namespace {
 bool KindOf(const std::string& name, TypeItems& kind) {
   static const std::pair<const char*, TypeItems> kinds[] = {
-      {"sneaker", TypeItems::sneaker},   {"magnet", TypeItems::magnet},       {"jetpack", TypeItems::jetpack},
-      {"trampoline", TypeItems::trampoline}, {"xpoint", TypeItems::xpoint}, {"hoverboard", TypeItems::hoverboard},
-      {"hoverbike", TypeItems::hoverbike}, {"balloon", TypeItems::balloon}, {"roadBonus", TypeItems::roadBonus}};
+      {"sneaker", TypeItems::sneaker},       {"magnet", TypeItems::magnet},   {"jetpack", TypeItems::jetpack},
+      {"trampoline", TypeItems::trampoline}, {"xpoint", TypeItems::xpoint},   {"hoverboard", TypeItems::hoverboard},
+      {"hoverbike", TypeItems::hoverbike},   {"balloon", TypeItems::balloon}, {"roadBonus", TypeItems::roadBonus}};
   for (const auto& [n, k] : kinds)
     if (name == n) {
       kind = k;

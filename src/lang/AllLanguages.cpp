@@ -17,8 +17,8 @@ const std::array<bool, kLanguageCount> AllLanguages::listSupport = {
 // Shown in the language list in the language itself; the texts stand as the game has always
 // shown them.
 const LangText AllLanguages::listLanguage = {
-    "English", "Русский", "Français", "Deutsche", "Español", "Português",
-    "عربى", "日本語", "한국어", "中文", "Tiếng Việt",
+    "English", "Русский", "Français", "Deutsche", "Español",    "Português",
+    "عربى",    "日本語",  "한국어",   "中文",     "Tiếng Việt",
 };
 
 // What the settings save. Arabic to Vietnamese carry country codes, which is what the
@@ -37,35 +37,42 @@ std::vector<std::string> AllLanguages::listIconLang = {
     "flags/SA.png", "flags/JP.png", "flags/KR.png", "flags/CN.png", "flags/VN.png",
 };
 std::vector<std::string> AllLanguages::listFontLangA = {
-    "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf",     "DejaVuSans-Bold.ttf",
     "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf", "NotoSansArabic-Bold.ttf", "wqy-microhei.ttc",
-    "wqy-microhei.ttc", "wqy-microhei.ttc", "DejaVuSans-Bold.ttf",
+    "wqy-microhei.ttc",    "wqy-microhei.ttc",    "DejaVuSans-Bold.ttf",
 };
 std::vector<std::string> AllLanguages::listFontLangB = {
-    "DejaVuSans.ttf", "DejaVuSans.ttf", "DejaVuSans.ttf", "DejaVuSans.ttf",
-    "DejaVuSans.ttf", "DejaVuSans.ttf", "NotoSansArabic-Regular.ttf", "wqy-microhei.ttc",
-    "wqy-microhei.ttc", "wqy-microhei.ttc", "DejaVuSans.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans.ttf",
+    "NotoSansArabic-Regular.ttf",
+    "wqy-microhei.ttc",
+    "wqy-microhei.ttc",
+    "wqy-microhei.ttc",
+    "DejaVuSans.ttf",
 };
 
 // Bound from the start (a constant address), so texts follow the settings without any set-up.
 int* AllLanguages::languageIndex = &Modules::indexLanguage;
 
 int AllLanguages::CurrentIndex() {
-    // The settings keep the index in range; a bad one must not read past the row.
-    const int i = languageIndex ? *languageIndex : 0;
-    return (i >= 0 && i < kLanguageCount) ? i : 0;
+  // The settings keep the index in range; a bad one must not read past the row.
+  const int i = languageIndex ? *languageIndex : 0;
+  return (i >= 0 && i < kLanguageCount) ? i : 0;
 }
 
-const std::string& AllLanguages::Text(const LangText& key) {
-    return key[static_cast<size_t>(CurrentIndex())];
-}
+const std::string& AllLanguages::Text(const LangText& key) { return key[static_cast<size_t>(CurrentIndex())]; }
 
 const std::string& AllLanguages::Text(const LangTable& table, int item) {
-    if (item < 0 || static_cast<size_t>(item) >= table.size()) return emptyText;
-    return table[static_cast<size_t>(item)][static_cast<size_t>(CurrentIndex())];
+  if (item < 0 || static_cast<size_t>(item) >= table.size()) return emptyText;
+  return table[static_cast<size_t>(item)][static_cast<size_t>(CurrentIndex())];
 }
 
-#define QV_LANG_KEY(k) AllLanguages::Key{#k, &AllLanguages::k}
+#define QV_LANG_KEY(k) \
+  AllLanguages::Key { #k, &AllLanguages::k }
 
 namespace {
 constexpr AllLanguages::Key textKeys[] = {
@@ -225,21 +232,21 @@ std::span<const AllLanguages::Key> AllLanguages::Keys() { return textKeys; }
 std::span<const AllLanguages::TableKey> AllLanguages::Tables() { return tableKeys; }
 
 const LangText* AllLanguages::Find(std::string_view keyName) {
-    for (const Key& k : textKeys)
-        if (k.name == keyName) return k.text;
-    return nullptr;
+  for (const Key& k : textKeys)
+    if (k.name == keyName) return k.text;
+  return nullptr;
 }
 
 const LangTable* AllLanguages::FindTable(std::string_view keyName) {
-    for (const TableKey& t : tableKeys)
-        if (t.name == keyName) return t.table;
-    return nullptr;
+  for (const TableKey& t : tableKeys)
+    if (t.name == keyName) return t.table;
+  return nullptr;
 }
 
 int AllLanguages::IndexOfShort(std::string_view code) {
-    for (int i = 0; i < kLanguageCount; ++i)
-        if (listLangShort[static_cast<size_t>(i)] == code) return i;
-    return -1;
+  for (int i = 0; i < kLanguageCount; ++i)
+    if (listLangShort[static_cast<size_t>(i)] == code) return i;
+  return -1;
 }
 
 }  // namespace qv

@@ -7,64 +7,28 @@
 namespace qv {
 
 const LangText AllLanguages::heroCharacters = {
-    "CHARACTERS",
-    "ПЕРСОНАЖИ",
-    "PERSONNAGES",
-    "FIGUREN",
-    "PERSONAJES",
-    "PERSONAGENS",
-    "الشخصيات",
-    "キャラクター",
-    "캐릭터",
-    "角色",
-    "NHÂN VẬT",
+    "CHARACTERS", "ПЕРСОНАЖИ",    "PERSONNAGES", "FIGUREN", "PERSONAJES", "PERSONAGENS",
+    "الشخصيات",   "キャラクター", "캐릭터",      "角色",    "NHÂN VẬT",
 };
 
 const LangText AllLanguages::heroHoverboard = {
-    "HOVERBOARD",
-    "ХОВЕРБОРД",
-    "HOVERBOARD",
-    "HOVERBOARD",
-    "HOVERBOARD",
-    "HOVERBOARD",
-    "اللوح الطائر",
-    "ホバーボード",
-    "호버보드",
-    "悬浮滑板",
-    "VÁN TRƯỢT",
+    "HOVERBOARD",   "ХОВЕРБОРД",    "HOVERBOARD", "HOVERBOARD", "HOVERBOARD", "HOVERBOARD",
+    "اللوح الطائر", "ホバーボード", "호버보드",   "悬浮滑板",   "VÁN TRƯỢT",
 };
 
 const LangText AllLanguages::heroNotEnough = {
-    "NOT ENOUGH",
-    "НЕДОСТАТОЧНО",
-    "PAS ASSEZ",
-    "NICHT GENUG",
-    "INSUFICIENTE",
-    "INSUFICIENTE",
-    "غير كافٍ",
-    "足りません",
-    "부족합니다",
-    "不足",
-    "KHÔNG ĐỦ",
+    "NOT ENOUGH", "НЕДОСТАТОЧНО", "PAS ASSEZ",  "NICHT GENUG", "INSUFICIENTE", "INSUFICIENTE",
+    "غير كافٍ",    "足りません",   "부족합니다", "不足",        "KHÔNG ĐỦ",
 };
 
 const LangText AllLanguages::heroSelected = {
-    "SELECTED", "ВЫБРАНО", "CHOISI", "AUSGEWÄHLT", "ESCOGIDO", "SELECIONADO",
-    "مختارة", "選択された", "선택된", "选定", "ĐÃ CHỌN",
+    "SELECTED", "ВЫБРАНО",    "CHOISI", "AUSGEWÄHLT", "ESCOGIDO", "SELECIONADO",
+    "مختارة",   "選択された", "선택된", "选定",       "ĐÃ CHỌN",
 };
 
 const LangText AllLanguages::heroUnlocked = {
-    "UNLOCKED",
-    "ОТКРЫТО",
-    "DÉBLOQUÉ",
-    "FREIGESCHALTET",
-    "DESBLOQUEADO",
-    "DESBLOQUEADO",
-    "مفتوحة",
-    "解放済み",
-    "잠금 해제됨",
-    "已解锁",
-    "ĐÃ MỞ KHÓA",
+    "UNLOCKED", "ОТКРЫТО",  "DÉBLOQUÉ",    "FREIGESCHALTET", "DESBLOQUEADO", "DESBLOQUEADO",
+    "مفتوحة",   "解放済み", "잠금 해제됨", "已解锁",         "ĐÃ MỞ KHÓA",
 };
 
 // Selected by a character's noteHero. Runubis, Rock Star and Kiki have no stated gender, so

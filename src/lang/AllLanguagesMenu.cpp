@@ -12,34 +12,44 @@ const std::string name{kGameName};
 
 // The invite note carries the coins per friend as they stand when the table is built.
 LangText ComposeNoteInvite(int coins) {
-    const std::string n = std::to_string(coins);
-    return {
-        "Send out invitations to your friends <color=green>(" + n + " coins/ friend)</color>. The more friends you invite, the more coins you will get.",
-        "Отправь приглашения друзьям <color=green>(" + n + " монет за друга)</color>. Чем больше друзей пригласишь, тем больше монет получишь.",
-        "Envoyez des invitations à vos amis <color=green>(" + n + " pièces par ami)</color>. Plus vous invitez d'amis, plus vous gagnez de pièces.",
-        "Senden Sie Einladungen an Ihre Freunde <color=green>(" + n + " Münzen pro Freund)</color>. Je mehr Freunde Sie einladen, desto mehr Münzen erhalten Sie.",
-        "Envíe invitaciones a sus amigos <color=green>(" + n + " monedas por amigo)</color>. Cuantos más amigos invite, más monedas conseguirá.",
-        "Envie convites para seus amigos <color=green>(" + n + " moedas por amigo)</color>. Quanto mais amigos você convidar, mais moedas vai ganhar.",
-        "أرسل دعوات إلى أصدقائك <color=green>واحصل على " + n + " عملة لكل صديق</color>. كلما دعوت أصدقاء أكثر، حصلت على عملات أكثر.",
-        "友達に招待を送ろう<color=green>（1人につき" + n + "コイン）</color>。招待する友達が多いほど、たくさんのコインがもらえます。",
-        "친구들에게 초대장을 보내세요 <color=green>(친구 1명당 " + n + "코인)</color>. 더 많은 친구를 초대할수록 더 많은 코인을 받을 수 있습니다.",
-        "向好友发送邀请<color=green>（每位好友" + n + "金币）</color>。邀请的好友越多，获得的金币就越多。",
-        "Gửi lời mời đến bạn bè <color=green>(" + n + " xu/ người bạn)</color>. Càng mời nhiều bạn, bạn càng nhận được nhiều xu.",
-    };
+  const std::string n = std::to_string(coins);
+  return {
+      "Send out invitations to your friends <color=green>(" + n +
+          " coins/ friend)</color>. The more friends you invite, the more coins you will get.",
+      "Отправь приглашения друзьям <color=green>(" + n +
+          " монет за друга)</color>. Чем больше друзей пригласишь, тем больше монет получишь.",
+      "Envoyez des invitations à vos amis <color=green>(" + n +
+          " pièces par ami)</color>. Plus vous invitez d'amis, plus vous gagnez de pièces.",
+      "Senden Sie Einladungen an Ihre Freunde <color=green>(" + n +
+          " Münzen pro Freund)</color>. Je mehr Freunde Sie einladen, desto mehr Münzen erhalten Sie.",
+      "Envíe invitaciones a sus amigos <color=green>(" + n +
+          " monedas por amigo)</color>. Cuantos más amigos invite, más monedas conseguirá.",
+      "Envie convites para seus amigos <color=green>(" + n +
+          " moedas por amigo)</color>. Quanto mais amigos você convidar, mais moedas vai ganhar.",
+      "أرسل دعوات إلى أصدقائك <color=green>واحصل على " + n +
+          " عملة لكل صديق</color>. كلما دعوت أصدقاء أكثر، حصلت على عملات أكثر.",
+      "友達に招待を送ろう<color=green>（1人につき" + n +
+          "コイン）</color>。招待する友達が多いほど、たくさんのコインがもらえます。",
+      "친구들에게 초대장을 보내세요 <color=green>(친구 1명당 " + n +
+          "코인)</color>. 더 많은 친구를 초대할수록 더 많은 코인을 받을 수 있습니다.",
+      "向好友发送邀请<color=green>（每位好友" + n + "金币）</color>。邀请的好友越多，获得的金币就越多。",
+      "Gửi lời mời đến bạn bè <color=green>(" + n +
+          " xu/ người bạn)</color>. Càng mời nhiều bạn, bạn càng nhận được nhiều xu.",
+  };
 }
 
 // The share texts go out with the player's score, so they stay in English except Vietnamese.
 LangText TenAndVietnamese(const std::string& firstTen, const std::string& vietnamese) {
-    LangText t;
-    for (int i = 0; i < kLanguageCount - 1; ++i) t[static_cast<size_t>(i)] = firstTen;
-    t[kLanguageCount - 1] = vietnamese;
-    return t;
+  LangText t;
+  for (int i = 0; i < kLanguageCount - 1; ++i) t[static_cast<size_t>(i)] = firstTen;
+  t[kLanguageCount - 1] = vietnamese;
+  return t;
 }
 
 LangText Same(const std::string& text) {
-    LangText t;
-    t.fill(text);
-    return t;
+  LangText t;
+  t.fill(text);
+  return t;
 }
 
 }  // namespace
@@ -59,31 +69,16 @@ const LangText AllLanguages::menuWaitMoment = {
 };
 
 const LangText AllLanguages::menuTapToPlay = {
-    "Tap to play",
-    "Побежали!",
-    "Appuyez pour jouer",
-    "Tippen sie spielen",
-    "Toque para jugar",
-    "Toque para jogar",
-    "انقر للعب",
-    "タップして 再生する",
-    "재생하려면 탭하세요",
-    "点击播放",
-    "Táp để chơi",
+    "Tap to play",         "Побежали!",        "Appuyez pour jouer", "Tippen sie spielen",
+    "Toque para jugar",    "Toque para jogar", "انقر للعب",          "タップして 再生する",
+    "재생하려면 탭하세요", "点击播放",         "Táp để chơi",
 };
 
 const LangText AllLanguages::menuGetFree = {
-    "Get free Keys, Hoverboard",
-    "Бесплатные ключи и ховерборд",
-    "Clés et hoverboard gratuits",
-    "Schlüssel und Hoverboard gratis",
-    "Llaves y hoverboard gratis",
-    "Chaves e hoverboard grátis",
-    "احصل على مفاتيح ولوح طائر مجانًا",
-    "カギとホバーボードを無料でゲット",
-    "무료 열쇠와 호버보드 받기",
-    "免费获取钥匙和悬浮滑板",
-    "Nhận miễn phí Chìa khóa, Ván trượt",
+    "Get free Keys, Hoverboard",       "Бесплатные ключи и ховерборд",       "Clés et hoverboard gratuits",
+    "Schlüssel und Hoverboard gratis", "Llaves y hoverboard gratis",         "Chaves e hoverboard grátis",
+    "احصل على مفاتيح ولوح طائر مجانًا", "カギとホバーボードを無料でゲット",   "무료 열쇠와 호버보드 받기",
+    "免费获取钥匙和悬浮滑板",          "Nhận miễn phí Chìa khóa, Ván trượt",
 };
 
 const LangText AllLanguages::menuOn = {
@@ -107,322 +102,157 @@ const LangText AllLanguages::menuHigh = {
 };
 
 const LangText AllLanguages::menuFriend = {
-    "Friend",
-    "Друзья",
-    "Amis",
-    "Freunde",
-    "Amigos",
-    "Amigos",
-    "الأصدقاء",
-    "フレンド",
-    "친구",
-    "好友",
-    "Bạn bè",
+    "Friend", "Друзья", "Amis", "Freunde", "Amigos", "Amigos", "الأصدقاء", "フレンド", "친구", "好友", "Bạn bè",
 };
 
 const LangText AllLanguages::menuCountry = {
-    "Country",
-    "Страна",
-    "Pays",
-    "Land",
-    "País",
-    "País",
-    "الدولة",
-    "国内",
-    "국가",
-    "国家",
-    "Quốc gia",
+    "Country", "Страна", "Pays", "Land", "País", "País", "الدولة", "国内", "국가", "国家", "Quốc gia",
 };
 
 // The missions dialog tells its two states apart by these texts: Apply and Cancel must
 // differ in every language.
 const LangText AllLanguages::menuApply = {
-    "Apply",
-    "Принять",
-    "Accepter",
-    "Annehmen",
-    "Aceptar",
-    "Aceitar",
-    "قبول",
-    "挑戦する",
-    "도전",
-    "接受",
-    "Nhận",
+    "Apply", "Принять", "Accepter", "Annehmen", "Aceptar", "Aceitar", "قبول", "挑戦する", "도전", "接受", "Nhận",
 };
 
 const LangText AllLanguages::menuCancel = {
-    "Cancel",
-    "Отмена",
-    "Annuler",
-    "Abbrechen",
-    "Cancelar",
-    "Cancelar",
-    "إلغاء",
-    "キャンセル",
-    "취소",
-    "取消",
-    "Hủy",
+    "Cancel", "Отмена", "Annuler", "Abbrechen", "Cancelar", "Cancelar", "إلغاء", "キャンセル", "취소", "取消", "Hủy",
 };
 
 const LangText AllLanguages::menuUpVideo = {
-    "SHARE VIDEO",
-    "ПОДЕЛИТЬСЯ ВИДЕО",
-    "PARTAGER LA VIDÉO",
-    "VIDEO TEILEN",
-    "COMPARTIR VÍDEO",
-    "COMPARTILHAR VÍDEO",
-    "مشاركة الفيديو",
-    "動画をシェア",
-    "영상 공유",
-    "分享视频",
-    "CHIA SẺ VIDEO",
+    "SHARE VIDEO",    "ПОДЕЛИТЬСЯ ВИДЕО", "PARTAGER LA VIDÉO", "VIDEO TEILEN", "COMPARTIR VÍDEO", "COMPARTILHAR VÍDEO",
+    "مشاركة الفيديو", "動画をシェア",     "영상 공유",         "分享视频",     "CHIA SẺ VIDEO",
 };
 
 const LangText AllLanguages::menuMissions = {
-    "MISSIONS",
-    "ЗАДАНИЯ",
-    "MISSIONS",
-    "MISSIONEN",
-    "MISIONES",
-    "MISSÕES",
-    "المهام",
-    "ミッション",
-    "미션",
-    "任务",
-    "NHIỆM VỤ",
+    "MISSIONS", "ЗАДАНИЯ",    "MISSIONS", "MISSIONEN", "MISIONES", "MISSÕES",
+    "المهام",   "ミッション", "미션",     "任务",      "NHIỆM VỤ",
 };
 
 const LangText AllLanguages::menuChallenge = {
-    "CHALLENGE",
-    "ИСПЫТАНИЕ",
-    "DÉFI",
-    "HERAUSFORDERUNG",
-    "DESAFÍO",
-    "DESAFIO",
-    "التحدي",
-    "チャレンジ",
-    "챌린지",
-    "挑战",
-    "THỬ THÁCH",
+    "CHALLENGE",  "ИСПЫТАНИЕ", "DÉFI", "HERAUSFORDERUNG", "DESAFÍO", "DESAFIO", "التحدي",
+    "チャレンジ", "챌린지",    "挑战", "THỬ THÁCH",
 };
 
 const LangText AllLanguages::menuTitleMissions = {
-    "Collect items",
-    "Собери предметы",
-    "Ramassez des objets",
-    "Gegenstände sammeln",
-    "Recoja objetos",
-    "Colete itens",
-    "اجمع العناصر",
-    "アイテムを集めよう",
-    "아이템을 모으세요",
-    "收集道具",
-    "Thu thập vật phẩm",
+    "Collect items",     "Собери предметы", "Ramassez des objets", "Gegenstände sammeln",
+    "Recoja objetos",    "Colete itens",    "اجمع العناصر",        "アイテムを集めよう",
+    "아이템을 모으세요", "收集道具",        "Thu thập vật phẩm",
 };
 
 const LangText AllLanguages::menuTitleChallenge = {
-    "Collect letters",
-    "Собери буквы",
-    "Ramassez des lettres",
-    "Buchstaben sammeln",
-    "Recoja letras",
-    "Colete letras",
-    "اجمع الحروف",
-    "文字を集めよう",
-    "글자를 모으세요",
-    "收集字母",
-    "Thu thập chữ cái",
+    "Collect letters", "Собери буквы",  "Ramassez des lettres", "Buchstaben sammeln",
+    "Recoja letras",   "Colete letras", "اجمع الحروف",          "文字を集めよう",
+    "글자를 모으세요", "收集字母",      "Thu thập chữ cái",
 };
 
 const LangText AllLanguages::menuNoMissions = {
-    "No missions",
-    "Нет заданий",
-    "Aucune mission",
-    "Keine Missionen",
-    "No hay misiones",
-    "Nenhuma missão",
-    "لا توجد مهام",
-    "ミッションなし",
-    "미션 없음",
-    "暂无任务",
-    "Không có nhiệm vụ",
+    "No missions",  "Нет заданий",    "Aucune mission", "Keine Missionen", "No hay misiones",   "Nenhuma missão",
+    "لا توجد مهام", "ミッションなし", "미션 없음",      "暂无任务",        "Không có nhiệm vụ",
 };
 
 const LangText AllLanguages::menuNoChallenge = {
-    "No challenge",
-    "Нет испытаний",
-    "Aucun défi",
-    "Keine Herausforderung",
-    "No hay desafíos",
-    "Nenhum desafio",
-    "لا توجد تحديات",
-    "チャレンジなし",
-    "챌린지 없음",
-    "暂无挑战",
-    "Không có thử thách",
+    "No challenge",    "Нет испытаний",  "Aucun défi",         "Keine Herausforderung",
+    "No hay desafíos", "Nenhum desafio", "لا توجد تحديات",     "チャレンジなし",
+    "챌린지 없음",     "暂无挑战",       "Không có thử thách",
 };
 
 const LangText AllLanguages::menuNoteMissions = {
-    "While running, you will see different items on your way. Pick them up, if you collect the neccessary number, you will be rewarded with the gift as shown above.",
-    "Во время забега тебе будут попадаться разные предметы. Собирай их: когда наберёшь нужное количество, получишь подарок, показанный выше.",
-    "Pendant votre course, vous verrez différents objets sur votre chemin. Ramassez-les : si vous en réunissez le nombre requis, vous recevrez le cadeau indiqué ci-dessus.",
-    "Beim Laufen begegnen Ihnen verschiedene Gegenstände. Sammeln Sie sie ein: Wenn Sie die nötige Anzahl haben, erhalten Sie das oben gezeigte Geschenk.",
-    "Mientras corre, verá distintos objetos en su camino. Recójalos: si reúne la cantidad necesaria, recibirá el regalo que se muestra arriba.",
-    "Durante a corrida, você verá vários itens pelo caminho. Pegue-os: se coletar a quantidade necessária, ganhará o presente mostrado acima.",
+    "While running, you will see different items on your way. Pick them up, if you collect the neccessary number, you "
+    "will be rewarded with the gift as shown above.",
+    "Во время забега тебе будут попадаться разные предметы. Собирай их: когда наберёшь нужное количество, получишь "
+    "подарок, показанный выше.",
+    "Pendant votre course, vous verrez différents objets sur votre chemin. Ramassez-les : si vous en réunissez le "
+    "nombre requis, vous recevrez le cadeau indiqué ci-dessus.",
+    "Beim Laufen begegnen Ihnen verschiedene Gegenstände. Sammeln Sie sie ein: Wenn Sie die nötige Anzahl haben, "
+    "erhalten Sie das oben gezeigte Geschenk.",
+    "Mientras corre, verá distintos objetos en su camino. Recójalos: si reúne la cantidad necesaria, recibirá el "
+    "regalo que se muestra arriba.",
+    "Durante a corrida, você verá vários itens pelo caminho. Pegue-os: se coletar a quantidade necessária, ganhará o "
+    "presente mostrado acima.",
     "أثناء الجري سترى عناصر مختلفة في طريقك. اجمعها، وإذا جمعت العدد المطلوب فستحصل على الهدية الموضحة أعلاه.",
-    "走っていると、道にいろいろなアイテムが出てきます。拾って必要な数を集めると、上に表示されたプレゼントがもらえます。",
-    "달리는 동안 길에서 다양한 아이템을 만나게 됩니다. 아이템을 주워 필요한 개수를 모으면 위에 표시된 선물을 받을 수 있습니다.",
+    "走っていると、道にいろいろなアイテムが出てきます。拾って必要な数を集めると、上に表示されたプレゼントがもらえます"
+    "。",
+    "달리는 동안 길에서 다양한 아이템을 만나게 됩니다. 아이템을 주워 필요한 개수를 모으면 위에 표시된 선물을 받을 수 "
+    "있습니다.",
     "奔跑途中，你会在路上看到各种道具。拾取它们，收集到所需数量后，即可获得上方所示的礼物。",
-    "Khi chạy, bạn sẽ thấy nhiều vật phẩm khác nhau trên đường. Hãy nhặt chúng, nếu thu thập đủ số lượng cần thiết, bạn sẽ nhận được phần quà như hình trên.",
+    "Khi chạy, bạn sẽ thấy nhiều vật phẩm khác nhau trên đường. Hãy nhặt chúng, nếu thu thập đủ số lượng cần thiết, "
+    "bạn sẽ nhận được phần quà như hình trên.",
 };
 
 const LangText AllLanguages::menuNoteChallenge = {
-    "While running, you will see the alphabet shown on the road. Pick them up, if you collect the full letters in the word above, you will be rewarded with a random gift.",
-    "Во время забега на дороге будут появляться буквы. Собирай их: когда соберёшь все буквы слова выше, получишь случайный подарок.",
-    "Pendant votre course, des lettres apparaîtront sur la route. Ramassez-les : si vous réunissez toutes les lettres du mot ci-dessus, vous recevrez un cadeau surprise.",
-    "Beim Laufen erscheinen Buchstaben auf der Straße. Sammeln Sie sie ein: Wenn Sie alle Buchstaben des Wortes oben haben, erhalten Sie ein zufälliges Geschenk.",
-    "Mientras corre, verá letras en el camino. Recójalas: si reúne todas las letras de la palabra de arriba, recibirá un regalo aleatorio.",
-    "Durante a corrida, você verá letras na pista. Pegue-as: se coletar todas as letras da palavra acima, ganhará um presente aleatório.",
+    "While running, you will see the alphabet shown on the road. Pick them up, if you collect the full letters in the "
+    "word above, you will be rewarded with a random gift.",
+    "Во время забега на дороге будут появляться буквы. Собирай их: когда соберёшь все буквы слова выше, получишь "
+    "случайный подарок.",
+    "Pendant votre course, des lettres apparaîtront sur la route. Ramassez-les : si vous réunissez toutes les lettres "
+    "du mot ci-dessus, vous recevrez un cadeau surprise.",
+    "Beim Laufen erscheinen Buchstaben auf der Straße. Sammeln Sie sie ein: Wenn Sie alle Buchstaben des Wortes oben "
+    "haben, erhalten Sie ein zufälliges Geschenk.",
+    "Mientras corre, verá letras en el camino. Recójalas: si reúne todas las letras de la palabra de arriba, recibirá "
+    "un regalo aleatorio.",
+    "Durante a corrida, você verá letras na pista. Pegue-as: se coletar todas as letras da palavra acima, ganhará um "
+    "presente aleatório.",
     "أثناء الجري سترى حروفًا على الطريق. اجمعها، وإذا جمعت كل حروف الكلمة أعلاه فستحصل على هدية عشوائية.",
     "走っていると、道に文字が現れます。拾って上の単語の文字をすべて集めると、ランダムなプレゼントがもらえます。",
     "달리는 동안 길 위에 알파벳이 나타납니다. 글자를 주워 위 단어의 모든 글자를 모으면 무작위 선물을 받을 수 있습니다.",
     "奔跑途中，路上会出现字母。拾取它们，集齐上方单词的所有字母，即可获得随机礼物。",
-    "Khi chạy, bạn sẽ thấy các chữ cái xuất hiện trên đường. Hãy nhặt chúng, nếu thu thập đủ các chữ cái của từ bên trên, bạn sẽ nhận được một phần quà ngẫu nhiên.",
+    "Khi chạy, bạn sẽ thấy các chữ cái xuất hiện trên đường. Hãy nhặt chúng, nếu thu thập đủ các chữ cái của từ bên "
+    "trên, bạn sẽ nhận được một phần quà ngẫu nhiên.",
 };
 
 const LangText AllLanguages::menuTopRun = {
-    "TOP RUN",
-    "РЕКОРДЫ",
-    "CLASSEMENT",
-    "BESTENLISTE",
-    "RÉCORDS",
-    "RECORDES",
-    "أفضل النتائج",
-    "ランキング",
-    "랭킹",
-    "排行榜",
-    "XẾP HẠNG",
+    "TOP RUN",      "РЕКОРДЫ",    "CLASSEMENT", "BESTENLISTE", "RÉCORDS",  "RECORDES",
+    "أفضل النتائج", "ランキング", "랭킹",       "排行榜",      "XẾP HẠNG",
 };
 
 const LangText AllLanguages::menuHero = {
-    "HERO",
-    "ГЕРОЙ",
-    "HÉROS",
-    "HELD",
-    "HÉROE",
-    "HERÓI",
-    "البطل",
-    "ヒーロー",
-    "영웅",
-    "英雄",
-    "NHÂN VẬT",
+    "HERO", "ГЕРОЙ", "HÉROS", "HELD", "HÉROE", "HERÓI", "البطل", "ヒーロー", "영웅", "英雄", "NHÂN VẬT",
 };
 
 const LangText AllLanguages::menuShop = {
-    "SHOP",
-    "МАГАЗИН",
-    "BOUTIQUE",
-    "SHOP",
-    "TIENDA",
-    "LOJA",
-    "المتجر",
-    "ショップ",
-    "상점",
-    "商店",
-    "CỬA HÀNG",
+    "SHOP", "МАГАЗИН", "BOUTIQUE", "SHOP", "TIENDA", "LOJA", "المتجر", "ショップ", "상점", "商店", "CỬA HÀNG",
 };
 
 const LangText AllLanguages::menuOnline = {
-    "ONLINE",
-    "ОНЛАЙН",
-    "EN LIGNE",
-    "ONLINE",
-    "EN LÍNEA",
-    "ONLINE",
-    "عبر الإنترنت",
-    "オンライン",
-    "온라인",
-    "在线",
-    "TRỰC TUYẾN",
+    "ONLINE",       "ОНЛАЙН",     "EN LIGNE", "ONLINE", "EN LÍNEA",   "ONLINE",
+    "عبر الإنترنت", "オンライン", "온라인",   "在线",   "TRỰC TUYẾN",
 };
 
 const LangText AllLanguages::menuPlay = {
-    "PLAY",
-    "ИГРАТЬ",
-    "JOUER",
-    "SPIELEN",
-    "JUGAR",
-    "JOGAR",
-    "العب",
-    "プレイ",
-    "플레이",
-    "开始",
-    "CHƠI",
+    "PLAY", "ИГРАТЬ", "JOUER", "SPIELEN", "JUGAR", "JOGAR", "العب", "プレイ", "플레이", "开始", "CHƠI",
 };
 
 const LangText AllLanguages::menuGetHoverboard = {
-    "GET HOVERBOARD",
-    "ПОЛУЧИТЬ ХОВЕРБОРД",
-    "OBTENIR UN HOVERBOARD",
-    "HOVERBOARD HOLEN",
-    "CONSEGUIR HOVERBOARD",
-    "GANHAR HOVERBOARD",
-    "احصل على لوح طائر",
-    "ホバーボードをゲット",
-    "호버보드 받기",
-    "获取悬浮滑板",
-    "NHẬN VÁN TRƯỢT",
+    "GET HOVERBOARD",       "ПОЛУЧИТЬ ХОВЕРБОРД", "OBTENIR UN HOVERBOARD", "HOVERBOARD HOLEN",
+    "CONSEGUIR HOVERBOARD", "GANHAR HOVERBOARD",  "احصل على لوح طائر",     "ホバーボードをゲット",
+    "호버보드 받기",        "获取悬浮滑板",       "NHẬN VÁN TRƯỢT",
 };
 
 const LangText AllLanguages::menuGetKeys = {
-    "GET KEYS",
-    "ПОЛУЧИТЬ КЛЮЧИ",
-    "OBTENIR DES CLÉS",
-    "SCHLÜSSEL HOLEN",
-    "CONSEGUIR LLAVES",
-    "GANHAR CHAVES",
-    "احصل على مفاتيح",
-    "カギをゲット",
-    "열쇠 받기",
-    "获取钥匙",
-    "NHẬN CHÌA KHÓA",
+    "GET KEYS",        "ПОЛУЧИТЬ КЛЮЧИ", "OBTENIR DES CLÉS", "SCHLÜSSEL HOLEN", "CONSEGUIR LLAVES", "GANHAR CHAVES",
+    "احصل على مفاتيح", "カギをゲット",   "열쇠 받기",        "获取钥匙",        "NHẬN CHÌA KHÓA",
 };
 
 const LangText AllLanguages::menuShare = {
-    "SHARE",
-    "ПОДЕЛИТЬСЯ",
-    "PARTAGER",
-    "TEILEN",
-    "COMPARTIR",
-    "COMPARTILHAR",
-    "مشاركة",
-    "シェア",
-    "공유",
-    "分享",
-    "CHIA SẺ",
+    "SHARE",  "ПОДЕЛИТЬСЯ", "PARTAGER", "TEILEN", "COMPARTIR", "COMPARTILHAR",
+    "مشاركة", "シェア",     "공유",     "分享",   "CHIA SẺ",
 };
 
 const LangText AllLanguages::menuButtonShare = {
-    "SHARE NOW",
-    "ПОДЕЛИТЬСЯ",
-    "PARTAGER MAINTENANT",
-    "JETZT TEILEN",
-    "COMPARTIR AHORA",
-    "COMPARTILHAR AGORA",
-    "شارك الآن",
-    "今すぐシェア",
-    "지금 공유",
-    "立即分享",
-    "CHIA SẺ NGAY",
+    "SHARE NOW", "ПОДЕЛИТЬСЯ",   "PARTAGER MAINTENANT", "JETZT TEILEN", "COMPARTIR AHORA", "COMPARTILHAR AGORA",
+    "شارك الآن", "今すぐシェア", "지금 공유",           "立即分享",     "CHIA SẺ NGAY",
 };
 
 const LangText AllLanguages::menuNoteShare = {
     "Share this game with your friends on your Facebook page to unlock <color=green>Stela</color> for free.",
     "Поделись игрой с друзьями на своей странице Facebook и бесплатно открой <color=green>Stela</color>.",
     "Partagez ce jeu avec vos amis sur votre page Facebook pour débloquer <color=green>Stela</color> gratuitement.",
-    "Teilen Sie dieses Spiel mit Ihren Freunden auf Ihrer Facebook-Seite, um <color=green>Stela</color> kostenlos freizuschalten.",
+    "Teilen Sie dieses Spiel mit Ihren Freunden auf Ihrer Facebook-Seite, um <color=green>Stela</color> kostenlos "
+    "freizuschalten.",
     "Comparta este juego con sus amigos en su página de Facebook para desbloquear a <color=green>Stela</color> gratis.",
-    "Compartilhe este jogo com seus amigos na sua página do Facebook para desbloquear <color=green>Stela</color> grátis.",
+    "Compartilhe este jogo com seus amigos na sua página do Facebook para desbloquear <color=green>Stela</color> "
+    "grátis.",
     "شارك هذه اللعبة مع أصدقائك على صفحتك في فيسبوك لفتح <color=green>ستيلا</color> مجانًا.",
     "Facebookページでこのゲームを友達にシェアすると、<color=green>Stela</color>が無料で解放されます。",
     "Facebook 페이지에서 친구들에게 이 게임을 공유하고 <color=green>Stela</color>를 무료로 잠금 해제하세요.",
@@ -431,75 +261,28 @@ const LangText AllLanguages::menuNoteShare = {
 };
 
 const LangText AllLanguages::menuInvite = {
-    "INVITE",
-    "ПРИГЛАСИТЬ",
-    "INVITER",
-    "EINLADEN",
-    "INVITAR",
-    "CONVIDAR",
-    "دعوة",
-    "招待",
-    "초대",
-    "邀请",
-    "MỜI",
+    "INVITE", "ПРИГЛАСИТЬ", "INVITER", "EINLADEN", "INVITAR", "CONVIDAR", "دعوة", "招待", "초대", "邀请", "MỜI",
 };
 
 const LangText AllLanguages::menuButtonInvite = {
-    "INVITE NOW",
-    "ПРИГЛАСИТЬ",
-    "INVITER MAINTENANT",
-    "JETZT EINLADEN",
-    "INVITAR AHORA",
-    "CONVIDAR AGORA",
-    "ادعُ الآن",
-    "今すぐ招待",
-    "지금 초대",
-    "立即邀请",
-    "MỜI NGAY",
+    "INVITE NOW", "ПРИГЛАСИТЬ", "INVITER MAINTENANT", "JETZT EINLADEN", "INVITAR AHORA", "CONVIDAR AGORA",
+    "ادعُ الآن",   "今すぐ招待", "지금 초대",          "立即邀请",       "MỜI NGAY",
 };
 
 const LangText AllLanguages::menuNoteInvite = ComposeNoteInvite(kDefaultCoinBonusInvite);
 
 const LangText AllLanguages::menuFindOpponents = {
-    "FIND OPPONENTS",
-    "НАЙТИ СОПЕРНИКОВ",
-    "TROUVER DES ADVERSAIRES",
-    "GEGNER FINDEN",
-    "BUSCAR RIVALES",
-    "ENCONTRAR OPONENTES",
-    "ابحث عن منافسين",
-    "対戦相手を探す",
-    "상대 찾기",
-    "寻找对手",
+    "FIND OPPONENTS",      "НАЙТИ СОПЕРНИКОВ", "TROUVER DES ADVERSAIRES", "GEGNER FINDEN", "BUSCAR RIVALES",
+    "ENCONTRAR OPONENTES", "ابحث عن منافسين",  "対戦相手を探す",          "상대 찾기",     "寻找对手",
     "TÌM ĐỐI THỦ",
 };
 
 const LangText AllLanguages::menuRate = {
-    "REVIEW",
-    "ОТЗЫВ",
-    "AVIS",
-    "BEWERTUNG",
-    "RESEÑA",
-    "AVALIAÇÃO",
-    "مراجعة",
-    "レビュー",
-    "리뷰",
-    "评价",
-    "NHẬN XÉT",
+    "REVIEW", "ОТЗЫВ", "AVIS", "BEWERTUNG", "RESEÑA", "AVALIAÇÃO", "مراجعة", "レビュー", "리뷰", "评价", "NHẬN XÉT",
 };
 
 const LangText AllLanguages::menuButtonRate = {
-    "RATE",
-    "ОЦЕНИТЬ",
-    "NOTER",
-    "BEWERTEN",
-    "VALORAR",
-    "AVALIAR",
-    "قيّم",
-    "評価する",
-    "평가하기",
-    "去评分",
-    "ĐÁNH GIÁ",
+    "RATE", "ОЦЕНИТЬ", "NOTER", "BEWERTEN", "VALORAR", "AVALIAR", "قيّم", "評価する", "평가하기", "去评分", "ĐÁNH GIÁ",
 };
 
 const LangText AllLanguages::menuNoteRate = {
@@ -545,199 +328,79 @@ const LangText AllLanguages::menuNoteKeys = {
 };
 
 const LangText AllLanguages::menuPleaseWait = {
-    "Please wait!",
-    "Минутку!",
-    "Veuillez patienter !",
-    "Bitte warten!",
-    "¡Espere, por favor!",
-    "Aguarde!",
-    "يرجى الانتظار!",
-    "お待ちください！",
-    "잠시 기다려 주세요!",
-    "请稍候！",
-    "Vui lòng chờ!",
+    "Please wait!",   "Минутку!",         "Veuillez patienter !", "Bitte warten!", "¡Espere, por favor!", "Aguarde!",
+    "يرجى الانتظار!", "お待ちください！", "잠시 기다려 주세요!",  "请稍候！",      "Vui lòng chờ!",
 };
 
 const LangText AllLanguages::menuClickView = {
-    "Click view",
-    "Нажми для просмотра",
-    "Appuyez pour regarder",
-    "Zum Ansehen tippen",
-    "Toque para ver",
-    "Toque para assistir",
-    "اضغط للمشاهدة",
-    "タップして視聴",
-    "눌러서 보기",
-    "点击观看",
+    "Click view",          "Нажми для просмотра", "Appuyez pour regarder", "Zum Ansehen tippen", "Toque para ver",
+    "Toque para assistir", "اضغط للمشاهدة",       "タップして視聴",        "눌러서 보기",        "点击观看",
     "Nhấn để xem",
 };
 
 const LangText AllLanguages::menuSetting = {
-    "SETTINGS",
-    "НАСТРОЙКИ",
-    "PARAMÈTRES",
-    "EINSTELLUNGEN",
-    "AJUSTES",
-    "CONFIGURAÇÕES",
-    "الإعدادات",
-    "設定",
-    "설정",
-    "设置",
-    "CÀI ĐẶT",
+    "SETTINGS",  "НАСТРОЙКИ", "PARAMÈTRES", "EINSTELLUNGEN", "AJUSTES", "CONFIGURAÇÕES",
+    "الإعدادات", "設定",      "설정",       "设置",          "CÀI ĐẶT",
 };
 
 const LangText AllLanguages::menuLanguage = {
-    "LANGUAGE",
-    "ЯЗЫК",
-    "LANGUE",
-    "SPRACHE",
-    "IDIOMA",
-    "IDIOMA",
-    "اللغة",
-    "言語",
-    "언어",
-    "语言",
-    "NGÔN NGỮ",
+    "LANGUAGE", "ЯЗЫК", "LANGUE", "SPRACHE", "IDIOMA", "IDIOMA", "اللغة", "言語", "언어", "语言", "NGÔN NGỮ",
 };
 
 const LangText AllLanguages::menuBGMusic = {
-    "BACKGROUND MUSIC",
-    "ФОНОВАЯ МУЗЫКА",
-    "MUSIQUE DE FOND",
-    "HINTERGRUNDMUSIK",
-    "MÚSICA DE FONDO",
-    "MÚSICA DE FUNDO",
-    "الموسيقى الخلفية",
-    "BGM",
-    "배경 음악",
-    "背景音乐",
-    "NHẠC NỀN",
+    "BACKGROUND MUSIC", "ФОНОВАЯ МУЗЫКА",  "MUSIQUE DE FOND",  "HINTERGRUNDMUSIK",
+    "MÚSICA DE FONDO",  "MÚSICA DE FUNDO", "الموسيقى الخلفية", "BGM",
+    "배경 음악",        "背景音乐",        "NHẠC NỀN",
 };
 
 const LangText AllLanguages::menuActionSound = {
-    "GAME SOUNDS",
-    "ЗВУКИ ИГРЫ",
-    "SONS DU JEU",
-    "SPIELSOUNDS",
-    "SONIDOS DEL JUEGO",
-    "SONS DO JOGO",
-    "أصوات اللعبة",
-    "効果音",
-    "게임 사운드",
-    "游戏音效",
-    "ÂM THANH TRÒ CHƠI",
+    "GAME SOUNDS",  "ЗВУКИ ИГРЫ", "SONS DU JEU", "SPIELSOUNDS", "SONIDOS DEL JUEGO", "SONS DO JOGO",
+    "أصوات اللعبة", "効果音",     "게임 사운드", "游戏音效",    "ÂM THANH TRÒ CHƠI",
 };
 
 const LangText AllLanguages::menuLevelEffect = {
-    "LEVEL OF EFFECTS",
-    "УРОВЕНЬ ЭФФЕКТОВ",
-    "NIVEAU DES EFFETS",
-    "EFFEKTSTUFE",
-    "NIVEL DE EFECTOS",
-    "NÍVEL DE EFEITOS",
-    "مستوى المؤثرات",
-    "エフェクトレベル",
-    "효과 수준",
-    "特效等级",
-    "MỨC HIỆU ỨNG",
+    "LEVEL OF EFFECTS", "УРОВЕНЬ ЭФФЕКТОВ", "NIVEAU DES EFFETS", "EFFEKTSTUFE", "NIVEL DE EFECTOS", "NÍVEL DE EFEITOS",
+    "مستوى المؤثرات",   "エフェクトレベル", "효과 수준",         "特效等级",    "MỨC HIỆU ỨNG",
 };
 
 const LangText AllLanguages::menuSkyEffect = {
-    "SKY EFFECTS",
-    "ЭФФЕКТЫ НЕБА",
-    "EFFETS DU CIEL",
-    "HIMMELSEFFEKTE",
-    "EFECTOS DEL CIELO",
-    "EFEITOS DO CÉU",
-    "مؤثرات السماء",
-    "空のエフェクト",
-    "하늘 효과",
-    "天空特效",
-    "HIỆU ỨNG BẦU TRỜI",
+    "SKY EFFECTS",   "ЭФФЕКТЫ НЕБА",   "EFFETS DU CIEL", "HIMMELSEFFEKTE", "EFECTOS DEL CIELO", "EFEITOS DO CÉU",
+    "مؤثرات السماء", "空のエフェクト", "하늘 효과",      "天空特效",       "HIỆU ỨNG BẦU TRỜI",
 };
 
 const LangText AllLanguages::menuSensitivity = {
-    "SENSITIVITY",
-    "ЧУВСТВИТЕЛЬНОСТЬ",
-    "SENSIBILITÉ",
-    "EMPFINDLICHKEIT",
-    "SENSIBILIDAD",
-    "SENSIBILIDADE",
-    "الحساسية",
-    "感度",
-    "감도",
-    "灵敏度",
-    "ĐỘ NHẠY",
+    "SENSITIVITY",  "ЧУВСТВИТЕЛЬНОСТЬ", "SENSIBILITÉ", "EMPFINDLICHKEIT",
+    "SENSIBILIDAD", "SENSIBILIDADE",    "الحساسية",    "感度",
+    "감도",         "灵敏度",           "ĐỘ NHẠY",
 };
 
 const LangText AllLanguages::menuSpeedJump = {
-    "JUMP UP SPEED",
-    "СКОРОСТЬ ПРЫЖКА",
-    "VITESSE DE SAUT",
-    "SPRUNGTEMPO",
-    "VELOCIDAD DE SALTO",
-    "VELOCIDADE DO PULO",
-    "سرعة القفز",
-    "ジャンプ速度",
-    "점프 속도",
-    "跳跃速度",
-    "TỐC ĐỘ NHẢY",
+    "JUMP UP SPEED", "СКОРОСТЬ ПРЫЖКА", "VITESSE DE SAUT", "SPRUNGTEMPO", "VELOCIDAD DE SALTO", "VELOCIDADE DO PULO",
+    "سرعة القفز",    "ジャンプ速度",    "점프 속도",       "跳跃速度",    "TỐC ĐỘ NHẢY",
 };
 
 const LangText AllLanguages::menuCompititor = {
-    "COMPETITOR\n(Need to reset)",
-    "СОПЕРНИКИ\n(нужен перезапуск)",
-    "ADVERSAIRES\n(redémarrage requis)",
-    "GEGNER\n(Neustart nötig)",
-    "RIVALES\n(requiere reiniciar)",
-    "ADVERSÁRIOS\n(requer reinício)",
-    "المنافسون\nيلزم إعادة التشغيل",
-    "対戦相手\n（リセットが必要）",
-    "경쟁자\n(재시작 필요)",
-    "对手\n（需重新开始）",
-    "ĐỐI THỦ\n(Cần chơi lại)",
+    "COMPETITOR\n(Need to reset)",   "СОПЕРНИКИ\n(нужен перезапуск)", "ADVERSAIRES\n(redémarrage requis)",
+    "GEGNER\n(Neustart nötig)",      "RIVALES\n(requiere reiniciar)", "ADVERSÁRIOS\n(requer reinício)",
+    "المنافسون\nيلزم إعادة التشغيل", "対戦相手\n（リセットが必要）",  "경쟁자\n(재시작 필요)",
+    "对手\n（需重新开始）",          "ĐỐI THỦ\n(Cần chơi lại)",
 };
 
 const LangText AllLanguages::menuCurvedWorld = {
-    "CURVED WORLD",
-    "ИЗОГНУТЫЙ МИР",
-    "MONDE COURBÉ",
-    "GEKRÜMMTE WELT",
-    "MUNDO CURVO",
-    "MUNDO CURVO",
-    "العالم المنحني",
-    "カーブワールド",
-    "곡면 월드",
-    "弯曲世界",
-    "THẾ GIỚI CONG",
+    "CURVED WORLD",   "ИЗОГНУТЫЙ МИР",  "MONDE COURBÉ", "GEKRÜMMTE WELT", "MUNDO CURVO",   "MUNDO CURVO",
+    "العالم المنحني", "カーブワールド", "곡면 월드",    "弯曲世界",       "THẾ GIỚI CONG",
 };
 
 const LangText AllLanguages::menuPrivacyPolicy = {
-    "PRIVACY POLICY",
-    "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ",
-    "POLITIQUE DE CONFIDENTIALITÉ",
-    "DATENSCHUTZ",
-    "POLÍTICA DE PRIVACIDAD",
-    "POLÍTICA DE PRIVACIDADE",
-    "سياسة الخصوصية",
-    "プライバシーポリシー",
-    "개인정보 처리방침",
-    "隐私政策",
-    "CHÍNH SÁCH BẢO MẬT",
+    "PRIVACY POLICY", "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ", "POLITIQUE DE CONFIDENTIALITÉ",
+    "DATENSCHUTZ",    "POLÍTICA DE PRIVACIDAD",      "POLÍTICA DE PRIVACIDADE",
+    "سياسة الخصوصية", "プライバシーポリシー",        "개인정보 처리방침",
+    "隐私政策",       "CHÍNH SÁCH BẢO MẬT",
 };
 
 const LangText AllLanguages::menuQuitGame = {
-    "QUIT GAME",
-    "ВЫЙТИ ИЗ ИГРЫ",
-    "QUITTER LE JEU",
-    "SPIEL BEENDEN",
-    "SALIR DEL JUEGO",
-    "SAIR DO JOGO",
-    "الخروج من اللعبة",
-    "ゲームを終了",
-    "게임 종료",
-    "退出游戏",
-    "THOÁT TRÒ CHƠI",
+    "QUIT GAME",        "ВЫЙТИ ИЗ ИГРЫ", "QUITTER LE JEU", "SPIEL BEENDEN", "SALIR DEL JUEGO", "SAIR DO JOGO",
+    "الخروج من اللعبة", "ゲームを終了",  "게임 종료",      "退出游戏",      "THOÁT TRÒ CHƠI",
 };
 
 const LangText AllLanguages::menuInforDetail =
@@ -747,8 +410,7 @@ const LangText AllLanguages::menuInforDetail =
 const LangText AllLanguages::menuInforStart = TenAndVietnamese("I scored", "Toi dat duoc");
 
 const LangText AllLanguages::menuInforEnd =
-    TenAndVietnamese("points, in " + name + ", what about you?",
-                     "diem, trong tro choi " + name + ", con ban thi sao?");
+    TenAndVietnamese("points, in " + name + ", what about you?", "diem, trong tro choi " + name + ", con ban thi sao?");
 
 const LangText AllLanguages::menuMessageInvite = Same("Come play this great game!");
 
@@ -757,59 +419,22 @@ const LangText AllLanguages::menuTitleInvite = Same("INVITE FRIENDS");
 // The friends dialog (login, friend codes, the player's name).
 
 const LangText AllLanguages::socialFriends = {
-    "FRIENDS",
-    "ДРУЗЬЯ",
-    "AMIS",
-    "FREUNDE",
-    "AMIGOS",
-    "AMIGOS",
-    "الأصدقاء",
-    "フレンド",
-    "친구",
-    "好友",
-    "BẠN BÈ",
+    "FRIENDS", "ДРУЗЬЯ", "AMIS", "FREUNDE", "AMIGOS", "AMIGOS", "الأصدقاء", "フレンド", "친구", "好友", "BẠN BÈ",
 };
 
 const LangText AllLanguages::socialLogIn = {
-    "LOG IN",
-    "ВОЙТИ",
-    "CONNEXION",
-    "ANMELDEN",
-    "ENTRAR",
-    "ENTRAR",
-    "تسجيل الدخول",
-    "ログイン",
-    "로그인",
-    "登录",
-    "ĐĂNG NHẬP",
+    "LOG IN",       "ВОЙТИ",    "CONNEXION", "ANMELDEN", "ENTRAR",    "ENTRAR",
+    "تسجيل الدخول", "ログイン", "로그인",    "登录",     "ĐĂNG NHẬP",
 };
 
 const LangText AllLanguages::socialLoggedIn = {
-    "LOGGED IN",
-    "ВЫ ВОШЛИ",
-    "CONNECTÉ",
-    "ANGEMELDET",
-    "CONECTADO",
-    "CONECTADO",
-    "تم الدخول",
-    "ログイン中",
-    "로그인됨",
-    "已登录",
-    "ĐÃ ĐĂNG NHẬP",
+    "LOGGED IN", "ВЫ ВОШЛИ",   "CONNECTÉ", "ANGEMELDET", "CONECTADO",    "CONECTADO",
+    "تم الدخول", "ログイン中", "로그인됨", "已登录",     "ĐÃ ĐĂNG NHẬP",
 };
 
 const LangText AllLanguages::socialYourCode = {
-    "YOUR CODE",
-    "ВАШ КОД",
-    "TON CODE",
-    "DEIN CODE",
-    "TU CÓDIGO",
-    "SEU CÓDIGO",
-    "رمزك",
-    "あなたのコード",
-    "내 코드",
-    "你的代码",
-    "MÃ CỦA BẠN",
+    "YOUR CODE", "ВАШ КОД",        "TON CODE", "DEIN CODE", "TU CÓDIGO",  "SEU CÓDIGO",
+    "رمزك",      "あなたのコード", "내 코드",  "你的代码",  "MÃ CỦA BẠN",
 };
 
 const LangText AllLanguages::socialNoteLogIn = {
@@ -827,58 +452,24 @@ const LangText AllLanguages::socialNoteLogIn = {
 };
 
 const LangText AllLanguages::socialYourName = {
-    "YOUR NAME",
-    "ВАШЕ ИМЯ",
-    "TON NOM",
-    "DEIN NAME",
-    "TU NOMBRE",
-    "SEU NOME",
-    "اسمك",
-    "あなたの名前",
-    "내 이름",
-    "你的名字",
-    "TÊN CỦA BẠN",
+    "YOUR NAME", "ВАШЕ ИМЯ",     "TON NOM", "DEIN NAME", "TU NOMBRE",   "SEU NOME",
+    "اسمك",      "あなたの名前", "내 이름", "你的名字",  "TÊN CỦA BẠN",
 };
 
 const LangText AllLanguages::socialAdd = {
-    "ADD",
-    "ДОБАВИТЬ",
-    "AJOUTER",
-    "HINZUFÜGEN",
-    "AÑADIR",
-    "ADICIONAR",
-    "أضف",
-    "追加",
-    "추가",
-    "添加",
-    "THÊM",
+    "ADD", "ДОБАВИТЬ", "AJOUTER", "HINZUFÜGEN", "AÑADIR", "ADICIONAR", "أضف", "追加", "추가", "添加", "THÊM",
 };
 
 const LangText AllLanguages::socialOk = {
-    "OK",
-    "ОК",
-    "OK",
-    "OK",
-    "OK",
-    "OK",
-    "حسنًا",
-    "OK",
-    "확인",
-    "确定",
-    "OK",
+    "OK", "ОК", "OK", "OK", "OK", "OK", "حسنًا", "OK", "확인", "确定", "OK",
 };
 
 const LangText AllLanguages::socialNoConnection = {
-    "No connection to the server",
-    "Нет связи с сервером",
-    "Pas de connexion au serveur",
-    "Keine Verbindung zum Server",
-    "Sin conexión con el servidor",
-    "Sem conexão com o servidor",
-    "لا يوجد اتصال بالخادم",
-    "サーバーに接続できません",
-    "서버에 연결할 수 없습니다",
-    "无法连接服务器",
+    "No connection to the server",  "Нет связи с сервером",
+    "Pas de connexion au serveur",  "Keine Verbindung zum Server",
+    "Sin conexión con el servidor", "Sem conexão com o servidor",
+    "لا يوجد اتصال بالخادم",        "サーバーに接続できません",
+    "서버에 연결할 수 없습니다",    "无法连接服务器",
     "Không kết nối được máy chủ",
 };
 
@@ -897,17 +488,9 @@ const LangText AllLanguages::socialCodeLength = {
 };
 
 const LangText AllLanguages::socialFriendAdded = {
-    "You are friends now!",
-    "Теперь вы друзья!",
-    "Vous êtes amis !",
-    "Ihr seid jetzt Freunde!",
-    "¡Ya sois amigos!",
-    "Agora vocês são amigos!",
-    "أصبحتما صديقين!",
-    "フレンドになりました！",
-    "이제 친구입니다!",
-    "你们现在是好友了！",
-    "Giờ hai bạn là bạn bè!",
+    "You are friends now!", "Теперь вы друзья!",       "Vous êtes amis !",       "Ihr seid jetzt Freunde!",
+    "¡Ya sois amigos!",     "Agora vocês são amigos!", "أصبحتما صديقين!",        "フレンドになりました！",
+    "이제 친구입니다!",     "你们现在是好友了！",      "Giờ hai bạn là bạn bè!",
 };
 
 }  // namespace qv

@@ -5,17 +5,8 @@
 namespace qv {
 
 const LangText AllLanguages::otherNewHighScore = {
-    "NEW HIGH SCORE",
-    "НОВЫЙ РЕКОРД",
-    "NOUVEAU RECORD",
-    "NEUER HIGHSCORE",
-    "NUEVO RÉCORD",
-    "NOVO RECORDE",
-    "نتيجة قياسية جديدة",
-    "ハイスコア更新",
-    "신기록",
-    "新纪录",
-    "KỶ LỤC MỚI",
+    "NEW HIGH SCORE",     "НОВЫЙ РЕКОРД",   "NOUVEAU RECORD", "NEUER HIGHSCORE", "NUEVO RÉCORD", "NOVO RECORDE",
+    "نتيجة قياسية جديدة", "ハイスコア更新", "신기록",         "新纪录",          "KỶ LỤC MỚI",
 };
 
 const LangText AllLanguages::otherTapContinue = {
@@ -33,9 +24,9 @@ const LangText AllLanguages::otherTapContinue = {
 };
 
 const LangText AllLanguages::otherTapOpen = {
-    "Tap to open!", "Нажми, чтобы открыть!", "Appuyez pour ouvrir!", "Tippen sie zu öffnen!",
-    "Toque para abrir!", "Toque para abrir!", "اضغط للفتح!", "タップして 開く！",
-    "탭하여여십시오!", "点击打开！", "Chạm để mở hộp!",
+    "Tap to open!",      "Нажми, чтобы открыть!", "Appuyez pour ouvrir!", "Tippen sie zu öffnen!", "Toque para abrir!",
+    "Toque para abrir!", "اضغط للفتح!",           "タップして 開く！",    "탭하여여십시오!",       "点击打开！",
+    "Chạm để mở hộp!",
 };
 
 // The mystery box prizes, in the order coins, keys, hoverboard, head start, score booster.
@@ -176,9 +167,9 @@ const LangTable AllLanguages::otherInfoItemBonus = {
 };
 
 const LangText AllLanguages::notifiTitle = [] {
-    LangText t;
-    t.fill(std::string{kGameName});
-    return t;
+  LangText t;
+  t.fill(std::string{kGameName});
+  return t;
 }();
 
 const LangText AllLanguages::notifiContent = {

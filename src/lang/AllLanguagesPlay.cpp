@@ -7,183 +7,69 @@ namespace qv {
 // The bonus-road banner shows playBonus above playRoad; languages that name the road first
 // put that word in the upper line.
 const LangText AllLanguages::playBonus = {
-    "BONUS",
-    "БОНУСНАЯ",
-    "ROUTE",
-    "BONUS",
-    "RUTA",
-    "ESTRADA",
-    "طريق",
-    "ボーナス",
-    "보너스",
-    "奖励",
-    "ĐƯỜNG",
+    "BONUS", "БОНУСНАЯ", "ROUTE", "BONUS", "RUTA", "ESTRADA", "طريق", "ボーナス", "보너스", "奖励", "ĐƯỜNG",
 };
 
 const LangText AllLanguages::playRoad = {
-    "ROAD",
-    "ДОРОГА",
-    "BONUS",
-    "STRECKE",
-    "BONUS",
-    "BÔNUS",
-    "المكافأة",
-    "ロード",
-    "로드",
-    "之路",
-    "THƯỞNG",
+    "ROAD", "ДОРОГА", "BONUS", "STRECKE", "BONUS", "BÔNUS", "المكافأة", "ロード", "로드", "之路", "THƯỞNG",
 };
 
 // Upper and lower line of the race banner.
 const LangText AllLanguages::playWinTop = {
-    "YOU",
-    "ВЫ",
-    "VOUS AVEZ",
-    "SIE HABEN",
-    "HA",
-    "VOCÊ",
-    "لقد",
-    "あなたの",
-    "당신의",
-    "你",
-    "BẠN",
+    "YOU", "ВЫ", "VOUS AVEZ", "SIE HABEN", "HA", "VOCÊ", "لقد", "あなたの", "당신의", "你", "BẠN",
 };
 
 const LangText AllLanguages::playLoseTop = {
-    "YOU",
-    "ВЫ",
-    "VOUS AVEZ",
-    "SIE HABEN",
-    "HA",
-    "VOCÊ",
-    "لقد",
-    "あなたの",
-    "당신의",
-    "你",
-    "BẠN",
+    "YOU", "ВЫ", "VOUS AVEZ", "SIE HABEN", "HA", "VOCÊ", "لقد", "あなたの", "당신의", "你", "BẠN",
 };
 
 const LangText AllLanguages::playWinDown = {
-    "WIN",
-    "ПОБЕДИЛИ",
-    "GAGNÉ",
-    "GEWONNEN",
-    "GANADO",
-    "VENCEU",
-    "فزت",
-    "勝ち",
-    "승리",
-    "赢了",
-    "THẮNG",
+    "WIN", "ПОБЕДИЛИ", "GAGNÉ", "GEWONNEN", "GANADO", "VENCEU", "فزت", "勝ち", "승리", "赢了", "THẮNG",
 };
 
 const LangText AllLanguages::playLoseDown = {
-    "LOSE",
-    "ПРОИГРАЛИ",
-    "PERDU",
-    "VERLOREN",
-    "PERDIDO",
-    "PERDEU",
-    "خسرت",
-    "負け",
-    "패배",
-    "输了",
-    "THUA",
+    "LOSE", "ПРОИГРАЛИ", "PERDU", "VERLOREN", "PERDIDO", "PERDEU", "خسرت", "負け", "패배", "输了", "THUA",
 };
 
 const LangText AllLanguages::playYouWin = {
-    "YOU WIN",
-    "ПОБЕДА",
-    "VICTOIRE",
-    "GEWONNEN",
-    "HA GANADO",
-    "VOCÊ VENCEU",
-    "لقد فزت",
-    "勝利",
-    "승리",
-    "你赢了",
-    "BẠN THẮNG",
+    "YOU WIN", "ПОБЕДА", "VICTOIRE", "GEWONNEN", "HA GANADO", "VOCÊ VENCEU",
+    "لقد فزت", "勝利",   "승리",     "你赢了",   "BẠN THẮNG",
 };
 
 const LangText AllLanguages::playYouLose = {
-    "YOU LOSE",
-    "ПОРАЖЕНИЕ",
-    "DÉFAITE",
-    "VERLOREN",
-    "HA PERDIDO",
-    "VOCÊ PERDEU",
-    "لقد خسرت",
-    "敗北",
-    "패배",
-    "你输了",
-    "BẠN THUA",
+    "YOU LOSE", "ПОРАЖЕНИЕ", "DÉFAITE", "VERLOREN", "HA PERDIDO", "VOCÊ PERDEU",
+    "لقد خسرت", "敗北",      "패배",    "你输了",   "BẠN THUA",
 };
 
 // Follows "+" and an amount.
 const LangText AllLanguages::playCoins = {
-    "coins",
-    "монет",
-    "pièces",
-    "Münzen",
-    "monedas",
-    "moedas",
-    "عملة",
-    "コイン",
-    "코인",
-    "金币",
-    "xu",
+    "coins", "монет", "pièces", "Münzen", "monedas", "moedas", "عملة", "コイン", "코인", "金币", "xu",
 };
 
 // "?" is replaced by 3, 10 or 30; the wording must read well with each of them.
 const LangText AllLanguages::playWinXTimes = {
-    "WIN ? TIMES",
-    "ПОБЕД: ?",
-    "? VICTOIRES",
-    "? SIEGE",
-    "? VICTORIAS",
-    "? VITÓRIAS",
-    "عدد الانتصارات: ?",
-    "?回勝利",
-    "?회 승리",
-    "胜利?次",
-    "THẮNG ? LẦN",
+    "WIN ? TIMES",       "ПОБЕД: ?", "? VICTOIRES", "? SIEGE", "? VICTORIAS", "? VITÓRIAS",
+    "عدد الانتصارات: ?", "?回勝利",  "?회 승리",    "胜利?次", "THẮNG ? LẦN",
 };
 
 const LangText AllLanguages::playBonusTitle = {
-    "BONUS",
-    "БОНУС",
-    "BONUS",
-    "BONUS",
-    "BONUS",
-    "BÔNUS",
-    "مكافأة",
-    "ボーナス",
-    "보너스",
-    "奖励",
-    "THƯỞNG",
+    "BONUS", "БОНУС", "BONUS", "BONUS", "BONUS", "BÔNUS", "مكافأة", "ボーナス", "보너스", "奖励", "THƯỞNG",
 };
 
 const LangText AllLanguages::playBonusButton = {
-    "OKAY",
-    "ХОРОШО",
-    "D'ACCORD",
-    "OK",
-    "ACEPTAR",
-    "OK",
-    "حسنًا",
-    "OK",
-    "확인",
-    "好的",
-    "ĐỒNG Ý",
+    "OKAY", "ХОРОШО", "D'ACCORD", "OK", "ACEPTAR", "OK", "حسنًا", "OK", "확인", "好的", "ĐỒNG Ý",
 };
 
 const LangText AllLanguages::playBonusContent = {
     "You get <color=orange>5000</color> coins and unlock the <color=green>Outspace SL</color> for the first time play.",
     "За первую игру ты получаешь <color=orange>5000</color> монет и открываешь <color=green>Outspace SL</color>.",
-    "Pour votre première partie, vous recevez <color=orange>5000</color> pièces et débloquez le <color=green>Outspace SL</color>.",
-    "Für Ihr erstes Spiel erhalten Sie <color=orange>5000</color> Münzen und schalten das <color=green>Outspace SL</color> frei.",
+    "Pour votre première partie, vous recevez <color=orange>5000</color> pièces et débloquez le <color=green>Outspace "
+    "SL</color>.",
+    "Für Ihr erstes Spiel erhalten Sie <color=orange>5000</color> Münzen und schalten das <color=green>Outspace "
+    "SL</color> frei.",
     "En su primera partida recibe <color=orange>5000</color> monedas y desbloquea el <color=green>Outspace SL</color>.",
-    "Na sua primeira partida, você ganha <color=orange>5000</color> moedas e desbloqueia o <color=green>Outspace SL</color>.",
+    "Na sua primeira partida, você ganha <color=orange>5000</color> moedas e desbloqueia o <color=green>Outspace "
+    "SL</color>.",
     "في أول لعبة لك تحصل على <color=orange>5000</color> عملة وتفتح <color=green>أوتسبيس إس إل</color>.",
     "初回プレイ特典として<color=orange>5000</color>コインと<color=green>Outspace SL</color>をプレゼント！",
     "첫 플레이 보상으로 <color=orange>5000</color>코인을 받고 <color=green>Outspace SL</color>이 잠금 해제됩니다.",
@@ -192,31 +78,15 @@ const LangText AllLanguages::playBonusContent = {
 };
 
 const LangText AllLanguages::playHighScore = {
-    "HIGH SCORE",
-    "РЕКОРД",
-    "MEILLEUR SCORE",
-    "HIGHSCORE",
-    "RÉCORD",
-    "RECORDE",
-    "أعلى نتيجة",
-    "ハイスコア",
-    "최고 점수",
-    "最高分",
-    "ĐIỂM CAO",
+    "HIGH SCORE", "РЕКОРД",     "MEILLEUR SCORE", "HIGHSCORE", "RÉCORD",   "RECORDE",
+    "أعلى نتيجة", "ハイスコア", "최고 점수",      "最高分",    "ĐIỂM CAO",
 };
 
 const LangText AllLanguages::playSwipeLeft = {
-    "Swipe left",
-    "Проведи влево",
-    "Balayez vers la gauche",
-    "Nach links wischen",
-    "Deslice a la izquierda",
-    "Deslize para a esquerda",
-    "اسحب لليسار",
-    "左にスワイプ",
-    "왼쪽으로 스와이프",
-    "向左滑动",
-    "Vuốt sang trái",
+    "Swipe left",         "Проведи влево",          "Balayez vers la gauche",
+    "Nach links wischen", "Deslice a la izquierda", "Deslize para a esquerda",
+    "اسحب لليسار",        "左にスワイプ",           "왼쪽으로 스와이프",
+    "向左滑动",           "Vuốt sang trái",
 };
 
 const LangText AllLanguages::playSwipeRight = {
@@ -234,31 +104,15 @@ const LangText AllLanguages::playSwipeRight = {
 };
 
 const LangText AllLanguages::playSwipeUp = {
-    "Swipe up",
-    "Проведи вверх",
-    "Balayez vers le haut",
-    "Nach oben wischen",
-    "Deslice hacia arriba",
-    "Deslize para cima",
-    "اسحب للأعلى",
-    "上にスワイプ",
-    "위로 스와이프",
-    "向上滑动",
+    "Swipe up",          "Проведи вверх", "Balayez vers le haut", "Nach oben wischen", "Deslice hacia arriba",
+    "Deslize para cima", "اسحب للأعلى",   "上にスワイプ",         "위로 스와이프",     "向上滑动",
     "Vuốt lên",
 };
 
 const LangText AllLanguages::playSwipeDown = {
-    "Swipe down",
-    "Проведи вниз",
-    "Balayez vers le bas",
-    "Nach unten wischen",
-    "Deslice hacia abajo",
-    "Deslize para baixo",
-    "اسحب للأسفل",
-    "下にスワイプ",
-    "아래로 스와이프",
-    "向下滑动",
-    "Vuốt xuống",
+    "Swipe down",          "Проведи вниз",       "Balayez vers le bas", "Nach unten wischen",
+    "Deslice hacia abajo", "Deslize para baixo", "اسحب للأسفل",         "下にスワイプ",
+    "아래로 스와이프",     "向下滑动",           "Vuốt xuống",
 };
 
 const LangText AllLanguages::playUseHoverboard = {
@@ -304,75 +158,30 @@ const LangText AllLanguages::playBeginMove = {
 };
 
 const LangText AllLanguages::playSaveMe = {
-    "Save me!",
-    "Спаси меня!",
-    "Sauve-moi !",
-    "Rette mich!",
-    "¡Sálvame!",
-    "Me salve!",
-    "أنقذني!",
-    "助けて！",
-    "살려 줘!",
-    "救救我！",
-    "Cứu tôi với!",
+    "Save me!", "Спаси меня!", "Sauve-moi !", "Rette mich!", "¡Sálvame!",    "Me salve!",
+    "أنقذني!",  "助けて！",    "살려 줘!",    "救救我！",    "Cứu tôi với!",
 };
 
 const LangText AllLanguages::playSetting = {
-    "SETTINGS",
-    "НАСТРОЙКИ",
-    "PARAMÈTRES",
-    "EINSTELLUNGEN",
-    "AJUSTES",
-    "CONFIGURAÇÕES",
-    "الإعدادات",
-    "設定",
-    "설정",
-    "设置",
-    "CÀI ĐẶT",
+    "SETTINGS",  "НАСТРОЙКИ", "PARAMÈTRES", "EINSTELLUNGEN", "AJUSTES", "CONFIGURAÇÕES",
+    "الإعدادات", "設定",      "설정",       "设置",          "CÀI ĐẶT",
 };
 
 const LangText AllLanguages::playGoHome = {
-    "HOME",
-    "В МЕНЮ",
-    "ACCUEIL",
-    "HAUPTMENÜ",
-    "INICIO",
-    "INÍCIO",
-    "الرئيسية",
-    "ホーム",
-    "홈",
-    "主页",
-    "TRANG CHỦ",
+    "HOME", "В МЕНЮ", "ACCUEIL", "HAUPTMENÜ", "INICIO", "INÍCIO", "الرئيسية", "ホーム", "홈", "主页", "TRANG CHỦ",
 };
 
 // Followed by the countdown.
 const LangText AllLanguages::playStartIn = {
-    "Resume in",
-    "Продолжение через",
-    "Reprise dans",
-    "Weiter in",
-    "Reanudar en",
-    "Retomar em",
-    "الاستئناف خلال",
-    "再開まで",
-    "재개까지",
-    "即将继续",
-    "Tiếp tục sau",
+    "Resume in",      "Продолжение через", "Reprise dans", "Weiter in", "Reanudar en",  "Retomar em",
+    "الاستئناف خلال", "再開まで",          "재개까지",     "即将继续",  "Tiếp tục sau",
 };
 
 // Followed by a space and the number of keys.
 const LangText AllLanguages::playKeyNeed = {
-    "NEED KEYS:",
-    "НУЖНО КЛЮЧЕЙ:",
-    "CLÉS REQUISES :",
-    "BENÖTIGTE SCHLÜSSEL:",
-    "LLAVES NECESARIAS:",
-    "CHAVES NECESSÁRIAS:",
-    "المفاتيح المطلوبة:",
-    "必要なカギ:",
-    "필요한 열쇠:",
-    "所需钥匙:",
-    "CẦN CHÌA KHÓA:",
+    "NEED KEYS:",         "НУЖНО КЛЮЧЕЙ:",       "CLÉS REQUISES :",    "BENÖTIGTE SCHLÜSSEL:",
+    "LLAVES NECESARIAS:", "CHAVES NECESSÁRIAS:", "المفاتيح المطلوبة:", "必要なカギ:",
+    "필요한 열쇠:",       "所需钥匙:",           "CẦN CHÌA KHÓA:",
 };
 
 }  // namespace qv

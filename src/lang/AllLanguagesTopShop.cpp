@@ -5,146 +5,56 @@
 namespace qv {
 
 const LangText AllLanguages::topScore = {
-    "SCORE",
-    "ОЧКИ",
-    "SCORE",
-    "PUNKTE",
-    "PUNTOS",
-    "PONTOS",
-    "النتيجة",
-    "スコア",
-    "점수",
-    "得分",
-    "ĐIỂM",
+    "SCORE", "ОЧКИ", "SCORE", "PUNKTE", "PUNTOS", "PONTOS", "النتيجة", "スコア", "점수", "得分", "ĐIỂM",
 };
 
 // Also the player's name until Facebook gives one.
 const LangText AllLanguages::topNoName = {
-    "No name",
-    "Без имени",
-    "Sans nom",
-    "Namenlos",
-    "Sin nombre",
-    "Sem nome",
-    "بدون اسم",
-    "名無し",
-    "이름 없음",
-    "无名氏",
-    "Không tên",
+    "No name",  "Без имени", "Sans nom",  "Namenlos", "Sin nombre", "Sem nome",
+    "بدون اسم", "名無し",    "이름 없음", "无名氏",   "Không tên",
 };
 
 const LangText AllLanguages::topDoubleCoin = {
-    "Double coins",
-    "Удвоить монеты",
-    "Doubler les pièces",
-    "Münzen verdoppeln",
-    "Doblar monedas",
-    "Dobrar moedas",
-    "مضاعفة العملات",
-    "コイン2倍",
-    "코인 2배",
-    "金币翻倍",
-    "Nhân đôi xu",
+    "Double coins",   "Удвоить монеты", "Doubler les pièces", "Münzen verdoppeln", "Doblar monedas", "Dobrar moedas",
+    "مضاعفة العملات", "コイン2倍",      "코인 2배",           "金币翻倍",          "Nhân đôi xu",
 };
 
 // The loading label appends its dots to this.
 const LangText AllLanguages::topLoading = {
-    "Loading",
-    "Загрузка",
-    "Chargement",
-    "Lädt",
-    "Cargando",
-    "Carregando",
-    "جارٍ التحميل",
-    "読み込み中",
-    "로딩 중",
-    "加载中",
-    "Đang tải",
+    "Loading",     "Загрузка",   "Chargement", "Lädt",   "Cargando", "Carregando",
+    "جارٍ التحميل", "読み込み中", "로딩 중",    "加载中", "Đang tải",
 };
 
 const LangText AllLanguages::topTopFriend = {
-    "TOP FRIEND",
-    "ТОП ДРУЗЕЙ",
-    "TOP AMIS",
-    "TOP FREUNDE",
-    "TOP AMIGOS",
-    "TOP AMIGOS",
-    "أفضل الأصدقاء",
-    "フレンド",
-    "친구 랭킹",
-    "好友排行",
-    "TOP BẠN BÈ",
+    "TOP FRIEND",    "ТОП ДРУЗЕЙ", "TOP AMIS",  "TOP FREUNDE", "TOP AMIGOS", "TOP AMIGOS",
+    "أفضل الأصدقاء", "フレンド",   "친구 랭킹", "好友排行",    "TOP BẠN BÈ",
 };
 
 const LangText AllLanguages::topTopCountry = {
-    "TOP COUNTRY",
-    "ТОП СТРАНЫ",
-    "TOP PAYS",
-    "TOP LAND",
-    "TOP PAÍS",
-    "TOP PAÍS",
-    "الأفضل في الدولة",
-    "国内",
-    "국가 랭킹",
-    "国家排行",
-    "TOP QUỐC GIA",
+    "TOP COUNTRY",      "ТОП СТРАНЫ", "TOP PAYS",  "TOP LAND", "TOP PAÍS",     "TOP PAÍS",
+    "الأفضل في الدولة", "国内",       "국가 랭킹", "国家排行", "TOP QUỐC GIA",
 };
 
 const LangText AllLanguages::topTopWorld = {
-    "TOP WORLD",
-    "ТОП МИРА",
-    "TOP MONDE",
-    "TOP WELT",
-    "TOP MUNDIAL",
-    "TOP MUNDIAL",
-    "الأفضل عالميًا",
-    "世界",
-    "세계 랭킹",
-    "世界排行",
-    "TOP THẾ GIỚI",
+    "TOP WORLD",     "ТОП МИРА", "TOP MONDE", "TOP WELT", "TOP MUNDIAL",  "TOP MUNDIAL",
+    "الأفضل عالميًا", "世界",     "세계 랭킹", "世界排行", "TOP THẾ GIỚI",
 };
 
 const LangText AllLanguages::topTopMultiplayer = {
-    "MULTIPLAYER",
-    "МУЛЬТИПЛЕЕР",
-    "MULTIJOUEUR",
-    "MEHRSPIELER",
-    "MULTIJUGADOR",
-    "MULTIJOGADOR",
-    "متعدد اللاعبين",
-    "マルチプレイ",
-    "멀티플레이",
-    "多人对战",
-    "NHIỀU NGƯỜI CHƠI",
+    "MULTIPLAYER",    "МУЛЬТИПЛЕЕР",  "MULTIJOUEUR", "MEHRSPIELER", "MULTIJUGADOR",     "MULTIJOGADOR",
+    "متعدد اللاعبين", "マルチプレイ", "멀티플레이",  "多人对战",    "NHIỀU NGƯỜI CHƠI",
 };
 
 const LangText AllLanguages::topLoginFacebook = {
-    "FACEBOOK LOG IN",
-    "ВОЙТИ ЧЕРЕЗ FACEBOOK",
-    "CONNEXION FACEBOOK",
-    "FACEBOOK-LOGIN",
-    "ENTRAR CON FACEBOOK",
-    "ENTRAR COM FACEBOOK",
-    "تسجيل الدخول بفيسبوك",
-    "Facebookでログイン",
-    "Facebook 로그인",
-    "Facebook 登录",
-    "ĐĂNG NHẬP FACEBOOK",
+    "FACEBOOK LOG IN",     "ВОЙТИ ЧЕРЕЗ FACEBOOK", "CONNEXION FACEBOOK",   "FACEBOOK-LOGIN",
+    "ENTRAR CON FACEBOOK", "ENTRAR COM FACEBOOK",  "تسجيل الدخول بفيسبوك", "Facebookでログイン",
+    "Facebook 로그인",     "Facebook 登录",        "ĐĂNG NHẬP FACEBOOK",
 };
 
 // Shown as topNoteGetStart + " 10000 " + topNoteGetEnd.
 const LangText AllLanguages::topNoteGetStart = {
-    "GET",
-    "ПОЛУЧИ",
-    "OBTENEZ",
-    "SOFORT",
-    "CONSIGA",
-    "GANHE",
-    "احصل على",
-    "今すぐ",
-    "지금 바로",
-    "立即获得",
-    "NHẬN NGAY",
+    "GET",      "ПОЛУЧИ", "OBTENEZ",   "SOFORT",   "CONSIGA",   "GANHE",
+    "احصل على", "今すぐ", "지금 바로", "立即获得", "NHẬN NGAY",
 };
 
 const LangText AllLanguages::topNoteGetEnd = {
@@ -162,74 +72,27 @@ const LangText AllLanguages::topNoteGetEnd = {
 };
 
 const LangText AllLanguages::shopButtonBuy = {
-    "BUY",
-    "КУПИТЬ",
-    "ACHETER",
-    "KAUFEN",
-    "COMPRAR",
-    "COMPRAR",
-    "شراء",
-    "購入",
-    "구매",
-    "购买",
-    "MUA",
+    "BUY", "КУПИТЬ", "ACHETER", "KAUFEN", "COMPRAR", "COMPRAR", "شراء", "購入", "구매", "购买", "MUA",
 };
 
 const LangText AllLanguages::shopBuyItem = {
-    "BUY ITEMS",
-    "ПРЕДМЕТЫ",
-    "ACHETER DES OBJETS",
-    "ITEMS KAUFEN",
-    "COMPRAR OBJETOS",
-    "COMPRAR ITENS",
-    "شراء العناصر",
-    "アイテム購入",
-    "아이템 구매",
-    "购买道具",
-    "MUA VẬT PHẨM",
+    "BUY ITEMS",    "ПРЕДМЕТЫ",     "ACHETER DES OBJETS", "ITEMS KAUFEN", "COMPRAR OBJETOS", "COMPRAR ITENS",
+    "شراء العناصر", "アイテム購入", "아이템 구매",        "购买道具",     "MUA VẬT PHẨM",
 };
 
 const LangText AllLanguages::shopUpgrades = {
-    "UPGRADES",
-    "УЛУЧШЕНИЯ",
-    "AMÉLIORATIONS",
-    "UPGRADES",
-    "MEJORAS",
-    "MELHORIAS",
-    "الترقيات",
-    "アップグレード",
-    "업그레이드",
-    "升级",
-    "NÂNG CẤP",
+    "UPGRADES", "УЛУЧШЕНИЯ",      "AMÉLIORATIONS", "UPGRADES", "MEJORAS",  "MELHORIAS",
+    "الترقيات", "アップグレード", "업그레이드",    "升级",     "NÂNG CẤP",
 };
 
 const LangText AllLanguages::shopSingleUse = {
-    "SINGLE USE",
-    "ОДНОРАЗОВЫЕ",
-    "USAGE UNIQUE",
-    "EINMALIG",
-    "UN SOLO USO",
-    "USO ÚNICO",
-    "استخدام واحد",
-    "使い切り",
-    "1회용",
-    "一次性",
-    "DÙNG MỘT LẦN",
+    "SINGLE USE",   "ОДНОРАЗОВЫЕ", "USAGE UNIQUE", "EINMALIG", "UN SOLO USO",  "USO ÚNICO",
+    "استخدام واحد", "使い切り",    "1회용",        "一次性",   "DÙNG MỘT LẦN",
 };
 
 // Followed by a space and the count.
 const LangText AllLanguages::shopTotal = {
-    "Total:",
-    "Всего:",
-    "Total :",
-    "Gesamt:",
-    "Total:",
-    "Total:",
-    "المجموع:",
-    "合計:",
-    "합계:",
-    "总计:",
-    "Tổng:",
+    "Total:", "Всего:", "Total :", "Gesamt:", "Total:", "Total:", "المجموع:", "合計:", "합계:", "总计:", "Tổng:",
 };
 
 const LangText AllLanguages::shopUseRight = {
@@ -247,179 +110,77 @@ const LangText AllLanguages::shopUseRight = {
 };
 
 const LangText AllLanguages::shopNotEnough = {
-    "Not enough coin", "Недостаточно монет", "Pas assez coin", "Nicht genug münze",
-    "No suficiente moneda", "Não moeda suficiente", "لا يكفي عملة", "コインが 足りない",
-    "충분하지 동전", "没有足够的硬币", "Không đủ xu",
+    "Not enough coin",      "Недостаточно монет",   "Pas assez coin", "Nicht genug münze",
+    "No suficiente moneda", "Não moeda suficiente", "لا يكفي عملة",   "コインが 足りない",
+    "충분하지 동전",        "没有足够的硬币",       "Không đủ xu",
 };
 
 const LangText AllLanguages::shopMaxLevel = {
-    "Maximum level",
-    "Максимальный уровень",
-    "Niveau maximum",
-    "Höchste Stufe",
-    "Nivel máximo",
-    "Nível máximo",
-    "أقصى مستوى",
-    "最大レベル",
-    "최대 레벨",
-    "已达最高等级",
-    "Cấp độ tối đa",
+    "Maximum level", "Максимальный уровень", "Niveau maximum", "Höchste Stufe", "Nivel máximo",  "Nível máximo",
+    "أقصى مستوى",    "最大レベル",           "최대 레벨",      "已达最高等级",  "Cấp độ tối đa",
 };
 
 const LangText AllLanguages::shopMaxNumber = {
-    "Maximum number",
-    "Максимальное количество",
-    "Quantité maximale",
-    "Höchstanzahl",
-    "Cantidad máxima",
-    "Quantidade máxima",
-    "أقصى عدد",
-    "最大数",
-    "최대 수량",
-    "已达最大数量",
+    "Maximum number",    "Максимальное количество",
+    "Quantité maximale", "Höchstanzahl",
+    "Cantidad máxima",   "Quantidade máxima",
+    "أقصى عدد",          "最大数",
+    "최대 수량",         "已达最大数量",
     "Số lượng tối đa",
 };
 
 // The goods' names also follow shopDetailUpgrades and a space ("Increase time to use JETPACK").
 const LangText AllLanguages::shopHoverboard = {
-    "HOVERBOARD",
-    "ХОВЕРБОРД",
-    "HOVERBOARD",
-    "HOVERBOARD",
-    "HOVERBOARD",
-    "HOVERBOARD",
-    "لوح طائر",
-    "ホバーボード",
-    "호버보드",
-    "悬浮滑板",
-    "VÁN TRƯỢT",
+    "HOVERBOARD", "ХОВЕРБОРД",    "HOVERBOARD", "HOVERBOARD", "HOVERBOARD", "HOVERBOARD",
+    "لوح طائر",   "ホバーボード", "호버보드",   "悬浮滑板",   "VÁN TRƯỢT",
 };
 
 const LangText AllLanguages::shopChestBox = {
-    "CHEST BOX",
-    "СУНДУК",
-    "COFFRE",
-    "SCHATZTRUHE",
-    "COFRE",
-    "BAÚ",
-    "صندوق الكنز",
-    "宝箱",
-    "보물 상자",
-    "宝箱",
-    "RƯƠNG BÁU",
+    "CHEST BOX",   "СУНДУК", "COFFRE",    "SCHATZTRUHE", "COFRE",     "BAÚ",
+    "صندوق الكنز", "宝箱",   "보물 상자", "宝箱",        "RƯƠNG BÁU",
 };
 
 const LangText AllLanguages::shopHeadStart = {
-    "HEADSTART",
-    "БЫСТРЫЙ СТАРТ",
-    "DÉPART RAPIDE",
-    "SCHNELLSTART",
-    "INICIO RÁPIDO",
-    "INÍCIO RÁPIDO",
-    "بداية سريعة",
-    "ヘッドスタート",
-    "헤드 스타트",
-    "快速起步",
-    "KHỞI ĐẦU NHANH",
+    "HEADSTART",   "БЫСТРЫЙ СТАРТ",  "DÉPART RAPIDE", "SCHNELLSTART", "INICIO RÁPIDO",  "INÍCIO RÁPIDO",
+    "بداية سريعة", "ヘッドスタート", "헤드 스타트",   "快速起步",     "KHỞI ĐẦU NHANH",
 };
 
 const LangText AllLanguages::shopScoreBooster = {
-    "SCOREBOOSTER",
-    "УСИЛИТЕЛЬ ОЧКОВ",
-    "BOOST DE SCORE",
-    "PUNKTE-BOOSTER",
-    "POTENCIADOR DE PUNTOS",
-    "IMPULSO DE PONTOS",
-    "معزز النقاط",
-    "スコアブースター",
-    "점수 부스터",
-    "分数加成",
-    "TĂNG ĐIỂM",
+    "SCOREBOOSTER",          "УСИЛИТЕЛЬ ОЧКОВ",   "BOOST DE SCORE", "PUNKTE-BOOSTER",
+    "POTENCIADOR DE PUNTOS", "IMPULSO DE PONTOS", "معزز النقاط",    "スコアブースター",
+    "점수 부스터",           "分数加成",          "TĂNG ĐIỂM",
 };
 
 const LangText AllLanguages::shopJetpack = {
-    "JETPACK",
-    "ДЖЕТПАК",
-    "JETPACK",
-    "JETPACK",
-    "JETPACK",
-    "JETPACK",
-    "حقيبة نفاثة",
-    "ジェットパック",
-    "제트팩",
-    "喷气背包",
-    "BALO PHẢN LỰC",
+    "JETPACK",     "ДЖЕТПАК",        "JETPACK", "JETPACK",  "JETPACK",       "JETPACK",
+    "حقيبة نفاثة", "ジェットパック", "제트팩",  "喷气背包", "BALO PHẢN LỰC",
 };
 
 const LangText AllLanguages::shopSneaker = {
-    "SUPER SNEAKER",
-    "СУПЕРКРОССОВКИ",
-    "SUPER BASKETS",
-    "SUPER-SNEAKER",
-    "SÚPER ZAPATILLAS",
-    "SUPERTÊNIS",
-    "حذاء خارق",
-    "スーパースニーカー",
-    "슈퍼 운동화",
-    "超级跑鞋",
-    "SIÊU GIÀY",
+    "SUPER SNEAKER", "СУПЕРКРОССОВКИ",     "SUPER BASKETS", "SUPER-SNEAKER", "SÚPER ZAPATILLAS", "SUPERTÊNIS",
+    "حذاء خارق",     "スーパースニーカー", "슈퍼 운동화",   "超级跑鞋",      "SIÊU GIÀY",
 };
 
 const LangText AllLanguages::shopCoinMagnet = {
-    "COIN MAGNET",
-    "МАГНИТ ДЛЯ МОНЕТ",
-    "AIMANT À PIÈCES",
-    "MÜNZMAGNET",
-    "IMÁN DE MONEDAS",
-    "ÍMÃ DE MOEDAS",
-    "مغناطيس العملات",
-    "コインマグネット",
-    "코인 자석",
-    "金币磁铁",
-    "NAM CHÂM HÚT XU",
+    "COIN MAGNET",     "МАГНИТ ДЛЯ МОНЕТ", "AIMANT À PIÈCES", "MÜNZMAGNET", "IMÁN DE MONEDAS", "ÍMÃ DE MOEDAS",
+    "مغناطيس العملات", "コインマグネット", "코인 자석",       "金币磁铁",   "NAM CHÂM HÚT XU",
 };
 
 const LangText AllLanguages::shop2xMultiplier = {
-    "2X MULTIPLIER",
-    "МНОЖИТЕЛЬ X2",
-    "MULTIPLICATEUR X2",
-    "2X-MULTIPLIKATOR",
-    "MULTIPLICADOR X2",
-    "MULTIPLICADOR 2X",
-    "مضاعفة النقاط",
-    "スコア2倍",
-    "2배 점수",
-    "双倍得分",
-    "NHÂN 2 ĐIỂM",
+    "2X MULTIPLIER", "МНОЖИТЕЛЬ X2", "MULTIPLICATEUR X2", "2X-MULTIPLIKATOR", "MULTIPLICADOR X2", "MULTIPLICADOR 2X",
+    "مضاعفة النقاط", "スコア2倍",    "2배 점수",          "双倍得分",         "NHÂN 2 ĐIỂM",
 };
 
 const LangText AllLanguages::shopHoverbike = {
-    "HOVERBIKE",
-    "ХОВЕРБАЙК",
-    "HOVERBIKE",
-    "HOVERBIKE",
-    "HOVERBIKE",
-    "HOVERBIKE",
-    "دراجة طائرة",
-    "ホバーバイク",
-    "호버바이크",
-    "悬浮摩托",
-    "XE BAY",
+    "HOVERBIKE",   "ХОВЕРБАЙК",    "HOVERBIKE",  "HOVERBIKE", "HOVERBIKE", "HOVERBIKE",
+    "دراجة طائرة", "ホバーバイク", "호버바이크", "悬浮摩托",  "XE BAY",
 };
 
 // Followed by a space and the name of the good, so it ends where a name can follow.
 const LangText AllLanguages::shopDetailUpgrades = {
-    "Increase time to use",
-    "Дольше действует:",
-    "Durée prolongée :",
-    "Längere Wirkung für",
-    "Más tiempo de uso para",
-    "Mais tempo de uso para",
-    "زيادة مدة استخدام",
-    "使用時間アップ：",
-    "사용 시간 증가:",
-    "延长使用时间：",
-    "Tăng thời gian sử dụng",
+    "Increase time to use",   "Дольше действует:",      "Durée prolongée :",      "Längere Wirkung für",
+    "Más tiempo de uso para", "Mais tempo de uso para", "زيادة مدة استخدام",      "使用時間アップ：",
+    "사용 시간 증가:",        "延长使用时间：",         "Tăng thời gian sử dụng",
 };
 
 const LangText AllLanguages::shopDetailHoverboard = {

@@ -19,11 +19,20 @@ void ChallengeController::VisitFields(engine::FieldVisitor& v) {
 }
 
 const DailyOfferController::Kind& ChallengeController::kind() const {
-  static const Kind k{&Modules::dataChallengeUse, &Modules::dataChallengeNew, &Modules::dataChallengeOld,
-                      &Modules::newChallenge,     &Modules::autoGetChallenge, &Modules::SaveDataChallenge,
-                      &Modules::ResetChallenge,   &Modules::linkGetChallenge, "ChallengeVesk",
-                      &AllLanguages::menuChallenge, &AllLanguages::menuTitleChallenge,
-                      &AllLanguages::menuNoteChallenge, &AllLanguages::menuNoChallenge, &timesShown};
+  static const Kind k{&Modules::dataChallengeUse,
+                      &Modules::dataChallengeNew,
+                      &Modules::dataChallengeOld,
+                      &Modules::newChallenge,
+                      &Modules::autoGetChallenge,
+                      &Modules::SaveDataChallenge,
+                      &Modules::ResetChallenge,
+                      &Modules::linkGetChallenge,
+                      "ChallengeVesk",
+                      &AllLanguages::menuChallenge,
+                      &AllLanguages::menuTitleChallenge,
+                      &AllLanguages::menuNoteChallenge,
+                      &AllLanguages::menuNoChallenge,
+                      &timesShown};
   return k;
 }
 

@@ -35,9 +35,12 @@ std::vector<std::string> DailyData::Letters(std::string_view word) {
   for (size_t i = 0; i < word.size();) {
     size_t n = 1;
     unsigned char c = static_cast<unsigned char>(word[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     n = std::min(n, word.size() - i);
     out.emplace_back(word.substr(i, n));
     i += n;

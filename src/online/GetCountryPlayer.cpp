@@ -27,9 +27,8 @@ bool IsCountryCode(std::string_view s) {
 }
 
 pugi::xml_node FirstElement(const pugi::xml_node& root, const char* name) {
-  return root.find_node([name](const pugi::xml_node& n) {
-    return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
-  });
+  return root.find_node(
+      [name](const pugi::xml_node& n) { return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0; });
 }
 
 }  // namespace
@@ -66,7 +65,8 @@ std::string GetCountryPlayer::CountryFromReply(std::string_view xml) {
     std::string countryCode;
     bool countryFound = false;
     for (pugi::xml_node child : component.children()) {
-      if (std::strcmp(child.name(), "short_name") == 0) countryCode = child.text().get();
+      if (std::strcmp(child.name(), "short_name") == 0)
+        countryCode = child.text().get();
       else if (std::strcmp(child.name(), "type") == 0 && std::strcmp(child.text().get(), "country") == 0)
         countryFound = true;
     }

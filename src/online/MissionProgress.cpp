@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/behaviours/DisableMe.h"
 #include "core/Modules.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "app/behaviours/DisableMe.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "online/ListMissionsClass.h"
 #include "pages/PageMainGame.h"
@@ -49,8 +49,10 @@ void Modules::UpdateValueChallenge() {
   if (!content) return;
   engine::GameObject* first = nullptr;
   for (engine::Transform* c : std::vector<engine::Transform*>(content->transform.children())) {
-    if (c->gameObject->name != "Text") engine::Destroy(c->gameObject);
-    else if (!first) first = c->gameObject;
+    if (c->gameObject->name != "Text")
+      engine::Destroy(c->gameObject);
+    else if (!first)
+      first = c->gameObject;
   }
   if (!first) return;
   for (size_t i = 0; i < listTextRequire.size(); ++i) {
@@ -60,7 +62,8 @@ void Modules::UpdateValueChallenge() {
     letter->SetActive(true);
     // The letters side by side, centred on the panel.
     if (auto* r = letter->GetComponent<engine::ui::RectTransform>())
-      r->anchoredPosition = engine::Vec2((static_cast<float>(i) - (static_cast<float>(listTextRequire.size()) - 1) / 2) * 32, 0);
+      r->anchoredPosition =
+          engine::Vec2((static_cast<float>(i) - (static_cast<float>(listTextRequire.size()) - 1) / 2) * 32, 0);
     if (auto* t = TextOf(letter)) {
       t->SetText(listTextRequire[i]);
       t->color = i < listTextColect.size() ? kLetterTaken : kLetterAhead;
@@ -108,7 +111,8 @@ bool Modules::CountChallengeLetter(const std::string& letter, int indexText) {
   return true;
 }
 
-int Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus, const engine::Vec3& /*pointShow*/) {
+int Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
+                                    const engine::Vec3& /*pointShow*/) {
   int shown = valueBonus;
   switch (indexBonus) {
     case 0: {
@@ -137,17 +141,18 @@ int Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, in
       SaveScoreBooster();
       RebuildBoostButtons();
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   if (panelBonus) {
     panelBonus->SetActive(true);
     if (auto* d = panelBonus->GetComponent<DisableMe>()) d->Invoke("DisableObjects", 2.5f);
-    engine::Transform* body = panelBonus->transform.children().size() > 1 ? panelBonus->transform.children()[1] : nullptr;
+    engine::Transform* body =
+        panelBonus->transform.children().size() > 1 ? panelBonus->transform.children()[1] : nullptr;
     const auto& parts = body ? body->children() : std::vector<engine::Transform*>{};
     if (parts.size() > 0)
       if (auto* img = parts[0]->gameObject->GetComponent<engine::ui::Image>())
-        if (indexBonus < static_cast<int>(listIconBonus.size())) img->sprite = listIconBonus[static_cast<size_t>(indexBonus)];
+        if (indexBonus < static_cast<int>(listIconBonus.size()))
+          img->sprite = listIconBonus[static_cast<size_t>(indexBonus)];
     if (parts.size() > 1)
       if (auto* t = TextOf(parts[1]->gameObject)) t->SetText("x" + std::to_string(shown));
     if (parts.size() > 2) {

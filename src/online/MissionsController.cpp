@@ -24,11 +24,20 @@ void MissionsController::VisitFields(engine::FieldVisitor& v) {
 }
 
 const DailyOfferController::Kind& MissionsController::kind() const {
-  static const Kind k{&Modules::dataMissionsUse, &Modules::dataMissionsNew, &Modules::dataMissionsOld,
-                      &Modules::newMissions,     &Modules::autoGetMissions, &Modules::SaveDataMissions,
-                      &Modules::ResetMissions,   &Modules::linkGetMissions, "MissionsVesk",
-                      &AllLanguages::menuMissions, &AllLanguages::menuTitleMissions, &AllLanguages::menuNoteMissions,
-                      &AllLanguages::menuNoMissions, &timesShown};
+  static const Kind k{&Modules::dataMissionsUse,
+                      &Modules::dataMissionsNew,
+                      &Modules::dataMissionsOld,
+                      &Modules::newMissions,
+                      &Modules::autoGetMissions,
+                      &Modules::SaveDataMissions,
+                      &Modules::ResetMissions,
+                      &Modules::linkGetMissions,
+                      "MissionsVesk",
+                      &AllLanguages::menuMissions,
+                      &AllLanguages::menuTitleMissions,
+                      &AllLanguages::menuNoteMissions,
+                      &AllLanguages::menuNoMissions,
+                      &timesShown};
   return k;
 }
 
@@ -42,10 +51,12 @@ void MissionsController::SetValueContent(const std::string& data) {
   size_t item = static_cast<size_t>(Modules::IntParseFast(f[2]));
   size_t reward = static_cast<size_t>(Modules::IntParseFast(f[4]));
   if (iconRequire)
-    iconRequire->sprite =
-        item < Modules::listMissions.size() && Modules::listMissions[item] ? Modules::listMissions[item]->icon : nullptr;
+    iconRequire->sprite = item < Modules::listMissions.size() && Modules::listMissions[item]
+                              ? Modules::listMissions[item]->icon
+                              : nullptr;
   SetText(numRequire, "x" + f[3]);
-  if (iconResult) iconResult->sprite = reward < Modules::listIconBonus.size() ? Modules::listIconBonus[reward] : nullptr;
+  if (iconResult)
+    iconResult->sprite = reward < Modules::listIconBonus.size() ? Modules::listIconBonus[reward] : nullptr;
   SetText(numResult, "x" + f[5]);
 }
 

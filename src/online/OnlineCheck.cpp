@@ -30,7 +30,8 @@ engine::Task OnlineCheck::Watch() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(waitSeconds);
   auto settled = [&] {
     // Done when the post has failed, or has worked and the list has come back.
-    bool rivals = !loader || (loader->runningTasks() == 0 && (!loader->statusPost || !loader->IsInvoking("PostScoreWorld")));
+    bool rivals =
+        !loader || (loader->runningTasks() == 0 && (!loader->statusPost || !loader->IsInvoking("PostScoreWorld")));
     return rivals && (!missions || missions->runningTasks() == 0) && (!challenge || challenge->runningTasks() == 0);
   };
   while (!settled() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
@@ -39,7 +40,8 @@ engine::Task OnlineCheck::Watch() {
   std::printf("online server=%s country=%s posted=%d rivals=%s next=%d mission=%s challenge=%s\n",
               engine::Settings::scoreServer().c_str(), ScoreServer::SavedCountry().c_str(),
               loader && loader->statusPost ? 1 : 0, names.empty() ? "-" : names.c_str(),
-              static_cast<int>(Modules::totalScoreNow), Modules::dataMissionsUse.empty() ? "-" : Modules::dataMissionsUse.c_str(),
+              static_cast<int>(Modules::totalScoreNow),
+              Modules::dataMissionsUse.empty() ? "-" : Modules::dataMissionsUse.c_str(),
               Modules::dataChallengeUse.empty() ? "-" : Modules::dataChallengeUse.c_str());
   std::fflush(stdout);
   engine::App::Quit(0);

@@ -30,14 +30,14 @@ std::string ScoreServer::RoundedBestScore() {
 
 engine::WebClient::Fields ScoreServer::PostFields() {
   engine::WebClient::Fields f{{"table", kTable},
-          {"idUser", engine::Device::uniqueIdentifier()},
-          {"name", Modules::fbName},
-          {"avatar", Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar},
-          {"score", RoundedBestScore()},
-          {"country", SavedCountry()},
-          {"win", std::to_string(Modules::winNow)},
-          {"lose", std::to_string(Modules::loseNow)},
-          {"fail", std::to_string(Modules::failNow)}};
+                              {"idUser", engine::Device::uniqueIdentifier()},
+                              {"name", Modules::fbName},
+                              {"avatar", Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar},
+                              {"score", RoundedBestScore()},
+                              {"country", SavedCountry()},
+                              {"win", std::to_string(Modules::winNow)},
+                              {"lose", std::to_string(Modules::loseNow)},
+                              {"fail", std::to_string(Modules::failNow)}};
   // Once this device has a social login the server takes its posts only with the login's token.
   if (std::string token = SaveLoadData::LoadData(kNameVarSocialToken, true); !token.empty())
     f.emplace_back("token", std::move(token));

@@ -62,8 +62,10 @@ std::string WebService::ScoreServerUrl(const std::string& path) {
 engine::Task WebService::WaitReply(std::shared_ptr<engine::WebRequest> request, float requestTime, float maxTime) {
   float spent = 0;
   while (!request->isDone() && spent < maxTime) {
-    if (requestTime > 0) co_await engine::Wait{requestTime};
-    else co_await engine::NextFrame{};  // a zero interval must not spin inside one frame
+    if (requestTime > 0)
+      co_await engine::Wait{requestTime};
+    else
+      co_await engine::NextFrame{};  // a zero interval must not spin inside one frame
     spent += requestTime;
   }
   // A named awaiter: GCC 12 destroys a temporary one twice when it holds a std::function.

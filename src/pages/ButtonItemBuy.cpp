@@ -31,8 +31,10 @@ void ButtonItemBuy::ShowNumber(int n) {
 
 void ButtonItemBuy::Close() {
   closed_ = true;
-  if (auto* a = gameObject()->GetComponent<engine::Animator>()) a->SetTrigger("TriClose");
-  else AddForeDown();
+  if (auto* a = gameObject()->GetComponent<engine::Animator>())
+    a->SetTrigger("TriClose");
+  else
+    AddForeDown();
 }
 
 void ButtonItemBuy::ClickButton() {
@@ -76,7 +78,8 @@ void ButtonItemBuy::AddForeDown() {
   gameObject()->SetActive(false);
   if (!Modules::containButtonBuy) return;
   for (engine::Transform* c : Modules::containButtonBuy->transform.children())
-    if (auto* other = c->gameObject->GetComponent<ButtonItemBuy>(); other && other != this && other->codeItem != codeItem)
+    if (auto* other = c->gameObject->GetComponent<ButtonItemBuy>();
+        other && other != this && other->codeItem != codeItem)
       other->sliding_ = true;
 }
 

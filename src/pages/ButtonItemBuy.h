@@ -12,7 +12,7 @@ namespace qv {
 class ButtonItemBuy : public engine::Behaviour {
   QV_COMPONENT(ButtonItemBuy)
  public:
-  std::string codeItem;  // "headStart" or "scoreBooster"
+  std::string codeItem;    // "headStart" or "scoreBooster"
   float slideSpeed = 900;  // reference units per second of the slide after a neighbour closes
 
   void VisitFields(engine::FieldVisitor& v) override;

@@ -9,7 +9,9 @@
 namespace qv::HeroLink {
 
 namespace {
-HeroController* Hero() { return Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr; }
+HeroController* Hero() {
+  return Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+}
 HeroController* Of(engine::GameObject* o) { return o ? o->GetComponent<HeroController>() : nullptr; }
 }  // namespace
 
@@ -82,7 +84,8 @@ void UseHeadStart() {
 }
 void UseScoreBooster() {
   // One more for the rest of the run, with its pop-up, as the booster gives.
-  if (HeroController* h = Hero()) return h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
+  if (HeroController* h = Hero())
+    return h->RunFunctionItem(TypeItems::scoreBooster, h->transform()->position().x, true);
   Modules::xPointPlayer += 1;
   if (Modules::textXPointPlay) Modules::textXPointPlay->SetText("x" + std::to_string(Modules::xPointPlayer));
 }

@@ -41,10 +41,10 @@ void UseHeadStart();
 void UseScoreBooster();
 
 // What the chaser replays and the report shows.
-int StatusHero();             // StatusHero as a number (idle 0, run 1, ... fallC 9)
-engine::Vec3 GetOldPoint();   // the last lane position
-int Lane();                   // 0 left, 1 middle, 2 right
-std::string HeroCode();       // idHero of the runner
-std::string DeathName();      // how the last run ended ("none" while running)
+int StatusHero();            // StatusHero as a number (idle 0, run 1, ... fallC 9)
+engine::Vec3 GetOldPoint();  // the last lane position
+int Lane();                  // 0 left, 1 middle, 2 right
+std::string HeroCode();      // idHero of the runner
+std::string DeathName();     // how the last run ended ("none" while running)
 
 }  // namespace qv::HeroLink

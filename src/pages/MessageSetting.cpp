@@ -109,7 +109,9 @@ void MessageSetting::Update() {
   if (engine::Input::backPressed() && !(listLanguages && listLanguages->activeSelf())) ButtonCloseMessage();
 }
 
-std::string MessageSetting::PrivacyUrl() { return engine::Settings::Get("privacy-url", "http://127.0.0.1:8642/privacy"); }
+std::string MessageSetting::PrivacyUrl() {
+  return engine::Settings::Get("privacy-url", "http://127.0.0.1:8642/privacy");
+}
 
 void MessageSetting::StartShowMessage() {
   const int lang = AllLanguages::CurrentIndex();
@@ -254,8 +256,10 @@ void MessageListLanguage::StartShowMessage() {
   engine::GameObject* item = nullptr;
   std::vector<engine::GameObject*> others;
   for (engine::Transform* c : contentList->transform.children()) {
-    if (c->gameObject->name == "Item" && !item) item = c->gameObject;
-    else others.push_back(c->gameObject);
+    if (c->gameObject->name == "Item" && !item)
+      item = c->gameObject;
+    else
+      others.push_back(c->gameObject);
   }
   for (engine::GameObject* o : others) engine::Destroy(o);
   if (!item) return;

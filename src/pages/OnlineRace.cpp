@@ -18,8 +18,8 @@
 namespace qv {
 
 const LangText RaceTexts::searching = {
-    "Searching...", "Поиск...", "Recherche...", "Suche...", "Buscando...", "Procurando...", "جارٍ البحث...",
-    "検索中...", "찾는 중...", "搜索中...", "Đang tìm...",
+    "Searching...", "Поиск...",  "Recherche...", "Suche...",  "Buscando...", "Procurando...",
+    "جارٍ البحث...", "検索中...", "찾는 중...",   "搜索中...", "Đang tìm...",
 };
 const LangText RaceTexts::noOpponent = {
     "No opponent found.\nCheck the connection.",
@@ -35,12 +35,11 @@ const LangText RaceTexts::noOpponent = {
     "Không tìm thấy đối thủ.\nKiểm tra kết nối.",
 };
 const LangText RaceTexts::race = {
-    "RACE!", "ГОНКА!", "COURSE !", "RENNEN!", "¡CARRERA!", "CORRIDA!", "سباق!", "レース!", "레이스!", "比赛!",
-    "ĐUA!",
+    "RACE!", "ГОНКА!", "COURSE !", "RENNEN!", "¡CARRERA!", "CORRIDA!", "سباق!", "レース!", "레이스!", "比赛!", "ĐUA!",
 };
 const LangText RaceTexts::bestScore = {
-    "Score to beat", "Счёт для победы", "Score à battre", "Zu schlagen", "Puntos a batir", "Pontos a bater",
-    "النتيجة المطلوبة", "目標スコア", "이겨야 할 점수", "目标分数", "Điểm cần vượt",
+    "Score to beat",    "Счёт для победы", "Score à battre", "Zu schlagen", "Puntos a batir", "Pontos a bater",
+    "النتيجة المطلوبة", "目標スコア",      "이겨야 할 점수", "目标分数",    "Điểm cần vượt",
 };
 const LangText RaceTexts::wins = {
     "wins", "побед", "victoires", "Siege", "victorias", "vitórias", "انتصارات", "勝", "승", "胜", "thắng",
@@ -149,7 +148,8 @@ engine::Task MessageFindOpponents::Search() {
 void MessageFindOpponents::Show() {
   if (loading) loading->SetActive(searching_);
   Say(textStatus, searching_ ? AllLanguages::Text(RaceTexts::searching)
-                             : found_ ? "" : AllLanguages::Text(RaceTexts::noOpponent));
+                  : found_   ? ""
+                             : AllLanguages::Text(RaceTexts::noOpponent));
   SayName(textName, found_ ? opponent_.name : "");
   Say(textScore, found_ ? AllLanguages::Text(RaceTexts::bestScore) + ": " + std::to_string(opponent_.score) + "\n" +
                               std::to_string(opponent_.wins) + " " + AllLanguages::Text(RaceTexts::wins)
@@ -208,7 +208,8 @@ void ColorBGWinLose::VisitFields(engine::FieldVisitor& v) {
 
 void ColorBGWinLose::SetColor(bool winStatus) {
   if (matBackground)
-    if (auto* g = matBackground->GetComponent<engine::ui::Image>()) g->color = winStatus ? winBackground : loseBackground;
+    if (auto* g = matBackground->GetComponent<engine::ui::Image>())
+      g->color = winStatus ? winBackground : loseBackground;
   if (matGlow)
     if (auto* g = matGlow->GetComponent<engine::ui::Image>()) g->color = winStatus ? winGlow : loseGlow;
 }

@@ -4,12 +4,12 @@
 
 #include "core/Modules.h"
 #include "engine/Input.h"
-#include "engine/anim/Animator.h"
-#include "engine/render/Components.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Components.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -47,8 +47,10 @@ engine::ui::Text* TextIn(engine::GameObject* g, const char* child) {
 
 void CountUp(engine::ui::Text* t, float to) {
   if (!t) return;
-  if (auto* e = t->gameObject()->GetComponent<EffectUpScore>()) e->StartEffect(to);
-  else t->SetText(std::to_string(static_cast<long>(std::lround(to))));
+  if (auto* e = t->gameObject()->GetComponent<EffectUpScore>())
+    e->StartEffect(to);
+  else
+    t->SetText(std::to_string(static_cast<long>(std::lround(to))));
 }
 
 void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
@@ -159,8 +161,10 @@ void PageAchievement::ChangeAllLanguage() {
   SetLabel(textDoubleCoin, AllLanguages::Text(AllLanguages::topDoubleCoin), a);
   SetLabel(textNoName, AllLanguages::Text(AllLanguages::topNoName), a);
   SetLabel(textLoginFB, AllLanguages::Text(AllLanguages::topLoginFacebook), a);
-  SetLabel(textNoteBonus, AllLanguages::Text(AllLanguages::topNoteGetStart) + " 10000 " +
-                              AllLanguages::Text(AllLanguages::topNoteGetEnd), a);
+  SetLabel(
+      textNoteBonus,
+      AllLanguages::Text(AllLanguages::topNoteGetStart) + " 10000 " + AllLanguages::Text(AllLanguages::topNoteGetEnd),
+      a);
   for (auto* t : textTopFriend) SetLabel(t, AllLanguages::Text(AllLanguages::topTopFriend), a);
   for (auto* t : textTopCountry) SetLabel(t, AllLanguages::Text(AllLanguages::topTopCountry), a);
   for (auto* t : textTopWorld) SetLabel(t, AllLanguages::Text(AllLanguages::topTopWorld), a);
@@ -202,7 +206,7 @@ void PageAchievement::CallStart() {
   CountUp(textHighCoin, coins);
   SetLabel(fbScore, ScoreServer::RoundedBestScore());
   SetLabel(fbName, Modules::fbName.empty() || Modules::fbName == "Null" ? AllLanguages::Text(AllLanguages::topNoName)
-                                                                          : Modules::fbName);
+                                                                        : Modules::fbName);
 
   // 3. The runner: dazed after a run, idle from the menu.
   if (mainCharacter_) engine::Destroy(mainCharacter_);
@@ -299,8 +303,8 @@ engine::Task PageAchievement::GetList(Tab tab) {
   const std::string& path = tab == country ? Modules::linkGetCountry
                             : tab == world ? Modules::linkGet
                                            : Modules::linkGetDataMultiplayer;
-  co_await ScoreServer::FetchList(path, ScoreServer::ListFields(tab == country), Modules::requestTime,
-                                  Modules::maxTime, [this, tab](const std::string& reply) {
+  co_await ScoreServer::FetchList(path, ScoreServer::ListFields(tab == country), Modules::requestTime, Modules::maxTime,
+                                  [this, tab](const std::string& reply) {
                                     if (!FillList(tab, reply) && tab != multiplayer)
                                       if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(true);
                                   });
@@ -312,7 +316,9 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
   if (!ScoreServer::ParseRows(reply, rows))
     engine::Log::Warn("results list %d: a bad row ended the list after %zu rows", static_cast<int>(tab), rows.size());
   const engine::Template* tpl = tab == country ? listTempCountry : tab == world ? listTempWorld : listTempMultiplayer;
-  engine::GameObject* parent = tab == country ? parentListCountry : tab == world ? parentListWorld : parentListMultiplayer;
+  engine::GameObject* parent = tab == country ? parentListCountry
+                               : tab == world ? parentListWorld
+                                              : parentListMultiplayer;
   const engine::Vec2 point = tab == country ? pointListCountry : tab == world ? pointListWorld : pointListMultiplayer;
   if (!tpl || !parent) return false;
 
@@ -333,7 +339,8 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
   const std::string ownAvatar = Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar;
   const std::string ownScore = ScoreServer::RoundedBestScore();
   bool ownMarked = false;
-  const engine::Color normal = item->GetComponent<engine::ui::Image>() ? item->GetComponent<engine::ui::Image>()->color : engine::Color(1.0f);
+  const engine::Color normal =
+      item->GetComponent<engine::ui::Image>() ? item->GetComponent<engine::ui::Image>()->color : engine::Color(1.0f);
   int slot = 0;
   for (const ScoreRow& row : rows) {
     engine::GameObject* g = slot == 0 ? item : engine::Instantiate(item, &content->transform);
@@ -345,7 +352,8 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
     ownMarked = ownMarked || own;
     if (auto* img = g->GetComponent<engine::ui::Image>())
       img->color = own ? colorOwnRow : (k % 2 == 1 ? Modules::colorListLine : normal);
-    const std::string name = row.name == "Null" || row.name.empty() ? AllLanguages::Text(AllLanguages::topNoName) : row.name;
+    const std::string name =
+        row.name == "Null" || row.name.empty() ? AllLanguages::Text(AllLanguages::topNoName) : row.name;
     SetLabel(TextIn(g, "Name"), name, a);
     SetLabel(TextIn(g, "Score"), row.score, a);
     SetLabel(TextIn(g, "Index"), std::to_string(k + 1), a);
@@ -416,7 +424,8 @@ void PageAchievement::ShowTab(Tab tab) {
   for (size_t i = 0; i < tabButtons.size(); ++i)
     if (tabButtons[i])
       if (auto* img = tabButtons[i]->GetComponent<engine::ui::Image>())
-        img->color = static_cast<int>(i) == tab ? engine::Color(1.0f, 0.62f, 0.1f, 1.0f) : engine::Color(0.14f, 0.34f, 0.77f, 1.0f);
+        img->color = static_cast<int>(i) == tab ? engine::Color(1.0f, 0.62f, 0.1f, 1.0f)
+                                                : engine::Color(0.14f, 0.34f, 0.77f, 1.0f);
 }
 
 void PageAchievement::ButtonTopFacebookClick() { ShowTab(friends); }

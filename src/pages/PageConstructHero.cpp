@@ -70,8 +70,10 @@ void ChangeImageClick::ButtonClick() {
   PageConstructHero* page = nullptr;
   for (; p && !page; p = p->parent()) page = p->gameObject->GetComponent<PageConstructHero>();
   if (!page) return;
-  if (nameFunction == "ButtonSkisClick") page->ButtonSkisClick(codeObject);
-  else page->ButtonHeroClick(codeObject);
+  if (nameFunction == "ButtonSkisClick")
+    page->ButtonSkisClick(codeObject);
+  else
+    page->ButtonHeroClick(codeObject);
   OpenImageFront();
 }
 
@@ -164,7 +166,8 @@ void PageConstructHero::ReadCatalogue() {
     engine::GameObject* o = t ? engine::Instantiate(t, nullptr) : nullptr;
     if (!o) continue;
     if (auto* h = o->GetComponent<HeroController>())
-      heroes_.push_back({h->idHero, static_cast<int>(std::lround(h->costHero)), h->noteHero, h->iconSale, h->codeBody, t});
+      heroes_.push_back(
+          {h->idHero, static_cast<int>(std::lround(h->costHero)), h->noteHero, h->iconSale, h->codeBody, t});
     scene->DestroyImmediate(o);
   }
   for (const engine::Template* t : Modules::listSkisUse) {
@@ -266,11 +269,14 @@ void PageConstructHero::RefreshEntries(bool boards) {
     engine::ui::Text* state = ChildText(c->gameObject, "State");
     // Digits and the tick draw in the label's own font in every language.
     PageNav::SetText(state, g->code == use ? "\xE2\x9C\x94" : mine ? "" : std::to_string(g->cost));
-    Tint(state, mine ? kOwned : Modules::totalCoin >= g->cost ? engine::Color(1, 0.89f, 0.48f, 1)
-                                                              : engine::Color(1, 0.5f, 0.5f, 1));
+    Tint(state, mine                            ? kOwned
+                : Modules::totalCoin >= g->cost ? engine::Color(1, 0.89f, 0.48f, 1)
+                                                : engine::Color(1, 0.5f, 0.5f, 1));
     if (engine::GameObject* coin = Modules::GetChildGameObject(c->gameObject, "Coin")) coin->SetActive(!mine);
-    if (g->code == chosen) entry->OpenImageFront();
-    else entry->CloseImageFront();
+    if (g->code == chosen)
+      entry->OpenImageFront();
+    else
+      entry->CloseImageFront();
   }
 }
 
@@ -334,13 +340,17 @@ void PageConstructHero::ShowValue(bool boards) {
   const bool selected = code == (boards ? Modules::codeSkisUse : Modules::codeHeroUse);
   const bool owned = ShopRules::Owns(boards ? Modules::listSkisUnlock : Modules::listHeroUnlock, code);
   std::string text = std::to_string(g->cost);
-  if (selected) text = L::Text(L::heroSelected);
-  else if (owned) text = L::Text(L::heroUnlocked);
+  if (selected)
+    text = L::Text(L::heroSelected);
+  else if (owned)
+    text = L::Text(L::heroUnlocked);
   SetLanguageLabel(label, text, LangFont::title);
   (boards ? valueOriginSkis_ : valueOriginHero_) = text;
   if (engine::ui::Image* coin = boards ? coinSkis : coinHero) coin->gameObject()->SetActive(!owned);
   // Grey while the coins do not reach the price; an owned one can always be selected.
-  Tint(boards ? buttonBuySkis : buttonBuyHero, owned ? (selected ? kOwned : kBuyOn) : Modules::totalCoin >= g->cost ? kBuyOn : kBuyOff);
+  Tint(boards ? buttonBuySkis : buttonBuyHero, owned                           ? (selected ? kOwned : kBuyOn)
+                                               : Modules::totalCoin >= g->cost ? kBuyOn
+                                                                               : kBuyOff);
 }
 
 void PageConstructHero::ButtonHeroClick(const std::string& codeHero) {

@@ -40,19 +40,18 @@ class PageConstructHero : public engine::Behaviour {
   engine::ui::Text *textKey = nullptr, *textCoin = nullptr, *textHighScore = nullptr;
   engine::GameObject *panelBuyHero = nullptr, *panelBuySkis = nullptr;
   engine::ui::Image *tabHero = nullptr, *tabSkis = nullptr;
-  engine::ui::Text *textValueHero = nullptr, *textValueSkis = nullptr, *textNoteHero = nullptr,
-                   *textNoteSkis = nullptr;
+  engine::ui::Text *textValueHero = nullptr, *textValueSkis = nullptr, *textNoteHero = nullptr, *textNoteSkis = nullptr;
   engine::ui::Text *textCharactersA = nullptr, *textCharactersB = nullptr, *textHoverboardA = nullptr,
                    *textHoverboardB = nullptr, *textPlay = nullptr;
   engine::ui::Image *coinHero = nullptr, *coinSkis = nullptr;  // the coin beside a price
   engine::ui::Image *buttonBuyHero = nullptr, *buttonBuySkis = nullptr;
   engine::Transform *contentHero = nullptr, *contentSkis = nullptr;
   const engine::Template *itemTempHero = nullptr, *itemTempSkis = nullptr;
-  float entryStep = 76;                             // entries side by side, this far apart
-  engine::Vec3 pointShowHero{0, 1.1f, 5.2f};         // in front of the camera: distance, drop, side
+  float entryStep = 76;                       // entries side by side, this far apart
+  engine::Vec3 pointShowHero{0, 1.1f, 5.2f};  // in front of the camera: distance, drop, side
   engine::Vec3 pointShowSkis{0, 1.1f, 5.6f};
   float scaleShowHero = 1, scaleShowSkis = 1;
-  float speedTurn = 40;                             // the preview's turn, degrees per second
+  float speedTurn = 40;  // the preview's turn, degrees per second
   engine::Color colorError{1, 0.25f, 0.25f, 1};
   engine::ui::Image *iconHeroSale = nullptr, *iconSkisSale = nullptr;
 

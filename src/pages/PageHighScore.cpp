@@ -8,10 +8,10 @@
 #include "engine/Time.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Text.h"
-#include "track/ShadowFixed.h"
 #include "lang/AllLanguages.h"
 #include "pages/EffectUpScore.h"
 #include "pages/HeroLink.h"
+#include "track/ShadowFixed.h"
 
 namespace qv {
 
@@ -65,8 +65,10 @@ void PageHighScore::CallStart() {
   ++timesShown;
   ChangeAllLanguage();
   if (textHighScore) {
-    if (auto* e = textHighScore->gameObject()->GetComponent<EffectUpScore>()) e->StartEffect(Modules::totalScore);
-    else textHighScore->SetText(std::to_string(static_cast<long>(Modules::totalScore)));
+    if (auto* e = textHighScore->gameObject()->GetComponent<EffectUpScore>())
+      e->StartEffect(Modules::totalScore);
+    else
+      textHighScore->SetText(std::to_string(static_cast<long>(Modules::totalScore)));
   }
   if (myHero_) {
     if (auto* s = myHero_->GetComponentInChildren<ShadowFixed>(true)) s->RemoveShadow();

@@ -28,16 +28,16 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchArea.h"
+#include "hero/CameraController.h"
+#include "hero/HeroLinks.h"
 #include "lang/AllLanguages.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
-#include "pages/PageNav.h"
 #include "pages/ButtonItemBuy.h"
-#include "hero/CameraController.h"
-#include "hero/HeroLinks.h"
 #include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
+#include "pages/PageNav.h"
 #include "pages/RunEffectViewEnemy.h"
 #include "track/ChangeHeightFog.h"
 #include "track/CreatePoolTerrains.h"
@@ -312,13 +312,15 @@ void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
-  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>()) gameObject()->AddComponent<ShowPageFlag>();
+  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>())
+    gameObject()->AddComponent<ShowPageFlag>();
   StartTask(ShowOffers());
 }
 
 engine::Task PageMainGame::ShowOffers() {
   // Started straight into the game scene (no loading scene), the pool is built here first.
-  CreatePoolTerrains* pool = Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
+  CreatePoolTerrains* pool =
+      Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
   if (pool) {
     if (!pool->mesStart) pool->CallStart();
     QV_WAIT_UNTIL([pool] { return pool->done(); });
@@ -412,8 +414,8 @@ void PageMainGame::ResetGame() {
   Modules::PlayAudioClipLoop(Modules::audioBackgrond, musicOn ? &musicOn->transform : transform());
   SetTrigger("TriReset");
   SetActive(containMainGame, true);
-  for (engine::GameObject* page : {containHeroConstruct, containAchievement, containShopItem, containHighScore,
-                                    containOpenBox})
+  for (engine::GameObject* page :
+       {containHeroConstruct, containAchievement, containShopItem, containHighScore, containOpenBox})
     SetActive(page, false);
   if (missions) missions->StartShowMessage(true);
   if (challenge) challenge->StartShowMessage(true);
@@ -430,7 +432,8 @@ void PageMainGame::ResetGame() {
   // The menu looks at the runner from the track ahead of it and swings round it as the run
   // starts: what the run's start would clear (often the barrier that ended the last run) goes
   // now, not in that view.
-  if (Modules::mainCharacter) Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
+  if (Modules::mainCharacter)
+    Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
   CheckTapNow();
 }
 
@@ -454,7 +457,8 @@ void PageMainGame::CreateCharacters() {
       const engine::Template* board = nullptr;
       for (const engine::Template* t : Modules::listSkisUse)
         if (t && !board && t->name().ends_with(Modules::codeSkisUse)) board = t;
-      if (board) Modules::SetModelUseItem(&Modules::mainCharacter->transform, Modules::codeHeroUse, board, "Skis", true);
+      if (board)
+        Modules::SetModelUseItem(&Modules::mainCharacter->transform, Modules::codeHeroUse, board, "Skis", true);
     }
   }
 
@@ -501,7 +505,8 @@ void PageMainGame::CheckTapNow() {
 
 void PageMainGame::ShowRateBox() {
   if (Modules::statusGame != StatusGame::menu) return;
-  if (!(containMainGame && containMainGame->activeInHierarchy()) || !(containUIMenu && containUIMenu->activeSelf())) return;
+  if (!(containMainGame && containMainGame->activeInHierarchy()) || !(containUIMenu && containUIMenu->activeSelf()))
+    return;
   if (!CheckNoMessageShow()) return;
   // The rating dialog belongs to the social layer; with none in the scene nothing opens.
   if (rateBox) OpenBox(rateBox);
@@ -521,8 +526,9 @@ void PageMainGame::ClickPlayGame(bool playAudio) {
 void PageMainGame::WarmRunDrawing(bool counters) {
   // The HUD's texts in the current language with the digits its counters will show, the pooled
   // panels and pop-ups, then (at the next drawn frame) every mesh and texture of the scene.
-  engine::GameObject* hud =
-      containMesItems && containMesItems->transform.parent() ? containMesItems->transform.parent()->gameObject : nullptr;
+  engine::GameObject* hud = containMesItems && containMesItems->transform.parent()
+                                ? containMesItems->transform.parent()->gameObject
+                                : nullptr;
   float scale = 1;
   for (engine::Transform* t = hud ? &hud->transform : nullptr; t; t = t->parent())
     if (auto* c = t->gameObject->GetComponent<engine::ui::Canvas>()) {
@@ -537,9 +543,10 @@ void PageMainGame::WarmRunDrawing(bool counters) {
     if (engine::GameObject* g = Modules::GetChildGameObject(Modules::panelGameGuide, "TextGuide"))
       if (auto* t = g->GetComponent<engine::ui::Text>()) {
         const std::string keep = t->text;
-        for (const LangText* step : {&AllLanguages::playSwipeLeft, &AllLanguages::playSwipeRight, &AllLanguages::playSwipeUp,
-                                     &AllLanguages::playSwipeDown, &AllLanguages::playUseHoverboard,
-                                     &AllLanguages::playUseHoverbike, &AllLanguages::playBeginMove}) {
+        for (const LangText* step :
+             {&AllLanguages::playSwipeLeft, &AllLanguages::playSwipeRight, &AllLanguages::playSwipeUp,
+              &AllLanguages::playSwipeDown, &AllLanguages::playUseHoverboard, &AllLanguages::playUseHoverbike,
+              &AllLanguages::playBeginMove}) {
           t->text = AllLanguages::Text(*step);
           t->Prewarm(scale, {});
         }
@@ -600,8 +607,10 @@ void PageMainGame::Update() {
     return;
   }
   if (engine::Input::backPressed() && CheckNoMessageShow()) {
-    if (Modules::statusGame == StatusGame::play) ButtonPauseGameClick();
-    else if (Modules::statusGame == StatusGame::menu) ButtonSettingClick();
+    if (Modules::statusGame == StatusGame::play)
+      ButtonPauseGameClick();
+    else if (Modules::statusGame == StatusGame::menu)
+      ButtonSettingClick();
   }
   // Keys stand in for swipes on the desktop (arrows, WASD) and Space for the double tap.
   using engine::Input;
@@ -612,7 +621,8 @@ void PageMainGame::Update() {
   if (Input::GetKeyDown(Key::down) || Input::GetKeyDown(Key::s)) HeroLink::MoveDown(true);
   if (Input::GetKeyDown(Key::space)) HeroLink::UseSkis();
   if (Input::GetKeyDown(Key::enter) && Modules::statusGame == StatusGame::menu) ClickPlayGame(true);
-  if (Input::GetKeyDown(Key::p) && Modules::statusGame == StatusGame::play && CheckNoMessageShow()) ButtonPauseGameClick();
+  if (Input::GetKeyDown(Key::p) && Modules::statusGame == StatusGame::play && CheckNoMessageShow())
+    ButtonPauseGameClick();
 
   // Without a page animator the tap's animation is a short wait of the same length.
   if (!effects_.empty()) {
@@ -657,7 +667,8 @@ void PageMainGame::FinishStart() {
   CreateButtonItemBuys();
   // The track comes back where the last run ended, often with the barrier that ended it in front
   // of the runner: the first stretch is cleared so that a run never starts into a crash.
-  if (Modules::mainCharacter) Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
+  if (Modules::mainCharacter)
+    Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
   SetupCharacterPlay();
   Invoke("CheckAvatarEnemy", 1);
   SetActive(panelMissions, false);
@@ -715,8 +726,10 @@ void PageMainGame::CallButtonItemBuy(float x, float y, engine::ui::Sprite* icon,
   if (!b) return;
   b->transform.SetParent(&containButtonBuy->transform, false);
   if (auto* item = b->GetComponent<ButtonItemBuy>()) item->ResetForUse();
-  if (auto* rt = b->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = engine::Vec2(x, y);
-  else b->transform.SetLocalPosition(engine::Vec3(x, y, 0));
+  if (auto* rt = b->GetComponent<engine::ui::RectTransform>())
+    rt->anchoredPosition = engine::Vec2(x, y);
+  else
+    b->transform.SetLocalPosition(engine::Vec3(x, y, 0));
   if (auto* item = b->GetComponent<ButtonItemBuy>()) item->codeItem = codeItem;
   if (engine::GameObject* i = Modules::GetChildGameObject(b, "Icon"))
     if (auto* img = i->GetComponent<engine::ui::Image>()) img->sprite = icon;
@@ -857,8 +870,8 @@ void PageMainGame::InputButtonUp() { TouchUp(); }
 bool PageMainGame::CheckNoMessageShow() const {
   for (engine::GameObject* box :
        {mesSaveMeBox, mesPauseGame, mesCountTime, mesNotEnoughKey, mesSetting, getSkisBox, getKeysBox, missionsBox,
-        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, friendsFBBox, networkBox, roomBox, bonusFirstBox,
-        findOpponentsBox, resultOnlineBox})
+        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, friendsFBBox, networkBox, roomBox,
+        bonusFirstBox, findOpponentsBox, resultOnlineBox})
     if (box && box->activeSelf()) return false;
   return true;
 }
@@ -925,7 +938,8 @@ void StartBox(engine::GameObject* box) {
   if (!box) return;
   PageMainGame::OpenBox(box);
   for (auto& comp : box->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
+    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart"))
+      b->CallRoutine("CallStart");
 }
 }  // namespace
 

@@ -66,16 +66,16 @@ class PageMainGame : public engine::Behaviour {
   engine::GameObject *panelHighScoreNow = nullptr, *panelViewEnemy = nullptr, *panelGameGuide = nullptr,
                      *panelMissions = nullptr, *panelChallenge = nullptr, *panelBonus = nullptr,
                      *panelCrackGlass = nullptr, *panelFakeCity = nullptr, *panelBGEffectBonus = nullptr,
-                     *panelTextEffectBonus = nullptr, *panelTextEffectWinLose = nullptr,
-                     *parentResultOnline = nullptr;
+                     *panelTextEffectBonus = nullptr, *panelTextEffectWinLose = nullptr, *parentResultOnline = nullptr;
   engine::GameObject *parSpeedFly = nullptr, *parReborn = nullptr, *parSkisCollider = nullptr;
   engine::GameObject *buttonPause = nullptr, *butShareVideo = nullptr;
   // Dialogs.
   engine::GameObject *mesSaveMeBox = nullptr, *mesPauseGame = nullptr, *mesCountTime = nullptr,
                      *mesNotEnoughKey = nullptr, *mesSetting = nullptr, *getSkisBox = nullptr, *getKeysBox = nullptr,
                      *missionsBox = nullptr, *challengeBox = nullptr, *listLanguageBox = nullptr, *rateBox = nullptr,
-                     *shareFBBox = nullptr, *inviteFBBox = nullptr, *friendsFBBox = nullptr, *networkBox = nullptr, *roomBox = nullptr,
-                     *bonusFirstBox = nullptr, *findOpponentsBox = nullptr, *resultOnlineBox = nullptr;
+                     *shareFBBox = nullptr, *inviteFBBox = nullptr, *friendsFBBox = nullptr, *networkBox = nullptr,
+                     *roomBox = nullptr, *bonusFirstBox = nullptr, *findOpponentsBox = nullptr,
+                     *resultOnlineBox = nullptr;
   MissionsController* missions = nullptr;
   ChallengeController* challenge = nullptr;
   // Characters and the menu scene.
@@ -91,11 +91,11 @@ class PageMainGame : public engine::Behaviour {
   engine::ui::TouchArea* touchArea = nullptr;  // the full-screen area bound to the three input routines
   // Captions.
   engine::ui::Text *textTapToPlay = nullptr, *textButMission = nullptr, *textButChallenge = nullptr,
-                   *textButTopRun = nullptr, *textButHero = nullptr, *textButShop = nullptr,
-                   *textButOnline = nullptr, *textButSetting = nullptr, *textButShare = nullptr, *textButInvite = nullptr, *textButFriends = nullptr, *textButApply = nullptr,
-                   *textButCancel = nullptr, *textButUpVideo = nullptr, *textFindOpponents = nullptr,
-                   *textTitleBonusFirst = nullptr, *textContentBonusFirst = nullptr,
-                   *textButtonBonusFirst = nullptr, *textNoteGetFree = nullptr;
+                   *textButTopRun = nullptr, *textButHero = nullptr, *textButShop = nullptr, *textButOnline = nullptr,
+                   *textButSetting = nullptr, *textButShare = nullptr, *textButInvite = nullptr,
+                   *textButFriends = nullptr, *textButApply = nullptr, *textButCancel = nullptr,
+                   *textButUpVideo = nullptr, *textFindOpponents = nullptr, *textTitleBonusFirst = nullptr,
+                   *textContentBonusFirst = nullptr, *textButtonBonusFirst = nullptr, *textNoteGetFree = nullptr;
   // Input: the thresholds in use and before the sensitivity setting.
   float minSwipeDistX = 50, minSwipeDistY = 50;
   float originSwipeDistX = 50, originSwipeDistY = 50;
@@ -103,7 +103,8 @@ class PageMainGame : public engine::Behaviour {
   float timeAniStart = 1;
   float speedStartMove = 7.5f;
   float showOffersDelay = 0.6f;
-  float clearAtStart = 20;  // barriers within this many units of the runner go when a run starts  // the day's mission and challenge dialogs after the scene opens
+  float clearAtStart = 20;  // barriers within this many units of the runner go when a run starts  // the day's mission
+                            // and challenge dialogs after the scene opens
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;

@@ -15,7 +15,8 @@ namespace {
 void CallStartOn(engine::GameObject* o) {
   if (!o) return;
   for (auto& comp : o->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) b->CallRoutine("CallStart");
+    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart"))
+      b->CallRoutine("CallStart");
 }
 }  // namespace
 
@@ -34,8 +35,10 @@ void Home(engine::GameObject* from, bool play) {
   if (Modules::containMainGame) Modules::containMainGame->SetActive(true);
   PageMainGame* main = PageMainGame::instance();
   if (!main) return;
-  if (Modules::statusGame == StatusGame::over) main->ResetGame();
-  else if (play) main->CheckTapNow();
+  if (Modules::statusGame == StatusGame::over)
+    main->ResetGame();
+  else if (play)
+    main->CheckTapNow();
   main->UpdateKeys();
 }
 

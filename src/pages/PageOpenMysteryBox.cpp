@@ -171,8 +171,10 @@ void PageOpenMysteryBox::TapScene() {
     return;
   }
   PageNav::Click();
-  if (Modules::totalMysteryBox >= 1 || bought_) CallStart();
-  else Leave();
+  if (Modules::totalMysteryBox >= 1 || bought_)
+    CallStart();
+  else
+    Leave();
 }
 
 void PageOpenMysteryBox::Leave() {

@@ -24,13 +24,13 @@ const engine::Color kPriceOn{1, 0.89f, 0.48f, 1}, kPriceOff{1, 0.45f, 0.45f, 1};
 
 // The title and note keys of an upgrade code.
 const LangText* UpgradeTitle(int code) {
-  const LangText* keys[] = {&L::shopJetpack, &L::shopSneaker, &L::shopCoinMagnet, &L::shop2xMultiplier,
-                            &L::shopHoverbike, &L::shopHoverboard};
+  const LangText* keys[] = {&L::shopJetpack,      &L::shopSneaker,   &L::shopCoinMagnet,
+                            &L::shop2xMultiplier, &L::shopHoverbike, &L::shopHoverboard};
   return code >= 0 && code < 6 ? keys[code] : nullptr;
 }
 TypeItems UpgradeItem(int code) {
-  const TypeItems items[] = {TypeItems::jetpack, TypeItems::sneaker, TypeItems::magnet, TypeItems::xpoint,
-                             TypeItems::hoverbike, TypeItems::hoverboard};
+  const TypeItems items[] = {TypeItems::jetpack, TypeItems::sneaker,   TypeItems::magnet,
+                             TypeItems::xpoint,  TypeItems::hoverbike, TypeItems::hoverboard};
   return items[code >= 0 && code < 6 ? code : 5];
 }
 void SetColor(engine::ui::Text* t, const engine::Color& c) {
@@ -123,26 +123,35 @@ void PageShopItems::ChangeAllLanguage() {
   };
   const std::string upgrade = L::Text(L::shopDetailUpgrades) + " ";
   const Caption captions[] = {
-      {textBuyItemA, &L::shopBuyItem, LangFont::title},     {textBuyItemB, &L::shopBuyItem, LangFont::title},
-      {textUpgradeA, &L::shopUpgrades, LangFont::title},    {textUpgradeB, &L::shopUpgrades, LangFont::title},
-      {textSingleUse, &L::shopSingleUse, LangFont::title},  {textPlay, &L::menuPlay, LangFont::title},
+      {textBuyItemA, &L::shopBuyItem, LangFont::title},
+      {textBuyItemB, &L::shopBuyItem, LangFont::title},
+      {textUpgradeA, &L::shopUpgrades, LangFont::title},
+      {textUpgradeB, &L::shopUpgrades, LangFont::title},
+      {textSingleUse, &L::shopSingleUse, LangFont::title},
+      {textPlay, &L::menuPlay, LangFont::title},
       {textTitle, &L::menuShop, LangFont::title},
-      {textHoverboard, &L::shopHoverboard, LangFont::title}, {textHoverboardNote, &L::shopDetailHoverboard, LangFont::text},
-      {textChestBox, &L::shopChestBox, LangFont::title},     {textChestBoxNote, &L::shopDetailChestbox, LangFont::text},
-      {textHeadStart, &L::shopHeadStart, LangFont::title},   {textHeadStartNote, &L::shopDetailHeadstart, LangFont::text},
+      {textHoverboard, &L::shopHoverboard, LangFont::title},
+      {textHoverboardNote, &L::shopDetailHoverboard, LangFont::text},
+      {textChestBox, &L::shopChestBox, LangFont::title},
+      {textChestBoxNote, &L::shopDetailChestbox, LangFont::text},
+      {textHeadStart, &L::shopHeadStart, LangFont::title},
+      {textHeadStartNote, &L::shopDetailHeadstart, LangFont::text},
       {textScoreBooster, &L::shopScoreBooster, LangFont::title},
       {textScoreBoosterNote, &L::shopDetailScoreBooster, LangFont::text},
-      {textJetpack, &L::shopJetpack, LangFont::title},       {textSuperSneaker, &L::shopSneaker, LangFont::title},
-      {textMagnet, &L::shopCoinMagnet, LangFont::title},     {textMultiplier, &L::shop2xMultiplier, LangFont::title},
-      {textHoverbike, &L::shopHoverbike, LangFont::title},   {textHoverboardU, &L::shopHoverboard, LangFont::title},
+      {textJetpack, &L::shopJetpack, LangFont::title},
+      {textSuperSneaker, &L::shopSneaker, LangFont::title},
+      {textMagnet, &L::shopCoinMagnet, LangFont::title},
+      {textMultiplier, &L::shop2xMultiplier, LangFont::title},
+      {textHoverbike, &L::shopHoverbike, LangFont::title},
+      {textHoverboardU, &L::shopHoverboard, LangFont::title},
   };
   for (const Caption& c : captions) SetLanguageLabel(c.text, L::Text(*c.key), c.font);
   // The rows' titles and notes start on the reading side.
   for (int i = 7; i < static_cast<int>(std::size(captions)); ++i) PageNav::AlignStart(captions[i].text);
   const std::pair<engine::ui::Text*, const LangText*> notes[] = {
-      {textJetpackNote, &L::shopJetpack},       {textSuperSneakerNote, &L::shopSneaker},
-      {textMagnetNote, &L::shopCoinMagnet},     {textMultiplierNote, &L::shop2xMultiplier},
-      {textHoverbikeNote, &L::shopHoverbike},   {textHoverboardUNote, &L::shopHoverboard}};
+      {textJetpackNote, &L::shopJetpack},     {textSuperSneakerNote, &L::shopSneaker},
+      {textMagnetNote, &L::shopCoinMagnet},   {textMultiplierNote, &L::shop2xMultiplier},
+      {textHoverbikeNote, &L::shopHoverbike}, {textHoverboardUNote, &L::shopHoverboard}};
   for (auto& [t, key] : notes) {
     SetLanguageLabel(t, upgrade + L::Text(*key), LangFont::text);
     PageNav::AlignStart(t);

@@ -21,7 +21,8 @@ namespace {
 void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
 engine::Font* FontA() {
   size_t lang = static_cast<size_t>(AllLanguages::CurrentIndex());
-  return lang < AllLanguages::listFontLangA.size() ? engine::Font::LoadAsset(AllLanguages::listFontLangA[lang]) : nullptr;
+  return lang < AllLanguages::listFontLangA.size() ? engine::Font::LoadAsset(AllLanguages::listFontLangA[lang])
+                                                   : nullptr;
 }
 void Caption(engine::ui::Text* t, const std::string& s) {
   if (!t) return;
@@ -30,8 +31,10 @@ void Caption(engine::ui::Text* t, const std::string& s) {
 }
 // Declined or timed out: the first-run bonus once, otherwise the end of the run.
 void GiveUpRevival() {
-  if (Modules::bonusFirst < 1) Modules::ShowBonusFirst();
-  else Modules::HandleGameOver();
+  if (Modules::bonusFirst < 1)
+    Modules::ShowBonusFirst();
+  else
+    Modules::HandleGameOver();
 }
 }  // namespace
 
@@ -74,7 +77,8 @@ void MessageSaveMe::FixedUpdate() {
   }
   ++tunTime_;
   if (iconCooldown)
-    iconCooldown->fillAmount = std::clamp(1.0f - static_cast<float>(tunTime_) / static_cast<float>(totalTime_), 0.0f, 1.0f);
+    iconCooldown->fillAmount =
+        std::clamp(1.0f - static_cast<float>(tunTime_) / static_cast<float>(totalTime_), 0.0f, 1.0f);
 }
 
 void MessageSaveMe::ButtonSaveMeClick() {
@@ -219,8 +223,10 @@ void MessageTimeCount::StartCount() {
     return;
   }
   number->transform.SetLocalRotation(engine::Quat(1, 0, 0, 0));
-  if (auto* rt = number->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = engine::Vec2(pointShow);
-  else number->transform.SetLocalPosition(pointShow);
+  if (auto* rt = number->GetComponent<engine::ui::RectTransform>())
+    rt->anchoredPosition = engine::Vec2(pointShow);
+  else
+    number->transform.SetLocalPosition(pointShow);
   if (auto* count = number->GetComponent<UpdateCountTime>()) {
     count->parentMe = gameObject();
     count->timeBegin = numberBegin;

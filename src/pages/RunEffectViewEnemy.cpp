@@ -69,7 +69,8 @@ void RunEffectViewEnemy::ResetView() {
                                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
       const int lang = ascii ? 0 : AllLanguages::CurrentIndex();
       if (static_cast<size_t>(lang) < AllLanguages::listFontLangA.size())
-        if (engine::Font* f = engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])) t->font = f;
+        if (engine::Font* f = engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)]))
+          t->font = f;
       t->SetText(opponentName);
     }
   if (textToBeat)

@@ -61,9 +61,12 @@ int* BoostCount(int codeItem, int* maximum) {
 
 namespace {
 void SaveBoost(int codeItem) {
-  if (codeItem == 2) Modules::SaveSkis();
-  else if (codeItem == 4) Modules::SaveHeadStart();
-  else if (codeItem == 5) Modules::SaveScoreBooster();
+  if (codeItem == 2)
+    Modules::SaveSkis();
+  else if (codeItem == 4)
+    Modules::SaveHeadStart();
+  else if (codeItem == 5)
+    Modules::SaveScoreBooster();
 }
 }  // namespace
 
@@ -125,9 +128,7 @@ int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
 int AddPrize(int kind, int n) {
   n = std::max(n, 0);
-  auto capped = [](int& count, int add, int maximum) {
-    count = std::min(count + add, std::max(maximum, count));
-  };
+  auto capped = [](int& count, int add, int maximum) { count = std::min(count + add, std::max(maximum, count)); };
   switch (kind) {
     case 0:
       n = RoundEven(static_cast<float>(std::max(n, 100)) / 100.0f) * 100;
@@ -176,7 +177,6 @@ long long SecondsBetween(const Modules::DateTime& a, const Modules::DateTime& b)
 }  // namespace qv::ShopRules
 
 namespace qv {
-
 
 void Modules::RewardKeysSkis() {
   auto draw = [](Vec2 range) {

@@ -53,4 +53,3 @@ Prize DrawPrize(const engine::Vec2* ranges /* five, by kind */);
 long long SecondsBetween(const Modules::DateTime& then, const Modules::DateTime& now);
 
 }  // namespace qv::ShopRules
-

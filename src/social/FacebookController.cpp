@@ -86,9 +86,7 @@ void FacebookController::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
 }
 
-bool FacebookController::IsLoggedIn() const {
-  return !Token().empty() && engine::Device::uniqueIdentifier() != "Null";
-}
+bool FacebookController::IsLoggedIn() const { return !Token().empty() && engine::Device::uniqueIdentifier() != "Null"; }
 
 std::vector<std::pair<std::string, std::string>> FacebookController::LoginFields() {
   std::string token = Token();
@@ -120,7 +118,8 @@ engine::Task FacebookController::LoginTask(std::string name, std::string avatar,
     co_return;
   }
   engine::Log::Info("FB is logged in");
-  if (std::string fresh = Text(j, "token"); !fresh.empty()) SaveLoadData::SaveData(ScoreServer::kNameVarSocialToken, fresh, true);
+  if (std::string fresh = Text(j, "token"); !fresh.empty())
+    SaveLoadData::SaveData(ScoreServer::kNameVarSocialToken, fresh, true);
   code_ = Text(j, "id");
   SaveLoadData::SaveData(kCodeKey, code_, false);
   if (Modules::bonusFacebook == "No") {
@@ -186,7 +185,8 @@ void FacebookController::PostScore(bool check) {
     return;
   }
   // The local best as the score post sends it (rounded, within the wire's range), or the stored one.
-  std::string score = postNewScore_ ? ScoreServer::RoundedBestScore() : std::to_string(static_cast<long long>(oldScore_));
+  std::string score =
+      postNewScore_ ? ScoreServer::RoundedBestScore() : std::to_string(static_cast<long long>(oldScore_));
   StartTask(PostTask(std::move(score)));
 }
 
@@ -347,7 +347,8 @@ std::string SocialShare::ShareFolder() { return engine::KeyValueStore::dataDir()
 void Modules::ClickShareFB() {
   int lang = Modules::indexLanguage;
   long long best = std::llround(std::max(0.0f, Modules::totalScore));
-  std::string text = AllLanguages::menuInforStart[lang] + " " + std::to_string(best) + " " + AllLanguages::menuInforEnd[lang];
+  std::string text =
+      AllLanguages::menuInforStart[lang] + " " + std::to_string(best) + " " + AllLanguages::menuInforEnd[lang];
   std::string description = AllLanguages::menuInforDetail[lang] + ". " + text;
   std::string folder = SocialShare::ShareFolder();
   std::error_code ec;

@@ -17,8 +17,8 @@ struct Rgb {
 };
 
 // Colours of the menu's buttons; a name always gets the same one.
-constexpr Rgb kColours[] = {{231, 76, 60}, {46, 134, 222}, {39, 174, 96}, {142, 68, 173},
-                            {230, 126, 34}, {22, 160, 133}, {211, 84, 0}, {41, 128, 185}};
+constexpr Rgb kColours[] = {{231, 76, 60},  {46, 134, 222}, {39, 174, 96}, {142, 68, 173},
+                            {230, 126, 34}, {22, 160, 133}, {211, 84, 0},  {41, 128, 185}};
 
 Rgb ColourOf(const std::string& name) {
   uint32_t h = 2166136261u;

@@ -292,7 +292,9 @@ void MessageFriendsFB::Refresh() {
     constexpr size_t kShown = 14;
     if (size_t n = CodePoints(shown); n > kShown) {
       size_t skip = n - kShown, i = 0;
-      for (; skip > 0; --skip) do ++i; while (i < shown.size() && Continuation(shown[i]));
+      for (; skip > 0; --skip) do
+          ++i;
+        while (i < shown.size() && Continuation(shown[i]));
       shown = "..." + shown.substr(i);
     }
     if (CodePoints(name_) < kMaxName) shown += '_';

@@ -67,9 +67,9 @@ class MessageFriendsFB : public SocialDialog {
   engine::ui::Text *textName = nullptr, *textInitials = nullptr, *textMyCode = nullptr, *textEntry = nullptr,
                    *textStatus = nullptr, *textAdd = nullptr;
   engine::ui::Image* imageAvatar = nullptr;
-  engine::GameObject* keys = nullptr;  // children K0.. with a Button each, in the code alphabet's order
+  engine::GameObject* keys = nullptr;      // children K0.. with a Button each, in the code alphabet's order
   engine::GameObject* nameKeys = nullptr;  // children N0.. with a Button each, in kNameKeys' order
-  static constexpr size_t kMaxName = 64;  // code points, as the server keeps them
+  static constexpr size_t kMaxName = 64;   // code points, as the server keeps them
   static constexpr std::string_view kNameKeys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ -.'";
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;

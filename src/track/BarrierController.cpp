@@ -48,8 +48,8 @@ void BarrierController::CallStart() {
   const StatusGame s = Modules::statusGame;
   const bool noDistanceTest = s == StatusGame::play || (s == StatusGame::bonusEffect && Modules::useBonus);
   if (!noDistanceTest) {
-    const bool nearTest = s == StatusGame::menu || s == StatusGame::start || s == StatusGame::flyScene ||
-                          s == StatusGame::bonusEffect;
+    const bool nearTest =
+        s == StatusGame::menu || s == StatusGame::start || s == StatusGame::flyScene || s == StatusGame::bonusEffect;
     if (!nearTest) return Hide();
     // Keep the start of a run and the landing after a flight clear.
     const float nearEnd = transform()->position().z - 0.5f * lengthBarrier;
@@ -87,8 +87,7 @@ void BarrierController::FixedUpdate() {
     // Without a hero yet, the runner stands at the origin.
     engine::Vec3 hero(0.0f);
     if (Modules::mainCharacter) hero = Modules::mainCharacter->transform.position();
-    if (std::fabs(hero.y - now.y) < 7 && std::fabs(hero.x - now.x) < 5 &&
-        engine::Random::Range(0, 100) < percentPlay) {
+    if (std::fabs(hero.y - now.y) < 7 && std::fabs(hero.x - now.x) < 5 && engine::Random::Range(0, 100) < percentPlay) {
       Modules::PlayAudioClipFree(audioHorn, false);
       if (listLights) listLights->SetActive(true);
     }

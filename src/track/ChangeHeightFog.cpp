@@ -25,7 +25,9 @@ void ChangeHeightFog::ApplyHeight(float y) {
   const float h = maxHeight != 0 ? y / maxHeight : 1.0f;
   engine::RenderSettings::fogStartDistance = std::max(fogMinValue.x, fogOrigin.x * (1 - h));
   engine::RenderSettings::fogEndDistance = std::max(fogMinValue.y, fogOrigin.y * (1 - h));
-  if (matBGFakeCity) matBGFakeCity->SetColor("_Color", engine::Color(colorOrigin.r, colorOrigin.g, colorOrigin.b, std::max(0.0f, 1 - h)));
+  if (matBGFakeCity)
+    matBGFakeCity->SetColor("_Color",
+                            engine::Color(colorOrigin.r, colorOrigin.g, colorOrigin.b, std::max(0.0f, 1 - h)));
 }
 
 void ChangeHeightFog::ResetValue() {

@@ -38,7 +38,9 @@ class CreatePoolTerrains : public engine::Behaviour {
   // engine::SceneDataError naming the scene, the piece and the object.
   void Awake() override;
   void CallStart();
-  float GetPercent() const { return totalObject > 0 ? static_cast<float>(runTime) / totalObject : (mesStart ? 1.0f : 0.0f); }
+  float GetPercent() const {
+    return totalObject > 0 ? static_cast<float>(runTime) / totalObject : (mesStart ? 1.0f : 0.0f);
+  }
   bool done() const { return mesStart && runTime >= totalObject; }
   void FixedUpdate() override;
 

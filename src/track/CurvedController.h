@@ -19,7 +19,8 @@ class CurvedController : public engine::Behaviour {
   float maxXBias = 0, minXBias = 0;
   float maxYBend = 0, minYBend = 0;
   float maxYBias = 0, minYBias = 0;
-  engine::Vec2 speedXBend{-0.01f, 0.01f}, speedYBend{-0.01f, 0.01f}, speedXBias{-0.01f, 0.01f}, speedYBias{-0.01f, 0.01f};
+  engine::Vec2 speedXBend{-0.01f, 0.01f}, speedYBend{-0.01f, 0.01f}, speedXBias{-0.01f, 0.01f},
+      speedYBias{-0.01f, 0.01f};
   bool mesRunXBend = false, mesRunYBend = false, mesRunXBias = false, mesRunYBias = false;
   float valueXBend = 0, valueYBend = 0, valueXBias = 0, valueYBias = 0;
 

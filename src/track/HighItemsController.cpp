@@ -81,9 +81,8 @@ void HighItemsController::Place(engine::GameObject* o, float x) {
   o->SetActive(true);
   // Air pickups ride on the last piece shown, so they move with the track.
   TerrainController* t = TerrainController::Find();
-  engine::Transform* piece = t && !t->listShowTerrain.empty() && t->listShowTerrain.back()
-                                 ? t->listShowTerrain.back()->transform()
-                                 : nullptr;
+  engine::Transform* piece =
+      t && !t->listShowTerrain.empty() && t->listShowTerrain.back() ? t->listShowTerrain.back()->transform() : nullptr;
   o->transform.SetPosition(engine::Vec3(x, heighItems, farMaxItems));
   if (auto* info = o->GetComponent<ItemInformation>()) info->CallStart();
   if (piece) o->transform.SetParent(piece, true);
@@ -146,9 +145,12 @@ void HighItemsController::FixedUpdate() {
     int lanes[2] = {0, 0};
     int n = 0;
     if (count == 2 && candidates_.size() >= 2) {
-      if (indexLane == -1) lanes[0] = 0, lanes[1] = 1;
-      else if (indexLane == 1) lanes[0] = 0, lanes[1] = -1;
-      else lanes[0] = -1, lanes[1] = 1;
+      if (indexLane == -1)
+        lanes[0] = 0, lanes[1] = 1;
+      else if (indexLane == 1)
+        lanes[0] = 0, lanes[1] = -1;
+      else
+        lanes[0] = -1, lanes[1] = 1;
       n = 2;
     } else if (count == 1 && !candidates_.empty()) {
       lanes[0] = indexLane != 0 ? 0 : (engine::Random::Range(0, 2) == 0 ? -1 : 1);
@@ -156,7 +158,8 @@ void HighItemsController::FixedUpdate() {
     }
     for (int k = 0; k < n; ++k) {
       const int pick = engine::Random::Range(0, static_cast<int>(candidates_.size()));
-      Place(listItems[static_cast<size_t>(candidates_[static_cast<size_t>(pick)])], 5.0f * static_cast<float>(lanes[k]));
+      Place(listItems[static_cast<size_t>(candidates_[static_cast<size_t>(pick)])],
+            5.0f * static_cast<float>(lanes[k]));
       candidates_.erase(candidates_.begin() + pick);
     }
   }

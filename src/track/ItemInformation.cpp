@@ -3,8 +3,8 @@
 #include "core/Modules.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "online/ListMissionsClass.h"
 #include "engine/Time.h"
+#include "online/ListMissionsClass.h"
 #include "track/BarrierController.h"
 
 namespace qv {
@@ -51,8 +51,8 @@ void ItemInformation::CallStart() {
   const StatusGame s = Modules::statusGame;
   const bool noDistanceTest = s == StatusGame::play || (s == StatusGame::bonusEffect && Modules::useBonus);
   if (!noDistanceTest) {
-    const bool nearTest = s == StatusGame::menu || s == StatusGame::start || s == StatusGame::flyScene ||
-                          s == StatusGame::bonusEffect;
+    const bool nearTest =
+        s == StatusGame::menu || s == StatusGame::start || s == StatusGame::flyScene || s == StatusGame::bonusEffect;
     if (!nearTest || transform()->position().z <= Modules::rangeTakeOff) return Hide();
   }
   if ((Modules::useRocket || Modules::useCable) && !heightItem) return Hide();

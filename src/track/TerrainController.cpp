@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "core/Modules.h"
-#include "online/ScoreServer.h"
 #include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "lang/LanguageFonts.h"
+#include "online/ScoreServer.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
 
@@ -109,7 +109,9 @@ bool TerrainController::EnsurePool() {
 std::string TerrainController::CheckScenes() const {
   if (!poolTerrains) return "no track pool";
   const int scenes = static_cast<int>(poolTerrains->listSceneTerrain.size());
-  auto size = [&](int s) { return static_cast<int>(poolTerrains->listSceneTerrain[static_cast<size_t>(s)].listTerrain.size()); };
+  auto size = [&](int s) {
+    return static_cast<int>(poolTerrains->listSceneTerrain[static_cast<size_t>(s)].listTerrain.size());
+  };
   if (listIndexScenesNormal.empty()) return "listIndexScenesNormal is empty";
   if (listIndexScenesNormal.size() < 2) return "listIndexScenesNormal needs at least two scenes to draw a new one";
   for (int s : listIndexScenesNormal) {
@@ -139,7 +141,8 @@ void TerrainController::HideAllShown() {
 
 void TerrainController::AddNewTerrain(bool handleSafe) {
   if (!SceneValid(indexScenesNow)) return;
-  const std::vector<TerrainInformation*>& P = poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain;
+  const std::vector<TerrainInformation*>& P =
+      poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain;
   const int n = static_cast<int>(P.size());
   if (n == 0) return;
 
@@ -324,7 +327,8 @@ void TerrainController::CreateEffectAvatar(engine::ui::Sprite* sprite, std::stri
   oldTimeEffect = now;
   ++effectsMade_;
   if (!effectAvatar) return;
-  engine::GameObject* fx = engine::Instantiate(effectAvatar, containEffectAvatar ? &containEffectAvatar->transform : nullptr);
+  engine::GameObject* fx =
+      engine::Instantiate(effectAvatar, containEffectAvatar ? &containEffectAvatar->transform : nullptr);
   if (!fx) return;
   fx->transform.SetLocalPosition(engine::Vec3(0.0f));
   if (auto* img = ImageOf(fx, "Avatar")) img->sprite = sprite;
@@ -386,9 +390,11 @@ void TerrainController::ResetTerrain() {
   runFront = 1;
   // A saved point from other scene data (or a damaged save) falls back to the first scene's start.
   if (!SceneValid(indexScenesNow) ||
-      std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) == listIndexScenesNormal.end() ||
+      std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) ==
+          listIndexScenesNormal.end() ||
       runCodeTerrain < 0 ||
-      runCodeTerrain >= static_cast<int>(poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain.size())) {
+      runCodeTerrain >=
+          static_cast<int>(poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain.size())) {
     indexScenesNow = listIndexScenesNormal.empty() ? 0 : listIndexScenesNormal.front();
     runCodeTerrain = 0;
     pointCodeTerrain = 0;
@@ -421,12 +427,14 @@ void TerrainController::SetNewScene(int indexScene) {
   }
   if (next < 0) {
     // Draw until the scene differs from the one left; a list of one scene would never end.
-    const bool other = std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), [left](int s) { return s != left; });
+    const bool other =
+        std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), [left](int s) { return s != left; });
     if (!other) {
       next = listIndexScenesNormal.empty() ? left : listIndexScenesNormal.front();
     } else {
       do {
-        next = listIndexScenesNormal[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(listIndexScenesNormal.size())))];
+        next = listIndexScenesNormal[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(listIndexScenesNormal.size())))];
       } while (next == left);
     }
   }
@@ -452,16 +460,19 @@ void TerrainController::SetBonusScene() {
   runFront = -1;
   HideAllShown();
   oldIndexScenesNow = indexScenesNow;
-  indexScenesNow = listIndexScenesBonus[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(listIndexScenesBonus.size())))];
+  indexScenesNow = listIndexScenesBonus[static_cast<size_t>(
+      engine::Random::Range(0, static_cast<int>(listIndexScenesBonus.size())))];
   pointCodeTerrain = 0;
-  runCodeTerrain = static_cast<int>(poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain.size()) - 1;
+  runCodeTerrain =
+      static_cast<int>(poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain.size()) - 1;
   listCodeTerrain.clear();
   for (int k = 0; k < maxShowTerrainBack; ++k) AddNewTerrain(true);
   Invoke("UpdateSpeedBack", Modules::timeShowChest);
 }
 
 engine::Vec4 TerrainController::GetPointRunTerrain() {
-  if (std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) == listIndexScenesNormal.end() ||
+  if (std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) ==
+          listIndexScenesNormal.end() ||
       !SceneValid(indexScenesNow))
     return engine::Vec4(0.0f);
   const auto& P = poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain;
@@ -492,7 +503,8 @@ engine::Vec4 TerrainController::GetPointRunTerrain() {
     return engine::Vec4(x, static_cast<float>(first), 0, 0);
   }
   for (int j = std::min(first - 1, static_cast<int>(P.size()) - 1); j >= 0; --j)
-    if (P[static_cast<size_t>(j)] && P[static_cast<size_t>(j)]->supportMenu) return engine::Vec4(x, static_cast<float>(j), 0, 0);
+    if (P[static_cast<size_t>(j)] && P[static_cast<size_t>(j)]->supportMenu)
+      return engine::Vec4(x, static_cast<float>(j), 0, 0);
   return engine::Vec4(x, -1, 0, 0);
 }
 

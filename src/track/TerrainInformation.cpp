@@ -42,8 +42,10 @@ void TerrainInformation::GetStart() {
     for (engine::Transform* group : coinInsteads->transform.children()) childrenOf(group->gameObject, listInsteads);
   for (engine::GameObject* o : listObjectChilds) {
     if (!o) continue;
-    if (o->GetComponent<BarrierController>() || o->GetComponent<ItemInformation>()) listDisplays.push_back(o);
-    else childrenOf(o, listDisplays);
+    if (o->GetComponent<BarrierController>() || o->GetComponent<ItemInformation>())
+      listDisplays.push_back(o);
+    else
+      childrenOf(o, listDisplays);
   }
   listOriginPointDisplays.clear();
   listOriginPointInsteads.clear();
@@ -97,8 +99,10 @@ void TerrainInformation::RestoreDisplay(size_t i) {
   engine::GameObject* o = listDisplays[i];
   o->transform.SetLocalPosition(listOriginPointDisplays[i]);
   o->SetActive(true);
-  if (displayBarrier_[i]) displayBarrier_[i]->CallStart();
-  else if (displayItem_[i]) displayItem_[i]->CallStart();
+  if (displayBarrier_[i])
+    displayBarrier_[i]->CallStart();
+  else if (displayItem_[i])
+    displayItem_[i]->CallStart();
 }
 
 void TerrainInformation::Restart(bool handleSafe) {

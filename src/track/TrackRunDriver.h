@@ -20,13 +20,13 @@ class TrackRunDriver : public engine::Behaviour {
  public:
   engine::GameObject* poolTerrains = nullptr;
   TerrainController* terrain = nullptr;
-  bool tutorial = false;         // leave the first-run tutorial on (it hides every barrier)
-  float speedGame = 0;           // > 0: run at this speed factor instead of the ramp
-  float secondsPerScene = 12;    // then the next normal scene
-  int bonusEvery = 3;            // every this many scene switches, the bonus road instead; 0 = never
-  bool report = true;            // print what the run went through when it ends (headless)
-  std::string loadScene;         // set: once the pool is built, load this scene (as the loading scene does)
-  int startScene = -1;           // >= 0: start on this scene at startPiece instead of the saved point
+  bool tutorial = false;       // leave the first-run tutorial on (it hides every barrier)
+  float speedGame = 0;         // > 0: run at this speed factor instead of the ramp
+  float secondsPerScene = 12;  // then the next normal scene
+  int bonusEvery = 3;          // every this many scene switches, the bonus road instead; 0 = never
+  bool report = true;          // print what the run went through when it ends (headless)
+  std::string loadScene;       // set: once the pool is built, load this scene (as the loading scene does)
+  int startScene = -1;         // >= 0: start on this scene at startPiece instead of the saved point
   int startPiece = 0;
 
   void VisitFields(engine::FieldVisitor& v) override;

@@ -6,8 +6,8 @@
 #include "ads/ADSController.h"
 #include "ads/AdKit.h"
 #include "ads/Toast.h"
-#include "online/RewardedVideo.h"
 #include "engine/Settings.h"
+#include "online/RewardedVideo.h"
 #include "pages/ShopRules.h"
 
 using qv::ADSController;
@@ -93,14 +93,14 @@ TEST_F(Ads, InterstitialCloseButtonAtOnceAndAutoShowWhenLoaded) {
 struct VideoCase {
   const char* name;
   bool noFill;
-  float watchSeconds;  // how long the player stays before closing
+  float watchSeconds;         // how long the player stays before closing
   std::vector<bool> answers;  // what the requester's routine hears, in order
 };
 
 TEST_F(Ads, RewardedVideoAnswersTrueOnlyWhenWatchedToTheEnd) {
   const VideoCase cases[] = {
-      {"watched", false, 1e9f, {false, true}},      // loaded (false), then the reward
-      {"closed early", false, 3.0f, {false}},       // the close button is not there yet
+      {"watched", false, 1e9f, {false, true}},  // loaded (false), then the reward
+      {"closed early", false, 3.0f, {false}},   // the close button is not there yet
       {"no fill", true, 0, {false}},
   };
   for (const VideoCase& c : cases) {
@@ -146,7 +146,8 @@ TEST_F(Ads, SeamGrantsOnceToTheLatestRequesterAndNeverOnFailure) {
 
   Grant first, second;
   qv::RewardedVideo::Current().Show([g = &first](bool watched) { OnVideo(watched, g); });
-  qv::RewardedVideo::Current().Show([g = &second](bool watched) { OnVideo(watched, g); });  // the first hears "not watched" at once
+  qv::RewardedVideo::Current().Show(
+      [g = &second](bool watched) { OnVideo(watched, g); });  // the first hears "not watched" at once
   EXPECT_EQ(first.calls, 1);
   EXPECT_EQ(first.granted, 0);
   Watch();

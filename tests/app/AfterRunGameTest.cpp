@@ -44,10 +44,15 @@ TEST_F(AfterRunGame, RunEndsOnTheHighScoreThenTheResultsWithTheServersListsAndTh
   ASSERT_TRUE(server.Start(dir + "/scores.db", {"--data", dir + "/daily.json"})) << "quorvane-server did not start";
   for (int i = 0; i < 30; ++i) {
     const std::string n = std::to_string(i);
-    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"}, {"idUser", std::string("dev-").append(n)},
-                                       {"name", std::string("P").append(n)}, {"avatar", "Null"},
-                                       {"score", std::to_string(100000 + i * 10)}, {"country", "FR"},
-                                       {"win", std::to_string(i % 5)}, {"lose", "0"}, {"fail", "0"}}),
+    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"},
+                                       {"idUser", std::string("dev-").append(n)},
+                                       {"name", std::string("P").append(n)},
+                                       {"avatar", "Null"},
+                                       {"score", std::to_string(100000 + i * 10)},
+                                       {"country", "FR"},
+                                       {"win", std::to_string(i % 5)},
+                                       {"lose", "0"},
+                                       {"fail", "0"}}),
               "Done");
   }
 
@@ -65,7 +70,8 @@ TEST_F(AfterRunGame, RunEndsOnTheHighScoreThenTheResultsWithTheServersListsAndTh
 
   // The results page posted the best: the country's list holds it between the others.
   const std::string best = ReportField(r.out, "best");
-  const std::string list = Ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "40"}, {"country", "FR"}});
+  const std::string list =
+      Ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "40"}, {"country", "FR"}});
   EXPECT_NE(list.find(";Null;" + best + "\n"), std::string::npos) << list;
 
   // A relaunch shows the same coins and best on the menu.

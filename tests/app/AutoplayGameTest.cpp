@@ -53,8 +53,8 @@ TEST_F(AutoplayGame, TheAutopilotAlonePlaysRunAfterRunAndNoRunStandsStill) {
   // Seeds whose first run once stood for good: the runner dropped onto a slow cone after a jump,
   // the track stopped, and with no swipe to end the slow-down it never moved again.
   for (const char* seed : {"2", "5"}) {
-    qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 20000 --data-dir " +
-                                    dir + "/r" + seed);
+    qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed +
+                                    " --frames 20000 --data-dir " + dir + "/r" + seed);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 3) << r.out;
     EXPECT_NE(ReportField(r.out, "end"), "none") << r.out;
@@ -144,8 +144,8 @@ TEST_F(AutoplayGame, OnTheTestCityTheAutopilotTakesCoinsAndEveryKindOfPowerUp) {
 TEST_F(AutoplayGame, ABalloonRideWithAMagnetTakenAtItsStartStillLands) {
   // A magnet's run clip played over the balloon's lift-off never ended, so the ride never did: the
   // game stayed in the flight for the rest of the run. The ride lasts about 50 s here.
-  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 4 --power balloon+magnet:2 --frames 4800 --data-dir " +
-                                  dir + "/b");
+  qvtest::Launched r =
+      LaunchGame("--headless --autoplay --seed 4 --power balloon+magnet:2 --frames 4800 --data-dir " + dir + "/b");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(ReportField(r.out, "runs"), "1") << r.out;
   EXPECT_EQ(ReportField(r.out, "state"), "play") << r.out;
@@ -159,11 +159,12 @@ TEST_F(AutoplayGame, ARecordedSessionReplaysToTheSameEnd) {
     std::fputs("4 tap 240 300\n7 swipe left\n8 swipe right\n9 swipe up\n10 swipe down\n11 key space\n", f);
     std::fclose(f);
   }
-  qvtest::Launched played =
-      LaunchGame("--headless --seed 4 --frames 1200 --input " + script + " --record " + recorded + " --data-dir " + dir + "/p");
+  qvtest::Launched played = LaunchGame("--headless --seed 4 --frames 1200 --input " + script + " --record " + recorded +
+                                       " --data-dir " + dir + "/p");
   ASSERT_EQ(played.code, 0) << played.out;
   ASSERT_TRUE(fs::exists(recorded));
-  qvtest::Launched replayed = LaunchGame("--headless --seed 4 --frames 1200 --input " + recorded + " --data-dir " + dir + "/r");
+  qvtest::Launched replayed =
+      LaunchGame("--headless --seed 4 --frames 1200 --input " + recorded + " --data-dir " + dir + "/r");
   ASSERT_EQ(replayed.code, 0) << replayed.out;
   EXPECT_EQ(ReportField(played.out, "hash"), ReportField(replayed.out, "hash"));
   EXPECT_EQ(ReportField(played.out, "lane"), ReportField(replayed.out, "lane"));

@@ -31,16 +31,22 @@ TEST(BadSceneData, GameStopsWithOneLineAndExitCode3) {
     std::string scene, templates;
     std::vector<std::string> mentions;
   } cases[] = {
-      {"name of the wrong type", R"({"objects": [{"name": "Hud", "children": [{"name": 12}]}]})", "",
+      {"name of the wrong type",
+       R"({"objects": [{"name": "Hud", "children": [{"name": 12}]}]})",
+       "",
        {"scenes/Loading.json", "'Hud'", "'name'"}},
-      {"override that is not an object", R"({"objects": [{"template": "T", "name": "P", "overrides": ["x"]}]})",
-       R"({"templates": [{"name": "T"}]})", {"scenes/Loading.json", "'P'", "overrides[0]"}},
+      {"override that is not an object",
+       R"({"objects": [{"template": "T", "name": "P", "overrides": ["x"]}]})",
+       R"({"templates": [{"name": "T"}]})",
+       {"scenes/Loading.json", "'P'", "overrides[0]"}},
       {"integer beyond its type",
-       R"({"objects": [{"name": "X", "components": [{"type": "Text", "fontSize": 4294967296}]}]})", "",
+       R"({"objects": [{"name": "X", "components": [{"type": "Text", "fontSize": 4294967296}]}]})",
+       "",
        {"scenes/Loading.json", "'X", "fontSize"}},
-      {"nested 100000 levels", R"({"objects": [)" + Repeat(R"({"name": "N", "children": [)", 100000) +
-                                   Repeat("]}", 100000) + "]}",
-       "", {"scenes/Loading.json", "nest"}},
+      {"nested 100000 levels",
+       R"({"objects": [)" + Repeat(R"({"name": "N", "children": [)", 100000) + Repeat("]}", 100000) + "]}",
+       "",
+       {"scenes/Loading.json", "nest"}},
       {"templates that fan out", R"({"objects": [{"template": "F0"}]})", fan, {"templates/", "objects"}},
   };
   for (const Case& c : cases) {

@@ -40,8 +40,10 @@ TEST_F(Binary, SavedProgressRoundTripsAcrossLaunches) {
 }
 
 TEST_F(Binary, SameSeedSameRun) {
-  std::string a = qvtest::ReportField(qvtest::LaunchGame("--headless --frames 120 --seed 11 --data-dir " + dir + "/a").out, "hash");
-  std::string b = qvtest::ReportField(qvtest::LaunchGame("--headless --frames 120 --seed 11 --data-dir " + dir + "/b").out, "hash");
+  std::string a =
+      qvtest::ReportField(qvtest::LaunchGame("--headless --frames 120 --seed 11 --data-dir " + dir + "/a").out, "hash");
+  std::string b =
+      qvtest::ReportField(qvtest::LaunchGame("--headless --frames 120 --seed 11 --data-dir " + dir + "/b").out, "hash");
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
 }
@@ -50,7 +52,8 @@ TEST_F(Binary, BrokenSceneFileStopsWithOneLineNamingIt) {
   std::string assets = dir + "/assets";
   fs::create_directories(assets + "/scenes");
   fs::create_directories(assets + "/templates");
-  std::ofstream(assets + "/scenes/Loading.json") << R"({"objects": [{"name": "X", "components": [{"type": "RunReport", "sampleEvery": "often"}]}]})";
+  std::ofstream(assets + "/scenes/Loading.json")
+      << R"({"objects": [{"name": "X", "components": [{"type": "RunReport", "sampleEvery": "often"}]}]})";
   qvtest::Launched r = qvtest::LaunchGame("--headless --frames 10 --assets " + assets + " --data-dir " + dir + "/data");
   EXPECT_EQ(r.code, 3) << r.out;  // the scene data error, not a crash
   EXPECT_NE(r.out.find("scenes/Loading.json"), std::string::npos) << r.out;
@@ -78,7 +81,8 @@ TEST_F(Binary, HelpAndVersion) {
   qvtest::Launched v = qvtest::LaunchGame("--version");
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.out.rfind("quorvane " QUORVANE_VERSION "\n", 0), 0u) << v.out;
-  EXPECT_NE(v.out.find("assets: " + fs::weakly_canonical(QUORVANE_ASSETS).string() + " (source tree)"), std::string::npos)
+  EXPECT_NE(v.out.find("assets: " + fs::weakly_canonical(QUORVANE_ASSETS).string() + " (source tree)"),
+            std::string::npos)
       << v.out;
   EXPECT_NE(qvtest::LaunchGame("--version --assets /x").out.find("assets: /x (--assets)"), std::string::npos);
 }

@@ -93,8 +93,8 @@ TEST_F(GameSceneDialogs, ResourceHolderAgreesWithTheServersDailyData) {
 }
 
 TEST_F(GameSceneDialogs, DialogsOpenWithTriOpenAndCloseWithTriCloseByButtonOrBackKey) {
-  for (qv::DailyOfferController* d : {static_cast<qv::DailyOfferController*>(missions),
-                                      static_cast<qv::DailyOfferController*>(challenge)}) {
+  for (qv::DailyOfferController* d :
+       {static_cast<qv::DailyOfferController*>(missions), static_cast<qv::DailyOfferController*>(challenge)}) {
     engine::GameObject* box = d->messageBox;
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->activeSelf()) << "a dialog waits for its offer";

@@ -3,28 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "chaser/EnemyController.h"
 #include "core/Modules.h"
+#include "core/SaveLoadData.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/KeyValueStore.h"
-#include "core/SaveLoadData.h"
 #include "engine/SceneLoader.h"
-#include "engine/ui/RectTransform.h"
-#include "pages/ButtonItemBuy.h"
-#include "pages/PageAchievement.h"
-#include "pages/PageHighScore.h"
-#include "engine/render/Components.h"
-#include "pages/PageMainGame.h"
-#include "pages/RunDialogs.h"
-#include "chaser/EnemyController.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Components.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "hero/CameraController.h"
 #include "hero/HeroController.h"
+#include "pages/ButtonItemBuy.h"
 #include "pages/HeroLink.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/anim/Animator.h"
-#include "track/CreatePoolTerrains.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
+#include "pages/PageMainGame.h"
+#include "pages/RunDialogs.h"
 #include "track/BarrierInformation.h"
+#include "track/CreatePoolTerrains.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
 
@@ -126,14 +126,15 @@ TEST_F(MainPage, TheMenusCaptionsStayOnScreenAndTheHudsPanelsApart) {
     return Box{path, c[0].x, c[0].y, c[2].x, c[2].y};
   };
   const std::string menu = "MainGameRoot/MainUI/Menu/", play = "MainGameRoot/MainUI/Play/";
-  for (const char* b : {"ButtonInvite", "ButtonFriends", "ButtonMissions", "ButtonChallenge", "ButtonTopRun", "ButtonShare",
-                        "ButtonHero", "ButtonShop", "ButtonOnline", "ButtonSetting"}) {
+  for (const char* b : {"ButtonInvite", "ButtonFriends", "ButtonMissions", "ButtonChallenge", "ButtonTopRun",
+                        "ButtonShare", "ButtonHero", "ButtonShop", "ButtonOnline", "ButtonSetting"}) {
     const Box l = box(menu + b + "/Label");
     EXPECT_GE(l.x0, 4 - 0.01f) << l.name;
     EXPECT_LE(l.x1, 480 - 4 + 0.01f) << l.name;
   }
   std::vector<Box> hud;
-  for (const char* p : {"Coins", "Score", "Multiplier", "ButtonPause", "PanelMissions", "PanelChallenge", "PanelHighScoreNow"})
+  for (const char* p :
+       {"Coins", "Score", "Multiplier", "ButtonPause", "PanelMissions", "PanelChallenge", "PanelHighScoreNow"})
     hud.push_back(box(play + p));
   hud.push_back(box("AroundDialogs/RaceView"));
   auto apart = [](const Box& a, const Box& b) { return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0; };
@@ -237,8 +238,10 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
     EXPECT_GT(before.heroY, 0.3f) << "paused in the middle of a jump";
     Seconds(1);
     EXPECT_EQ(engine::Time::time, gameTime) << "nothing moves while paused";
-    if (byBackKey) Back();
-    else Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonCloseClick();
+    if (byBackKey)
+      Back();
+    else
+      Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonCloseClick();
     EXPECT_TRUE(Modules::mesCountTime->activeSelf());
     Seconds(2.8f);
     EXPECT_EQ(engine::Time::timeScale, 0) << "3, 2, 1 still counting";
@@ -555,9 +558,10 @@ TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAf
 // higher and further back, where the crashed-into barrier fills the middle of the view).
 TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
   engine::Input::SetScreenSize({480, 800});
-  auto* results = Modules::containAchievement
-                      ? Modules::GetChildGameObject(Modules::containAchievement, "MainCamera")->GetComponent<qv::PageAchievement>()
-                      : nullptr;
+  auto* results =
+      Modules::containAchievement
+          ? Modules::GetChildGameObject(Modules::containAchievement, "MainCamera")->GetComponent<qv::PageAchievement>()
+          : nullptr;
   ASSERT_NE(results, nullptr);
   auto expectShown = [&](const char* when) {
     SCOPED_TRACE(when);
@@ -571,7 +575,8 @@ TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
     EXPECT_LT(s.x, 240);
     EXPECT_GT(s.y, 400) << "above the leaderboard";
     EXPECT_LT(s.y, 800);
-    EXPECT_LT(glm::dot(runner->transform.forward(), cam->gameObject()->transform.forward()), -0.9f) << "faces the camera";
+    EXPECT_LT(glm::dot(runner->transform.forward(), cam->gameObject()->transform.forward()), -0.9f)
+        << "faces the camera";
   };
   Seconds(0.5f);
   page->ButtonRankingClick();

@@ -38,9 +38,15 @@ class OnlineGame : public ::testing::Test {
     return r && r->status == 200 ? r->body : "<no reply>";
   }
   void OtherPlayer(const std::string& id, const std::string& name, int score, const std::string& country) {
-    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"}, {"idUser", id}, {"name", name}, {"avatar", "Null"},
-                                        {"score", std::to_string(score)}, {"country", country}, {"win", "0"},
-                                        {"lose", "0"}, {"fail", "0"}}),
+    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"},
+                                       {"idUser", id},
+                                       {"name", name},
+                                       {"avatar", "Null"},
+                                       {"score", std::to_string(score)},
+                                       {"country", country},
+                                       {"win", "0"},
+                                       {"lose", "0"},
+                                       {"fail", "0"}}),
               "Done");
   }
   // A French device: its country is guessed from the language (location is off here).
@@ -161,7 +167,8 @@ TEST_F(OnlineGame, WithoutAServerTheGameRunsOnAndNoDialogOpens) {
 TEST_F(OnlineGame, MissionDialogScreenshotShowsAFinishedDialog) {
   StartServer({"--date", "2026-12-23"});  // a day whose mission is 8 hearts for a key
   std::string png = dir + "/mission.png";
-  qvtest::Launched r = LaunchGame("--frames 480 --screenshot " + png + " --data-dir " + data + " --server " + server.Base());
+  qvtest::Launched r =
+      LaunchGame("--frames 480 --screenshot " + png + " --data-dir " + data + " --server " + server.Base());
   if (qvtest::NoGl(r)) GTEST_SKIP() << "no GL context here";
   ASSERT_EQ(r.code, 0) << r.out;
   qvtest::Shot s;
@@ -171,9 +178,7 @@ TEST_F(OnlineGame, MissionDialogScreenshotShowsAFinishedDialog) {
   auto light = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 210; };
   auto red = [](const uint8_t* p) { return p[0] > 170 && p[1] < 100 && p[2] < 100; };
   auto dark = [](const uint8_t* p) { return p[0] < 80 && p[1] < 100 && p[2] > 60 && p[2] < 140; };
-  auto colourful = [](const uint8_t* p) {
-    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 90;
-  };
+  auto colourful = [](const uint8_t* p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 90; };
   // The header ribbon across the top of the box, the blue frame down both sides.
   EXPECT_GT(s.Share(0.25, 0.16, 0.75, 0.21, orange), 0.5);
   EXPECT_GT(s.Share(0.085, 0.3, 0.1, 0.8, frameBlue), 0.6);

@@ -26,9 +26,15 @@ class RaceGame : public ::testing::Test {
     return r && r->status == 200 ? r->body : "<no reply>";
   }
   void Player(const std::string& id, const std::string& name, int score, int wins) {
-    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"}, {"idUser", id}, {"name", name}, {"avatar", "Null"},
-                                        {"score", std::to_string(score)}, {"country", "FR"},
-                                        {"win", std::to_string(wins)}, {"lose", "0"}, {"fail", "0"}}),
+    ASSERT_EQ(Ask("/PostScoreQV.php", {{"table", "useQuorvane"},
+                                       {"idUser", id},
+                                       {"name", name},
+                                       {"avatar", "Null"},
+                                       {"score", std::to_string(score)},
+                                       {"country", "FR"},
+                                       {"win", std::to_string(wins)},
+                                       {"lose", "0"},
+                                       {"fail", "0"}}),
               "Done");
   }
   qvtest::Launched Race(int frames, const std::string& serverUrl) {
@@ -42,8 +48,8 @@ class RaceGame : public ::testing::Test {
 
 TEST_F(RaceGame, TheAutopilotBeatsALowScoreFromTheMultiplayerListAndTheServerCountsTheWin) {
   ASSERT_TRUE(server.Start(dir + "/scores.db", {})) << "quorvane-server did not start";
-  Player("device-lo", "Lo", 40, 2);       // has raced: on the multiplayer list, a low best
-  Player("device-hi", "Hi", 900000, 0);   // never raced: not an opponent
+  Player("device-lo", "Lo", 40, 2);      // has raced: on the multiplayer list, a low best
+  Player("device-hi", "Hi", 900000, 0);  // never raced: not an opponent
   qvtest::Launched r = Race(5400, server.Base());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(ReportField(r.out, "race"), "won") << r.out;

@@ -34,7 +34,8 @@ class SceneShot : public ::testing::Test {
   bool Take(int frames, Shot& shot) {
     int code = 0;
     std::string png = dir + "/f" + std::to_string(frames) + ".png";
-    std::string out = Launch("--frames " + std::to_string(frames) + " --screenshot " + png + " --data-dir " + dir + "/data", code);
+    std::string out =
+        Launch("--frames " + std::to_string(frames) + " --screenshot " + png + " --data-dir " + dir + "/data", code);
     if (code == 1 && out.find("cannot open the window") != std::string::npos) return false;
     EXPECT_EQ(code, 0) << out;
     std::string bytes, err;

@@ -30,7 +30,8 @@ class SmallBehaviours : public qvtest::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    for (int i = 0; i < 2; ++i) Modules::audioSource.push_back(scene->CreateObject("Voice")->AddComponent<AudioSource>());
+    for (int i = 0; i < 2; ++i)
+      Modules::audioSource.push_back(scene->CreateObject("Voice")->AddComponent<AudioSource>());
   }
   // Builds an object with components made by `add`, all going live together.
   template <class F>
@@ -60,9 +61,9 @@ TEST_F(SmallBehaviours, GradientRunsFromEndColorAtTheBottomToStartColorAtTheTop)
   g.EndColor = Color(0, 0, 0, 1);
   auto q = Column();
   g.ModifyVertexColors(q);
-  EXPECT_EQ(q[0].v[0].color, Color32(0, 0, 0, 255));          // lowest point
-  EXPECT_EQ(q[3].v[2].color, Color32(255, 255, 255, 255));    // highest point
-  EXPECT_EQ(q[1].v[3].color, Color32(128, 128, 128, 255));    // half way
+  EXPECT_EQ(q[0].v[0].color, Color32(0, 0, 0, 255));        // lowest point
+  EXPECT_EQ(q[3].v[2].color, Color32(255, 255, 255, 255));  // highest point
+  EXPECT_EQ(q[1].v[3].color, Color32(128, 128, 128, 255));  // half way
   // An offset of 0.5 turns the whole lower half into EndColor.
   g.Offset = 0.5f;
   q = Column();
@@ -159,7 +160,8 @@ TEST_F(SmallBehaviours, DecorationsTurnPerPhysicsStepAndStopAtTheirRestAngle) {
   EXPECT_NEAR(b->transform.localEulerAngles().z, 45, 1e-3f);
   model->StopRotate();
   Frames(5, 0.02f);
-  EXPECT_LT(glm::length(glm::eulerAngles(b->transform.rotation() * glm::inverse(EulerDegrees(Vec3(0, 180, 0))))), 1e-3f);
+  EXPECT_LT(glm::length(glm::eulerAngles(b->transform.rotation() * glm::inverse(EulerDegrees(Vec3(0, 180, 0))))),
+            1e-3f);
 }
 
 TEST_F(SmallBehaviours, OneShotEffectPlaysItsSoundAndGoesOrStays) {
@@ -187,7 +189,7 @@ TEST_F(SmallBehaviours, OneShotEffectPlaysItsSoundAndGoesOrStays) {
     EXPECT_EQ(Modules::audioSource[0]->clip, &boom);
     Frames(60 * 1);  // 1 s: still within its particles' time
     EXPECT_FALSE(fx->destroyed());
-    Frames(72);      // past 2.0 s
+    Frames(72);  // past 2.0 s
     if (c.staysAfter) {
       EXPECT_EQ(scene->Find("Burst"), fx);
       scene->DestroyImmediate(fx);
@@ -306,7 +308,7 @@ TEST_F(SmallBehaviours, FrameRateDisplayKeepsTheLastThirtyLines) {
 }
 
 TEST_F(SmallBehaviours, SpeedLinesTiltByTheWholeNumberAspect) {
-  EXPECT_FLOAT_EQ(qv::RotateParticleSpeed::YawFor(15, {480, 800}), -135);  // portrait: quotient 0
+  EXPECT_FLOAT_EQ(qv::RotateParticleSpeed::YawFor(15, {480, 800}), -135);      // portrait: quotient 0
   EXPECT_NEAR(qv::RotateParticleSpeed::YawFor(15, {1600, 800}), -110, 1e-3f);  // -135 + 50, clamped
   EXPECT_NEAR(qv::RotateParticleSpeed::YawFor(15, {800, 800}), -110, 1e-3f);   // -135 + 25
 }

@@ -128,15 +128,18 @@ TEST_F(Progress, DamagedDeviceIdentifierNeverLosesTheProgress) {
       {"cut short", [&] { fs::resize_file(id, 3); }},
       {"emptied", [&] { fs::resize_file(id, 0); }},
       {"removed", [&] { fs::remove(id); }},
-      {"a directory", [&] {
+      {"a directory",
+       [&] {
          fs::remove(id);
          fs::create_directories(id + "/x");
        }},
-      {"both copies damaged", [&] {
+      {"both copies damaged",
+       [&] {
          append(id, "X");
          append(id + ".bak", "X");
        }},
-      {"both copies removed", [&] {
+      {"both copies removed",
+       [&] {
          fs::remove(id);
          fs::remove(id + ".bak");
        }},

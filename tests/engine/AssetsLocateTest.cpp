@@ -9,8 +9,8 @@
 #include "engine/Assets.h"
 
 namespace fs = std::filesystem;
-using engine::AssetSearch;
 using engine::Assets;
+using engine::AssetSearch;
 
 namespace {
 
@@ -58,11 +58,12 @@ TEST_F(AssetsLocate, EachPlaceInItsOrder) {
   const std::string r = root;
   const Case cases[] = {
       {"a build outside the source tree reads the source's assets and its own generated files",
-       r + "/elsewhere/build/quorvane", "", false, false, r + "/src/assets", r + "/elsewhere/build/generated", "source tree"},
-      {"the source tree wins over the environment", r + "/elsewhere/build/quorvane", r + "/unpacked/assets", false, false,
-       r + "/src/assets", r + "/elsewhere/build/generated", "source tree"},
-      {"an installed copy reads its prefix, not the source tree it was built from", r + "/prefix/bin/quorvane", "", false,
-       false, r + "/prefix/share/quorvane/assets", r + "/prefix/share/quorvane/generated", "install prefix"},
+       r + "/elsewhere/build/quorvane", "", false, false, r + "/src/assets", r + "/elsewhere/build/generated",
+       "source tree"},
+      {"the source tree wins over the environment", r + "/elsewhere/build/quorvane", r + "/unpacked/assets", false,
+       false, r + "/src/assets", r + "/elsewhere/build/generated", "source tree"},
+      {"an installed copy reads its prefix, not the source tree it was built from", r + "/prefix/bin/quorvane", "",
+       false, false, r + "/prefix/share/quorvane/assets", r + "/prefix/share/quorvane/generated", "install prefix"},
       {"a copy elsewhere falls back to the configured prefix", r + "/loose/quorvane", "", false, false,
        r + "/prefix/share/quorvane/assets", r + "/prefix/share/quorvane/generated", "install prefix"},
       {"with no source tree and no prefix, the environment", r + "/loose/quorvane", r + "/unpacked/assets", true, true,

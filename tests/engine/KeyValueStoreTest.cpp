@@ -141,12 +141,17 @@ TEST(StoreFormat, ReaderRefusesWhatDoesNotFit) {
 TEST_F(Store, EveryValueTheWriterTakesReadsBack) {
   KeyValueStore::Open(dir);
   auto& s = KeyValueStore::Get();
-  const float floats[] = {0.0f, -0.0f, 0.1f, -1e-45f, std::numeric_limits<float>::max(),
-                          std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min(),
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          0.1f,
+                          -1e-45f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::lowest(),
+                          std::numeric_limits<float>::denorm_min(),
                           std::numeric_limits<float>::min()};
   const int ints[] = {0, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
-  const std::string strings[] = {"", "plain", std::string("nul\0inside", 10), "tab\tquote\"back\\slash\x01",
-                                 "Zoë 日本語", std::string(5000, 'y')};
+  const std::string strings[] = {
+      "", "plain", std::string("nul\0inside", 10), "tab\tquote\"back\\slash\x01", "Zoë 日本語", std::string(5000, 'y')};
   for (size_t i = 0; i < std::size(floats); ++i) s.SetFloat("f" + std::to_string(i), floats[i]);
   for (size_t i = 0; i < std::size(ints); ++i) s.SetInt("i" + std::to_string(i), ints[i]);
   for (size_t i = 0; i < std::size(strings); ++i) s.SetString("s" + std::to_string(i), strings[i]);
@@ -181,7 +186,7 @@ TEST_F(Store, EveryValueTheWriterTakesReadsBack) {
   EXPECT_FLOAT_EQ(r.GetFloat("kept"), 2.5f);
   // The format's own writer refuses too, whoever calls it.
   std::map<std::string, KeyValueStore::Value, std::less<>> raw{{"nan", std::numeric_limits<float>::quiet_NaN()},
-                                                                {"ok", 1}};
+                                                               {"ok", 1}};
   std::map<std::string, KeyValueStore::Value, std::less<>> out;
   EXPECT_TRUE(KeyValueStore::Parse(KeyValueStore::Serialize(raw), out));
   EXPECT_EQ(out.count("ok"), 1u);
@@ -194,9 +199,12 @@ TEST(StoreFormat, WriterWritesTheLibrarysBytes) {
   auto library = [](const Values& values) {
     nlohmann::json body = nlohmann::json::object();
     for (auto& [k, v] : values) {
-      if (auto* s = std::get_if<std::string>(&v)) body[k] = nlohmann::json::array({"s", *s});
-      else if (auto* i = std::get_if<int>(&v)) body[k] = nlohmann::json::array({"i", *i});
-      else body[k] = nlohmann::json::array({"f", std::get<float>(v)});
+      if (auto* s = std::get_if<std::string>(&v))
+        body[k] = nlohmann::json::array({"s", *s});
+      else if (auto* i = std::get_if<int>(&v))
+        body[k] = nlohmann::json::array({"i", *i});
+      else
+        body[k] = nlohmann::json::array({"f", std::get<float>(v)});
     }
     return KeyValueStore::Seal(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   };
@@ -204,13 +212,27 @@ TEST(StoreFormat, WriterWritesTheLibrarysBytes) {
   for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
   const Values cases[] = {
       {},
-      {{"CoinPlayer", 1234}, {"neg", -7}, {"max", std::numeric_limits<int>::max()}, {"min", std::numeric_limits<int>::min()}},
-      {{"f0", 0.0f}, {"f1", -0.0f}, {"f2", 0.1f}, {"f3", 1.0f}, {"f4", 1e21f}, {"f5", 1e-7f}, {"f6", 123456.789f},
-       {"f7", std::numeric_limits<float>::max()}, {"f8", std::numeric_limits<float>::denorm_min()}, {"f9", -3.25e15f}},
+      {{"CoinPlayer", 1234},
+       {"neg", -7},
+       {"max", std::numeric_limits<int>::max()},
+       {"min", std::numeric_limits<int>::min()}},
+      {{"f0", 0.0f},
+       {"f1", -0.0f},
+       {"f2", 0.1f},
+       {"f3", 1.0f},
+       {"f4", 1e21f},
+       {"f5", 1e-7f},
+       {"f6", 123456.789f},
+       {"f7", std::numeric_limits<float>::max()},
+       {"f8", std::numeric_limits<float>::denorm_min()},
+       {"f9", -3.25e15f}},
       {{"empty", std::string()}, {"quote\"key", "back\\slash \"q\" /"}, {"controls", controls + "\x7f"}},
       {{"utf8", "Zoë 日本語 😀 ﷺ"}, {"nul", std::string("a\0b", 3)}},
       // Not UTF-8: the library's replacement characters either way.
-      {{"bad", "\xff\xfe ok"}, {"cut", "ab\xe6\x97"}, {"overlong", "\xc0\xaf"}, {"surrogate", "\xed\xa0\x80"},
+      {{"bad", "\xff\xfe ok"},
+       {"cut", "ab\xe6\x97"},
+       {"overlong", "\xc0\xaf"},
+       {"surrogate", "\xed\xa0\x80"},
        {"\xc3(", "v"}},
   };
   for (const Values& v : cases) EXPECT_EQ(KeyValueStore::Serialize(v), library(v));
@@ -328,7 +350,7 @@ TEST(SystemLanguage, FromTheLocale) {
   struct Case {
     const char* lang;
     const char* expect;
-  } cases[] = {{"fr_FR.UTF-8", "French"}, {"de_DE", "German"}, {"pt_BR.UTF-8", "Portuguese"},
+  } cases[] = {{"fr_FR.UTF-8", "French"}, {"de_DE", "German"},  {"pt_BR.UTF-8", "Portuguese"},
                {"C", "English"},          {"xx_YY", "Unknown"}, {"vi_VN", "Vietnamese"}};
   const char* saved[] = {getenv("LANGUAGE"), getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG")};
   std::string keep[4];
@@ -342,8 +364,10 @@ TEST(SystemLanguage, FromTheLocale) {
   }
   const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
   for (int i = 0; i < 4; ++i)
-    if (saved[i]) setenv(names[i], keep[i].c_str(), 1);
-    else unsetenv(names[i]);
+    if (saved[i])
+      setenv(names[i], keep[i].c_str(), 1);
+    else
+      unsetenv(names[i]);
 }
 
 }  // namespace

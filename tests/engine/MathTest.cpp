@@ -19,14 +19,11 @@ TEST(MathTest, EulerReadingIsInZeroTo360AndRoundTrips) {
     Vec3 set;
     Vec3 read;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},
-      {{-10, 0, 0}, {350, 0, 0}},
-      {{0, 180, 0}, {0, 180, 0}},      // turned round: yaw 180, not (180, 0, 180)
-      {{0, -90, 0}, {0, 270, 0}},
-      {{0, 135, 0}, {0, 135, 0}},      // past 90 of yaw, no flip
-      {{25, 180, 0}, {25, 180, 0}},    // a camera pitched down behind a runner that turned
-      {{30, 200, 10}, {30, 200, 10}},
-      {{-60, 300, -45}, {300, 300, 315}},
+      {{0, 0, 0}, {0, 0, 0}},         {{-10, 0, 0}, {350, 0, 0}},
+      {{0, 180, 0}, {0, 180, 0}},                                  // turned round: yaw 180, not (180, 0, 180)
+      {{0, -90, 0}, {0, 270, 0}},     {{0, 135, 0}, {0, 135, 0}},  // past 90 of yaw, no flip
+      {{25, 180, 0}, {25, 180, 0}},                                // a camera pitched down behind a runner that turned
+      {{30, 200, 10}, {30, 200, 10}}, {{-60, 300, -45}, {300, 300, 315}},
       {{0, 720 + 45, 0}, {0, 45, 0}},
   };
   for (const Case& c : cases) {

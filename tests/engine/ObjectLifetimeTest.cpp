@@ -147,7 +147,8 @@ TEST_F(ObjectLifetime, ABehaviourMayDestroyItselfFromItsOwnTask) {
   GameObject* a = scene->CreateObject("A");
   a->AddComponent<LifeProbe>()->removeFromTask = true;
   Frames(4);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"A:awake", "A:enable", "A:disable", "A:destroy", "A:after-destroy-in-task"}));
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"A:awake", "A:enable", "A:disable", "A:destroy", "A:after-destroy-in-task"}));
   // Removing a component and then its object in the same frame: one OnDestroy each.
   GameObject* b = scene->CreateObject("B");
   auto* p = b->AddComponent<LifeProbe>();

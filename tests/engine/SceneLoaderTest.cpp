@@ -124,7 +124,8 @@ TEST_F(Loader, ScenesUseTemplatesWithOverrides) {
   auto roots = SceneLoader::LoadSceneText(*scene, R"({"objects": [
       {"name": "World", "children": [{"template": "Piece", "name": "P1",
          "overrides": [{"path": "Body/Arm", "component": "Probe", "fields": {"count": 42, "target": "Hud"}}]}]},
-      {"name": "Hud"}]})", "scenes/t.json");
+      {"name": "Hud"}]})",
+                                          "scenes/t.json");
   ASSERT_EQ(roots.size(), 2u);
   auto* arm = roots[0]->transform.Find("P1/Body/Arm")->gameObject->GetComponent<Probe>();
   EXPECT_EQ(arm->count, 42);
@@ -138,12 +139,16 @@ TEST_F(Loader, BrokenDataIsAClearErrorNamingFileObjectAndField) {
     const char* json;
     std::vector<std::string> mentions;
   } cases[] = {
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "many"}]}]})", {"bad.json", "'A", "count", "integer"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "many"}]}]})",
+       {"bad.json", "'A", "count", "integer"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})", {"bad.json", "'A", "cuont"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", {"bad.json", "'A'", "NoSuchThing"}},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Missing/Path"}]}]})", {"'A", "target", "Missing/Path"}},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})", {"'A", "spawn", "Ghost"}},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "rules": [{"code": 5}]}]}]})", {"'A", "rules[0].code"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Missing/Path"}]}]})",
+       {"'A", "target", "Missing/Path"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
+       {"'A", "spawn", "Ghost"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "rules": [{"code": 5}]}]}]})",
+       {"'A", "rules[0].code"}},
       {R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"'A'", "position"}},
       {R"({"objects": [{"name": "A", "colour": 1}]})", {"'A'", "colour"}},
       {R"({"objects": [{"template": "Nope"}]})", {"bad.json", "Nope"}},
@@ -188,8 +193,9 @@ TEST_F(Loader, DamagedFilesOfEveryKindAreOneError) {
   // Each level holds two of the next: 2^25 objects if nothing stops it.
   std::string fan = R"({"templates": [)";
   for (int i = 0; i < 25; ++i)
-    fan += (i ? "," : "") + std::string(R"({"name": "Fan)") + std::to_string(i) + R"(", "children": [{"template": "Fan)" +
-           std::to_string(i + 1) + R"("}, {"template": "Fan)" + std::to_string(i + 1) + R"("}]})";
+    fan += (i ? "," : "") + std::string(R"({"name": "Fan)") + std::to_string(i) +
+           R"(", "children": [{"template": "Fan)" + std::to_string(i + 1) + R"("}, {"template": "Fan)" +
+           std::to_string(i + 1) + R"("}]})";
   SceneLoader::AddTemplates(fan + R"(, {"name": "Fan25"}]})", "templates/fan.json");
 
   const std::string probe = R"({"objects": [{"name": "A", "components": [{"type": "Probe", )";
@@ -252,9 +258,10 @@ TEST_F(Loader, DamagedFilesOfEveryKindAreOneError) {
     }
   }
   // Templates are read and checked the same way.
-  for (const std::string& t : {std::string(R"({"templates": [{"name": "T", "children": [{"name": 1}]}]})"),
-                               std::string(R"({"templates": [{"name": 7}]})"),
-                               R"({"templates": [{"name": "T", "children": [)" + Nested("[", "", "]", 50000) + "]}]}"}) {
+  for (const std::string& t :
+       {std::string(R"({"templates": [{"name": "T", "children": [{"name": 1}]}]})"),
+        std::string(R"({"templates": [{"name": 7}]})"),
+        R"({"templates": [{"name": "T", "children": [)" + Nested("[", "", "]", 50000) + "]}]}"}) {
     SceneLoader::ClearTemplates();
     try {
       SceneLoader::AddTemplates(t, "templates/bad.json");

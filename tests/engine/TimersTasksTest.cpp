@@ -113,7 +113,7 @@ TEST_F(TimersTasks, TaskWaitsAndSubTasksRunInOrder) {
   EXPECT_EQ(gLog, std::vector<std::string>{"task begin@0.00"});  // runs at once up to its first wait
   Frames(30, kDt);
   EXPECT_EQ(gLog, (std::vector<std::string>{"task begin@0.00", "task waited@0.50", "child done@0.80",
-                                             "task after child@0.80"}));
+                                            "task after child@0.80"}));
   EXPECT_EQ(t->runningTasks(), 0);
 }
 

@@ -111,7 +111,7 @@ TEST_F(CameraTest, TheFollowTimeSetsHowFastTheCameraCatchesUp) {
 TEST_F(CameraTest, TheCameraRisesOnlyPartOfTheRunnersRiseNearTheGround) {
   StartFollowing();
   Modules::allowUseHoverbike = false;  // damping only while the head start is locked
-  cam->timeFollow = 0.0001f;  // rigid, to read the offset
+  cam->timeFollow = 0.0001f;           // rigid, to read the offset
   struct Case {
     const char* what;
     float y;
@@ -138,11 +138,16 @@ TEST_F(CameraTest, TheCameraRisesOnlyPartOfTheRunnersRiseNearTheGround) {
     EXPECT_NEAR(CamPos().y, 17, 1e-3f);
     unset();
   };
-  noDamping("jetpack", [] { Modules::useRocket = true; }, [] { Modules::useRocket = false; });
-  noDamping("trampoline", [] { Modules::useJumper = true; }, [] { Modules::useJumper = false; });
-  noDamping("hoverbike", [] { Modules::useCable = true; }, [] { Modules::useCable = false; });
-  noDamping("balloon", [] { Modules::statusGame = StatusGame::flyScene; }, [] { Modules::statusGame = StatusGame::play; });
-  noDamping("head start", [] { Modules::allowUseHoverbike = true; }, [] { Modules::allowUseHoverbike = false; });
+  noDamping(
+      "jetpack", [] { Modules::useRocket = true; }, [] { Modules::useRocket = false; });
+  noDamping(
+      "trampoline", [] { Modules::useJumper = true; }, [] { Modules::useJumper = false; });
+  noDamping(
+      "hoverbike", [] { Modules::useCable = true; }, [] { Modules::useCable = false; });
+  noDamping(
+      "balloon", [] { Modules::statusGame = StatusGame::flyScene; }, [] { Modules::statusGame = StatusGame::play; });
+  noDamping(
+      "head start", [] { Modules::allowUseHoverbike = true; }, [] { Modules::allowUseHoverbike = false; });
 }
 
 TEST_F(CameraTest, ParkedTheCameraStaysPutWhateverTheRunnerDoesThenFollowsAgain) {

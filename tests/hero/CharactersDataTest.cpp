@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "TestEnv.h"
+#include "core/Modules.h"
 #include "engine/Assets.h"
 #include "engine/SceneLoader.h"
 #include "engine/anim/Animation.h"
 #include "engine/render/Components.h"
-#include "core/Modules.h"
 #include "hero/HeroController.h"
 #include "hero/HoverboardLook.h"
 
@@ -29,7 +29,8 @@ class Characters : public qvtest::GameTest {
     GameTest::SetUp();
     oldAssets_ = Assets::assetsDir();
     oldGenerated_ = Assets::generatedDir();
-    Assets::SetRoots(QUORVANE_ASSETS, std::string(QUORVANE_BIN).substr(0, std::string(QUORVANE_BIN).rfind('/')) + "/generated");
+    Assets::SetRoots(QUORVANE_ASSETS,
+                     std::string(QUORVANE_BIN).substr(0, std::string(QUORVANE_BIN).rfind('/')) + "/generated");
     SceneLoader::ClearTemplates();
     SceneLoader::LoadTemplates();
   }
@@ -112,7 +113,8 @@ TEST_F(Characters, TheEngineTurnsThePivotsAsTheGeneratorMeant) {
     EXPECT_LT(handL.z, 0) << name;
     // Half a cycle later it is the other way round.
     EXPECT_LT(At(g, "HeroRunNormal", 0.5f, "Hips/Body/LegL/ShinL/FootL").z,
-              At(g, "HeroRunNormal", 0.5f, "Hips/Body/LegR/ShinR/FootR").z - 0.5f) << name;
+              At(g, "HeroRunNormal", 0.5f, "Hips/Body/LegR/ShinR/FootR").z - 0.5f)
+        << name;
     // A front hit ends on the back: the head lies behind the hips, near the ground.
     Vec3 head = At(g, "HeroDieFront", 1, kHead);
     EXPECT_LT(head.y, 1.0f) << name;
@@ -155,7 +157,8 @@ TEST_F(Characters, EveryRunnerWearsItsBoardUnderItsFeetInThePickedLook) {
     ASSERT_NE(board, nullptr) << name << " " << hero->codeBody;
     EXPECT_EQ(board->transform.parent(), g->transform.Find("BoneSkis")) << name;
     Frames(1);
-    EXPECT_EQ(board->GetComponent<MeshRenderer>()->resolvedMesh(), Mesh::LoadAsset("meshes/boards/Splitex.obj")) << name;
+    EXPECT_EQ(board->GetComponent<MeshRenderer>()->resolvedMesh(), Mesh::LoadAsset("meshes/boards/Splitex.obj"))
+        << name;
     // Riding, the feet are over the board, not under the ground.
     float foot = At(g, "HeroRunSkis", 0, "Hips/Body/LegL/ShinL/FootL").y;
     EXPECT_GT(foot, 0.3f) << name;
@@ -228,7 +231,8 @@ TEST_F(Characters, TheGameScenesCatalogueHoldsEveryCharacterAndBoardOnceWithTheS
   size_t heroes = 0, boards = 0;
   for (const Template* t : SceneLoader::All()) {
     const std::string& n = t->name();
-    const bool numbered = n.size() == 7 && std::isdigit(static_cast<unsigned char>(n[4])) && std::isdigit(static_cast<unsigned char>(n[6]));
+    const bool numbered = n.size() == 7 && std::isdigit(static_cast<unsigned char>(n[4])) &&
+                          std::isdigit(static_cast<unsigned char>(n[6]));
     heroes += numbered && n.rfind("Hero", 0) == 0;
     boards += numbered && n.rfind("Skis", 0) == 0;
   }

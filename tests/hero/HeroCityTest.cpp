@@ -37,7 +37,8 @@ class HeroCityTest : public HeroTest {
                  R"(", "position": [0, 0, )" + std::to_string(-0 + 120 * i) + "]}";
     for (size_t i = 0; i < barriers.size(); ++i)
       objects += R"(, {"template": ")" + std::string(barriers[i].name) + R"(", "name": "B)" + std::to_string(i) +
-                 R"(", "position": [)" + std::to_string(barriers[i].lane * 5) + ", 0, " + std::to_string(barriers[i].z) + "]}";
+                 R"(", "position": [)" + std::to_string(barriers[i].lane * 5) + ", 0, " +
+                 std::to_string(barriers[i].z) + "]}";
     engine::SceneLoader::LoadSceneText(*scene_, "{\"objects\": [" + objects + "]}", "city-test.json");
     for (int i = 0; i < 4; ++i) moving.push_back(scene_->Find("Bed" + std::to_string(i)));
     for (size_t i = 0; i < barriers.size(); ++i) moving.push_back(scene_->Find("B" + std::to_string(i)));
@@ -67,8 +68,9 @@ TEST_F(HeroCityTest, JumpsOverTheLowBlockRollsUnderTheHighBarOrDiesOnThem) {
     StatusGame status;
     const char* end;
   };
-  for (const Case& c : {Case{"BarLowBlock", 3, StatusGame::play, "none"}, Case{"BarLowBlock", 0, StatusGame::over, "front"},
-                        Case{"BarHighBar", 4, StatusGame::play, "none"}, Case{"BarHighBar", 0, StatusGame::over, "back"}}) {
+  for (const Case& c :
+       {Case{"BarLowBlock", 3, StatusGame::play, "none"}, Case{"BarLowBlock", 0, StatusGame::over, "front"},
+        Case{"BarHighBar", 4, StatusGame::play, "none"}, Case{"BarHighBar", 0, StatusGame::over, "back"}}) {
     SCOPED_TRACE(std::string(c.barrier) + " " + std::to_string(c.swipe));
     TearDown();
     SetUp();
@@ -93,7 +95,12 @@ TEST_F(HeroCityTest, TheShippedRunnerChangesLanesAndJumpsBriskly) {
   Frames(5, kSpeed);
   hero->MoveUp(true);
   float top = 0;
-  const int air = FramesUntil([&] { top = std::max(top, Y()); return !hero->mesStartJump && !hero->checkFalling; }, 120, kSpeed);
+  const int air = FramesUntil(
+      [&] {
+        top = std::max(top, Y());
+        return !hero->mesStartJump && !hero->checkFalling;
+      },
+      120, kSpeed);
   EXPECT_NEAR(top, 5, 0.3f);
   EXPECT_GT(air, 20);
   EXPECT_LE(air, 42);
@@ -174,8 +181,8 @@ TEST(HeroTrackRun, KeysAndDragsSteerTheRunnerOnTheTrackRunScene) {
     const char* script;
     const char* lane;
   };
-  for (const Case& c : {Case{"", "0"}, Case{"2.6 swipe right", "1"}, Case{"2.6 key left", "-1"}, Case{"2.6 key left\n3 key left", "-1"},
-                        Case{"2.6 swipe left\n3.2 swipe right", "0"}}) {
+  for (const Case& c : {Case{"", "0"}, Case{"2.6 swipe right", "1"}, Case{"2.6 key left", "-1"},
+                        Case{"2.6 key left\n3 key left", "-1"}, Case{"2.6 swipe left\n3.2 swipe right", "0"}}) {
     SCOPED_TRACE(c.script);
     // Its own folder: the Release and sanitizer suites may run this at the same time.
     const std::string dir = qvtest::FreshDir("hero-trackrun");

@@ -14,8 +14,7 @@ namespace {
 // Side classification from a contact point, for the barrier kinds and their flags. The runner
 // stands in lane 0 (body 3.4 tall, 1.4 wide); barrier roots stand on the ground.
 TEST_F(HeroTest, ContactSideByPointBarrierKindAndWallFlags) {
-  Build("", Barrier("Block", 0, 30, 1, 4.4f, 2, 1.6f, "") + ", " +
-                Barrier("Side", 1, 30, 1, 4.4f, 2, 1.6f, "") + ", " +
+  Build("", Barrier("Block", 0, 30, 1, 4.4f, 2, 1.6f, "") + ", " + Barrier("Side", 1, 30, 1, 4.4f, 2, 1.6f, "") + ", " +
                 R"({"name": "Plain", "position": [0, 0, 30], "components": [{"type": "BoxCollider"}]})");
   engine::GameObject* block = scene_->Find("Block")->transform.Find("Col")->gameObject;
   engine::GameObject* side = scene_->Find("Side")->transform.Find("Col")->gameObject;
@@ -43,23 +42,29 @@ TEST_F(HeroTest, ContactSideByPointBarrierKindAndWallFlags) {
       C("feet on the block's top", block, TypeBarrier::normal, {0.3f, 0.01f, 0}, {0, -1.9f, 30}, TypeCollider::bottom),
       C("feet low on the block's face", block, TypeBarrier::normal, {0.3f, 0.01f, 0}, own, TypeCollider::front),
       C("side of a barrier in the next lane", side, TypeBarrier::normal, {0.7f, 1.7f, 0}, next, TypeCollider::right),
-      C("left side of a barrier in the lane before", side, TypeBarrier::normal, {-0.7f, 1.7f, 0}, prev, TypeCollider::left),
+      C("left side of a barrier in the lane before", side, TypeBarrier::normal, {-0.7f, 1.7f, 0}, prev,
+        TypeCollider::left),
       C("side of a barrier in the own lane", block, TypeBarrier::normal, {0.7f, 1.7f, 0}, own, TypeCollider::front),
-      C("side of a plain object in the own lane", plain, TypeBarrier::normal, {-0.7f, 1.7f, 0}, own, TypeCollider::front),
+      C("side of a plain object in the own lane", plain, TypeBarrier::normal, {-0.7f, 1.7f, 0}, own,
+        TypeCollider::front),
       C("head-on", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, own, TypeCollider::front),
-      C("head-on with one already passed under", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, {0, 0, -1}, TypeCollider::bottom),
-      C("neverFall in the own lane, head-on", block, TypeBarrier::neverFall, {0, 1.7f, 0.7f}, own, TypeCollider::bottom),
+      C("head-on with one already passed under", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, {0, 0, -1},
+        TypeCollider::bottom),
+      C("neverFall in the own lane, head-on", block, TypeBarrier::neverFall, {0, 1.7f, 0.7f}, own,
+        TypeCollider::bottom),
       C("slowSpeed from the side", side, TypeBarrier::slowSpeed, {0.7f, 1.7f, 0}, next, TypeCollider::slower),
       C("slowSpeed under the feet", block, TypeBarrier::slowSpeed, {0, 0.01f, 0}, own, TypeCollider::slower),
       C("alwaysFall from the side", side, TypeBarrier::alwaysFall, {0.7f, 1.7f, 0}, next, TypeCollider::front),
       // Rolling halves the body (below): a point a third of the way up is its bottom then.
       C("the same point standing", plain, TypeBarrier::normal, {0, 0.5f, 0.7f}, own, TypeCollider::front),
   };
-  Case wl = C("alwaysFall with a left wall flag", side, TypeBarrier::alwaysFall, {0.7f, 1.7f, 0}, next, TypeCollider::left);
+  Case wl =
+      C("alwaysFall with a left wall flag", side, TypeBarrier::alwaysFall, {0.7f, 1.7f, 0}, next, TypeCollider::left);
   wl.wallLeft = true;
   Case wr = C("head-on into a right wall", block, TypeBarrier::normal, {0, 1.7f, 0.7f}, own, TypeCollider::right);
   wr.wallRight = true;
-  Case ws = C("a side stays a side despite wall flags", side, TypeBarrier::normal, {0.7f, 1.7f, 0}, next, TypeCollider::right);
+  Case ws = C("a side stays a side despite wall flags", side, TypeBarrier::normal, {0.7f, 1.7f, 0}, next,
+              TypeCollider::right);
   ws.wallLeft = true;
   Case np = C("no contact points", plain, TypeBarrier::normal, {0, 0, 0}, own, TypeCollider::front);
   np.noPoints = true;
@@ -177,8 +182,9 @@ TEST_F(HeroTest, TwoStumblesWithinTheChaserTimeAreACatchAndTheTutorialForgivesTh
     StatusGame status;
     int distance;
   };
-  for (const Case& c : {Case{"caught", false, false, StatusGame::over, 0}, Case{"tutorial", true, false, StatusGame::play, 2},
-                        Case{"board spent", false, true, StatusGame::play, 2}}) {
+  for (const Case& c :
+       {Case{"caught", false, false, StatusGame::over, 0}, Case{"tutorial", true, false, StatusGame::play, 2},
+        Case{"board spent", false, true, StatusGame::play, 2}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
@@ -204,7 +210,8 @@ TEST_F(HeroTest, LandingOnASlowConeWithoutASwipeStillEndsTheSlowDown) {
   ASSERT_GE(FramesUntil([&] { return !hero->mesStartJump; }, 120), 0) << "the jump top";
   ASSERT_FLOAT_EQ(Modules::speedAddMoreUse, 1);
   cone->transform.SetPosition(engine::Vec3(0, 0, 0));  // under the falling runner
-  ASSERT_GE(FramesUntil([&] { return hero->typeCollider == TypeCollider::slower; }, 120), 0) << "the runner lands on it";
+  ASSERT_GE(FramesUntil([&] { return hero->typeCollider == TypeCollider::slower; }, 120), 0)
+      << "the runner lands on it";
   EXPECT_EQ(Modules::speedAddMoreUse, 0);
   EXPECT_EQ(Modules::distanceEnemy, 1);
   EXPECT_TRUE(hero->doneMoveLeftRight && hero->doneBackHero && !hero->mesStartJump) << "no action left to complete";
@@ -217,7 +224,8 @@ TEST_F(HeroTest, LandingOnASlowConeWithoutASwipeStillEndsTheSlowDown) {
   EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1) << "the track stands for good";
   EXPECT_LE(frames, 61);
   Move("Cone");
-  EXPECT_GE(FramesUntil([&] { return Y() < 0.3f; }, 180, 20), 0) << "the cone passes and the runner is back on the ground";
+  EXPECT_GE(FramesUntil([&] { return Y() < 0.3f; }, 180, 20), 0)
+      << "the cone passes and the runner is back on the ground";
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
@@ -230,8 +238,10 @@ TEST_F(HeroTest, TheChaserFallsBackOneStepPerElapsedTimer) {
 }
 
 TEST_F(HeroTest, OnTheHoverboardAFrontHitClearsTheAreaAndCostsTheBoard) {
-  Build("", LowBlock("Near", 0, 14) + ", " + LowBlock("Far", 1, 60) + ", " +
-                R"({"name": "Gate", "position": [0, 1, 20], "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "ItemInformation", "typeItem": 15}]},
+  Build(
+      "",
+      LowBlock("Near", 0, 14) + ", " + LowBlock("Far", 1, 60) + ", " +
+          R"({"name": "Gate", "position": [0, 1, 20], "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "ItemInformation", "typeItem": 15}]},
                    {"name": "Coin", "position": [5, 1, 20], "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "ItemInformation", "typeItem": 0}]},
                    {"name": "Fixed", "position": [-5, 0, 25], "children": [{"name": "Col", "layer": "QRX-Barrier", "position": [0, 1, 0], "scale": [4, 2, 2], "components": [{"type": "BoxCollider"}, {"type": "BarrierInformation", "neverDestroy": true}]}]})");
   Modules::rangeReborn = 40;
@@ -318,7 +328,8 @@ TEST_F(HeroTest, GroundNearSkipsBarriersOneCannotStandOn) {
       {"terrain", "", 0},
       {"a barrier one may stand on", Barrier("Roof", 0, 0, 3, 4.4f, 6, 10, "\"neverDestroy\": true"), 6},
       {"an ordinary barrier", Barrier("Block", 0, 0, 3, 4.4f, 6, 10, ""), 0},
-      {"a pickup", R"({"name": "Coin", "position": [0, 3, 0], "components": [{"type": "SphereCollider", "isTrigger": true}]})", 0},
+      {"a pickup",
+       R"({"name": "Coin", "position": [0, 3, 0], "components": [{"type": "SphereCollider", "isTrigger": true}]})", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

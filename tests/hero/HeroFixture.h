@@ -40,17 +40,27 @@ inline void RegisterClip(const std::string& name, float length) {
 
 // Every clip the template below names.
 inline void RegisterHeroClips() {
-  for (auto [n, l] : std::vector<std::pair<const char*, float>>{
-           {"HtRun", 1},      {"HtRunSkis", 1},  {"HtJump", 1.8f},     {"HtRoll", 2.4f},     {"HtSide", 0.6f},
-           {"HtFall", 1},     {"HtDieFront", 2}, {"HtDieBack", 2},     {"HtDieScene", 2},    {"HtDieCatch", 2},
-           {"HtIdle", 2},     {"HtLook", 1.5f},  {"HtBonus", 1}})
+  for (auto [n, l] : std::vector<std::pair<const char*, float>>{{"HtRun", 1},
+                                                                {"HtRunSkis", 1},
+                                                                {"HtJump", 1.8f},
+                                                                {"HtRoll", 2.4f},
+                                                                {"HtSide", 0.6f},
+                                                                {"HtFall", 1},
+                                                                {"HtDieFront", 2},
+                                                                {"HtDieBack", 2},
+                                                                {"HtDieScene", 2},
+                                                                {"HtDieCatch", 2},
+                                                                {"HtIdle", 2},
+                                                                {"HtLook", 1.5f},
+                                                                {"HtBonus", 1}})
     RegisterClip(n, l);
 }
 
 // The runner as the shipped characters carry it; `extra` adds or overrides HeroController fields.
 inline std::string HeroTemplate(const std::string& name = "TestHero", const std::string& extra = "",
                                 bool withCollider = true, bool withRay = true) {
-  std::string fields = R"("aniHero": ".", "aniRunNormal": "HtRun", "aniRunSkis": "HtRunSkis", "aniJumpNormal": ["HtJump"],
+  std::string fields =
+      R"("aniHero": ".", "aniRunNormal": "HtRun", "aniRunSkis": "HtRunSkis", "aniJumpNormal": ["HtJump"],
       "aniJumpSkis": ["HtJump"], "aniDownNormal": ["HtRoll"], "aniDownSkis": ["HtRoll"], "aniLeftNormal": "HtSide",
       "aniRightNormal": "HtSide", "aniFallNormal": "HtFall", "aniFallSkis": "HtFall", "aniDieFront": "HtDieFront",
       "aniDieBack": "HtDieBack", "aniDieBackScene": "HtDieScene", "aniDieCatch": "HtDieCatch", "aniIdleMenu": "HtIdle",
@@ -61,7 +71,8 @@ inline std::string HeroTemplate(const std::string& name = "TestHero", const std:
   if (withRay) fields += R"(, "pointCheckRay": "RayPoint")";
   if (!extra.empty()) fields += ", " + extra;
   return R"({"name": ")" + name + R"(", "components": [{"type": "Rigidbody"}, {"type": "Animation"},
-      {"type": "HeroController", )" + fields + R"(}],
+      {"type": "HeroController", )" +
+         fields + R"(}],
     "children": [{"name": "Body", "position": [0, 1.7, 0], "scale": [1.4, 3.4, 1], "components": [{"type": "BoxCollider"}]},
                  {"name": "RayPoint", "position": [0, 1, 0]}, {"name": "High", "position": [0, 8, 0]}, {"name": "Model"}]})";
 }
@@ -95,7 +106,8 @@ class HeroTest : public ::testing::Test {
 
   // Ground, walls and the runner standing at the centre; the run is on.
   void Build(const std::string& heroExtra = "", const std::string& extraObjects = "") {
-    engine::SceneLoader::AddTemplates("{\"templates\": [" + HeroTemplate("TestHero", heroExtra) + "]}", "test-hero.json");
+    engine::SceneLoader::AddTemplates("{\"templates\": [" + HeroTemplate("TestHero", heroExtra) + "]}",
+                                      "test-hero.json");
     std::string text = R"({"objects": [
       {"name": "Ground", "layer": "QRX-Terrain", "position": [0, -0.5, 100], "scale": [30, 1, 400], "components": [{"type": "BoxCollider"}]},
       {"name": "WallL", "position": [-8.5, 3, 100], "scale": [1, 6, 400], "components": [{"type": "BoxCollider"}]},
@@ -121,10 +133,11 @@ class HeroTest : public ::testing::Test {
     return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(lane * 5) + ", 0, " + std::to_string(z) +
            R"(], "children": [{"name": "Col", "layer": "QRX-Barrier", "position": [0, )" + std::to_string(colY) +
            R"(, 0], "scale": [)" + std::to_string(w) + ", " + std::to_string(h) + ", " + std::to_string(d) +
-           R"(], "components": [{"type": "BoxCollider"}, {"type": "BarrierInformation")" + (info.empty() ? "" : ", " + info) +
-           "}]}]}";
+           R"(], "components": [{"type": "BoxCollider"}, {"type": "BarrierInformation")" +
+           (info.empty() ? "" : ", " + info) + "}]}]}";
   }
-  static std::string LowBlock(const std::string& name, int lane, float z, const std::string& info = "\"typeFalling\": 0") {
+  static std::string LowBlock(const std::string& name, int lane, float z,
+                              const std::string& info = "\"typeFalling\": 0") {
     return Barrier(name, lane, z, 1, 4.4f, 2, 1.6f, info);
   }
   static std::string HighBar(const std::string& name, int lane, float z) {

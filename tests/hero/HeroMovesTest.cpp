@@ -82,8 +82,9 @@ TEST_F(HeroTest, OuterLaneSwipeIsRefusedInTheTutorialOnTheBonusRoadAndInFlight) 
   };
   Build();
   bool tutorial = false;
-  for (const Case& c : {Case{"tutorial", &tutorial}, Case{"bonus", &Modules::useBonus}, Case{"jumper", &Modules::useJumper},
-                        Case{"rocket", &Modules::useRocket}, Case{"cable", &Modules::useCable}}) {
+  for (const Case& c :
+       {Case{"tutorial", &tutorial}, Case{"bonus", &Modules::useBonus}, Case{"jumper", &Modules::useJumper},
+        Case{"rocket", &Modules::useRocket}, Case{"cable", &Modules::useCable}}) {
     SCOPED_TRACE(c.name);
     hero->numberLaneOld = hero->numberLaneNew = -1;
     *c.flag = true;
@@ -127,8 +128,9 @@ TEST_F(HeroTest, JumpClearsALowBlockAndRollPassesUnderAHighBar) {
     StatusGame status;
     const char* end;
   };
-  for (const Case& c : {Case{"jump", false, true, StatusGame::play, "none"}, Case{"no jump", false, false, StatusGame::over, "front"},
-                        Case{"roll", true, true, StatusGame::play, "none"}, Case{"no roll", true, false, StatusGame::over, "back"}}) {
+  for (const Case& c :
+       {Case{"jump", false, true, StatusGame::play, "none"}, Case{"no jump", false, false, StatusGame::over, "front"},
+        Case{"roll", true, true, StatusGame::play, "none"}, Case{"no roll", true, false, StatusGame::over, "back"}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
@@ -157,8 +159,7 @@ TEST_F(HeroTest, JumpClearsALowBlockAndRollPassesUnderAHighBar) {
       EXPECT_LE(landedAt, 42) << "lands within 0.7 s";
       EXPECT_EQ(hero->statusHero, StatusHero::run);
     }
-    if (c.status == StatusGame::over)
-      EXPECT_EQ(hero->statusHero, StatusHero::fallA);
+    if (c.status == StatusGame::over) EXPECT_EQ(hero->statusHero, StatusHero::fallA);
   }
 }
 
@@ -317,9 +318,17 @@ TEST_F(HeroTest, TheTutorialAdvancesOnTheExpectedGestureOnly) {
   Modules::stepGuide = 0;
   Modules::totalSkis = 2;
   Modules::totalHeadStart = 0;
-  auto text = [&] { return Modules::GetChildGameObject(Modules::panelGameGuide, "TextGuide")->GetComponent<engine::ui::Text>()->text; };
-  auto arrowZ = [&] { return Modules::GetChildGameObject(Modules::panelGameGuide, "ArrowGuide")->transform.localEulerAngles().z; };
-  auto settle = [&] { FramesUntil([&] { return hero->doneMoveLeftRight && hero->doneJumpHero && !hero->isDown && !hero->checkFalling; }, 240); Frames(5); };
+  auto text = [&] {
+    return Modules::GetChildGameObject(Modules::panelGameGuide, "TextGuide")->GetComponent<engine::ui::Text>()->text;
+  };
+  auto arrowZ = [&] {
+    return Modules::GetChildGameObject(Modules::panelGameGuide, "ArrowGuide")->transform.localEulerAngles().z;
+  };
+  auto settle = [&] {
+    FramesUntil([&] { return hero->doneMoveLeftRight && hero->doneJumpHero && !hero->isDown && !hero->checkFalling; },
+                240);
+    Frames(5);
+  };
 
   hero->MoveRight(true);  // not the expected one: moves, no step
   settle();

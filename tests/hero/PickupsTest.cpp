@@ -10,8 +10,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
-#include "hero/HeroFixture.h"
 #include "hero/BoardBehaviours.h"
+#include "hero/HeroFixture.h"
 #include "hero/MagnetController.h"
 #include "online/ListMissionsClass.h"
 #include "track/ItemInformation.h"
@@ -36,7 +36,8 @@ class PickupsTest : public HeroTest {
   void BuildRun(const std::string& extraObjects = "", const std::string& heroExtra = "") {
     engine::SceneLoader::AddTemplates(
         "{\"templates\": [" + Worn("WornShoeL") + "," + Worn("WornShoeR") + "," +
-            Worn("WornMagnet", R"(, {"type": "MagnetController", "radiusMagnet": 10, "speedMove": 1, "radiusEnd": 1.2})") +
+            Worn("WornMagnet",
+                 R"(, {"type": "MagnetController", "radiusMagnet": 10, "speedMove": 1, "radiusEnd": 1.2})") +
             "," + Worn("WornRocket") + "," + Worn("WornCable") + "," + Panel("PanelL") + "," + Panel("PanelR") + "]}",
         "test-items.json");
     std::string objects = R"({"name": "Column"})";
@@ -56,7 +57,8 @@ class PickupsTest : public HeroTest {
   std::vector<PanelShowUseItem*> Panels() {
     std::vector<PanelShowUseItem*> out;
     for (engine::Transform* t : Modules::containMesItems->transform.children())
-      if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>(); p && !p->gameObject()->destroyed()) out.push_back(p);
+      if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>(); p && !p->gameObject()->destroyed())
+        out.push_back(p);
     return out;
   }
   PanelShowUseItem* PanelOf(TypeItems k) {
@@ -84,14 +86,14 @@ TEST(ItemTimers, DurationsGrowThreeSecondsPerUpgradeLevel) {
     float lo, hi;
   };
   const Case cases[] = {
-      {TypeItems::magnet, 0, 5, 10},      {TypeItems::magnet, 3, 14, 19},    {TypeItems::sneaker, 10, 35, 40},
-      {TypeItems::jetpack, 1, 8, 13},     {TypeItems::xpoint, 2, 11, 16},    {TypeItems::hoverbike, 4, 17, 22},
+      {TypeItems::magnet, 0, 5, 10},       {TypeItems::magnet, 3, 14, 19},     {TypeItems::sneaker, 10, 35, 40},
+      {TypeItems::jetpack, 1, 8, 13},      {TypeItems::xpoint, 2, 11, 16},     {TypeItems::hoverbike, 4, 17, 22},
       {TypeItems::hoverboard, 10, 40, 42}, {TypeItems::trampoline, 0, 10, 12},  // any other kind: the board's
   };
   for (const Case& c : cases) {
     Modules::SetDefaults();
-    Modules::levelUpgradeMagnet = Modules::levelUpgradePower = Modules::levelUpgradeRocket = Modules::levelUpgradeXPoint =
-        Modules::levelUpgradeCable = Modules::levelUpgradeSkis = c.level;
+    Modules::levelUpgradeMagnet = Modules::levelUpgradePower = Modules::levelUpgradeRocket =
+        Modules::levelUpgradeXPoint = Modules::levelUpgradeCable = Modules::levelUpgradeSkis = c.level;
     const Vec2 r = Modules::GetTimeItemUse(c.kind);
     EXPECT_FLOAT_EQ(r.x, c.lo) << static_cast<int>(c.kind) << " level " << c.level;
     EXPECT_FLOAT_EQ(r.y, c.hi) << static_cast<int>(c.kind) << " level " << c.level;
@@ -316,7 +318,8 @@ TEST_F(PickupsTest, FlightsExcludeEachOther) {
 
 TEST_F(PickupsTest, AnItemSnapsTheRunnerIntoTheLaneOfItsSidewaysCoordinate) {
   BuildRun();
-  const std::pair<float, int> cases[] = {{3.0f, 1}, {1.4f, 0}, {-1.4f, 0}, {-3.0f, -1}, {1.5f, 1}, {0.5f, 0}, {5.0f, 1}};
+  const std::pair<float, int> cases[] = {{3.0f, 1}, {1.4f, 0}, {-1.4f, 0}, {-3.0f, -1},
+                                         {1.5f, 1}, {0.5f, 0}, {5.0f, 1}};
   for (auto [x, lane] : cases) {
     hero->SetLaneFollowItem(x);
     EXPECT_EQ(hero->numberLaneNew, lane) << x;
@@ -329,7 +332,8 @@ std::string CoinObject(const std::string& name, float x, float y, float z, bool 
   return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) + ", " +
          std::to_string(z) + R"(], "components": [{"type": "SphereCollider", "radius": 0.9, "isTrigger": true},
       {"type": "ItemInformation", "typeItem": 0}, {"type": "MoveToMagnet", "enabled": false}],
-      "children": [{"name": "Mesh", "active": )" + (shown ? "true" : "false") + "}]}";
+      "children": [{"name": "Mesh", "active": )" +
+         (shown ? "true" : "false") + "}]}";
 }
 
 TEST_F(PickupsTest, TheMagnetPullsCoinsInItsRadiusAndCountsEachOnce) {

@@ -105,7 +105,8 @@ TEST_P(LabelGlyphs, EveryLabelDrawsInEveryLanguage) {
   for (int lang = 0; lang < qv::kLanguageCount; ++lang) {
     Show(GetParam(), lang);
     for (const std::string& fault : MissingGlyphs())
-      ADD_FAILURE() << GetParam() << " in " << qv::AllLanguages::listLangShort[static_cast<size_t>(lang)] << ": " << fault;
+      ADD_FAILURE() << GetParam() << " in " << qv::AllLanguages::listLangShort[static_cast<size_t>(lang)] << ": "
+                    << fault;
   }
 }
 
@@ -117,12 +118,11 @@ std::vector<std::string> ShippedScenes() {
   return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, LabelGlyphs, ::testing::ValuesIn(ShippedScenes()),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenes, LabelGlyphs, ::testing::ValuesIn(ShippedScenes()), [](const auto& info) {
+  std::string n = info.param;
+  std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return n;
+});
 
 // The loading label is the one the loading screen shows in every language: its caption and its
 // font follow the language, whatever font the scene data gave it.

@@ -57,8 +57,9 @@ TEST_F(Country, LanguageTable) {
   struct {
     const char* language;
     const char* code;
-  } cases[] = {{"French", "FR"}, {"Greek", "JR"}, {"Czech", "HK"}, {"Bulgarian", "BJ"}, {"English", "US"},
-               {"Chinese (simplified)", "CN"}, {"Unknown", "Null"}, {"Klingon", "Null"}, {"", "Null"}};
+  } cases[] = {{"French", "FR"},    {"Greek", "JR"},     {"Czech", "HK"},
+               {"Bulgarian", "BJ"}, {"English", "US"},   {"Chinese (simplified)", "CN"},
+               {"Unknown", "Null"}, {"Klingon", "Null"}, {"", "Null"}};
   for (auto& c : cases) EXPECT_EQ(GetCountryPlayer::ToCountryCode(c.language), c.code) << c.language;
 }
 
@@ -86,7 +87,8 @@ TEST_F(Country, AGreekDeviceSavesTheTablesCode) {
 
 TEST_F(Country, TheLocationPassReplacesTheGuessWithTheCountryComponent) {
   engine::Settings::Set("location", "48.85,2.35");
-  web.Set(kGeocodePath, {GeoReply("OK", Component("12", {"street_number"}) + Component("DE", {"political", "country"}))});
+  web.Set(kGeocodePath,
+          {GeoReply("OK", Component("12", {"street_number"}) + Component("DE", {"political", "country"}))});
   StartScene("fr_FR.UTF-8");
   EXPECT_EQ(Saved(), "DE");
   auto seen = web.Seen();
@@ -105,7 +107,8 @@ TEST_F(Country, RepliesThatNameNoCountryLeaveTheSavedCode) {
       {{GeoReply("ZERO_RESULTS", "")}, "status not OK"},
       {{GeoReply("OK", Component("Paris", {"locality"}))}, "no country component"},
       {{"<GeocodeResponse><result><address_component><short_name>DE</short_name><type>country</type>"
-        "</address_component></result></GeocodeResponse>"}, "no status"},
+        "</address_component></result></GeocodeResponse>"},
+       "no status"},
       {{"not xml at all <"}, "unreadable"},
       {{GeoReply("OK", Component("DE", {"country"})), 503}, "failed request"},
       {{GeoReply("OK", Component("Deutschland", {"country"}))}, "not a two-letter code"},
@@ -128,12 +131,12 @@ TEST_F(Country, CountryFromReplyTakesTheFirstCountryComponentsOwnShortName) {
                           Component("FR", {"country"})),
        "DE"},
       // A country component without a short name does not take the one before it.
-      {GeoReply("OK", Component("BY", {"locality"}) +
-                          "<address_component><type>country</type></address_component>"),
+      {GeoReply("OK", Component("BY", {"locality"}) + "<address_component><type>country</type></address_component>"),
        ""},
       // Two short names in one component: the last one.
-      {GeoReply("OK", "<address_component><short_name>XX</short_name><short_name>AT</short_name>"
-                      "<type>country</type></address_component>"),
+      {GeoReply("OK",
+                "<address_component><short_name>XX</short_name><short_name>AT</short_name>"
+                "<type>country</type></address_component>"),
        "AT"},
       // Only the first result counts.
       {"<GeocodeResponse><status>OK</status><result></result><result>" + Component("DE", {"country"}) +

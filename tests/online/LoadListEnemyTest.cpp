@@ -44,10 +44,15 @@ TEST_F(RivalList, PostSendsTheFormFieldsInOrderThenAsksForTheCountryList) {
   ASSERT_EQ(seen[0].path, "/PostScoreQV.php");
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded");
-  std::vector<std::pair<std::string, std::string>> post{
-      {"table", "useQuorvane"}, {"idUser", engine::Device::uniqueIdentifier()},
-      {"name", "Ana"}, {"avatar", "Null"}, {"score", "1235"}, {"country", "FR"},
-      {"win", "3"}, {"lose", "2"}, {"fail", "1"}};
+  std::vector<std::pair<std::string, std::string>> post{{"table", "useQuorvane"},
+                                                        {"idUser", engine::Device::uniqueIdentifier()},
+                                                        {"name", "Ana"},
+                                                        {"avatar", "Null"},
+                                                        {"score", "1235"},
+                                                        {"country", "FR"},
+                                                        {"win", "3"},
+                                                        {"lose", "2"},
+                                                        {"fail", "1"}};
   EXPECT_EQ(seen[0].fields, post);
   // The rival list names the device, so the server leaves the player's own row out.
   std::vector<std::pair<std::string, std::string>> list{
@@ -109,7 +114,11 @@ TEST_F(RivalList, ListRowsBecomeRivalsBestFirstNextRivalLast) {
     std::vector<std::string> avatars;
   } cases[] = {
       // Rows below the best score are dropped; the trailing line feed makes no extra row.
-      {400, "A;http://a/1.png;900\nB;Null;500\n\nC;http://c/3.png;300\n", {"A", "B"}, {900, 500}, {"http://a/1.png", "Null"}},
+      {400,
+       "A;http://a/1.png;900\nB;Null;500\n\nC;http://c/3.png;300\n",
+       {"A", "B"},
+       {900, 500},
+       {"http://a/1.png", "Null"}},
       {0, "A;Null;900\nB;Null;500\nC;Null;300", {"A", "B", "C"}, {900, 500, 300}, {"Null", "Null", "Null"}},
       {500, "A;Null;900\nB;Null;500", {"A", "B"}, {900, 500}, {"Null", "Null"}},  // equal counts
       {1000, "A;Null;900\nB;Null;500", {}, {}, {}},

@@ -23,7 +23,8 @@ class MissionProgress : public qvtest::GameTest {
   static Stock Saved() {
     const Stock now{Modules::totalCoin, Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart,
                     Modules::totalScoreBooster};
-    Modules::totalCoin = Modules::totalKey = Modules::totalSkis = Modules::totalHeadStart = Modules::totalScoreBooster = -1;
+    Modules::totalCoin = Modules::totalKey = Modules::totalSkis = Modules::totalHeadStart = Modules::totalScoreBooster =
+        -1;
     Modules::LoadDataSave();
     const Stock saved{Modules::totalCoin, Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart,
                       Modules::totalScoreBooster};
@@ -46,8 +47,8 @@ TEST_F(MissionProgress, EachRewardKindPaysOnceAndIsSaved) {
   };
   const int maxSkis = Modules::maxHoverboard, maxHead = Modules::maxHeadstart, maxBoost = Modules::maxScorebooster;
   const Case cases[] = {
-      {0, 50, {1000, 0, 0, 0, 0}, {1100, 0, 0, 0, 0}, 100},    // raised to 100
-      {0, 250, {1000, 0, 0, 0, 0}, {1200, 0, 0, 0, 0}, 200},   // halves to even
+      {0, 50, {1000, 0, 0, 0, 0}, {1100, 0, 0, 0, 0}, 100},   // raised to 100
+      {0, 250, {1000, 0, 0, 0, 0}, {1200, 0, 0, 0, 0}, 200},  // halves to even
       {0, 350, {1000, 0, 0, 0, 0}, {1400, 0, 0, 0, 0}, 400},
       {0, 1260, {0, 0, 0, 0, 0}, {1300, 0, 0, 0, 0}, 1300},
       {1, 3, {0, 2, 0, 0, 0}, {0, 5, 0, 0, 0}, 3},

@@ -39,8 +39,8 @@ class DailyOffer : public qvtest::OnlineTest {
     content = scene->CreateObject("Content", &box->transform);
     missions = page->AddComponent<MissionsController>();
     challenge = page->AddComponent<ChallengeController>();
-    for (qv::DailyOfferController* c : {static_cast<qv::DailyOfferController*>(missions),
-                                        static_cast<qv::DailyOfferController*>(challenge)}) {
+    for (qv::DailyOfferController* c :
+         {static_cast<qv::DailyOfferController*>(missions), static_cast<qv::DailyOfferController*>(challenge)}) {
       c->messageBox = box;
       c->parentContent = content;
       c->textTitle = Widget<engine::ui::Text>(box, "TextTitle");
@@ -144,11 +144,11 @@ TEST_F(DailyOffer, RepliesThatCannotBeOfferedShowTheEmptyState) {
   } cases[] = {
       {"/GetMissions.php", {"null"}, true},
       {"/GetMissions.php", {""}, true},
-      {"/GetMissions.php", {"M01;x;1;15;0"}, true},             // five fields to the mission request
+      {"/GetMissions.php", {"M01;x;1;15;0"}, true},  // five fields to the mission request
       {"/GetMissions.php", {"M01;x;1;15;0;300;9"}, true},
-      {"/GetMissions.php", {"M01;x;9;15;0;300"}, true},          // an item the game does not have
-      {"/GetMissions.php", {"M01;x;1;-5;0;300"}, true},          // not plain digits
-      {"/GetMissions.php", {"M01;x;1;15;7;300"}, true},          // no such reward
+      {"/GetMissions.php", {"M01;x;9;15;0;300"}, true},  // an item the game does not have
+      {"/GetMissions.php", {"M01;x;1;-5;0;300"}, true},  // not plain digits
+      {"/GetMissions.php", {"M01;x;1;15;7;300"}, true},  // no such reward
       {"/GetMissions.php", {kMission, 500}, true},
       {"/GetChallenge.php", {"C01;x;RUN;1;300,800;9"}, false},  // six fields to the challenge request
       {"/GetChallenge.php", {"C01;x;;1;300,800"}, false},

@@ -134,7 +134,8 @@ TEST_F(RealServer, TheHeadlessGameFillsItsRivalsAndPostsItsScore) {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   ASSERT_EQ(pclose(p), 0) << out;
-  EXPECT_NE(out.find("online server=" + url + " country=FR posted=1 rivals=Ana,Ben next=500 "), std::string::npos) << out;
+  EXPECT_NE(out.find("online server=" + url + " country=FR posted=1 rivals=Ana,Ben next=500 "), std::string::npos)
+      << out;
 
   // The fresh player's best score (100) is on the server now, between Ben and Cid.
   auto r = qv::WebService::Client().Post(qv::WebService::ScoreServerUrl(Modules::linkGetCountry),

@@ -29,7 +29,10 @@ namespace {
 // A video provider whose answer the test picks; it may answer more than once.
 struct FakeVideo : qv::RewardedVideo {
   bool IsLoaded() const override { return true; }
-  void Show(std::function<void(bool)> done) override { pending = std::move(done); ++shown; }
+  void Show(std::function<void(bool)> done) override {
+    pending = std::move(done);
+    ++shown;
+  }
   std::function<void(bool)> pending;
   int shown = 0;
 };

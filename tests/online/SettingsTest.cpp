@@ -25,7 +25,8 @@ TEST_F(SettingsFile, DefaultsFileAndOverrides) {
   EXPECT_EQ(engine::Settings::geocoder(), "");
   EXPECT_EQ(qv::WebService::ScoreServerUrl("/PostScoreQV.php"), "http://127.0.0.1:8642/PostScoreQV.php");
 
-  Write("# hosts of this deployment\nserver = http://scores.local:9000/\n\ngeocoder=http://geo.local\nlocation=1.5,2\n");
+  Write(
+      "# hosts of this deployment\nserver = http://scores.local:9000/\n\ngeocoder=http://geo.local\nlocation=1.5,2\n");
   EXPECT_EQ(engine::Settings::scoreServer(), "http://scores.local:9000");
   EXPECT_EQ(engine::Settings::geocoder(), "http://geo.local");
   EXPECT_EQ(engine::Settings::Get("location"), "1.5,2");

@@ -47,9 +47,7 @@ class CharacterPage : public qvtest::GameTest {
       Modules::listSkisUse.push_back(engine::SceneLoader::Get(skis));
     }
   }
-  engine::ui::Text* Label(const char* name) {
-    return scene->CreateObject(name)->AddComponent<engine::ui::Text>();
-  }
+  engine::ui::Text* Label(const char* name) { return scene->CreateObject(name)->AddComponent<engine::ui::Text>(); }
   std::string Value() const { return page->textValueHero->text; }
   qv::PageConstructHero* page = nullptr;
   std::string oldAssets_, oldGenerated_;

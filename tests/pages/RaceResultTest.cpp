@@ -18,12 +18,9 @@ TEST(Race, DecidedByBeatingTheScoreBeforeTheRunEnds) {
     bool ended;
     int want;
   } cases[] = {
-      {"beaten mid-run", 501, 500, false, 1},
-      {"tie mid-run: not yet", 500, 500, false, -1},
-      {"tie at the end: a loss", 500, 500, true, 0},
-      {"short at the end", 10, 500, true, 0},
-      {"beaten as it ends", 600, 500, true, 1},
-      {"no server, no score to beat: any point wins", 1, 0, false, 1},
+      {"beaten mid-run", 501, 500, false, 1},        {"tie mid-run: not yet", 500, 500, false, -1},
+      {"tie at the end: a loss", 500, 500, true, 0}, {"short at the end", 10, 500, true, 0},
+      {"beaten as it ends", 600, 500, true, 1},      {"no server, no score to beat: any point wins", 1, 0, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

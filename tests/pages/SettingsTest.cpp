@@ -26,9 +26,9 @@ class Settings : public qvtest::GameTest {
   void Build() {
     auto* o = scene->CreateObject("Setting");
     setting = o->AddComponent<MessageSetting>();
-    for (auto* slot : {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT,
-                       &setting->valueReducedEffect, &setting->valueCountryEnemy, &setting->valueCurvedWorld,
-                       &setting->valueSensitivity, &setting->textTitle}) {
+    for (auto* slot :
+         {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT, &setting->valueReducedEffect,
+          &setting->valueCountryEnemy, &setting->valueCurvedWorld, &setting->valueSensitivity, &setting->textTitle}) {
       *slot = scene->CreateObject("Label");
       (*slot)->AddComponent<engine::ui::Text>();
     }
@@ -57,7 +57,8 @@ TEST_F(Settings, EachControlChangesItsLabelAndSurvivesARelaunch) {
     engine::GameObject* MessageSetting::*label;
     std::string wantLabel;
   } cases[] = {
-      {"music", &MessageSetting::ButtonVolumeBGClick, &Modules::volumeBackground, 0, &MessageSetting::valueVolumeBG, off},
+      {"music", &MessageSetting::ButtonVolumeBGClick, &Modules::volumeBackground, 0, &MessageSetting::valueVolumeBG,
+       off},
       {"sounds", &MessageSetting::ButtonVolumeATClick, &Modules::volumeAction, 0, &MessageSetting::valueVolumeAT, off},
       {"effects: High to Low", &MessageSetting::ButtonReducedEffects, &Modules::reducedEffect, 2,
        &MessageSetting::valueReducedEffect, AllLanguages::Text(AllLanguages::menuLow)},

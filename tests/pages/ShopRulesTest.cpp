@@ -37,9 +37,9 @@ TEST_F(Shop, BuyingUpgradesTakesThePriceRaisesTheLevelAndRefusesAtTheTop) {
     R result;
     int levelAfter, coinsAfter;
   } cases[] = {
-      {0, 0, 500, R::done, 1, 0},            // exactly the price leaves 0
-      {1, 0, 499, R::notEnough, 0, 499},     // one short: nothing changes
-      {2, 9, 300000, R::done, 10, 44000},    // 9 -> 10 costs 256000
+      {0, 0, 500, R::done, 1, 0},          // exactly the price leaves 0
+      {1, 0, 499, R::notEnough, 0, 499},   // one short: nothing changes
+      {2, 9, 300000, R::done, 10, 44000},  // 9 -> 10 costs 256000
       {3, 10, 300000, R::maxLevel, 10, 300000},
       {4, 10, 1000, R::notEnough, 10, 1000},  // full and poor: coins are tested first
       {5, 3, 4000, R::done, 4, 0},
@@ -78,7 +78,7 @@ TEST_F(Shop, BoostsCountUpToTheirMaximumAndTakeCoinsOnlyWhenTheyGrow) {
     R result;
     int countAfter, coinsAfter;
   } cases[] = {
-      {5, 6, 1000, 1000, R::done, 7, 0},         // the seventh score booster
+      {5, 6, 1000, 1000, R::done, 7, 0},          // the seventh score booster
       {5, 7, 5000, 1000, R::maxNumber, 7, 5000},  // the eighth is refused
       {4, 9, 2000, 2000, R::done, 10, 0},
       {4, 10, 5000, 2000, R::maxNumber, 10, 5000},
@@ -143,13 +143,10 @@ TEST_F(Shop, PrizesAddWhatTheyShowRoundedAndCapped) {
     int kind, before, n;
     int shown, after;
   } cases[] = {
-      {0, 0, 40, 100, 100},     // at least 100
-      {0, 0, 250, 200, 200},    // halves to even hundreds
-      {0, 0, 350, 400, 400},
-      {0, 7, 1449, 1400, 1407},
-      {1, 2, 3, 3, 5},
-      {2, 9998, 3, 3, 9999},    // the surplus is lost
-      {3, 9, 3, 3, 10},         // nine head starts and three more leave ten
+      {0, 0, 40, 100, 100},   // at least 100
+      {0, 0, 250, 200, 200},  // halves to even hundreds
+      {0, 0, 350, 400, 400}, {0, 7, 1449, 1400, 1407}, {1, 2, 3, 3, 5}, {2, 9998, 3, 3, 9999},  // the surplus is lost
+      {3, 9, 3, 3, 10},  // nine head starts and three more leave ten
       {4, 6, 2, 2, 7},
   };
   for (const Case& c : cases) {

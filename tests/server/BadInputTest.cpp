@@ -6,7 +6,7 @@ namespace servertest {
 namespace {
 
 class BadInput : public OnBothBackends<> {
-protected:
+ protected:
   void SetUp() override {
     OnBothBackends::SetUp();
     Player keep{"keeper", "Keeper", "Null", "VN"};
@@ -28,8 +28,7 @@ protected:
 
 BACKEND_SUITE(BadInput);
 
-const std::string kSql[] = {"' OR '1'='1", "x'); DROP TABLE scores;--", "\" OR 1=1 --",
-                            "%00", "1; DELETE FROM scores"};
+const std::string kSql[] = {"' OR '1'='1", "x'); DROP TABLE scores;--", "\" OR 1=1 --", "%00", "1; DELETE FROM scores"};
 
 TEST_P(BadInput, PostsWithABadFieldAreRefused) {
   struct Case {
@@ -37,22 +36,53 @@ TEST_P(BadInput, PostsWithABadFieldAreRefused) {
     std::string value;
   };
   std::vector<Case> cases = {
-      {"table", "scores"}, {"table", ""}, {"table", "useQuorvane "}, {"table", "USEQUORVANE"},
-      {"idUser", ""}, {"idUser", "Null"}, {"idUser", std::string(65, 'a')}, {"idUser", "a b"},
+      {"table", "scores"},
+      {"table", ""},
+      {"table", "useQuorvane "},
+      {"table", "USEQUORVANE"},
+      {"idUser", ""},
+      {"idUser", "Null"},
+      {"idUser", std::string(65, 'a')},
+      {"idUser", "a b"},
       {"idUser", "dev/../x"},
-      {"name", "\xC3\x28"}, {"name", "\xFF"},
-      {"name", "\xC0\xAF"}, {"name", "\xED\xA0\x80"}, {"name", "\xF4\x90\x80\x80"},
+      {"name", "\xC3\x28"},
+      {"name", "\xFF"},
+      {"name", "\xC0\xAF"},
+      {"name", "\xED\xA0\x80"},
+      {"name", "\xF4\x90\x80\x80"},
       {"name", "cut\xE2\x82"},
-      {"avatar", ""}, {"avatar", "javascript:alert(1)"}, {"avatar", "file:///etc/passwd"},
-      {"avatar", "https://x/a;b"}, {"avatar", "https://x/a b"}, {"avatar", "https://x/\xC3\xA9"},
+      {"avatar", ""},
+      {"avatar", "javascript:alert(1)"},
+      {"avatar", "file:///etc/passwd"},
+      {"avatar", "https://x/a;b"},
+      {"avatar", "https://x/a b"},
+      {"avatar", "https://x/\xC3\xA9"},
       {"avatar", "https://" + std::string(520, 'a')},
-      {"country", ""}, {"country", "vn"}, {"country", "VNM"}, {"country", "V;"}, {"country", "null"},
-      {"score", ""}, {"score", "-1"}, {"score", "+5"}, {"score", " 5"}, {"score", "5 "},
-      {"score", "1e3"}, {"score", "0x10"}, {"score", "12.5"}, {"score", "2147483648"},
-      {"score", "99999999999999999999999"}, {"score", "9999999999999999999"},
-      {"score", "18446744073709551617"}, {"score", "１２"},
-      {"win", "-1"}, {"win", "1000001"}, {"win", "one"}, {"lose", "-3"}, {"lose", ""},
-      {"fail", "9223372036854775808"}, {"fail", "x"},
+      {"country", ""},
+      {"country", "vn"},
+      {"country", "VNM"},
+      {"country", "V;"},
+      {"country", "null"},
+      {"score", ""},
+      {"score", "-1"},
+      {"score", "+5"},
+      {"score", " 5"},
+      {"score", "5 "},
+      {"score", "1e3"},
+      {"score", "0x10"},
+      {"score", "12.5"},
+      {"score", "2147483648"},
+      {"score", "99999999999999999999999"},
+      {"score", "9999999999999999999"},
+      {"score", "18446744073709551617"},
+      {"score", "１２"},
+      {"win", "-1"},
+      {"win", "1000001"},
+      {"win", "one"},
+      {"lose", "-3"},
+      {"lose", ""},
+      {"fail", "9223372036854775808"},
+      {"fail", "x"},
   };
   for (const char* field : {"table", "idUser", "name", "avatar", "score", "country", "win"})
     for (const auto& sql : kSql)
@@ -83,12 +113,10 @@ TEST_P(BadInput, PostsWithMissingOrDoubledFieldsAreRefused) {
   std::string doubled = FormBody(all) + "&score=1";
   ExpectRefusedAndNothingChanged(PostForm(server.port(), "/PostScoreQV.php", doubled), "score twice");
   ExpectRefusedAndNothingChanged(PostForm(server.port(), "/PostScoreQV.php", "", ""), "empty body");
-  ExpectRefusedAndNothingChanged(
-      PostForm(server.port(), "/PostScoreQV.php", FormBody(all), "application/json"), "json type");
-  ExpectRefusedAndNothingChanged(
-      PostForm(server.port(), "/PostScoreQV.php", FormBody(all) + "&x=%G1"), "bad escape");
-  ExpectRefusedAndNothingChanged(
-      PostForm(server.port(), "/PostScoreQV.php", FormBody(all) + "&x=%4"), "cut escape");
+  ExpectRefusedAndNothingChanged(PostForm(server.port(), "/PostScoreQV.php", FormBody(all), "application/json"),
+                                 "json type");
+  ExpectRefusedAndNothingChanged(PostForm(server.port(), "/PostScoreQV.php", FormBody(all) + "&x=%G1"), "bad escape");
+  ExpectRefusedAndNothingChanged(PostForm(server.port(), "/PostScoreQV.php", FormBody(all) + "&x=%4"), "cut escape");
   ExpectAlive();
 }
 
@@ -109,15 +137,11 @@ TEST_P(BadInput, ListRequestsWithBadFieldsAreRefused) {
     for (const auto& fields : cases) {
       auto f = fields;
       if (std::string(path) == "/GetScoreCountryQV.php") f.push_back({"country", "VN"});
-      ExpectRefusedAndNothingChanged(PostForm(server.port(), path, FormBody(f)),
-                                     std::string(path) + " " + FormBody(f));
+      ExpectRefusedAndNothingChanged(PostForm(server.port(), path, FormBody(f)), std::string(path) + " " + FormBody(f));
     }
-  for (const auto& sql : kSql)
-    ExpectRefusedAndNothingChanged(
-        Country(sql), "country " + sql);
+  for (const auto& sql : kSql) ExpectRefusedAndNothingChanged(Country(sql), "country " + sql);
   ExpectRefusedAndNothingChanged(
-      PostForm(server.port(), "/GetScoreCountryQV.php",
-               FormBody({{"table", "useQuorvane"}, {"limit", "30"}})),
+      PostForm(server.port(), "/GetScoreCountryQV.php", FormBody({{"table", "useQuorvane"}, {"limit", "30"}})),
       "country missing");
   ExpectAlive();
 }
@@ -130,17 +154,19 @@ TEST_P(BadInput, OversizedBodiesAreRefusedWithoutReadingThem) {
   EXPECT_EQ(PostForm(server.port(), "/PostScoreQV.php", big).status, 413);
 
   // A declared length far past the limit is refused before the body is sent.
-  std::string liar = "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n"
-                     "Content-Type: application/x-www-form-urlencoded\r\n"
-                     "Content-Length: 1000000000\r\n\r\ntable=useQuorvane";
+  std::string liar =
+      "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 1000000000\r\n\r\ntable=useQuorvane";
   HttpReply r = SendRaw(server.port(), liar);
   EXPECT_EQ(r.status, 413);
   // Lengths past the 64-bit range must not wrap into small or negative ones.
-  for (const char* huge : {"9999999999999999999", "18446744073709551616",
-                           "99999999999999999999999999999999"}) {
-    std::string raw = "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n"
-                      "Content-Type: application/x-www-form-urlencoded\r\n"
-                      "Content-Length: " + std::string(huge) + "\r\n\r\ntable=useQuorvane";
+  for (const char* huge : {"9999999999999999999", "18446744073709551616", "99999999999999999999999999999999"}) {
+    std::string raw =
+        "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::string(huge) + "\r\n\r\ntable=useQuorvane";
     r = SendRaw(server.port(), raw, 3000);
     EXPECT_GE(r.status, 400) << huge;
     EXPECT_LT(r.status, 500) << huge;
@@ -150,18 +176,19 @@ TEST_P(BadInput, OversizedBodiesAreRefusedWithoutReadingThem) {
   std::string chunk(3000, 'b');
   char size[16];
   std::snprintf(size, sizeof size, "%zx", chunk.size());
-  std::string chunked = "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                        "Content-Type: application/x-www-form-urlencoded\r\n"
-                        "Transfer-Encoding: chunked\r\n\r\n" +
-                        std::string(size) + "\r\n" + chunk + "\r\n" + size + "\r\n" + chunk +
-                        "\r\n0\r\n\r\n";
+  std::string chunked =
+      "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n" +
+      std::string(size) + "\r\n" + chunk + "\r\n" + size + "\r\n" + chunk + "\r\n0\r\n\r\n";
   ExpectRefusedAndNothingChanged(SendRaw(server.port(), chunked), "chunked 6000 bytes");
   ExpectAlive();
 }
 
 TEST_P(BadInput, UnknownScriptsAndMethodsGetAShortRefusal) {
-  HttpReply r = SendRaw(server.port(), "GET /PostScoreQV.php?table=useQuorvane HTTP/1.1\r\n"
-                                       "Host: x\r\nConnection: close\r\n\r\n");
+  HttpReply r = SendRaw(server.port(),
+                        "GET /PostScoreQV.php?table=useQuorvane HTTP/1.1\r\n"
+                        "Host: x\r\nConnection: close\r\n\r\n");
   EXPECT_NE(r.status, 200);
   EXPECT_NE(r.body, "Done");
   r = PostForm(server.port(), "/../etc/passwd", "table=useQuorvane");
@@ -172,5 +199,5 @@ TEST_P(BadInput, UnknownScriptsAndMethodsGetAShortRefusal) {
   EXPECT_EQ(World().body, "Keeper;Null;500\nProbe;Null;1\n");
 }
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

@@ -20,7 +20,7 @@ const char* kData = R"({
 })";
 
 class Daily : public ServerFixture {
-protected:
+ protected:
   void SetUp() override {}
   void Start(const std::string& date, const std::string& data = kData) {
     std::ofstream(dir.File("daily.json")) << data;
@@ -91,8 +91,7 @@ TEST(DailyData, ShippedFileLoadsAndFitsTheGamesFormats) {
     auto d = std::chrono::year_month_day(std::chrono::sys_days(day) + std::chrono::days(i));
     auto m = Split(scoresrv::MissionOfDay(data, d), ';');
     ASSERT_EQ(m.size(), 6u);
-    for (int f = 2; f < 6; ++f)
-      EXPECT_EQ(m[f].find_first_not_of("0123456789"), std::string::npos) << m[f];
+    for (int f = 2; f < 6; ++f) EXPECT_EQ(m[f].find_first_not_of("0123456789"), std::string::npos) << m[f];
     EXPECT_LE(std::stoi(m[4]), 4);
     auto c = Split(scoresrv::ChallengeOfDay(data, d), ';');
     ASSERT_EQ(c.size(), 5u);
@@ -105,13 +104,18 @@ TEST(DailyData, ShippedFileLoadsAndFitsTheGamesFormats) {
 
 TEST(DailyData, BadEntriesFailTheLoadNamingThem) {
   TempDir dir;
-  struct Case { const char* json; const char* expect; } cases[] = {
-      {R"({"itemKinds": 2, "missions": [{"id": "M", "item": 2, "count": 1, "reward": 0, "amount": 1}]})", "missions[0]"},
+  struct Case {
+    const char* json;
+    const char* expect;
+  } cases[] = {
+      {R"({"itemKinds": 2, "missions": [{"id": "M", "item": 2, "count": 1, "reward": 0, "amount": 1}]})",
+       "missions[0]"},
       {R"({"itemKinds": 2, "missions": [{"id": "M", "item": 0, "count": 1, "reward": 5, "amount": 1}]})", "reward"},
       {R"({"itemKinds": 2, "missions": [{"id": "M;1", "item": 0, "count": 1, "reward": 0, "amount": 1}]})", "id"},
       {R"({"itemKinds": 2, "challenges": [{"id": "C", "word": "run", "reward": 0, "min": 1, "max": 2}]})", "word"},
       {R"({"itemKinds": 2, "challenges": [{"id": "C", "word": "RUN", "reward": 0, "min": 3, "max": 3}]})", "max"},
-      {R"({"itemKinds": 2, "challenges": [{"id": "C", "word": "RUN", "reward": 0, "min": 1, "max": 3, "date": "2026-13-01"}]})", "date"},
+      {R"({"itemKinds": 2, "challenges": [{"id": "C", "word": "RUN", "reward": 0, "min": 1, "max": 3, "date": "2026-13-01"}]})",
+       "date"},
       {R"({"missions": []})", "itemKinds"},
       {R"([1, 2])", "JSON object"},
   };
@@ -124,5 +128,5 @@ TEST(DailyData, BadEntriesFailTheLoadNamingThem) {
   }
 }
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

@@ -38,8 +38,8 @@ TEST(Deploy, NginxInFrontOfTwoServersOnOneDatabaseKeepsEveryBestScore) {
   TempDir dir;
   std::string where = dir.File("deploy");
   int port = FreePort();
-  std::string start = "bash " QV_DEPLOY_DIR "/start.sh '" + where + "' '" + db + "' " +
-                      std::to_string(port) + " " QUORVANE_SERVER_BIN " >/dev/null";
+  std::string start = "bash " QV_DEPLOY_DIR "/start.sh '" + where + "' '" + db + "' " + std::to_string(port) +
+                      " " QUORVANE_SERVER_BIN " >/dev/null";
   int started = std::system(start.c_str());
   struct Stop {
     std::string cmd;
@@ -78,8 +78,8 @@ TEST(Deploy, NginxInFrontOfTwoServersOnOneDatabaseKeepsEveryBestScore) {
     std::map<std::string, long long> listed;
     for (auto& row : Rows(list.body)) listed[row[0]] = std::stoll(row[2]);
     EXPECT_EQ(listed, best) << list.body;
-    HttpReply races = PostForm(port, "/GetDataMultiplayerQV.php",
-                               FormBody({{"table", "useQuorvane"}, {"limit", "100"}}));
+    HttpReply races =
+        PostForm(port, "/GetDataMultiplayerQV.php", FormBody({{"table", "useQuorvane"}, {"limit", "100"}}));
     std::map<std::string, long long> won;
     for (auto& row : Rows(races.body)) won[row[0]] = std::stoll(row[2]);
     EXPECT_EQ(won, wins);
@@ -89,5 +89,5 @@ TEST(Deploy, NginxInFrontOfTwoServersOnOneDatabaseKeepsEveryBestScore) {
   DropPgDatabase(db);
 }
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

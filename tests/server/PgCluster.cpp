@@ -49,7 +49,7 @@ std::string WithDatabase(const std::string& uri, const std::string& name) {
   return uri.substr(0, slash) + "/" + name + uri.substr(slash + 9);
 }
 
-} // namespace
+}  // namespace
 
 bool PgExec(const std::string& uri, const std::string& sql) {
   PGconn* db = PQconnectdb(uri.c_str());
@@ -85,4 +85,4 @@ void DropPgDatabase(const std::string& uri) {
   PgExec(ClusterUri(error), "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 
-} // namespace servertest
+}  // namespace servertest

@@ -14,4 +14,4 @@ void DropPgDatabase(const std::string& uri);
 // Runs one SQL statement on the database at `uri`; false on failure.
 bool PgExec(const std::string& uri, const std::string& sql);
 
-} // namespace servertest
+}  // namespace servertest

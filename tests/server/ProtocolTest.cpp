@@ -12,12 +12,14 @@ TEST_P(Protocol, PostRepliesExactlyDoneAsPlainText) {
   p.score = "1200";
   HttpReply r = Post(p);
   EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "Done"); // no line feed: the game compares the text whole
+  EXPECT_EQ(r.body, "Done");  // no line feed: the game compares the text whole
   EXPECT_EQ(r.headers["content-type"].rfind("text/plain", 0), 0u);
 }
 
 TEST_P(Protocol, ListsAreBestFirstRowsOfNameAvatarScore) {
-  struct { const char *id, *name, *avatar, *country, *score; } players[] = {
+  struct {
+    const char *id, *name, *avatar, *country, *score;
+  } players[] = {
       {"d1", "Low", "Null", "VN", "10"},
       {"d2", "High", "https://pics.example/h.png", "VN", "900"},
       {"d3", "Mid", "Null", "US", "500"},
@@ -30,8 +32,7 @@ TEST_P(Protocol, ListsAreBestFirstRowsOfNameAvatarScore) {
   }
   HttpReply world = World();
   EXPECT_EQ(world.status, 200);
-  EXPECT_EQ(world.body,
-            "High;https://pics.example/h.png;900\nMid;Null;500\nNull;Null;70\nLow;Null;10\n");
+  EXPECT_EQ(world.body, "High;https://pics.example/h.png;900\nMid;Null;500\nNull;Null;70\nLow;Null;10\n");
 
   EXPECT_EQ(Country("VN").body, "High;https://pics.example/h.png;900\nLow;Null;10\n");
   EXPECT_EQ(Country("US").body, "Mid;Null;500\n");
@@ -53,7 +54,7 @@ TEST_P(Protocol, BestScoreIsKeptWhileProfileFollowsTheLatestPost) {
   Player p{"dev-b", "Bob", "Null", "VN"};
   p.score = "800";
   ASSERT_EQ(Post(p).body, "Done");
-  p.score = "300"; // a worse run never lowers the best
+  p.score = "300";  // a worse run never lowers the best
   p.name = "Bobby";
   p.avatar = "https://pics.example/b.png";
   p.country = "FR";
@@ -68,13 +69,16 @@ TEST_P(Protocol, BestScoreIsKeptWhileProfileFollowsTheLatestPost) {
 
 TEST_P(Protocol, RaceCountersAddUpIntoTheMultiplayerList) {
   Player a{"a", "Ann"}, b{"b", "Bob"}, c{"c", "Cid"};
-  a.win = "2"; a.lose = "1";
+  a.win = "2";
+  a.lose = "1";
   b.win = "1";
-  c.score = "5000"; // never raced: not in the multiplayer list
+  c.score = "5000";  // never raced: not in the multiplayer list
   for (auto* p : {&a, &b, &c}) ASSERT_EQ(Post(*p).body, "Done");
-  b.win = "3"; b.lose = "4";
-  ASSERT_EQ(Post(b).body, "Done"); // Bob: 4 wins in all
-  a.win = "0"; a.lose = "0";
+  b.win = "3";
+  b.lose = "4";
+  ASSERT_EQ(Post(b).body, "Done");  // Bob: 4 wins in all
+  a.win = "0";
+  a.lose = "0";
   ASSERT_EQ(Post(a).body, "Done");
   EXPECT_EQ(Multiplayer().body, "Bob;Null;4\nAnn;Null;2\n");
 }
@@ -90,7 +94,7 @@ TEST_P(Protocol, LimitCapsTheRowsAndTheServerCapsTheLimit) {
   EXPECT_EQ(rows[0][2], "1104");
   EXPECT_EQ(rows[2][2], "1102");
   EXPECT_EQ(Rows(World("30").body).size(), 30u);
-  EXPECT_EQ(Rows(World("1000").body).size(), 100u); // the server's own bound
+  EXPECT_EQ(Rows(World("1000").body).size(), 100u);  // the server's own bound
 }
 
 TEST_P(Protocol, NamesKeepTheirTextButCannotForgeRows) {
@@ -103,8 +107,7 @@ TEST_P(Protocol, NamesKeepTheirTextButCannotForgeRows) {
   Player only{"dev-o", ";\n;"};
   only.score = "40";
   ASSERT_EQ(Post(only).body, "Done");
-  EXPECT_EQ(World().body,
-            "Zoë 😀fakeNull99999;Null;42\nRobert') DROP TABLE scores--;Null;41\nNull;Null;40\n");
+  EXPECT_EQ(World().body, "Zoë 😀fakeNull99999;Null;42\nRobert') DROP TABLE scores--;Null;41\nNull;Null;40\n");
 }
 
 TEST_P(Protocol, OverlongNamesAreCutAndControlCharactersDropped) {
@@ -117,12 +120,14 @@ TEST_P(Protocol, OverlongNamesAreCutAndControlCharactersDropped) {
   } cases[] = {
       {std::string(65, 'n'), std::string(64, 'n')},
       {std::string(400, 'm'), std::string(64, 'm')},
-      {e64 + "éé", e64},               // two-byte characters: cut between them, never inside one
+      {e64 + "éé", e64},  // two-byte characters: cut between them, never inside one
       {emoji64 + "x", emoji64},
       {"tab\there", "tabhere"},
-      {"bad\x01" "char\x7F\xC2\x85", "badchar"},
+      {"bad\x01"
+       "char\x7F\xC2\x85",
+       "badchar"},
       {"\t\t", "Null"},
-      {"\t" + std::string(64, 'a') + "\tb", std::string(64, 'a')}, // dropped ones do not count
+      {"\t" + std::string(64, 'a') + "\tb", std::string(64, 'a')},  // dropped ones do not count
   };
   std::string expected;
   int score = 900;
@@ -152,23 +157,21 @@ TEST_P(Protocol, ListsLeaveOutTheAskingPlayerByIdentityOnly) {
   auto ask = [&](const char* path, std::vector<std::pair<std::string, std::string>> f) {
     return PostForm(server.port(), path, FormBody(f)).body;
   };
-  EXPECT_EQ(ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "30"},
-                                           {"country", "FR"}, {"idUser", "dev-me"}}),
+  EXPECT_EQ(ask("/GetScoreCountryQV.php",
+                {{"table", "useQuorvane"}, {"limit", "30"}, {"country", "FR"}, {"idUser", "dev-me"}}),
             row + "Racer;Null;100\n");
-  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "1"}, {"idUser", "dev-me"}}),
-            row);
+  EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "1"}, {"idUser", "dev-me"}}), row);
   EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"idUser", "dev-twin"}, {"limit", "30"}}),
             row + "Racer;Null;100\n");
-  EXPECT_EQ(ask("/GetDataMultiplayerQV.php",
-                {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "dev-r"}}),
+  EXPECT_EQ(ask("/GetDataMultiplayerQV.php", {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "dev-r"}}),
             "Me;https://pics.example/me.png;1\n");
   // An unknown id leaves every row in; so does a request without one (older games).
   EXPECT_EQ(ask("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "30"}, {"idUser", "nobody"}}),
             row + row + "Racer;Null;100\n");
   EXPECT_EQ(Country("FR").body, row + row + "Racer;Null;100\n");
   // The only player asking about themselves gets the empty list.
-  EXPECT_EQ(ask("/GetScoreCountryQV.php", {{"table", "useQuorvane"}, {"limit", "30"},
-                                           {"country", "Null"}, {"idUser", "dev-me"}}),
+  EXPECT_EQ(ask("/GetScoreCountryQV.php",
+                {{"table", "useQuorvane"}, {"limit", "30"}, {"country", "Null"}, {"idUser", "dev-me"}}),
             "null");
 }
 
@@ -176,9 +179,10 @@ TEST_P(Protocol, QueryStringFieldsAreIgnored) {
   Player p{"dev-k", "Kay"};
   p.score = "7";
   std::string body = FormBody(PostFields(p));
-  std::string one = "POST /PostScoreQV.php?score=999999 HTTP/1.1\r\nHost: x\r\n"
-                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                    std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::string one =
+      "POST /PostScoreQV.php?score=999999 HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
   HttpReply r = SendRaw(server.port(), one);
   EXPECT_EQ(r.body, "Done");
   EXPECT_EQ(World().body, "Kay;Null;7\n");
@@ -192,8 +196,8 @@ TEST_P(Protocol, OneConnectionCarriesSeveralRequests) {
   std::string first = FormBody(PostFields(a)), second = FormBody(PostFields(b));
   auto request = [](const std::string& body, bool last) {
     return "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n" + std::string(last ? "Connection: close\r\n" : "") +
-           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
   };
   auto replies = SendInTurn(server.port(), {request(first, false), request(second, true)});
   ASSERT_EQ(replies.size(), 2u);
@@ -224,5 +228,5 @@ TEST(ServerStart, RefusesBadFlagsAndBadDataFiles) {
   EXPECT_FALSE(server.Start({"--db", "postgresql://nobody@/nodb?host=" + dir.File("no-such-socket-dir")}));
 }
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

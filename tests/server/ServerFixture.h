@@ -23,13 +23,12 @@ struct Player {
 };
 
 inline std::vector<std::pair<std::string, std::string>> PostFields(const Player& p) {
-  return {{"table", p.table}, {"idUser", p.idUser}, {"name", p.name},  {"avatar", p.avatar},
-          {"score", p.score}, {"country", p.country}, {"win", p.win},  {"lose", p.lose},
-          {"fail", p.fail}};
+  return {{"table", p.table},     {"idUser", p.idUser}, {"name", p.name}, {"avatar", p.avatar}, {"score", p.score},
+          {"country", p.country}, {"win", p.win},       {"lose", p.lose}, {"fail", p.fail}};
 }
 
 class ServerFixture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(StartServer()) << "server did not start"; }
   void TearDown() override {
     server.Kill();
@@ -56,16 +55,14 @@ protected:
   HttpReply Post(const Player& p) { return PostForm(server.port(), "/PostScoreQV.php", FormBody(PostFields(p))); }
 
   HttpReply World(const std::string& limit = "30") {
-    return PostForm(server.port(), "/GetScoreQV.php",
-                    FormBody({{"table", "useQuorvane"}, {"limit", limit}}));
+    return PostForm(server.port(), "/GetScoreQV.php", FormBody({{"table", "useQuorvane"}, {"limit", limit}}));
   }
   HttpReply Country(const std::string& country, const std::string& limit = "30") {
     return PostForm(server.port(), "/GetScoreCountryQV.php",
                     FormBody({{"table", "useQuorvane"}, {"limit", limit}, {"country", country}}));
   }
   HttpReply Multiplayer(const std::string& limit = "30") {
-    return PostForm(server.port(), "/GetDataMultiplayerQV.php",
-                    FormBody({{"table", "useQuorvane"}, {"limit", limit}}));
+    return PostForm(server.port(), "/GetDataMultiplayerQV.php", FormBody({{"table", "useQuorvane"}, {"limit", limit}}));
   }
 
   // The server still answers a good request the ordinary way.
@@ -83,7 +80,7 @@ protected:
 // A suite run once on each backend: TEST_P(Suite, ...) with BACKEND_SUITE(Suite).
 template <class Base = ServerFixture>
 class OnBothBackends : public Base, public ::testing::WithParamInterface<Backend> {
-protected:
+ protected:
   void SetUp() override {
     this->backend = GetParam();
     Base::SetUp();
@@ -96,8 +93,7 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
 }
 
-#define BACKEND_SUITE(Suite)                                                                     \
-  INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                      \
-                           ::testing::Values(Backend::sqlite, Backend::postgres), BackendName)
+#define BACKEND_SUITE(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(Backend::sqlite, Backend::postgres), BackendName)
 
-} // namespace servertest
+}  // namespace servertest

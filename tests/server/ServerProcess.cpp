@@ -144,23 +144,22 @@ std::string Lower(std::string s) {
   return s;
 }
 
-} // namespace
+}  // namespace
 
 HttpReply Exchange(int fd, const std::string& raw, int timeoutMs) {
   HttpReply reply;
   size_t sent = 0;
   while (sent < raw.size()) {
     ssize_t n = send(fd, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break; // the server may refuse early; still read what it said
+    if (n <= 0) break;  // the server may refuse early; still read what it said
     sent += static_cast<size_t>(n);
   }
   std::string in;
   size_t head = std::string::npos, need = std::string::npos;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (in.size() < need) {
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    deadline - std::chrono::steady_clock::now())
-                                    .count());
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
     pollfd p{fd, POLLIN, 0};
     if (left <= 0 || poll(&p, 1, left) <= 0) break;
     char buf[4096];
@@ -206,8 +205,7 @@ std::vector<HttpReply> SendInTurn(int port, const std::vector<std::string>& requ
   return replies;
 }
 
-HttpReply PostForm(int port, const std::string& path, const std::string& body,
-                   const std::string& contentType) {
+HttpReply PostForm(int port, const std::string& path, const std::string& body, const std::string& contentType) {
   std::string raw = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   if (!contentType.empty()) raw += "Content-Type: " + contentType + "\r\n";
   raw += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -263,4 +261,4 @@ std::vector<std::vector<std::string>> Rows(const std::string& body) {
   return rows;
 }
 
-} // namespace servertest
+}  // namespace servertest

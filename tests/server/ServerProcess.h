@@ -9,24 +9,24 @@
 namespace servertest {
 
 struct HttpReply {
-  int status = 0; // 0: no reply (connection failed or closed early)
-  std::map<std::string, std::string> headers; // lower-case names
+  int status = 0;                              // 0: no reply (connection failed or closed early)
+  std::map<std::string, std::string> headers;  // lower-case names
   std::string body;
 };
 
 // A fresh temporary folder, removed with its files at destruction.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   std::string File(const std::string& name) const { return path + "/" + name; }
 
-private:
+ private:
   std::string path;
 };
 
 class ServerProcess {
-public:
+ public:
   ~ServerProcess();
   // Starts the server with --port 0 and the given flags; waits for "listening on".
   bool Start(const std::vector<std::string>& flags);
@@ -37,7 +37,7 @@ public:
   int port() const { return listenPort; }
   pid_t pid() const { return child; }
 
-private:
+ private:
   pid_t child = -1;
   int listenPort = 0;
 };
@@ -48,8 +48,7 @@ int Connect(int port, const char* from = nullptr);
 // until the server closes.
 HttpReply Exchange(int fd, const std::string& raw, int timeoutMs);
 // Sends `raw` as is on a new connection and reads the reply.
-HttpReply SendRaw(int port, const std::string& raw, int timeoutMs = 5000,
-                  const char* from = nullptr);
+HttpReply SendRaw(int port, const std::string& raw, int timeoutMs = 5000, const char* from = nullptr);
 // Sends each request on one kept-alive connection, the next once the previous is answered.
 std::vector<HttpReply> SendInTurn(int port, const std::vector<std::string>& requests);
 // A form POST as the game sends it, with Connection: close.
@@ -63,4 +62,4 @@ std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fie
 // Splits a list reply into rows of fields, as the game does (empty rows skipped).
 std::vector<std::vector<std::string>> Rows(const std::string& body);
 
-} // namespace servertest
+}  // namespace servertest

@@ -18,11 +18,11 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 class SlowClients : public ServerFixture {
-protected:
+ protected:
   // Fewer workers than hostile clients, short deadlines.
   void SetUp() override {
-    ASSERT_TRUE(StartServer({"--threads", "2", "--head-timeout", "1", "--body-timeout", "1",
-                             "--keep-alive", "1", "--max-per-address", "2000"}));
+    ASSERT_TRUE(StartServer({"--threads", "2", "--head-timeout", "1", "--body-timeout", "1", "--keep-alive", "1",
+                             "--max-per-address", "2000"}));
   }
   void TearDown() override {
     for (int fd : fds)
@@ -67,15 +67,16 @@ protected:
   int normalScore = 0;
 };
 
-constexpr const char* kHead = "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n"
-                              "Content-Type: application/x-www-form-urlencoded\r\n";
+constexpr const char* kHead =
+    "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\n"
+    "Content-Type: application/x-www-form-urlencoded\r\n";
 
 // Connections that dribble a header line, or a body byte, every 250 ms: each is closed at its
 // deadline (1 s, with up to 2 s of margin), long before it could finish.
 TEST_F(SlowClients, SlowHeadsAndSlowBodiesAreCutAtTheirDeadlines) {
   struct Slow {
     int fd;
-    bool body; // past its head, sending the body
+    bool body;  // past its head, sending the body
     Clock::time_point closedAt{};
   };
   std::vector<Slow> slow;
@@ -83,15 +84,14 @@ TEST_F(SlowClients, SlowHeadsAndSlowBodiesAreCutAtTheirDeadlines) {
   for (int i = 0; i < 12; ++i) {
     Slow s{Open(), i % 2 == 1};
     ASSERT_GE(s.fd, 0);
-    ASSERT_TRUE(Send(s.fd, s.body ? std::string(kHead) + "Content-Length: 200\r\n\r\n"
-                                  : "POST /PostScoreQV.php HTTP/1.1\r\n"));
+    ASSERT_TRUE(
+        Send(s.fd, s.body ? std::string(kHead) + "Content-Length: 200\r\n\r\n" : "POST /PostScoreQV.php HTTP/1.1\r\n"));
     slow.push_back(s);
   }
-  for (int round = 0; round < 16; ++round) { // 4 s: long past both deadlines
+  for (int round = 0; round < 16; ++round) {  // 4 s: long past both deadlines
     for (auto& s : slow) {
       if (s.closedAt != Clock::time_point{}) continue;
-      if (ClosedByServer(s.fd) || !Send(s.fd, s.body ? "a" : "X-Slow: 1\r\n"))
-        s.closedAt = Clock::now();
+      if (ClosedByServer(s.fd) || !Send(s.fd, s.body ? "a" : "X-Slow: 1\r\n")) s.closedAt = Clock::now();
     }
     if (round % 4 == 1) ExpectPromptAnswer("while slow clients dribble");
     std::this_thread::sleep_for(milliseconds(250));
@@ -113,12 +113,12 @@ TEST_F(SlowClients, AnIdleFloodHoldsNoWorker) {
   fds.push_back(kept);
   Player p{"kept-alive", "Kept"};
   std::string body = FormBody(PostFields(p));
-  HttpReply r = Exchange(kept, std::string(kHead) + "Content-Length: " +
-                                   std::to_string(body.size()) + "\r\n\r\n" + body, 2000);
+  HttpReply r =
+      Exchange(kept, std::string(kHead) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 2000);
   ASSERT_EQ(r.body, "Done");
   EXPECT_EQ(r.headers["connection"], "keep-alive");
   bool closed = false;
-  for (int i = 0; i < 40 && !closed; ++i) { // --keep-alive 1, and up to 3 s more
+  for (int i = 0; i < 40 && !closed; ++i) {  // --keep-alive 1, and up to 3 s more
     std::this_thread::sleep_for(milliseconds(100));
     closed = ClosedByServer(kept);
   }
@@ -163,8 +163,8 @@ TEST_F(SlowClients, AnEndlessChunkedUploadIsRefusedAsItStreams) {
 TEST(ConnectionCaps, ConnectionsPastTheCapsAreClosedAtOnce) {
   TempDir dir;
   ServerProcess server;
-  ASSERT_TRUE(server.Start({"--db", dir.File("s.db"), "--threads", "2", "--max-per-address", "5",
-                            "--max-connections", "8"}));
+  ASSERT_TRUE(
+      server.Start({"--db", dir.File("s.db"), "--threads", "2", "--max-per-address", "5", "--max-connections", "8"}));
   std::vector<int> fds;
   auto openFrom = [&](const char* from, int n) {
     for (int i = 0; i < n; ++i) fds.push_back(Connect(server.port(), from));
@@ -175,8 +175,8 @@ TEST(ConnectionCaps, ConnectionsPastTheCapsAreClosedAtOnce) {
     char c;
     return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
   };
-  openFrom("127.0.0.1", 7); // 5 kept, 2 closed: the cap per address
-  openFrom("127.0.0.2", 4); // 3 kept, 1 closed: the cap in all
+  openFrom("127.0.0.1", 7);  // 5 kept, 2 closed: the cap per address
+  openFrom("127.0.0.2", 4);  // 3 kept, 1 closed: the cap in all
   int closed = 0;
   for (size_t i = 0; i < fds.size(); ++i) {
     bool expectClosed = i == 5 || i == 6 || i == 10;
@@ -193,5 +193,5 @@ TEST(ConnectionCaps, ConnectionsPastTheCapsAreClosedAtOnce) {
   for (int fd : fds) close(fd);
 }
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

@@ -10,7 +10,7 @@ namespace {
 using nlohmann::json;
 
 class Social : public OnBothBackends<> {
-protected:
+ protected:
   HttpReply Call(const std::string& script, const std::vector<std::pair<std::string, std::string>>& f) {
     return PostForm(server.port(), script, FormBody(f));
   }
@@ -31,8 +31,7 @@ protected:
     return Call("/PostScoreQV.php", fields);
   }
   HttpReply Scores(const Login& who, const std::string& whom, const std::string& token) {
-    return Call("/SocialScores.php",
-                {{"idUser", who.id}, {"token", token}, {"table", "useQuorvane"}, {"who", whom}});
+    return Call("/SocialScores.php", {{"idUser", who.id}, {"token", token}, {"table", "useQuorvane"}, {"who", whom}});
   }
   // (name, score) of each entry of a scores reply.
   std::vector<std::pair<std::string, int64_t>> Entries(const HttpReply& r) {
@@ -52,8 +51,8 @@ TEST_P(Social, LoginIssuesATokenOnceAndFriendsByCodeSeeEachOthersScores) {
   EXPECT_NE(ann.code, bob.code);
 
   // A later login keeps the code and sends no new token; it needs the old one.
-  HttpReply again = Call("/SocialLogin.php",
-                         {{"idUser", "dev-ann"}, {"name", "Annie"}, {"avatar", "Null"}, {"token", ann.token}});
+  HttpReply again =
+      Call("/SocialLogin.php", {{"idUser", "dev-ann"}, {"name", "Annie"}, {"avatar", "Null"}, {"token", ann.token}});
   ASSERT_EQ(again.status, 200) << again.body;
   json j = json::parse(again.body);
   EXPECT_EQ(j["id"], ann.code);
@@ -83,10 +82,12 @@ TEST_P(Social, LoginIssuesATokenOnceAndFriendsByCodeSeeEachOthersScores) {
   EXPECT_EQ(Scores(ann, "friends", ann.token).body.find("dev-"), std::string::npos);
 
   // Adding twice changes nothing; one's own code is refused.
-  EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", bob.code}}).status, 200);
+  EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", bob.code}}).status,
+            200);
   EXPECT_EQ(Entries(Scores(ann, "friends", ann.token)).size(), 2u);
   EXPECT_EQ(json::parse(Call("/SocialMe.php", {{"idUser", "dev-bob"}, {"token", bob.token}}).body)["invited"], 1);
-  EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", ann.code}}).status, 400);
+  EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", ann.code}}).status,
+            400);
 
   // The logins outlive a restart.
   EXPECT_EQ(server.Stop(), 0);
@@ -111,8 +112,10 @@ TEST_P(Social, ForgedTokensAndOtherPlayersIdsAreRefusedAndChangeNothing) {
     SCOPED_TRACE(token);
     EXPECT_EQ(PostScore(ann, "99999", token).status, 403);
     EXPECT_EQ(Scores(ann, "me", token.empty() ? forged : token).status, 403);
-    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", token.empty() ? forged : token},
-                                            {"code", bob.code}}).status, 403);
+    EXPECT_EQ(Call("/SocialAddFriend.php",
+                   {{"idUser", "dev-ann"}, {"token", token.empty() ? forged : token}, {"code", bob.code}})
+                  .status,
+              403);
     // A second login without the right token cannot take the identity over.
     std::vector<std::pair<std::string, std::string>> f{{"idUser", "dev-ann"}, {"name", "Mallory"}, {"avatar", "Null"}};
     if (!token.empty()) f.push_back({"token", token});
@@ -157,8 +160,11 @@ TEST_P(Social, EveryFieldIsChecked) {
       {"login: no name", "/SocialLogin.php", {{"idUser", "x"}, {"avatar", "Null"}}},
       {"login: name not UTF-8", "/SocialLogin.php", {{"idUser", "x"}, {"name", "\xff"}, {"avatar", "Null"}}},
       {"login: avatar not http", "/SocialLogin.php", {{"idUser", "x"}, {"name", "A"}, {"avatar", "javascript:x"}}},
-      {"login: short token", "/SocialLogin.php", {{"idUser", "dev-ann"}, {"name", "A"}, {"avatar", "Null"}, {"token", "abc"}}},
-      {"login: upper-case token", "/SocialLogin.php",
+      {"login: short token",
+       "/SocialLogin.php",
+       {{"idUser", "dev-ann"}, {"name", "A"}, {"avatar", "Null"}, {"token", "abc"}}},
+      {"login: upper-case token",
+       "/SocialLogin.php",
        {{"idUser", "dev-ann"}, {"name", "A"}, {"avatar", "Null"}, {"token", std::string(64, 'A')}}},
       {"me: no token", "/SocialMe.php", {{"idUser", "dev-ann"}}},
       {"me: token with SQL", "/SocialMe.php", {{"idUser", "dev-ann"}, {"token", "' OR 1=1 --" + std::string(53, 'a')}}},
@@ -167,9 +173,14 @@ TEST_P(Social, EveryFieldIsChecked) {
       {"add: code with 0", "/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", t}, {"code", "ABCDEFG0"}}},
       {"add: code with quote", "/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", t}, {"code", "ABCD'EFG"}}},
       {"scores: no who", "/SocialScores.php", {{"idUser", "dev-ann"}, {"token", t}, {"table", "useQuorvane"}}},
-      {"scores: bad who", "/SocialScores.php", {{"idUser", "dev-ann"}, {"token", t}, {"table", "useQuorvane"}, {"who", "all"}}},
-      {"scores: bad table", "/SocialScores.php", {{"idUser", "dev-ann"}, {"token", t}, {"table", "scores"}, {"who", "me"}}},
-      {"scores: bad limit", "/SocialScores.php",
+      {"scores: bad who",
+       "/SocialScores.php",
+       {{"idUser", "dev-ann"}, {"token", t}, {"table", "useQuorvane"}, {"who", "all"}}},
+      {"scores: bad table",
+       "/SocialScores.php",
+       {{"idUser", "dev-ann"}, {"token", t}, {"table", "scores"}, {"who", "me"}}},
+      {"scores: bad limit",
+       "/SocialScores.php",
        {{"idUser", "dev-ann"}, {"token", t}, {"table", "useQuorvane"}, {"who", "me"}, {"limit", "-1"}}},
       {"post: bad token", "/PostScoreQV.php", {}},
   };
@@ -191,5 +202,5 @@ TEST_P(Social, EveryFieldIsChecked) {
 
 BACKEND_SUITE(Social);
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

@@ -64,7 +64,7 @@ TEST_P(Stress, ConcurrentPostsKeepEveryBestScoreAndOneRowPerPlayer) {
 // Two server processes on one PostgreSQL database, posts for the same few players through both at
 // once: no best score and no race is lost to the other process.
 class TwoProcesses : public ServerFixture {
-protected:
+ protected:
   void SetUp() override {
     backend = Backend::postgres;
     ServerFixture::SetUp();
@@ -115,14 +115,15 @@ TEST_F(TwoProcesses, ConcurrentPostsThroughBothKeepEveryBestScoreAndEveryRace) {
 // The database drops every connection of the server (a restart or a fail-over looks the same):
 // the next post and the next list are served on fresh connections.
 class PostgresConnectionsLost : public ServerFixture {
-protected:
+ protected:
   void SetUp() override {
     backend = Backend::postgres;
     ServerFixture::SetUp();
   }
   void DropServersConnections() {
-    ASSERT_TRUE(PgExec(pgUri, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                              "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    ASSERT_TRUE(PgExec(pgUri,
+                       "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
   }
 };
 
@@ -142,7 +143,7 @@ TEST_F(PostgresConnectionsLost, PostsAndListsCarryOnOnFreshConnections) {
 struct Storm {
   std::atomic<bool> stop{false};
   std::mutex mutex;
-  std::map<std::string, long long> acked; // best score answered "Done", per player
+  std::map<std::string, long long> acked;  // best score answered "Done", per player
   std::atomic<int> done{0};
   std::vector<std::thread> threads;
 
@@ -184,7 +185,7 @@ TEST_P(Stress, KilledDuringAPostingStormLosesNoAcknowledgedScore) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (storm.done < 1500 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  server.Kill(); // SIGKILL: no chance to flush anything
+  server.Kill();  // SIGKILL: no chance to flush anything
   storm.Join();
   ASSERT_GT(storm.done.load(), 0);
   ASSERT_TRUE(StartServer());
@@ -206,5 +207,5 @@ TEST_P(Stress, TerminatedDuringAPostingStormStopsCleanlyAndKeepsEverything) {
   ExpectAllAcknowledged(storm.acked, Country("FR", "100").body);
 }
 
-} // namespace
-} // namespace servertest
+}  // namespace
+}  // namespace servertest

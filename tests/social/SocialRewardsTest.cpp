@@ -26,7 +26,8 @@ TEST(SocialDecode, ScoreRepliesKeepWellFormedEntriesOnly) {
   };
   const Case cases[] = {
       {R"({"data":[{"score":900,"user":{"name":"Bob Smith","id":"ABCDEFGH","picture":"Null"}},
-                   {"score":12.5,"user":{"name":"Cid","id":"X"}}]})", 2},
+                   {"score":12.5,"user":{"name":"Cid","id":"X"}}]})",
+       2},
       {R"({"data":[]})", 0},
       {"", 0},
       {"null", 0},
@@ -97,7 +98,7 @@ TEST_F(Social, InviteRewardIsCappedAndNeverPaysAJoinerTwice) {
   Modules::coinMaxInvite = 5000;
   EXPECT_EQ(qv::FacebookController::PayInvites(3), 900);
   EXPECT_EQ(qv::FacebookController::PayInvites(3), 0);
-  EXPECT_EQ(qv::FacebookController::PayInvites(2), 0);  // fewer than paid for: nothing back
+  EXPECT_EQ(qv::FacebookController::PayInvites(2), 0);       // fewer than paid for: nothing back
   EXPECT_EQ(qv::FacebookController::PayInvites(100), 4100);  // the rest of the day's budget
   EXPECT_EQ(Modules::coinMaxInvite, 0);
   EXPECT_EQ(qv::FacebookController::PayInvites(101), 0);

@@ -9,7 +9,6 @@
 #include <optional>
 #include <thread>
 
-#include "online/ServerProcess.h"
 #include "TestEnv.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
@@ -17,6 +16,7 @@
 #include "engine/Settings.h"
 #include "online/LoadListEnemy.h"
 #include "online/ScoreServer.h"
+#include "online/ServerProcess.h"
 #include "online/WebService.h"
 #include "social/FacebookController.h"
 #include "social/SocialDialogs.h"
@@ -60,11 +60,12 @@ class SocialServer : public qvtest::GameTest {
     std::string id, token, code;
   };
   Other OtherPlayer(const std::string& id, const std::string& name, int score) {
-    auto j = nlohmann::json::parse(Call("/SocialLogin.php", {{"idUser", id}, {"name", name}, {"avatar", "Null"}}).text());
+    auto j =
+        nlohmann::json::parse(Call("/SocialLogin.php", {{"idUser", id}, {"name", name}, {"avatar", "Null"}}).text());
     Other o{id, j.value("token", ""), j.value("id", "")};
-    engine::WebClient::Fields f{{"table", "useQuorvane"}, {"idUser", id}, {"name", name}, {"avatar", "Null"},
-                                {"score", std::to_string(score)}, {"country", "Null"}, {"win", "0"},
-                                {"lose", "0"}, {"fail", "0"}, {"token", o.token}};
+    engine::WebClient::Fields f{
+        {"table", "useQuorvane"}, {"idUser", id}, {"name", name}, {"avatar", "Null"}, {"score", std::to_string(score)},
+        {"country", "Null"},      {"win", "0"},   {"lose", "0"},  {"fail", "0"},      {"token", o.token}};
     EXPECT_EQ(Call("/PostScoreQV.php", f).text(), "Done");
     return o;
   }
@@ -208,7 +209,8 @@ TEST_F(SocialServer, InviteCoinsForEachJoinerOnceWithinTheDaysBudget) {
   };
   for (const char* id : {"device-a", "device-b"}) {
     Other o = OtherPlayer(id, id, 10);
-    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", o.id}, {"token", o.token}, {"code", fb->friendCode()}}).status(), 200);
+    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", o.id}, {"token", o.token}, {"code", fb->friendCode()}}).status(),
+              200);
   }
   profile();
   EXPECT_EQ(Modules::totalCoin, 600);

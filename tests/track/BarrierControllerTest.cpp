@@ -109,8 +109,9 @@ TEST_F(BarrierTest, HornAndLightsOnlyInTheRunnersLaneAndOncePerPlacement) {
   Modules::statusGame = StatusGame::play;
   Modules::speedGame = 1;
   auto withLights = [this](float x) {
-    std::string text = "{\"objects\": [{\"name\": \"Train\", \"position\": [" + std::to_string(x) +
-                       R"(, 0, 75], "components": [{"type": "BarrierController", "speedMove": -1, "lengthBarrier": 10, "listLights": "Train/Lights"}],
+    std::string text =
+        "{\"objects\": [{\"name\": \"Train\", \"position\": [" + std::to_string(x) +
+        R"(, 0, 75], "components": [{"type": "BarrierController", "speedMove": -1, "lengthBarrier": 10, "listLights": "Train/Lights"}],
       "children": [{"name": "Lights"}]}]})";
     return engine::SceneLoader::LoadSceneText(*scene_, text, "train.json").back()->GetComponent<BarrierController>();
   };

@@ -26,7 +26,8 @@ class CityTest : public TrackTest {
     TrackTest::SetUp();
     oldAssets_ = engine::Assets::assetsDir();
     oldGenerated_ = engine::Assets::generatedDir();
-    engine::Assets::SetRoots(QUORVANE_ASSETS, std::string(QUORVANE_BIN).substr(0, std::string(QUORVANE_BIN).rfind('/')) + "/generated");
+    engine::Assets::SetRoots(QUORVANE_ASSETS,
+                             std::string(QUORVANE_BIN).substr(0, std::string(QUORVANE_BIN).rfind('/')) + "/generated");
     engine::SceneLoader::LoadTemplates();
   }
   void TearDown() override {
@@ -37,8 +38,9 @@ class CityTest : public TrackTest {
 };
 
 TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
-  engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"template": "TrackPool"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
-                                     "city.json");
+  engine::SceneLoader::LoadSceneText(
+      *scene_, R"({"objects": [{"template": "TrackPool"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
+      "city.json");
   pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
   terrain = Modules::terrainController;
   ASSERT_NE(terrain, nullptr);
@@ -106,7 +108,8 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
 // start, and handed to the follow there without a jump.
 TEST_F(CityTest, TheMenuCameraSwingsRoundTheRunnerIntoTheRunViewWithinItsStart) {
   engine::SceneLoader::LoadSceneText(
-      *scene_, R"({"objects": [{"name": "Runner"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})", "camera.json");
+      *scene_, R"({"objects": [{"name": "Runner"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
+      "camera.json");
   engine::GameObject* cam = scene_->Find("MainCamera");
   auto* follow = cam->GetComponent<CameraController>();
   ASSERT_NE(follow, nullptr);
@@ -131,7 +134,8 @@ TEST_F(CityTest, TheMenuCameraSwingsRoundTheRunnerIntoTheRunViewWithinItsStart) 
     nearest = std::min(nearest, std::hypot(p.x, p.z));  // from the runner's upright axis
     widest = std::max(widest, std::abs(p.x));
     EXPECT_LT(glm::length(p - last), 1.0f) << "frame " << frames;
-    EXPECT_LT(glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(t.rotation(), lastTurn))))), 8) << "frame " << frames;
+    EXPECT_LT(glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(t.rotation(), lastTurn))))), 8)
+        << "frame " << frames;
     last = p;
     lastTurn = t.rotation();
   }
@@ -146,7 +150,8 @@ TEST_F(CityTest, TheMenuCameraSwingsRoundTheRunnerIntoTheRunViewWithinItsStart) 
 
 TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
   std::string dir = ::testing::TempDir() + "qv-trackrun-data-" + std::to_string(::getpid());
-  std::string cmd = std::string(QUORVANE_BIN) + " --headless --seed 3 --frames 3000 --scene trackrun --data-dir " + dir + " 2>&1";
+  std::string cmd =
+      std::string(QUORVANE_BIN) + " --headless --seed 3 --frames 3000 --scene trackrun --data-dir " + dir + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
@@ -184,7 +189,8 @@ TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
   // Templates name materials, clips and meshes too.
   for (const char* sub : {"materials", "anim", "meshes"})
-    if (fs::exists(fs::path(QUORVANE_ASSETS) / sub)) fs::copy(fs::path(QUORVANE_ASSETS) / sub, dir / sub, fs::copy_options::recursive);
+    if (fs::exists(fs::path(QUORVANE_ASSETS) / sub))
+      fs::copy(fs::path(QUORVANE_ASSETS) / sub, dir / sub, fs::copy_options::recursive);
   std::ofstream(dir / "scenes" / "load.json") << R"({"objects": [
     {"name": "Loader", "components": [{"type": "TrackRunDriver", "poolTerrains": "TrackPool", "loadScene": "main"}]},
     {"template": "TrackPool"}]})";

@@ -95,12 +95,11 @@ TEST_P(VariantTest, AlternativeChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Track, VariantTest,
-    ::testing::Values(
-        VariantCase{"never", 0, {{"Z", "A", "B", "C", "E"}, {"A", "B", "C", "D"}}, "E"},
-        VariantCase{"alwaysWhenFree", 100, {{"Z", "A", "B", "C", "E", "D"}, {"A", "B", "C", "D"}}, "Z"},
-        // Z stands only in the protected window right after E: E itself is shown.
-        VariantCase{"onlyInWindow", 100, {{"A", "B", "C", "D", "E", "Z"}, {"A", "B", "C", "D"}}, "E"},
-        VariantCase{"noAlternativeInScene", 100, {{"A", "B", "C", "D", "E"}, {"A", "B", "C", "D"}}, "E"}),
+    ::testing::Values(VariantCase{"never", 0, {{"Z", "A", "B", "C", "E"}, {"A", "B", "C", "D"}}, "E"},
+                      VariantCase{"alwaysWhenFree", 100, {{"Z", "A", "B", "C", "E", "D"}, {"A", "B", "C", "D"}}, "Z"},
+                      // Z stands only in the protected window right after E: E itself is shown.
+                      VariantCase{"onlyInWindow", 100, {{"A", "B", "C", "D", "E", "Z"}, {"A", "B", "C", "D"}}, "E"},
+                      VariantCase{"noAlternativeInScene", 100, {{"A", "B", "C", "D", "E"}, {"A", "B", "C", "D"}}, "E"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackTest, VariantDrawIsReproducibleWithTheSeed) {
@@ -155,7 +154,8 @@ TEST_F(TrackTest, DistanceScoreUsesTheMultiplierAndShowsSevenDigits) {
   struct Case {
     float score;
     const char* shown;
-  } cases[] = {{1234, "0001234"}, {2.5f, "0000002"}, {3.5f, "0000004"}, {10000000, "10000000"}, {123456789.0f, "123456792"}};
+  } cases[] = {
+      {1234, "0001234"}, {2.5f, "0000002"}, {3.5f, "0000004"}, {10000000, "10000000"}, {123456789.0f, "123456792"}};
   Modules::xPointPlayer = 1;
   for (const Case& c : cases) {
     Modules::scorePlayer = c.score;
@@ -170,7 +170,8 @@ TEST_F(TrackTest, NothingMovesOutsidePlayOrBehindTheBonusCurtain) {
   Load({{"A", "B", "C", "D"}, {"A", "B", "C", "D"}});
   BuildPool();
   terrain->ResetTerrain();
-  for (StatusGame s : {StatusGame::menu, StatusGame::start, StatusGame::pause, StatusGame::flyScene, StatusGame::stop}) {
+  for (StatusGame s :
+       {StatusGame::menu, StatusGame::start, StatusGame::pause, StatusGame::flyScene, StatusGame::stop}) {
     Modules::statusGame = s;
     MoveWorld(3);
   }
@@ -354,7 +355,8 @@ TEST_F(TrackTest, TheMenuBackdropStandsBehindTheFirstPieceUntilTheTrackMoves) {
   terrain->ResetTerrain();
   EXPECT_TRUE(backdrop->activeSelf());
   EXPECT_EQ(backdrop->transform.position(), engine::Vec3(0, 0, -5));
-  for (auto change : {+[](TerrainController* t) { t->SetNewScene(2); }, +[](TerrainController* t) { t->SetBonusScene(); }}) {
+  for (auto change :
+       {+[](TerrainController* t) { t->SetNewScene(2); }, +[](TerrainController* t) { t->SetBonusScene(); }}) {
     terrain->ResetTerrain();
     change(terrain);
     EXPECT_FALSE(backdrop->activeSelf());
@@ -529,8 +531,9 @@ TEST_F(RivalTest, ShortParallelListsNeverReadPastTheirEnd) {
 }
 
 TEST_F(RivalTest, PassingEffectsAreDroppedWithinAFifthOfASecond) {
-  engine::SceneLoader::AddTemplates(R"({"templates": [{"name": "FxAvatar", "children": [{"name": "Avatar"}, {"name": "TextHighScore"}]}]})",
-                                    "fx.json");
+  engine::SceneLoader::AddTemplates(
+      R"({"templates": [{"name": "FxAvatar", "children": [{"name": "Avatar"}, {"name": "TextHighScore"}]}]})",
+      "fx.json");
   terrain->effectAvatar = engine::SceneLoader::Get("FxAvatar");
   Modules::fbHighScore = {50, 40, 30, 20};
   Modules::fbNameEnemy = {"d", "c", "b", "a"};
@@ -563,8 +566,8 @@ TEST_F(RivalTest, PassingEffectsAreDroppedWithinAFifthOfASecond) {
 
 #include <thread>
 
-#include "engine/render/Draw2D.h"
 #include "engine/Assets.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/Png.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -589,8 +592,9 @@ class OneShotServer {
       if (c < 0) return;
       char buf[2048];
       (void)::recv(c, buf, sizeof buf, 0);
-      std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body_.size()) +
-                         "\r\nConnection: close\r\n\r\n";
+      std::string head =
+          "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body_.size()) +
+          "\r\nConnection: close\r\n\r\n";
       (void)::send(c, head.data(), head.size(), 0);
       (void)::send(c, body_.data(), body_.size(), 0);
       ::close(c);
@@ -661,16 +665,19 @@ namespace qv::testing {
 namespace {
 
 TEST_F(TrackTest, BonusRoadBannerShowsItsTwoTexts) {
-  auto roots = engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"name": "Banner", "active": false, "children": [
+  auto roots =
+      engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"name": "Banner", "active": false, "children": [
       {"name": "Back"}, {"name": "Texts", "children": [{"name": "Top", "components": [{"type": "Text"}]},
                                                       {"name": "Bottom", "components": [{"type": "Text"}]}]}]}]})",
-                                                  "banner.json");
+                                         "banner.json");
   Modules::panelTextEffectBonus = roots[0];
   Modules::ShowMessageBonusRoad(2);
   EXPECT_TRUE(roots[0]->activeSelf());
   engine::Transform* texts = roots[0]->transform.Find("Texts");
-  EXPECT_EQ(texts->GetChild(0)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playBonus));
-  EXPECT_EQ(texts->GetChild(1)->gameObject->GetComponent<engine::ui::Text>()->text, AllLanguages::Text(AllLanguages::playRoad));
+  EXPECT_EQ(texts->GetChild(0)->gameObject->GetComponent<engine::ui::Text>()->text,
+            AllLanguages::Text(AllLanguages::playBonus));
+  EXPECT_EQ(texts->GetChild(1)->gameObject->GetComponent<engine::ui::Text>()->text,
+            AllLanguages::Text(AllLanguages::playRoad));
 }
 
 // The run's end asks Modules for the generator: registered when it wakes, gone with it.

@@ -73,8 +73,8 @@ TEST_F(PieceTest, PlacedAgainEverythingIsBackWhereItWasBuilt) {
   TerrainInformation* t = MakePiece(2, 3);
   engine::GameObject* moved = t->listDisplays[1];
   moved->transform.SetLocalPosition(engine::Vec3(1, 2, -30));  // a vehicle that drove down the track
-  t->listDisplays[2]->SetActive(false);                          // a barrier hidden behind the runner
-  t->listInsteads[0]->SetActive(true);                           // a stand-by shown last time
+  t->listDisplays[2]->SetActive(false);                        // a barrier hidden behind the runner
+  t->listInsteads[0]->SetActive(true);                         // a stand-by shown last time
   t->listInsteads[0]->transform.SetLocalPosition(engine::Vec3(9));
   t->Restart(false);
   EXPECT_EQ(moved->transform.localPosition(), engine::Vec3(0, 0, 41));

@@ -45,44 +45,75 @@ const std::vector<PieceDef> kFour = {{"A"}, {"B"}, {"C"}, {"D"}};
 INSTANTIATE_TEST_SUITE_P(
     Track, TrackDataErrorTest,
     ::testing::Values(
-        BadCase{"codeWithoutTemplate", kFour, {{"A", "B", "C", "D"}, {"A", "B", "Q", "D"}}, "[0, 1]", "[]",
+        BadCase{"codeWithoutTemplate",
+                kFour,
+                {{"A", "B", "C", "D"}, {"A", "B", "Q", "D"}},
+                "[0, 1]",
+                "[]",
                 {"scene 1 position 2", "'Q'"}},
         BadCase{"displayWithNeitherBehaviour",
                 {{"A"}, {"B"}, {"C"}, WithDisplay("D", R"({"name": "Crate", "children": [{"name": "Lid"}]})")},
-                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]",
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+                "[0, 1]",
+                "[]",
                 {"piece 'D'", "Barriers/Crate", "neither BarrierController nor ItemInformation"}},
         BadCase{"standByGroupWithAStrayChild",
-                {{"A"}, {"B"}, {"C"},
+                {{"A"},
+                 {"B"},
+                 {"C"},
                  [] {
                    PieceDef p = WithDisplay("D", Barrier("Gate", 0, 5, R"("objectOther": "StandBy/Spare")"));
                    p.insteads = R"({"name": "Spare", "children": [{"name": "Rock"}]})";
                    return p;
                  }()},
-                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]",
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+                "[0, 1]",
+                "[]",
                 {"piece 'D'", "Barriers/Gate -> StandBy/Spare/Rock"}},
         BadCase{"pickupOfUnknownKind",
-                {{"A"}, {"B"}, {"C"}, WithDisplay("D", R"({"name": "Gift", "components": [{"type": "ItemInformation", "typeItem": 42}]})")},
-                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]",
+                {{"A"},
+                 {"B"},
+                 {"C"},
+                 WithDisplay("D", R"({"name": "Gift", "components": [{"type": "ItemInformation", "typeItem": 42}]})")},
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+                "[0, 1]",
+                "[]",
                 {"PieceD", "Gift", "unknown kind 42"}},
         BadCase{"coinHolderNamingAMissingTemplate",
                 {{"A"}, {"B"}, {"C"}, WithDisplay("D", R"({"template": "NoSuchCoin", "name": "Coin1"})")},
-                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 1]", "[]",
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+                "[0, 1]",
+                "[]",
                 {"PieceD", "NoSuchCoin"}},
-        BadCase{"normalSceneTooShort", kFour, {{"A", "B", "C", "D"}, {"A", "B", "C"}}, "[0, 1]", "[]",
+        BadCase{"normalSceneTooShort",
+                kFour,
+                {{"A", "B", "C", "D"}, {"A", "B", "C"}},
+                "[0, 1]",
+                "[]",
                 {"normal scene 1 has 3 pieces", "maxShowTerrainFront"}},
-        BadCase{"bonusSceneTooShort", kFour, {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
-                "[0, 1]", "[2]", {"bonus scene 2 has 4 pieces", "maxShowTerrainBack + 1"}},
+        BadCase{"bonusSceneTooShort",
+                kFour,
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+                "[0, 1]",
+                "[2]",
+                {"bonus scene 2 has 4 pieces", "maxShowTerrainBack + 1"}},
         BadCase{"oneNormalScene", kFour, {{"A", "B", "C", "D"}}, "[0]", "[]", {"at least two scenes"}},
-        BadCase{"sceneIndexOutOfRange", kFour, {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}}, "[0, 4]", "[]",
+        BadCase{"sceneIndexOutOfRange",
+                kFour,
+                {{"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+                "[0, 4]",
+                "[]",
                 {"normal scene 4 is not a scene of the pool"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackTest, PieceWithoutCoinHoldersIsRefused) {
-  engine::SceneLoader::AddTemplates(R"({"templates": [{"name": "PieceA", "components": [{"type": "TerrainInformation", "codeTerrain": "A"}]}]})",
-                                    "a.json");
+  engine::SceneLoader::AddTemplates(
+      R"({"templates": [{"name": "PieceA", "components": [{"type": "TerrainInformation", "codeTerrain": "A"}]}]})",
+      "a.json");
   templates_ = {"PieceA"};
   try {
-    engine::SceneLoader::LoadSceneText(*scene_, SceneText({{"A", "A", "A", "A"}, {"A", "A", "A", "A"}}, "[0, 1]", "[]", ""), "x.json");
+    engine::SceneLoader::LoadSceneText(
+        *scene_, SceneText({{"A", "A", "A", "A"}, {"A", "A", "A", "A"}}, "[0, 1]", "[]", ""), "x.json");
     FAIL() << "loaded";
   } catch (const engine::SceneDataError& e) {
     EXPECT_THAT(e.what(), HasSubstr("coinDisplays"));

@@ -47,14 +47,16 @@ inline std::string PieceTemplate(const PieceDef& p) {
          Quote(p.code) + ", \"lengthTerrain\": " + std::to_string(p.length) + ", \"listTerrainRan\": [" + alts +
          "], \"percentRan\": " + std::to_string(p.percent) + ", \"supportMenu\": " + (p.menu ? "true" : "false") +
          R"(, "containDisplays": "Barriers", "containInsteads": "StandBy", "coinDisplays": "Coins", "coinInsteads": "CoinsOff"}],
-  "children": [{"name": "Barriers", "children": [)" + p.barriers + R"(]}, {"name": "StandBy", "children": [)" + p.insteads +
+  "children": [{"name": "Barriers", "children": [)" +
+         p.barriers + R"(]}, {"name": "StandBy", "children": [)" + p.insteads +
          R"(]}, {"name": "Coins"}, {"name": "CoinsOff"}]})";
 }
 
 // A barrier display at (x, 0, z) with optional BarrierController fields.
 inline std::string Barrier(const std::string& name, float x, float z, const std::string& fields = "") {
   return R"({"name": )" + Quote(name) + ", \"position\": [" + std::to_string(x) + ", 0, " + std::to_string(z) +
-         R"(], "components": [{"type": "BarrierController", "lengthBarrier": 1)" + (fields.empty() ? "" : ", " + fields) +
+         R"(], "components": [{"type": "BarrierController", "lengthBarrier": 1)" +
+         (fields.empty() ? "" : ", " + fields) +
          R"(}], "children": [{"name": "Col", "components": [{"type": "BarrierInformation"}]}]})";
 }
 
@@ -96,7 +98,8 @@ class TrackTest : public ::testing::Test {
   // Pool and generator; scenes are code lists, `normal` and `bonus` scene indices.
   void Load(const std::vector<std::vector<std::string>>& scenes, const std::string& normal = "[0, 1]",
             const std::string& bonus = "[]", const std::string& extraTerrainFields = "") {
-    engine::SceneLoader::LoadSceneText(*scene_, SceneText(scenes, normal, bonus, extraTerrainFields), "test-scene.json");
+    engine::SceneLoader::LoadSceneText(*scene_, SceneText(scenes, normal, bonus, extraTerrainFields),
+                                       "test-scene.json");
     pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
     terrain = Modules::terrainController;
     ASSERT_NE(pool, nullptr);
@@ -120,11 +123,11 @@ class TrackTest : public ::testing::Test {
       lists += "]}";
     }
     return R"({"objects": [
-      {"name": "Pool", "components": [{"type": "CreatePoolTerrains", "listTypeTerrain": [)" + types +
-           "], \"listSceneTerrain\": [" + lists + R"(]}]},
-      {"name": "MainCamera", "components": [{"type": "TerrainController", "listIndexScenesNormal": )" + normal +
-           ", \"listIndexScenesBonus\": " + bonus + ", \"destanShowMore\": 5" + (extra.empty() ? "" : ", " + extra) +
-           "}]}]}";
+      {"name": "Pool", "components": [{"type": "CreatePoolTerrains", "listTypeTerrain": [)" +
+           types + "], \"listSceneTerrain\": [" + lists + R"(]}]},
+      {"name": "MainCamera", "components": [{"type": "TerrainController", "listIndexScenesNormal": )" +
+           normal + ", \"listIndexScenesBonus\": " + bonus + ", \"destanShowMore\": 5" +
+           (extra.empty() ? "" : ", " + extra) + "}]}]}";
   }
 
   void BuildPool() {

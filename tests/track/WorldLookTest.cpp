@@ -169,7 +169,8 @@ class ShadowTest : public WorldLookTest {
  protected:
   void SetUp() override {
     WorldLookTest::SetUp();
-    SceneLoader::AddTemplates(R"({"templates": [{"name": "Blob", "components": [{"type": "BlobShadow"}]}]})", "blob.json");
+    SceneLoader::AddTemplates(R"({"templates": [{"name": "Blob", "components": [{"type": "BlobShadow"}]}]})",
+                              "blob.json");
     main = scene->CreateObject("MainGame");
     Modules::containMainGame = main;
     ground = scene->CreateObject("Ground");

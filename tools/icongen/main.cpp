@@ -17,7 +17,9 @@ namespace {
 struct Rgba {
   float r, g, b, a;
 };
-Rgba Hex(unsigned v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
+Rgba Hex(unsigned v, float a = 1) {
+  return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a};
+}
 Rgba Mix(Rgba x, Rgba y, float t) {
   t = std::clamp(t, 0.f, 1.f);
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
@@ -148,7 +150,10 @@ void CloseButton(Canvas& c) {  // 96x96: a red disc with a white cross
   c.Fill(Circle(0.5f, 0.5f, 0.38f), Vertical(Hex(0xff6b5e), Hex(0xd32f2f), 0.12f, 0.88f));
   float w = 0.07f, l = 0.19f;
   auto bar = [=](float s) {
-    return Poly({{0.5f - l + s * 0, 0.5f - l - w}, {0.5f + l + w, 0.5f + l}, {0.5f + l, 0.5f + l + w}, {0.5f - l - w, 0.5f - l}});
+    return Poly({{0.5f - l + s * 0, 0.5f - l - w},
+                 {0.5f + l + w, 0.5f + l},
+                 {0.5f + l, 0.5f + l + w},
+                 {0.5f - l - w, 0.5f - l}});
   };
   Inside a = bar(0);
   Inside b = [a](float x, float y) { return a(1 - x, y); };
@@ -198,7 +203,8 @@ void Hoverboard(Canvas& c) {
     float x = .5f + .42f * std::cos(a), y = .5f + .16f * std::sin(a);
     // Tilted a little, like it is flying.
     float t = -0.45f;
-    board.push_back({.5f + (x - .5f) * std::cos(t) - (y - .5f) * std::sin(t), .5f + (x - .5f) * std::sin(t) + (y - .5f) * std::cos(t)});
+    board.push_back({.5f + (x - .5f) * std::cos(t) - (y - .5f) * std::sin(t),
+                     .5f + (x - .5f) * std::sin(t) + (y - .5f) * std::cos(t)});
   }
   Inside b = Poly(board);
   Shadow(c, b, .05f);
@@ -229,7 +235,8 @@ void ScoreBooster(Canvas& c) {  // a green disc with an arrow going up
   Shadow(c, Circle(.5f, .5f, .42f));
   c.Fill(Circle(.5f, .5f, .42f), Vertical(Hex(0x9cff7a), Hex(0x2e9e2e), .08f, .92f));
   c.Fill(Circle(.5f, .5f, .34f), Vertical(Hex(0x3fbf3f), Hex(0x7be36b), .16f, .84f));
-  c.Fill(Poly({{.5f, .2f}, {.74f, .46f}, {.59f, .46f}, {.59f, .78f}, {.41f, .78f}, {.41f, .46f}, {.26f, .46f}}), Hex(0xffffff));
+  c.Fill(Poly({{.5f, .2f}, {.74f, .46f}, {.59f, .46f}, {.59f, .78f}, {.41f, .78f}, {.41f, .46f}, {.26f, .46f}}),
+         Hex(0xffffff));
 }
 
 void MysteryBox(Canvas& c) {  // the track's box: purple, a gold ribbon round it and a bow on the lid
@@ -282,8 +289,18 @@ void PowerMultiplier(Canvas& c) {  // a purple star with a cross: "times"
   Inside s = Poly(Star(.5f, .52f, .26f, .44f, 8, .2f));
   Shadow(c, s);
   c.Fill(s, Vertical(Hex(0xd59bff), Hex(0x7b3fe4), .08f, .96f));
-  c.Fill(Poly({{.36f, .34f}, {.5f, .46f}, {.64f, .34f}, {.68f, .38f}, {.54f, .52f}, {.68f, .66f}, {.64f, .7f},
-               {.5f, .58f}, {.36f, .7f}, {.32f, .66f}, {.46f, .52f}, {.32f, .38f}}),
+  c.Fill(Poly({{.36f, .34f},
+               {.5f, .46f},
+               {.64f, .34f},
+               {.68f, .38f},
+               {.54f, .52f},
+               {.68f, .66f},
+               {.64f, .7f},
+               {.5f, .58f},
+               {.36f, .7f},
+               {.32f, .66f},
+               {.46f, .52f},
+               {.32f, .38f}}),
          Hex(0xffffff));
 }
 void PowerHoverbike(Canvas& c) {  // a saddle on a glowing hover pod
@@ -346,7 +363,8 @@ void IconMissions(Canvas& c) {  // a clipboard with ticks
   c.Fill(RoundRect(.36f, .1f, .64f, .22f, .04f), Hex(0xffd54f));
   for (int i = 0; i < 3; ++i) {
     float y = .36f + i * .17f;
-    c.Fill(Poly({{.30f, y}, {.35f, y + .05f}, {.44f, y - .05f}, {.46f, y - .02f}, {.35f, y + .09f}, {.28f, y + .03f}}), Hex(0x43a047));
+    c.Fill(Poly({{.30f, y}, {.35f, y + .05f}, {.44f, y - .05f}, {.46f, y - .02f}, {.35f, y + .09f}, {.28f, y + .03f}}),
+           Hex(0x43a047));
     c.Fill(RoundRect(.50f, y - .02f, .70f, y + .04f, .02f), Hex(0x90a4ae));
   }
 }
@@ -362,7 +380,8 @@ void IconTopRun(Canvas& c) {  // a podium with a crown
   c.Fill(RoundRect(.38f, .44f, .62f, .88f, .02f), Hex(0xffffff));
   c.Fill(RoundRect(.14f, .58f, .38f, .88f, .02f), Hex(0xe0e0e0));
   c.Fill(RoundRect(.62f, .66f, .86f, .88f, .02f), Hex(0xbdbdbd));
-  c.Fill(Poly({{.36f, .38f}, {.36f, .18f}, {.43f, .28f}, {.5f, .14f}, {.57f, .28f}, {.64f, .18f}, {.64f, .38f}}), Hex(0xffd54f));
+  c.Fill(Poly({{.36f, .38f}, {.36f, .18f}, {.43f, .28f}, {.5f, .14f}, {.57f, .28f}, {.64f, .18f}, {.64f, .38f}}),
+         Hex(0xffd54f));
 }
 void IconHero(Canvas& c) {  // a runner's bust with a cap
   c.Fill(Circle(.5f, .36f, .17f), Hex(0xffffff));
@@ -370,7 +389,18 @@ void IconHero(Canvas& c) {  // a runner's bust with a cap
   c.Fill(And(Circle(.5f, .92f, .34f), [](float, float y) { return y < .88f; }), Hex(0xffffff));
 }
 void IconShop(Canvas& c) {  // a cart
-  c.Fill(Poly({{.12f, .22f}, {.26f, .22f}, {.34f, .62f}, {.80f, .62f}, {.88f, .32f}, {.30f, .32f}, {.28f, .26f}, {.24f, .3f}, {.32f, .70f}, {.84f, .70f}, {.84f, .62f}}), Hex(0xffffff));
+  c.Fill(Poly({{.12f, .22f},
+               {.26f, .22f},
+               {.34f, .62f},
+               {.80f, .62f},
+               {.88f, .32f},
+               {.30f, .32f},
+               {.28f, .26f},
+               {.24f, .3f},
+               {.32f, .70f},
+               {.84f, .70f},
+               {.84f, .62f}}),
+         Hex(0xffffff));
   c.Fill(Poly({{.30f, .32f}, {.88f, .32f}, {.80f, .62f}, {.34f, .62f}}), Hex(0xffffff));
   c.Fill(Circle(.38f, .80f, .07f), Hex(0xffffff));
   c.Fill(Circle(.74f, .80f, .07f), Hex(0xffffff));
@@ -403,7 +433,9 @@ void IconShare(Canvas& c) {  // three linked dots
 }
 void IconInvite(Canvas& c) {  // an envelope
   c.Fill(RoundRect(.16f, .28f, .84f, .72f, .04f), Hex(0xffffff));
-  Inside flap = [](float x, float y) { return std::fabs(y - (.30f + .30f * (1 - std::fabs(x - .5f) / .34f))) < .035f && x > .17f && x < .83f; };
+  Inside flap = [](float x, float y) {
+    return std::fabs(y - (.30f + .30f * (1 - std::fabs(x - .5f) / .34f))) < .035f && x > .17f && x < .83f;
+  };
   c.Fill(flap, Hex(0xe64a8a));
 }
 void IconFriends(Canvas& c) {  // two busts
@@ -431,7 +463,8 @@ void AvatarNull(Canvas& c) {  // a player without a picture
   c.Fill(And(Circle(.5f, .5f, .5f), Circle(.5f, .98f, .34f)), Hex(0xffffff));
 }
 void Arrow(Canvas& c) {  // the tutorial's arrow, pointing left
-  c.Fill(Poly({{.08f, .5f}, {.44f, .16f}, {.44f, .36f}, {.92f, .36f}, {.92f, .64f}, {.44f, .64f}, {.44f, .84f}}), Hex(0xffffff));
+  c.Fill(Poly({{.08f, .5f}, {.44f, .16f}, {.44f, .36f}, {.92f, .36f}, {.92f, .64f}, {.44f, .64f}, {.44f, .84f}}),
+         Hex(0xffffff));
 }
 void CrackGlass(Canvas& c) {  // 256x256: cracks running out from a hit near the centre
   Inside cracks = [](float x, float y) {
@@ -596,25 +629,42 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(argv[1]);
   std::filesystem::create_directories(argv[2]);
   const Icon icons[] = {
-      {"panel.png", 128, 128, Panel},          {"panel_shade.png", 128, 128, PanelShade},
-      {"button.png", 128, 128, Button},        {"button_close.png", 96, 96, CloseButton},
-      {"glow.png", 128, 128, Glow},            {"rays.png", 256, 256, Rays},
-      {"bonus_coin.png", 128, 128, Coin},      {"bonus_key.png", 128, 128, Key},
-      {"bonus_hoverboard.png", 128, 128, Hoverboard}, {"bonus_headstart.png", 128, 128, HeadStart},
-      {"bonus_scorebooster.png", 128, 128, ScoreBooster}, {"bonus_box.png", 128, 128, MysteryBox},
-      {"item_star.png", 128, 128, ItemStar},   {"item_gem.png", 128, 128, ItemGem},
-      {"item_heart.png", 128, 128, ItemHeart}, {"item_bolt.png", 128, 128, ItemBolt},
-      {"button_round.png", 128, 128, RoundButton}, {"ring.png", 128, 128, Ring},
-      {"icon_missions.png", 128, 128, IconMissions}, {"icon_challenge.png", 128, 128, IconChallenge},
-      {"icon_toprun.png", 128, 128, IconTopRun}, {"icon_hero.png", 128, 128, IconHero},
-      {"icon_shop.png", 128, 128, IconShop}, {"icon_online.png", 128, 128, IconOnline},
-      {"icon_settings.png", 128, 128, IconSettings}, {"icon_pause.png", 128, 128, IconPause},
-      {"icon_share.png", 128, 128, IconShare}, {"icon_invite.png", 128, 128, IconInvite},
+      {"panel.png", 128, 128, Panel},
+      {"panel_shade.png", 128, 128, PanelShade},
+      {"button.png", 128, 128, Button},
+      {"button_close.png", 96, 96, CloseButton},
+      {"glow.png", 128, 128, Glow},
+      {"rays.png", 256, 256, Rays},
+      {"bonus_coin.png", 128, 128, Coin},
+      {"bonus_key.png", 128, 128, Key},
+      {"bonus_hoverboard.png", 128, 128, Hoverboard},
+      {"bonus_headstart.png", 128, 128, HeadStart},
+      {"bonus_scorebooster.png", 128, 128, ScoreBooster},
+      {"bonus_box.png", 128, 128, MysteryBox},
+      {"item_star.png", 128, 128, ItemStar},
+      {"item_gem.png", 128, 128, ItemGem},
+      {"item_heart.png", 128, 128, ItemHeart},
+      {"item_bolt.png", 128, 128, ItemBolt},
+      {"button_round.png", 128, 128, RoundButton},
+      {"ring.png", 128, 128, Ring},
+      {"icon_missions.png", 128, 128, IconMissions},
+      {"icon_challenge.png", 128, 128, IconChallenge},
+      {"icon_toprun.png", 128, 128, IconTopRun},
+      {"icon_hero.png", 128, 128, IconHero},
+      {"icon_shop.png", 128, 128, IconShop},
+      {"icon_online.png", 128, 128, IconOnline},
+      {"icon_settings.png", 128, 128, IconSettings},
+      {"icon_pause.png", 128, 128, IconPause},
+      {"icon_share.png", 128, 128, IconShare},
+      {"icon_invite.png", 128, 128, IconInvite},
       {"icon_friends.png", 128, 128, IconFriends},
-      {"avatar_null.png", 128, 128, AvatarNull}, {"arrow.png", 128, 128, Arrow},
+      {"avatar_null.png", 128, 128, AvatarNull},
+      {"arrow.png", 128, 128, Arrow},
       {"crack_glass.png", 256, 256, CrackGlass},
-      {"power_sneaker.png", 128, 128, PowerSneaker}, {"power_magnet.png", 128, 128, PowerMagnet},
-      {"power_jetpack.png", 128, 128, PowerJetpack}, {"power_multiplier.png", 128, 128, PowerMultiplier},
+      {"power_sneaker.png", 128, 128, PowerSneaker},
+      {"power_magnet.png", 128, 128, PowerMagnet},
+      {"power_jetpack.png", 128, 128, PowerJetpack},
+      {"power_multiplier.png", 128, 128, PowerMultiplier},
       {"power_hoverbike.png", 128, 128, PowerHoverbike},
   };
   // One per language, named by the language's short code as the language table names them.

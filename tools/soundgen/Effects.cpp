@@ -132,8 +132,8 @@ void Whistle(Buffer& b, Rng& rng, float t0, float len, float hz0, float hz1, flo
 Buffer Coin() {
   Buffer b(Samples(0.55f));
   // Two quick strikes a fourth apart: the classic bright "ka-ching" in two partials each.
-  Bell(b, 0.0f, MidiHz(83), 0.55f, 0.06f, {{1, 1}, {2, 0.4f}});     // B5
-  Bell(b, 0.065f, MidiHz(88), 1.0f, 0.1f, {{1, 1}, {2, 0.32f}});   // E6
+  Bell(b, 0.0f, MidiHz(83), 0.55f, 0.06f, {{1, 1}, {2, 0.4f}});   // B5
+  Bell(b, 0.065f, MidiHz(88), 1.0f, 0.1f, {{1, 1}, {2, 0.32f}});  // E6
   return b;
 }
 
@@ -340,7 +340,7 @@ Buffer Crash() {
 Buffer GlassBreak() {
   Buffer b(Samples(1.3f));
   Rng rng(33);
-  Burst(b, rng, 0.0f, 2500, 0.7f, 2, 0.0005f, 0.03f, 0.9f);  // the crack
+  Burst(b, rng, 0.0f, 2500, 0.7f, 2, 0.0005f, 0.03f, 0.9f);   // the crack
   Burst(b, rng, 0.002f, 4500, 0.8f, 1, 0.002f, 0.16f, 0.6f);  // shatter
   // Shards: many tiny high rings, dense at first, thinning out.
   for (int k = 0; k < 70; ++k) {

@@ -41,7 +41,8 @@ class Loop {
       b[i] = std::tanh(1.7f * o.Sine(f) * Perc(t, 0.0012f, 0.2f));
     }
     Svf click;
-    for (int i = 0; i < Samples(0.006f); ++i) b[i] += 0.12f * click.High(rng_.Bipolar(), 3000) * Perc(T(i), 0.0004f, 0.0015f);
+    for (int i = 0; i < Samples(0.006f); ++i)
+      b[i] += 0.12f * click.High(rng_.Bipolar(), 3000) * Perc(T(i), 0.0004f, 0.0015f);
     MixWrapped(drums, b, At(bar, step), vel);
   }
   void Snare(int bar, float step, float vel) {

@@ -1,5 +1,6 @@
 #pragma once
-// The enabled and greyed-out looks of a button: clickable or not, with its background, caption and icon coloured to match.
+// The enabled and greyed-out looks of a button: clickable or not, with its background, caption and icon coloured to
+// match.
 #include <string>
 #include <vector>
 

@@ -34,9 +34,10 @@ std::string ChaserClipFor(const std::string& hero) {
     const char* part;
     const char* clip;
   };
-  static const Pair kPairs[] = {{"Jump", "ChaserJump"},       {"Fall", "ChaserFall"}, {"DieCatch", "ChaserAttack"},
-                                {"Die", "ChaserStun"},        {"IdleMenu", "ChaserIdleStart"},
-                                {"ActionMenu", "ChaserIdleStart"}, {"OhNo", "ChaserIdleStart"}};
+  static const Pair kPairs[] = {{"Jump", "ChaserJump"},          {"Fall", "ChaserFall"},
+                                {"DieCatch", "ChaserAttack"},    {"Die", "ChaserStun"},
+                                {"IdleMenu", "ChaserIdleStart"}, {"ActionMenu", "ChaserIdleStart"},
+                                {"OhNo", "ChaserIdleStart"}};
   for (const Pair& p : kPairs)
     if (hero.find(p.part) != std::string::npos) return p.clip;
   return "ChaserRun";
@@ -56,8 +57,10 @@ void CharacterGallery::Start() {
   for (engine::Transform* c : figures->children()) {
     auto* a = c->gameObject->GetComponent<engine::Animation>();
     if (!a) continue;
-    if (c->gameObject->name == chaserName) chaser_ = a;
-    else heroes_.push_back(a);
+    if (c->gameObject->name == chaserName)
+      chaser_ = a;
+    else
+      heroes_.push_back(a);
   }
   std::string view = Option("view", "back");
   if (camera) {

@@ -31,8 +31,10 @@ void DebugController::Update() {
   // The smoothed frame time, as the frame-rate figure uses it.
   const float dt = engine::Time::unscaledDeltaTime;
   if (dt <= 0) return;
-  if (!smoothSeeded_) smoothDelta_ = dt, smoothSeeded_ = true;
-  else smoothDelta_ += (dt - smoothDelta_) * 0.2f;
+  if (!smoothSeeded_)
+    smoothDelta_ = dt, smoothSeeded_ = true;
+  else
+    smoothDelta_ += (dt - smoothDelta_) * 0.2f;
 }
 
 void DebugController::ShowFPS() {

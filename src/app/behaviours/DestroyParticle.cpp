@@ -26,7 +26,8 @@ bool DestroyParticle::IsCoinClip(const engine::AudioClip* clip) {
 }
 
 void DestroyParticle::Start() {
-  if (!listSound.empty()) sound = listSound[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(listSound.size())))];
+  if (!listSound.empty())
+    sound = listSound[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(listSound.size())))];
   Modules::PlayAudioClipFree(sound, IsCoinClip(sound));
   if (timeMore < 0) return;
   float life = timeMore;

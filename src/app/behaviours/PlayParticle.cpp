@@ -7,7 +7,8 @@ namespace qv {
 
 void PlayParticle::Awake() {
   systems_.clear();
-  for (engine::Transform* c : transform()->children()) systems_.push_back(c->gameObject->GetComponent<engine::ParticleSystem>());
+  for (engine::Transform* c : transform()->children())
+    systems_.push_back(c->gameObject->GetComponent<engine::ParticleSystem>());
 }
 
 bool PlayParticle::IsPlay() const { return !systems_.empty() && systems_.front() && systems_.front()->isPlaying(); }

@@ -1,5 +1,6 @@
 #pragma once
-// Spins a model about its own z axis while asked to, and puts it back at its rest angle when stopped (the character page'\''s models).
+// Spins a model about its own z axis while asked to, and puts it back at its rest angle when stopped (the character
+// page'\''s models).
 #include <string>
 #include <vector>
 

@@ -97,8 +97,8 @@ bool Animation::CrossFade(const AnimationClip* c, float fadeLength) {
 bool Animation::Play(int index, std::string_view name) {
   AnimationState* s = state(index);
   if (!s) {
-    Log::Error("%s: Animation has no clip '%.*s'", gameObject()->transform.Path().c_str(), static_cast<int>(name.size()),
-               name.data());
+    Log::Error("%s: Animation has no clip '%.*s'", gameObject()->transform.Path().c_str(),
+               static_cast<int>(name.size()), name.data());
     return false;
   }
   for (auto& o : states_)
@@ -114,8 +114,8 @@ bool Animation::Play(int index, std::string_view name) {
 bool Animation::CrossFade(int index, float fadeLength, std::string_view name) {
   AnimationState* s = state(index);
   if (!s) {
-    Log::Error("%s: Animation has no clip '%.*s'", gameObject()->transform.Path().c_str(), static_cast<int>(name.size()),
-               name.data());
+    Log::Error("%s: Animation has no clip '%.*s'", gameObject()->transform.Path().c_str(),
+               static_cast<int>(name.size()), name.data());
     return false;
   }
   if (fadeLength <= 0) return Play(index, name);
@@ -169,7 +169,8 @@ void Animation::Step(float dt) {
     s.time += dt * s.speed;
     if (s.fadeRate_ > 0) {
       float d = s.fadeRate_ * dt;
-      s.weight = s.weight < s.fadeTarget_ ? std::min(s.fadeTarget_, s.weight + d) : std::max(s.fadeTarget_, s.weight - d);
+      s.weight =
+          s.weight < s.fadeTarget_ ? std::min(s.fadeTarget_, s.weight + d) : std::max(s.fadeTarget_, s.weight - d);
       if (s.weight == s.fadeTarget_) s.fadeRate_ = 0;
     }
   }
@@ -182,7 +183,8 @@ void Animation::Step(float dt) {
     float to = s.time, from = to - dt * s.speed;
     // The first frame of a play includes an event at time 0.
     if (from <= 0 && dt * s.speed > 0) from = -1e-6f;
-    if (s.wrapMode == WrapMode::once || s.wrapMode == WrapMode::clamp) to = std::min(to, s.length()), from = std::min(from, s.length());
+    if (s.wrapMode == WrapMode::once || s.wrapMode == WrapMode::clamp)
+      to = std::min(to, s.length()), from = std::min(from, s.length());
     if (!ClipSampler::FireEvents(gameObject(), s.clip(), from, to)) return;
   }
   for (auto& s : states_) {

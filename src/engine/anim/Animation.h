@@ -37,11 +37,11 @@ class AnimationState {
 class Animation : public Behaviour {
   QV_COMPONENT(Animation)
  public:
-  AnimationClip* clip = nullptr;        // the default clip
-  std::vector<AnimationClip*> clips;    // clip assets by name
+  AnimationClip* clip = nullptr;      // the default clip
+  std::vector<AnimationClip*> clips;  // clip assets by name
   std::vector<AnimationClip> inlineClips;
-  bool playAutomatically = true;        // the default clip plays whenever the object turns on
-  bool unscaledTime = false;            // keeps playing while the game is paused
+  bool playAutomatically = true;  // the default clip plays whenever the object turns on
+  bool unscaledTime = false;      // keeps playing while the game is paused
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -57,7 +57,9 @@ class Animation : public Behaviour {
   bool Play(std::string_view name) { return Play(StateIndex(name), name); }
   bool Play(int index, std::string_view nameForErrors = {});
   // Fades this clip in and every other out over fadeLength seconds.
-  bool CrossFade(std::string_view name, float fadeLength = 0.3f) { return CrossFade(StateIndex(name), fadeLength, name); }
+  bool CrossFade(std::string_view name, float fadeLength = 0.3f) {
+    return CrossFade(StateIndex(name), fadeLength, name);
+  }
   bool CrossFade(int index, float fadeLength = 0.3f, std::string_view nameForErrors = {});
   // Clips held by fields of other behaviours, without listing them here too: the state is the
   // one of the clip's name, added the first time (which may allocate; state pointers taken

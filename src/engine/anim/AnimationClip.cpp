@@ -39,11 +39,16 @@ bool ParseProperty(const std::string& s, AnimProperty& p, int& values) {
 }  // namespace
 
 bool ParseWrapMode(const std::string& name, WrapMode& out) {
-  if (name == "once" || name == "default") out = WrapMode::once;
-  else if (name == "loop") out = WrapMode::loop;
-  else if (name == "clamp" || name == "clampForever") out = WrapMode::clamp;
-  else if (name == "pingPong") out = WrapMode::pingPong;
-  else return false;
+  if (name == "once" || name == "default")
+    out = WrapMode::once;
+  else if (name == "loop")
+    out = WrapMode::loop;
+  else if (name == "clamp" || name == "clampForever")
+    out = WrapMode::clamp;
+  else if (name == "pingPong")
+    out = WrapMode::pingPong;
+  else
+    return false;
   return true;
 }
 
@@ -62,8 +67,7 @@ float WrapTime(float t, float len, WrapMode mode) {
       return r <= len ? r : 2 * len - r;
     }
     case WrapMode::once:
-    case WrapMode::clamp:
-      return std::clamp(t, 0.0f, len);
+    case WrapMode::clamp: return std::clamp(t, 0.0f, len);
   }
   return 0;
 }
@@ -125,7 +129,8 @@ bool AnimationClip::Prepare(std::string& error) {
     }
     last = std::max(last, e.time);
   }
-  std::sort(events.begin(), events.end(), [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  std::sort(events.begin(), events.end(),
+            [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   if (length <= 0) length = last;
   prepared_ = true;
   return true;

@@ -35,7 +35,8 @@ void Animator::Refresh() {
     if (!c && (!s.motion.curves.empty() || !s.motion.events.empty())) {
       if (s.motion.name.empty()) s.motion.name = s.name;
       std::string err;
-      if (!s.motion.prepared() && !s.motion.Prepare(err)) Log::Error("%s: Animator state '%s': %s", where.c_str(), s.name.c_str(), err.c_str());
+      if (!s.motion.prepared() && !s.motion.Prepare(err))
+        Log::Error("%s: Animator state '%s': %s", where.c_str(), s.name.c_str(), err.c_str());
       if (s.motion.prepared()) c = &s.motion;
     }
     bindings_.push_back(c && gameObject() ? sampler_.Bind(gameObject(), c) : -1);
@@ -45,7 +46,8 @@ void Animator::Refresh() {
     c.from = t.from == "any" ? -1 : StateIndex(t.from);
     c.to = StateIndex(t.to);
     if ((t.from != "any" && c.from < 0) || c.to < 0) {
-      Log::Error("%s: Animator transition %s -> %s names a state that is not there", where.c_str(), t.from.c_str(), t.to.c_str());
+      Log::Error("%s: Animator transition %s -> %s names a state that is not there", where.c_str(), t.from.c_str(),
+                 t.to.c_str());
       continue;
     }
     if (!t.trigger.empty()) c.trigger = AddParam(t.trigger, true);
@@ -74,7 +76,8 @@ int Animator::ParameterIndex(std::string_view name) const {
 
 void Animator::SetTrigger(int index, std::string_view name) {
   if (index < 0 || index >= static_cast<int>(params_.size())) {
-    Log::Warn("%s: Animator has no trigger '%.*s'", gameObject()->transform.Path().c_str(), static_cast<int>(name.size()), name.data());
+    Log::Warn("%s: Animator has no trigger '%.*s'", gameObject()->transform.Path().c_str(),
+              static_cast<int>(name.size()), name.data());
     return;
   }
   params_[static_cast<size_t>(index)].value = true;
@@ -88,7 +91,8 @@ void Animator::ResetTrigger(std::string_view name) {
 void Animator::SetBool(std::string_view name, bool value) {
   int i = ParameterIndex(name);
   if (i < 0) {
-    Log::Warn("%s: Animator has no bool '%.*s'", gameObject()->transform.Path().c_str(), static_cast<int>(name.size()), name.data());
+    Log::Warn("%s: Animator has no bool '%.*s'", gameObject()->transform.Path().c_str(), static_cast<int>(name.size()),
+              name.data());
     return;
   }
   params_[static_cast<size_t>(i)].value = value;
@@ -148,7 +152,8 @@ void Animator::Enter(int s, float fade) {
 void Animator::Play(std::string_view name) {
   int s = StateIndex(name);
   if (s < 0) {
-    Log::Error("%s: Animator has no state '%.*s'", gameObject()->transform.Path().c_str(), static_cast<int>(name.size()), name.data());
+    Log::Error("%s: Animator has no state '%.*s'", gameObject()->transform.Path().c_str(),
+               static_cast<int>(name.size()), name.data());
     return;
   }
   Enter(s, 0);
@@ -201,7 +206,8 @@ void Animator::Step(float dt) {
   sampler_.Apply();
   if (const AnimationClip* c = ClipOf(state)) {
     float a = from <= 0 ? -1e-6f : from, b = time_;
-    if (c->wrapMode() != WrapMode::loop && c->wrapMode() != WrapMode::pingPong) a = std::min(a, c->length), b = std::min(b, c->length);
+    if (c->wrapMode() != WrapMode::loop && c->wrapMode() != WrapMode::pingPong)
+      a = std::min(a, c->length), b = std::min(b, c->length);
     ClipSampler::FireEvents(gameObject(), *c, a, b);
   }
 }

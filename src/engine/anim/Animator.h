@@ -34,10 +34,10 @@ struct AnimatorStateData {
 struct AnimatorTransition {
   std::string from = "any";  // a state name, or "any"
   std::string to;
-  std::string trigger;       // fires when set (and consumes it)
-  std::string ifBool;        // fires while this bool is true
-  float exitTime = -1;       // fires once the state's normalised time reaches this (-1: not a condition)
-  float duration = 0;        // cross-fade seconds
+  std::string trigger;  // fires when set (and consumes it)
+  std::string ifBool;   // fires while this bool is true
+  float exitTime = -1;  // fires once the state's normalised time reaches this (-1: not a condition)
+  float duration = 0;   // cross-fade seconds
   void VisitFields(FieldVisitor& v) {
     v.Field("from", from);
     v.Field("to", to);
@@ -53,8 +53,8 @@ class Animator : public Behaviour {
  public:
   std::vector<AnimatorStateData> states;
   std::vector<AnimatorTransition> transitions;
-  std::string defaultState;     // the first state when empty
-  bool unscaledTime = false;    // keeps playing while the game is paused
+  std::string defaultState;   // the first state when empty
+  bool unscaledTime = false;  // keeps playing while the game is paused
   float speed = 1;
 
   void VisitFields(FieldVisitor& v) override;

@@ -28,17 +28,19 @@ int ClipSampler::Bind(GameObject* root, const AnimationClip* clip) {
   for (const AnimationCurve& cv : clip->curves) {
     Transform* t = cv.path.empty() ? &root->transform : root->transform.Find(cv.path);
     if (!t) {
-      Log::Error("%s: animation '%s' moves '%s', which is not there", root->transform.Path().c_str(), clip->name.c_str(),
-                 cv.path.c_str());
+      Log::Error("%s: animation '%s' moves '%s', which is not there", root->transform.Path().c_str(),
+                 clip->name.c_str(), cv.path.c_str());
       b.channelOfCurve.push_back(-1);
       continue;
     }
     bool ok = true;
-    if ((cv.prop == AnimProperty::alpha || cv.prop == AnimProperty::color) && !t->gameObject->GetComponent<ui::Graphic>()) ok = false;
+    if ((cv.prop == AnimProperty::alpha || cv.prop == AnimProperty::color) &&
+        !t->gameObject->GetComponent<ui::Graphic>())
+      ok = false;
     if (cv.prop == AnimProperty::anchoredPosition && !t->gameObject->GetComponent<ui::RectTransform>()) ok = false;
     if (!ok) {
-      Log::Error("%s: animation '%s' sets %s on an object without the widget for it", t->Path().c_str(), clip->name.c_str(),
-                 cv.property.c_str());
+      Log::Error("%s: animation '%s' sets %s on an object without the widget for it", t->Path().c_str(),
+                 clip->name.c_str(), cv.property.c_str());
       b.channelOfCurve.push_back(-1);
       continue;
     }
@@ -97,12 +99,8 @@ void ClipSampler::Apply() {
     Vec4 v = c.prop == AnimProperty::active ? c.sum : c.sum / c.weight;
     auto mix = [w](const Vec4& now, const Vec4& target) { return now + (target - now) * w; };
     switch (c.prop) {
-      case AnimProperty::position:
-        t->SetLocalPosition(Vec3(mix(Vec4(t->localPosition(), 0), v)));
-        break;
-      case AnimProperty::scale:
-        t->SetLocalScale(Vec3(mix(Vec4(t->localScale(), 0), v)));
-        break;
+      case AnimProperty::position: t->SetLocalPosition(Vec3(mix(Vec4(t->localPosition(), 0), v))); break;
+      case AnimProperty::scale: t->SetLocalScale(Vec3(mix(Vec4(t->localScale(), 0), v))); break;
       case AnimProperty::rotation: {
         Quat q = glm::normalize(c.q);
         t->SetLocalRotation(w < 1 ? glm::slerp(t->localRotation(), q, w) : q);
@@ -119,12 +117,8 @@ void ClipSampler::Apply() {
         p = Vec2(m);
         break;
       }
-      case AnimProperty::alpha:
-        c.graphic->color.w = mix(Vec4(c.graphic->color.w), v).x;
-        break;
-      case AnimProperty::color:
-        c.graphic->color = mix(c.graphic->color, v);
-        break;
+      case AnimProperty::alpha: c.graphic->color.w = mix(Vec4(c.graphic->color.w), v).x; break;
+      case AnimProperty::color: c.graphic->color = mix(c.graphic->color, v); break;
     }
   }
 }

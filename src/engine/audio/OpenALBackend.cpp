@@ -60,17 +60,20 @@ bool OpenALBackend::OpenDevice(std::string& error) {
       return false;
     }
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto supported =
-        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     renderSamples_ = reinterpret_cast<void*>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !supported || !renderSamples_ || !(dev = open(nullptr))) {
       error = "cannot open an OpenAL loopback device";
       return false;
     }
     loopbackChannels_ = supported(dev, loopbackRate_, ALC_MONO_SOFT, ALC_SHORT_SOFT) ? 1 : 2;
-    attrs = {ALC_FORMAT_CHANNELS_SOFT, loopbackChannels_ == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-             ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
-             ALC_FREQUENCY,            loopbackRate_,
+    attrs = {ALC_FORMAT_CHANNELS_SOFT,
+             loopbackChannels_ == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
+             ALC_FORMAT_TYPE_SOFT,
+             ALC_SHORT_SOFT,
+             ALC_FREQUENCY,
+             loopbackRate_,
              0};
   } else {
     dev = alcOpenDevice(requestedName_.empty() ? nullptr : requestedName_.c_str());
@@ -347,7 +350,8 @@ void OpenALBackend::RenderSamples(int16_t* out, int frames) {
   mixScratch_.resize(static_cast<size_t>(frames) * 2);
   render(Dev(device_), mixScratch_.data(), frames);
   for (int i = 0; i < frames; ++i)
-    out[i] = static_cast<int16_t>((mixScratch_[2 * static_cast<size_t>(i)] + mixScratch_[2 * static_cast<size_t>(i) + 1]) / 2);
+    out[i] = static_cast<int16_t>(
+        (mixScratch_[2 * static_cast<size_t>(i)] + mixScratch_[2 * static_cast<size_t>(i) + 1]) / 2);
 }
 
 float OpenALBackend::SourcePitch(int voice) {

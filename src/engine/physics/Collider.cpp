@@ -17,8 +17,10 @@ Collider::Collider(ColliderShape shape)
     : shape_(shape), id_(gNextColliderId++), body_(std::make_unique<ColliderBody>()) {}
 
 Collider::~Collider() {
-  if (body_->world) body_->world->RemoveCollider(this, false);
-  else if (body_->slotOwner) body_->slotOwner->ReleaseSlot(this);
+  if (body_->world)
+    body_->world->RemoveCollider(this, false);
+  else if (body_->slotOwner)
+    body_->slotOwner->ReleaseSlot(this);
 }
 
 void Collider::OnLive() {
@@ -31,8 +33,10 @@ void Collider::OnNotLive() {
 }
 
 void Collider::OnDestroyComponent() {
-  if (body_->world) body_->world->RemoveCollider(this, false);
-  else if (body_->slotOwner) body_->slotOwner->ReleaseSlot(this);
+  if (body_->world)
+    body_->world->RemoveCollider(this, false);
+  else if (body_->slotOwner)
+    body_->slotOwner->ReleaseSlot(this);
 }
 
 void Collider::SetIsTrigger(bool on) {

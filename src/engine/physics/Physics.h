@@ -83,10 +83,10 @@ class PhysicsWorld final : public PhysicsStepper {
                     QueryTriggers triggers = QueryTriggers::useGlobal);
 
   struct Stats {
-    int colliders = 0;        // in the world
+    int colliders = 0;  // in the world
     int rigidbodies = 0;
-    int touchingPairs = 0;    // after the last step
-    int syncedLastStep = 0;   // bodies whose pose was pushed from a transform in the last step
+    int touchingPairs = 0;   // after the last step
+    int syncedLastStep = 0;  // bodies whose pose was pushed from a transform in the last step
   };
   Stats stats() const;
 

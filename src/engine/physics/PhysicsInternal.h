@@ -31,8 +31,8 @@ struct ColliderBody {
   int childIndex = -1;  // in the rigid body's solids (and compound)
   uint32_t slot = UINT32_MAX;
   uint32_t syncedCount = 0;
-  bool poseDirty = true;   // push the pose at the next sync whatever the change count says
-  bool shapeDirty = true;  // re-size at the next sync
+  bool poseDirty = true;     // push the pose at the next sync whatever the change count says
+  bool shapeDirty = true;    // re-size at the next sync
   uint32_t movedInSync = 0;  // WorldImpl::syncSerial of the last sync that moved this body
   int layer = 0;
   int shapeAxis = -1;  // capsule axis the shape was built for
@@ -45,7 +45,7 @@ struct RigidbodyBody {
   BodyRef ref;
   WorldImpl* world = nullptr;
   int listIndex = -1;
-  std::vector<Collider*> solids;    // compound child i (none: the placeholder child)
+  std::vector<Collider*> solids;  // compound child i (none: the placeholder child)
   // With exactly one solid collider the body is that shape, placed at the collider: no compound,
   // whose per-pair bookkeeping allocates. The rigid body's pose is body * inverse(directLocal).
   bool direct = false;
@@ -152,12 +152,15 @@ struct WorldImpl {
   static void ForEachCollider(const btCollisionObject* o, F&& f) {
     auto* ref = static_cast<const BodyRef*>(o->getUserPointer());
     if (!ref) return;
-    if (ref->collider) f(ref->collider);
+    if (ref->collider)
+      f(ref->collider);
     else if (ref->rigidbody)
       for (Collider* c : ref->rigidbody->body_->solids) f(c);
   }
   int ColliderCount() const;
-  bool Alive(uint32_t slot, uint32_t gen) const { return slot < slots.size() && slots[slot].gen == gen && slots[slot].c; }
+  bool Alive(uint32_t slot, uint32_t gen) const {
+    return slot < slots.size() && slots[slot].gen == gen && slots[slot].c;
+  }
   bool SendTo(GameObject* obj, const Event& e, Collider* self, Collider* other, const Collision& col);
   // World-space shape of a collider for the queries.
   struct WorldShape {

@@ -76,7 +76,8 @@ uint64_t PairKey(const Collider* a, const Collider* b) { return (uint64_t(a->id(
 }  // namespace
 
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
     return false;
   auto* r0 = static_cast<const BodyRef*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
   auto* r1 = static_cast<const BodyRef*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
@@ -160,10 +161,8 @@ Rigidbody* WorldImpl::FindRigidbodyFor(Collider* c) const {
 namespace {
 std::unique_ptr<btConvexInternalShape> MakeShape(ColliderShape kind, int axis) {
   switch (kind) {
-    case ColliderShape::box:
-      return std::make_unique<btBoxShape>(btVector3(1, 1, 1));
-    case ColliderShape::sphere:
-      return std::make_unique<btSphereShape>(1.0f);
+    case ColliderShape::box: return std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    case ColliderShape::sphere: return std::make_unique<btSphereShape>(1.0f);
     case ColliderShape::capsule:
       // Unit radius and half cylinder, so the local scaling is (radius, half cylinder) per axis.
       if (axis == 0) return std::make_unique<btCapsuleShapeX>(1.0f, 2.0f);
@@ -202,15 +201,19 @@ void WorldImpl::AddCollider(Collider* c) {
   b.world = this;
   b.poseDirty = b.shapeDirty = true;
   Rigidbody* r = FindRigidbodyFor(c);
-  if (r && !c->isTrigger_) AttachSolid(r, c);
-  else AddStandalone(c, r);
+  if (r && !c->isTrigger_)
+    AttachSolid(r, c);
+  else
+    AddStandalone(c, r);
 }
 
 void WorldImpl::RemoveCollider(Collider* c, bool keepSlot) {
   ColliderBody& b = *c->body_;
   if (b.world == this) {
-    if (b.childIndex >= 0) DetachSolid(b.rigidbody, c);
-    else if (b.listIndex >= 0) RemoveStandalone(c);
+    if (b.childIndex >= 0)
+      DetachSolid(b.rigidbody, c);
+    else if (b.listIndex >= 0)
+      RemoveStandalone(c);
     PurgePairs(c);
     b.world = nullptr;
   }
@@ -241,9 +244,9 @@ void WorldImpl::AddStandalone(Collider* c, Rigidbody* r) {
   b.rigidbody = r;
   b.ref = {c, r};
   body->setUserPointer(&b.ref);
-  int flags = body->getCollisionFlags() &
-              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags =
+      body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
   // A trigger riding on a rigid body is kinematic, so it stays awake and meets static colliders.
   flags |= r ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -326,8 +329,10 @@ void WorldImpl::RebuildShape(Rigidbody* r) {
     Collider* c = rb.solids[i];
     c->body_->childIndex = static_cast<int>(i);
     btTransform local = rbInverse * PoseFromMatrix(c->gameObject()->transform.localToWorld(), c->center_).t;
-    if (rb.direct) rb.directLocal = local;
-    else rb.compound->addChildShape(local, c->body_->shape.get());
+    if (rb.direct)
+      rb.directLocal = local;
+    else
+      rb.compound->addChildShape(local, c->body_->shape.get());
   }
   if (rb.solids.empty()) rb.compound->addChildShape(btTransform::getIdentity(), &placeholderShape);
   body->setCollisionShape(rb.direct ? static_cast<btCollisionShape*>(rb.solids[0]->body_->shape.get())
@@ -429,7 +434,8 @@ Vec3 WorldImpl::WorldDims(const Collider* c, const Vec3& scale, int axis) {
     case ColliderShape::box:
       return glm::max(0.5f * glm::abs(static_cast<const BoxCollider*>(c)->size_) * s, Vec3(tiny));
     case ColliderShape::sphere:
-      return Vec3(std::max(std::abs(static_cast<const SphereCollider*>(c)->radius_) * std::max({s.x, s.y, s.z}), tiny), 0, 0);
+      return Vec3(std::max(std::abs(static_cast<const SphereCollider*>(c)->radius_) * std::max({s.x, s.y, s.z}), tiny),
+                  0, 0);
     case ColliderShape::capsule: {
       auto* cap = static_cast<const CapsuleCollider*>(c);
       float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
@@ -461,9 +467,7 @@ bool WorldImpl::ApplyDims(Collider* c, const Vec3& scale) {
       b.shape->setLocalScaling(ToBt(dims));
       break;
     }
-    case ColliderShape::sphere:
-      static_cast<btSphereShape*>(b.shape.get())->setUnscaledRadius(dims.x);
-      break;
+    case ColliderShape::sphere: static_cast<btSphereShape*>(b.shape.get())->setUnscaledRadius(dims.x); break;
     case ColliderShape::capsule: {
       btVector3 sc(dims.x, dims.x, dims.x);
       sc[b.shapeAxis] = dims.y;
@@ -503,13 +507,17 @@ void WorldImpl::ApplyMass(Rigidbody* r) {
   } else {
     float m = std::max(r->mass_, 1e-7f);
     btVector3 inertia(0, 0, 0);
-    if (rb.solids.empty()) inertia = btVector3(1, 1, 1) * (0.1f * m);
-    else if (rb.direct) rb.solids[0]->body_->shape->calculateLocalInertia(m, inertia);
-    else rb.compound->calculateLocalInertia(m, inertia);
+    if (rb.solids.empty())
+      inertia = btVector3(1, 1, 1) * (0.1f * m);
+    else if (rb.direct)
+      rb.solids[0]->body_->shape->calculateLocalInertia(m, inertia);
+    else
+      rb.compound->calculateLocalInertia(m, inertia);
     body->setMassProps(m, inertia);
   }
   // setMassProps marks a massless body static; ours are kinematic or dynamic, never static.
-  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags =
+      body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (r->isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body->setCollisionFlags(flags);
   body->updateInertiaTensor();
@@ -699,8 +707,10 @@ btTransform WorldImpl::PlacementPose(RigidbodyBody& rb, const Transform& t, cons
   Vec3 ownP = FromBt(own.getOrigin());
   Vec3 prevP = FromBt(rb.prevPose.getOrigin());
   for (int a = 0; a < 3; ++a) {
-    if (std::abs(p[a] - rb.shownPos[a]) <= 1e-5f * std::max(1.0f, std::abs(p[a]))) p[a] = ownP[a];
-    else prevP[a] = p[a];  // set by the game: no blend along this axis until the next step
+    if (std::abs(p[a] - rb.shownPos[a]) <= 1e-5f * std::max(1.0f, std::abs(p[a])))
+      p[a] = ownP[a];
+    else
+      prevP[a] = p[a];  // set by the game: no blend along this axis until the next step
   }
   Quat q = glm::normalize(t.rotation());
   btQuaternion rot = own.getRotation();

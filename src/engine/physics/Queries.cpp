@@ -143,8 +143,7 @@ bool SphereTouches(ColliderShape kind, const Vec3& p, const Vec3& dims, int axis
       Vec3 q = glm::clamp(p, -dims, dims);
       return glm::dot(p - q, p - q) <= r * r;
     }
-    case ColliderShape::sphere:
-      return glm::dot(p, p) <= (r + dims.x) * (r + dims.x);
+    case ColliderShape::sphere: return glm::dot(p, p) <= (r + dims.x) * (r + dims.x);
     case ColliderShape::capsule: {
       Vec3 q = ClosestOnSegment(p, dims.y, axis);
       return glm::dot(p - q, p - q) <= (r + dims.x) * (r + dims.x);
@@ -241,7 +240,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance >= 0.0f)) return false;
   SyncTransforms();
-  RayQuery q{origin, direction / len, maxDistance, static_cast<uint32_t>(layerMask), physics_detail::HitTriggers(triggers)};
+  RayQuery q{origin, direction / len, maxDistance, static_cast<uint32_t>(layerMask),
+             physics_detail::HitTriggers(triggers)};
   RaycastHit best;
   best.distance = 0.0f;
   physics_detail::CastRay(*impl_, q, [&](Collider* c, float t, const Vec3& n) {
@@ -261,7 +261,8 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float ma
   float len = glm::length(direction);
   if (hits.empty() || !(len > 1e-12f) || !(maxDistance >= 0.0f)) return 0;
   SyncTransforms();
-  RayQuery q{origin, direction / len, maxDistance, static_cast<uint32_t>(layerMask), physics_detail::HitTriggers(triggers)};
+  RayQuery q{origin, direction / len, maxDistance, static_cast<uint32_t>(layerMask),
+             physics_detail::HitTriggers(triggers)};
   size_t count = 0;
   physics_detail::CastRay(*impl_, q, [&](Collider* c, float t, const Vec3& n) {
     // Keep the nearest ones, sorted, in the caller's buffer.

@@ -103,7 +103,9 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
     case ForceMode::force: b->applyCentralForce(ToBt(f)); break;
     case ForceMode::acceleration: b->applyCentralForce(ToBt(f * mass_)); break;
     case ForceMode::impulse: b->applyCentralImpulse(ToBt(f)); break;
-    case ForceMode::velocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(f) * b->getLinearFactor()); break;
+    case ForceMode::velocityChange:
+      b->setLinearVelocity(b->getLinearVelocity() + ToBt(f) * b->getLinearFactor());
+      break;
   }
   b->activate(true);
 }

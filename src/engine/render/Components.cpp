@@ -45,8 +45,9 @@ void MeshRenderer::Refresh() {
   }
   Primitive p;
   if (!Mesh::ParsePrimitive(mesh, p)) {
-    Log::Error("%s: MeshRenderer mesh '%s' is not a primitive (box, cylinder, sphere, capsule, quad, plane, cone, wedge)",
-               gameObject() ? gameObject()->transform.Path().c_str() : "?", mesh.c_str());
+    Log::Error(
+        "%s: MeshRenderer mesh '%s' is not a primitive (box, cylinder, sphere, capsule, quad, plane, cone, wedge)",
+        gameObject() ? gameObject()->transform.Path().c_str() : "?", mesh.c_str());
     resolved_ = nullptr;
     return;
   }
@@ -61,7 +62,8 @@ void MeshRenderer::Refresh() {
     Log::Error("%s: MeshRenderer hideFaces '%s' is not a list of +x -x +y -y +z -z",
                gameObject() ? gameObject()->transform.Path().c_str() : "?", hideFaces.c_str());
   resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
-  const bool round = p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
+  const bool round =
+      p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
   if (round && segments >= 10) {
     // A chord of n segments strays from its circle by r * (1 - cos(pi / n)). Half the segments
     // where that is under kFarMeshErrorPixels, a quarter (four at least) where that is too.
@@ -129,8 +131,8 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return glm::perspective(glm::radians(std::clamp(fov, 1.0f, 170.0f)), std::max(aspect, 1e-3f), std::max(nearClip, 1e-3f),
-                          std::max(farClip, nearClip + 1e-2f));
+  return glm::perspective(glm::radians(std::clamp(fov, 1.0f, 170.0f)), std::max(aspect, 1e-3f),
+                          std::max(nearClip, 1e-3f), std::max(farClip, nearClip + 1e-2f));
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

@@ -49,9 +49,9 @@ class MeshRenderer : public Renderer {
  public:
   // "box" | "cylinder" | "sphere" | "capsule" | "quad" | "plane" | "cone" | "wedge", or "" with meshAsset.
   std::string mesh = "box";
-  Vec3 size{1.0f};     // the primitive's extent along x, y, z (a plane uses x and z)
-  Vec3 center{0.0f};   // offset of the shape's centre from the object, in its local space
-  int segments = 16;   // round shapes
+  Vec3 size{1.0f};    // the primitive's extent along x, y, z (a plane uses x and z)
+  Vec3 center{0.0f};  // offset of the shape's centre from the object, in its local space
+  int segments = 16;  // round shapes
   Mesh* meshAsset = nullptr;
   // A shared material asset wins over the renderer's own values below.
   Material* sharedMaterial = nullptr;
@@ -101,7 +101,7 @@ class MeshRenderer : public Renderer {
   const Mesh* far_[2] = {nullptr, nullptr};
   float farPixels_[2] = {0, 0};
   bool roundY_ = false;  // a sphere is round along y too
-  int flatAxis_ = -1;  // the axis a plane or quad has no extent along
+  int flatAxis_ = -1;    // the axis a plane or quad has no extent along
   int liveIndex_ = -1;
 };
 
@@ -166,7 +166,7 @@ struct RenderSettings {
   static inline Color skyTop{0.30f, 0.55f, 0.90f, 1};
   static inline Color skyHorizon{0.78f, 0.86f, 0.93f, 1};
   static inline Color skyBottom{0.60f, 0.66f, 0.72f, 1};
-  static inline float skyRotation = 0;   // degrees about the vertical axis
+  static inline float skyRotation = 0;     // degrees about the vertical axis
   static inline float cloudAmount = 0.5f;  // 0 = clear sky
   // When set, the sky's rotation adds the material's "_Rotation" (a sky-turning effect sets that).
   static inline Material* skybox = nullptr;
@@ -221,10 +221,10 @@ class CurvedWorld : public Component {
 class BlobShadow : public Renderer {
   QV_COMPONENT(BlobShadow)
  public:
-  float size = 1.0f;          // diameter on the ground
-  float groundHeight = 0;     // world y of the ground under the object
+  float size = 1.0f;       // diameter on the ground
+  float groundHeight = 0;  // world y of the ground under the object
   float opacity = 0.45f;
-  float fadeHeight = 4;       // height at which the disc is smallest and faintest
+  float fadeHeight = 4;  // height at which the disc is smallest and faintest
   float minScale = 0.45f;
 
   void VisitFields(FieldVisitor& v) override;

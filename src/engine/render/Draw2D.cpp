@@ -86,8 +86,8 @@ bool Textures::Update(TextureHandle h, int x, int y, int width, int height, cons
   if (!d || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > d->width || y + height > d->height)
     return false;
   for (int row = 0; row < height; ++row)
-    std::memcpy(&d->pixels[(static_cast<size_t>(y + row) * d->width + x) * 4], rgba + static_cast<size_t>(row) * width * 4,
-                static_cast<size_t>(width) * 4);
+    std::memcpy(&d->pixels[(static_cast<size_t>(y + row) * d->width + x) * 4],
+                rgba + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
   d->revision = NextRevision();
   if (d->changedY0 > d->changedY1) {
     d->changedY0 = y, d->changedY1 = y + height - 1;
@@ -99,7 +99,8 @@ bool Textures::Update(TextureHandle h, int x, int y, int width, int height, cons
 
 bool Textures::ChangedRows(TextureHandle h, uint32_t sinceRevision, int& y0, int& y1) {
   const TextureData* d = Lookup(h);
-  if (!d || sinceRevision < d->changesSince || sinceRevision >= d->revision || d->changedY0 > d->changedY1) return false;
+  if (!d || sinceRevision < d->changesSince || sinceRevision >= d->revision || d->changedY0 > d->changedY1)
+    return false;
   y0 = d->changedY0, y1 = d->changedY1;
   return true;
 }
@@ -246,13 +247,14 @@ uint32_t Canvas2D::Pack(const Color& c) {
   return b(c.r) | b(c.g) << 8 | b(c.b) << 16 | b(c.a) << 24;
 }
 
-void Canvas2D::DrawQuad(const Rect& r, const Color& color, TextureHandle texture, const Rect& uv, float rotation, Vec2 pivot) {
+void Canvas2D::DrawQuad(const Rect& r, const Color& color, TextureHandle texture, const Rect& uv, float rotation,
+                        Vec2 pivot) {
   const Color c[4] = {color, color, color, color};
   DrawQuadColors(r, c, texture, uv, rotation, pivot);
 }
 
-void Canvas2D::DrawQuadColors(const Rect& r, const Color corners[4], TextureHandle texture, const Rect& uv, float rotation,
-                              Vec2 pivot) {
+void Canvas2D::DrawQuadColors(const Rect& r, const Color corners[4], TextureHandle texture, const Rect& uv,
+                              float rotation, Vec2 pivot) {
   Vec2 p[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
   if (rotation != 0) {
     Vec2 o(r.x + pivot.x * r.w, r.y + pivot.y * r.h);
@@ -291,8 +293,10 @@ void Canvas2D::PushClip(const Rect& r) {
 }
 
 void Canvas2D::PopClip() {
-  if (!clips_.empty()) clips_.pop_back();
-  else Log::Error("Canvas2D::PopClip without a PushClip");
+  if (!clips_.empty())
+    clips_.pop_back();
+  else
+    Log::Error("Canvas2D::PopClip without a PushClip");
 }
 
 int Canvas2D::AddLayer(int order, LayerFn draw) {

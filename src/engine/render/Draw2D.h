@@ -89,7 +89,7 @@ struct Vertex2D {
 // A run of quads that share a texture and a clip rectangle.
 struct Batch2D {
   TextureHandle texture;
-  Rect clip;      // pixels; w < 0 = no clip
+  Rect clip;  // pixels; w < 0 = no clip
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;  // 4 per quad (indices 0 1 2, 0 2 3 per quad)
 };
@@ -106,8 +106,8 @@ class Canvas2D {
   void DrawQuad(const Rect& r, const Color& color, TextureHandle texture = {}, const Rect& uv = {0, 0, 1, 1},
                 float rotation = 0, Vec2 pivot = Vec2(0.5f));
   // Corner colours in the order bottom-left, bottom-right, top-right, top-left (gradients).
-  void DrawQuadColors(const Rect& r, const Color corners[4], TextureHandle texture = {},
-                      const Rect& uv = {0, 0, 1, 1}, float rotation = 0, Vec2 pivot = Vec2(0.5f));
+  void DrawQuadColors(const Rect& r, const Color corners[4], TextureHandle texture = {}, const Rect& uv = {0, 0, 1, 1},
+                      float rotation = 0, Vec2 pivot = Vec2(0.5f));
   // Four arbitrary corners in the same order (text already laid out, skewed shapes).
   void DrawQuadPoints(const Vec2 points[4], const Vec2 uvs[4], const uint32_t rgba[4], TextureHandle texture);
 

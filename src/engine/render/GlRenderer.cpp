@@ -278,7 +278,8 @@ constexpr uint8_t kFlagTransparent = 1, kFlagUnlit = 2, kFlagDoubleSided = 4, kF
 // Tiling value noise in three octaves for the sky's clouds (wrapping lattices tile seamlessly).
 std::vector<uint8_t> CloudNoise(int n) {
   auto hash = [](int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xffff) / 65535.0f;
   };
@@ -296,7 +297,8 @@ std::vector<uint8_t> CloudNoise(int n) {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
-      float f = noise(u * 6, v * 6, 6, 1) * 0.55f + noise(u * 14, v * 14, 14, 2) * 0.3f + noise(u * 32, v * 32, 32, 3) * 0.15f;
+      float f = noise(u * 6, v * 6, 6, 1) * 0.55f + noise(u * 14, v * 14, 14, 2) * 0.3f +
+                noise(u * 32, v * 32, 32, 3) * 0.15f;
       px[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
     }
   return px;
@@ -333,12 +335,13 @@ bool GlRenderer::Init(int samples, std::string& error) {
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   for (int t = 0; t < 2; ++t) {
     GLuint p = litProgram_[t];
-    gLit[t] = {u(p, "uView"),   u(p, "uProj"),      u(p, "uBend"),     u(p, "uTex"), u(p, "uLightDir"), u(p, "uLightColor"),
-               u(p, "uAmbSky"), u(p, "uAmbGround"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uMode")};
+    gLit[t] = {u(p, "uView"),     u(p, "uProj"),       u(p, "uBend"),   u(p, "uTex"),
+               u(p, "uLightDir"), u(p, "uLightColor"), u(p, "uAmbSky"), u(p, "uAmbGround"),
+               u(p, "uFogColor"), u(p, "uFog"),        u(p, "uMode")};
   }
-  gSky = {u(skyProgram_, "uViewProj"), u(skyProgram_, "uTop"), u(skyProgram_, "uHorizon"),
-          u(skyProgram_, "uBottom"),      u(skyProgram_, "uSun"), u(skyProgram_, "uSunColor"),
-          u(skyProgram_, "uCloud"),       u(skyProgram_, "uClouds"), u(skyProgram_, "uCloudColor")};
+  gSky = {u(skyProgram_, "uViewProj"), u(skyProgram_, "uTop"),    u(skyProgram_, "uHorizon"),
+          u(skyProgram_, "uBottom"),   u(skyProgram_, "uSun"),    u(skyProgram_, "uSunColor"),
+          u(skyProgram_, "uCloud"),    u(skyProgram_, "uClouds"), u(skyProgram_, "uCloudColor")};
   gPart = {u(particleProgram_, "uView"), u(particleProgram_, "uProj"),     u(particleProgram_, "uBend"),
            u(particleProgram_, "uTex"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFog")};
   gUiSize = u(uiProgram_, "uSize");
@@ -381,7 +384,8 @@ bool GlRenderer::Init(int samples, std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
   }
   {
@@ -405,11 +409,14 @@ bool GlRenderer::Init(int samples, std::string& error) {
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, rgba)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, rgba)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
 
   glGenVertexArrays(1, &uiVao_);
@@ -417,11 +424,13 @@ bool GlRenderer::Init(int samples, std::string& error) {
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                        reinterpret_cast<void*>(offsetof(Vertex2D, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
+                        reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
   glBindVertexArray(0);
   EnsureQuadIndices(4096);
@@ -495,19 +504,23 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
   // Per-instance attributes come from the instance buffers, pointed at per batch.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_[0]);
   for (GLuint a : {4u, 5u, 6u, 7u, 8u, 11u, 12u}) {
@@ -581,7 +594,8 @@ void GlRenderer::EnsureQuadIndices(size_t quads) {
   }
   glBindVertexArray(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
   quadIndexQuads_ = n;
 }
 
@@ -605,7 +619,8 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
       float ex = std::max(0.0f, d - bend_.z), ey = std::max(0.0f, d - bend_.w);
       x += bend_.x * ex * ex;
       y -= bend_.y * ey * ey;
-      grow = 2 * (std::abs(bend_.x) * ex + std::abs(bend_.y) * ey) * r + std::abs(bend_.x) * r * r + std::abs(bend_.y) * r * r;
+      grow = 2 * (std::abs(bend_.x) * ex + std::abs(bend_.y) * ey) * r + std::abs(bend_.x) * r * r +
+             std::abs(bend_.y) * r * r;
     }
     float rr = r + grow;
     return std::abs(x) <= d * tanX + rr * secX && std::abs(y) <= d * tanY + rr * secY;
@@ -615,11 +630,12 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     Item it;
     it.mesh = mesh;
     it.texture = mat.textureHandle();
-    it.flags = (blended ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) | (mat.doubleSided ? kFlagDoubleSided : 0) |
-               (blended && mat.additive ? kFlagAdditive : 0);
+    it.flags = (blended ? kFlagTransparent : 0) | (mat.unlit ? kFlagUnlit : 0) |
+               (mat.doubleSided ? kFlagDoubleSided : 0) | (blended && mat.additive ? kFlagAdditive : 0);
     it.depth = depth;
     it.radius = radius;
-    it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
+    it.key =
+        (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(it.texture.id & 0xffffff) << 32) | mesh->id();
     SetInstance(this, it.inst.model, m);
     // Rotation times scale: the normal goes through the same matrix with the scale divided out
     // twice, which needs three numbers instead of an inverse-transpose.
@@ -673,16 +689,16 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
     // The soft disc is made in code, not loaded from a file: give the item its texture here.
     Item& last = items_.back();
     last.texture = Textures::SoftDisc();
-    last.key = (static_cast<uint64_t>(last.flags) << 56) | (static_cast<uint64_t>(last.texture.id & 0xffffff) << 32) | plane->id();
+    last.key = (static_cast<uint64_t>(last.flags) << 56) | (static_cast<uint64_t>(last.texture.id & 0xffffff) << 32) |
+               plane->id();
   }
 
   std::sort(opaque_.begin(), opaque_.end(), [this](uint32_t a, uint32_t b) {
     if (items_[a].key != items_[b].key) return items_[a].key < items_[b].key;
     return items_[a].depth < items_[b].depth;  // front to back inside a batch
   });
-  std::sort(transparent_.begin(), transparent_.end(), [this](uint32_t a, uint32_t b) {
-    return items_[a].depth > items_[b].depth;
-  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [this](uint32_t a, uint32_t b) { return items_[a].depth > items_[b].depth; });
 }
 
 bool GlRenderer::DrawnOpaque(const Material& mat, const Mesh& mesh) {
@@ -714,10 +730,12 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
   for (size_t start = 0; start < order.size();) {
     size_t end = start + 1;
     float radius = items_[order[start]].radius;
-    while (end < order.size() && items_[order[end]].key == items_[order[start]].key) radius += items_[order[end++]].radius;
+    while (end < order.size() && items_[order[end]].key == items_[order[start]].key)
+      radius += items_[order[end++]].radius;
     radius /= static_cast<float>(end - start);
     const int sizeClass = static_cast<int>(std::floor(std::log2(std::max(radius, 1e-3f))));
-    runs_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius, items_[order[start]].depth, sizeClass, 0});
+    runs_.push_back(
+        {static_cast<uint32_t>(start), static_cast<uint32_t>(end), radius, items_[order[start]].depth, sizeClass, 0});
     start = end;
   }
   // Opaque runs go small shapes first: details lie on top of the big surfaces they sit on
@@ -758,8 +776,10 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     if (first.flags != lastFlags) {
       lastFlags = first.flags;
       glUniform2f(U.mode, (first.flags & kFlagUnlit) ? 0.0f : 1.0f, (first.flags & kFlagDoubleSided) ? 1.0f : 0.0f);
-      if (first.flags & kFlagDoubleSided) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
+      if (first.flags & kFlagDoubleSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       bool add = first.flags & kFlagAdditive;
       if (transparent) glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
       Vec3 fogColor = add ? Vec3(0.0f) : Vec3(RenderSettings::fogColor);
@@ -773,10 +793,13 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
     const GLsizei stride = sizeof(Instance);
     const size_t base = start * sizeof(Instance);
     for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, invScale2)));
+      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, invScale2)));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, emission)));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
     ++stats_.drawCalls;
     stats_.objects += static_cast<int>(end - start);
@@ -819,7 +842,8 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
   Vec3 sunColor = light ? Vec3(light->color) * light->intensity : Vec3(0.0f);
   glUniform3fv(gSky.sun, 1, &sun[0]);
   glUniform3fv(gSky.sunColor, 1, &sunColor[0]);
-  float rotation = RenderSettings::skyRotation + (RenderSettings::skybox ? RenderSettings::skybox->GetFloat("_Rotation") : 0);
+  float rotation =
+      RenderSettings::skyRotation + (RenderSettings::skybox ? RenderSettings::skybox->GetFloat("_Rotation") : 0);
   float drop = 0;
   if (CurvedWorld* cw = CurvedWorld::active()) {
     float d = std::max(1.0f, RenderSettings::fogEndDistance);
@@ -827,7 +851,8 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
   }
   float threshold = RenderSettings::cloudAmount > 0 ? 0.66f - RenderSettings::cloudAmount * 0.3f : 2.0f;
   // Kept within what the dome's skirt covers (see Init).
-  glUniform4f(gSky.cloud, threshold, std::cos(glm::radians(rotation)), std::sin(glm::radians(rotation)), std::min(drop, 0.3f));
+  glUniform4f(gSky.cloud, threshold, std::cos(glm::radians(rotation)), std::sin(glm::radians(rotation)),
+              std::min(drop, 0.3f));
   glUniform1i(gSky.clouds, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cloudTex_);
@@ -891,7 +916,8 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
     particleRuns_.push_back(run);
   }
   if (particleRuns_.empty()) return;
-  std::sort(particleRuns_.begin(), particleRuns_.end(), [](const ParticleRun& a, const ParticleRun& b) { return a.depth > b.depth; });
+  std::sort(particleRuns_.begin(), particleRuns_.end(),
+            [](const ParticleRun& a, const ParticleRun& b) { return a.depth > b.depth; });
   size_t quads = particleVerts_.size() / 4;
   EnsureQuadIndices(quads);
   stats_.particles += static_cast<int>(quads);

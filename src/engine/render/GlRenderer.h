@@ -20,15 +20,15 @@ namespace engine::render {
 
 struct FrameStats {
   int drawCalls = 0;
-  int objects = 0;   // mesh instances drawn
+  int objects = 0;  // mesh instances drawn
   int culled = 0;
   int triangles = 0;  // of meshes
   int particles = 0;
   int quads2d = 0;
-  int drawCalls2d = 0;  // of drawCalls, those of the 2D layer
+  int drawCalls2d = 0;     // of drawCalls, those of the 2D layer
   int textureUploads = 0;  // textures sent to the GPU (new or changed) in this frame
-  float pixels2d = 0;   // screen area the 2D quads cover (bounding boxes, overlaps counted again)
-  int meshUploads = 0;  // meshes sent to the GPU (new or changed) in this frame
+  float pixels2d = 0;      // screen area the 2D quads cover (bounding boxes, overlaps counted again)
+  int meshUploads = 0;     // meshes sent to the GPU (new or changed) in this frame
 };
 
 class GlRenderer {
@@ -104,7 +104,8 @@ class GlRenderer {
   void Prewarm(Scene& scene);
   void EnsureQuadIndices(size_t quads);
   // pixelsPerUnit: screen pixels a unit spans at depth 1.
-  void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip, float pixelsPerUnit);
+  void Gather(Scene& scene, const Mat4& view, float tanX, float tanY, float nearClip, float farClip,
+              float pixelsPerUnit);
   void SetFrameUniforms(int program);
   void DrawItems(const std::vector<uint32_t>& order, bool transparent);
   void DrawSky(const Mat4& view, const Mat4& proj);

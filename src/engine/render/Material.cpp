@@ -52,11 +52,15 @@ void Material::VisitFields(FieldVisitor& v) {
   v.Field("doubleSided", doubleSided);
 }
 
-void Material::Refresh() { textureHandle_ = texture.empty() ? render::TextureHandle{} : render::Textures::FromAsset(texture); }
+void Material::Refresh() {
+  textureHandle_ = texture.empty() ? render::TextureHandle{} : render::Textures::FromAsset(texture);
+}
 
 void Material::SetColor(std::string_view p, const Color& c) {
-  if (p == "_Color") color = c;
-  else if (p == "_EmissionColor") emission = c;
+  if (p == "_Color")
+    color = c;
+  else if (p == "_EmissionColor")
+    emission = c;
   else {
     for (auto& kv : colors_)
       if (kv.first == p) {
@@ -126,14 +130,22 @@ Material* Material::LoadAsset(const std::string& assetName) {
   m->name = key;
   for (auto& [k, val] : j.items()) {
     bool ok = true;
-    if (k == "color") ok = ParseColor(val, m->color);
-    else if (k == "emission") ok = ParseColor(val, m->emission);
-    else if (k == "texture") ok = val.is_string() && (m->texture = val.get<std::string>(), true);
-    else if (k == "unlit") ok = val.is_boolean() && (m->unlit = val.get<bool>(), true);
-    else if (k == "transparent") ok = val.is_boolean() && (m->transparent = val.get<bool>(), true);
-    else if (k == "additive") ok = val.is_boolean() && (m->additive = val.get<bool>(), true);
-    else if (k == "doubleSided") ok = val.is_boolean() && (m->doubleSided = val.get<bool>(), true);
-    else if (val.is_number()) m->SetFloat(k, val.get<float>());
+    if (k == "color")
+      ok = ParseColor(val, m->color);
+    else if (k == "emission")
+      ok = ParseColor(val, m->emission);
+    else if (k == "texture")
+      ok = val.is_string() && (m->texture = val.get<std::string>(), true);
+    else if (k == "unlit")
+      ok = val.is_boolean() && (m->unlit = val.get<bool>(), true);
+    else if (k == "transparent")
+      ok = val.is_boolean() && (m->transparent = val.get<bool>(), true);
+    else if (k == "additive")
+      ok = val.is_boolean() && (m->additive = val.get<bool>(), true);
+    else if (k == "doubleSided")
+      ok = val.is_boolean() && (m->doubleSided = val.get<bool>(), true);
+    else if (val.is_number())
+      m->SetFloat(k, val.get<float>());
     else {
       Color c;
       ok = ParseColor(val, c);

@@ -20,8 +20,8 @@ class Material {
   Color emission{0, 0, 0, 1};  // rgb added after lighting (lamps, glowing pickups)
   std::string texture;         // asset name of a PNG, "" = none
   bool unlit = false;
-  bool transparent = false;    // blended, drawn after the opaque world, back to front
-  bool additive = false;       // with transparent: adds light (glows)
+  bool transparent = false;  // blended, drawn after the opaque world, back to front
+  bool additive = false;     // with transparent: adds light (glows)
   bool doubleSided = false;
 
   // JSON keys: color, emission, texture, unlit, transparent, additive, doubleSided.

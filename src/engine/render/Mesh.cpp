@@ -105,8 +105,10 @@ void Cylinder(Builder& b, int seg, float rBottom, float rTop) {
       b.Vertex({c * r, y, s * r}, n, {0.5f + c * 0.5f, 0.5f + s * 0.5f});
     }
     for (int i = 0; i < seg; ++i) {
-      if (cap) b.Tri(centre, centre + 2 + i, centre + 1 + i);
-      else b.Tri(centre, centre + 1 + i, centre + 2 + i);
+      if (cap)
+        b.Tri(centre, centre + 2 + i, centre + 1 + i);
+      else
+        b.Tri(centre, centre + 1 + i, centre + 2 + i);
     }
   }
 }
@@ -214,7 +216,8 @@ const Mesh* Mesh::Get(Primitive p, int segments, float capsuleAspect, glm::ivec3
   int seg = round ? segments : 0;
   // Capsule proportions are baked in; bucket them to a few percent so similar ones share.
   int aspect = p == Primitive::capsule ? static_cast<int>(std::lround(std::max(1.0f, capsuleAspect) * 20)) : 0;
-  auto key = std::make_tuple(static_cast<int>(p), seg, aspect, cells.x, cells.y, cells.z, static_cast<int>(hiddenFaces));
+  auto key =
+      std::make_tuple(static_cast<int>(p), seg, aspect, cells.x, cells.y, cells.z, static_cast<int>(hiddenFaces));
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
   auto m = std::make_unique<Mesh>();
@@ -274,7 +277,8 @@ Mesh* Mesh::LoadAsset(const std::string& assetName) {
       Vec3 p;
       float r = 1, g = 1, bl = 1;
       if (!(ls >> p.x >> p.y >> p.z)) return fail("bad vertex");
-      if (ls >> r >> g >> bl) {}
+      if (ls >> r >> g >> bl) {
+      }
       pos.push_back(p);
       auto b8 = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
       col.push_back(b8(r) | b8(g) << 8 | b8(bl) << 16 | 255u << 24);
@@ -294,7 +298,8 @@ Mesh* Mesh::LoadAsset(const std::string& assetName) {
         if (std::sscanf(corner.c_str(), "%ld/%ld/%ld", &vi, &ti, &ni) == 3) {
         } else if (std::sscanf(corner.c_str(), "%ld//%ld", &vi, &ni) == 2) {
         } else if (std::sscanf(corner.c_str(), "%ld/%ld", &vi, &ti) == 2) {
-        } else if (std::sscanf(corner.c_str(), "%ld", &vi) != 1) return fail("bad face corner");
+        } else if (std::sscanf(corner.c_str(), "%ld", &vi) != 1)
+          return fail("bad face corner");
         auto fix = [](long i, size_t n) -> long { return i < 0 ? static_cast<long>(n) + i : i - 1; };
         vi = fix(vi, pos.size());
         ti = ti ? fix(ti, tex.size()) : -1;

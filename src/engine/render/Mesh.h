@@ -28,7 +28,10 @@ class Mesh {
 
   void RecalculateBounds();
   // Call after editing vertices or indices: the presenter uploads the mesh again.
-  void MarkChanged() { ++revision_; RecalculateBounds(); }
+  void MarkChanged() {
+    ++revision_;
+    RecalculateBounds();
+  }
   uint32_t revision() const { return revision_; }
   uint32_t id() const { return id_; }
   // Every vertex colour fully opaque (alpha 255). Worked out once per revision.

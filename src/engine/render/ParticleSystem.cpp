@@ -144,7 +144,8 @@ void ParticleSystem::Simulate(float dt) {
 Vec3 ParticleSystem::ToWorld(const Vec3& p) const { return worldSpace ? p : transform()->TransformPoint(p); }
 
 float ParticleSystem::SizeAt(float t) const {
-  return t < 0.5f ? glm::mix(sizeOverLife.x, sizeOverLife.y, t * 2) : glm::mix(sizeOverLife.y, sizeOverLife.z, t * 2 - 1);
+  return t < 0.5f ? glm::mix(sizeOverLife.x, sizeOverLife.y, t * 2)
+                  : glm::mix(sizeOverLife.y, sizeOverLife.z, t * 2 - 1);
 }
 
 Color ParticleSystem::ColorAt(float t) const { return glm::mix(colorStart, colorEnd, t); }

@@ -26,26 +26,26 @@ class ParticleSystem : public Renderer {
 
   bool playOnAwake = true;
   bool loop = true;
-  float duration = 2;    // seconds of emission per cycle
-  float rate = 10;       // particles per second while emitting
-  int burst = 0;         // particles at once when a cycle starts
-  Vec2 life{1, 1.5f};    // seconds, drawn from [x, y]
-  Vec2 speed{1, 2};      // units per second, drawn from [x, y]
-  float spread = 25;     // half-angle of the emission cone, degrees
-  Vec3 direction{0, 1, 0};  // cone axis, in the object's space
-  float shapeRadius = 0;    // particles start within this sphere
-  bool shapeRing = false;   // ... or on the circle of that radius across the cone axis
+  float duration = 2;                   // seconds of emission per cycle
+  float rate = 10;                      // particles per second while emitting
+  int burst = 0;                        // particles at once when a cycle starts
+  Vec2 life{1, 1.5f};                   // seconds, drawn from [x, y]
+  Vec2 speed{1, 2};                     // units per second, drawn from [x, y]
+  float spread = 25;                    // half-angle of the emission cone, degrees
+  Vec3 direction{0, 1, 0};              // cone axis, in the object's space
+  float shapeRadius = 0;                // particles start within this sphere
+  bool shapeRing = false;               // ... or on the circle of that radius across the cone axis
   Vec3 sizeOverLife{0.3f, 0.4f, 0.1f};  // diameter at birth, half-life, death
   float sizeJitter = 0.2f;              // +- fraction per particle
   Color colorStart{1, 1, 1, 1};
   Color colorEnd{1, 1, 1, 0};
-  float gravity = 0;     // multiples of 9.81 downward
-  float drag = 0;        // fraction of speed lost per second
+  float gravity = 0;  // multiples of 9.81 downward
+  float drag = 0;     // fraction of speed lost per second
   int maxParticles = 128;
   bool worldSpace = true;  // particles stay where they were born when the object moves
   bool additive = false;
-  std::string texture;     // "" = a soft round spot
-  float stretch = 0;       // > 0: drawn as a streak along its velocity, this many seconds of it long
+  std::string texture;  // "" = a soft round spot
+  float stretch = 0;    // > 0: drawn as a streak along its velocity, this many seconds of it long
 
   void VisitFields(FieldVisitor& v) override;
 

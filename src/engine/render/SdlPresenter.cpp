@@ -11,7 +11,8 @@
 
 namespace engine::render {
 namespace {
-const bool kRegistered = (Presenter::RegisterFactory([]() -> std::unique_ptr<Presenter> { return std::make_unique<SdlPresenter>(); }), true);
+const bool kRegistered =
+    (Presenter::RegisterFactory([]() -> std::unique_ptr<Presenter> { return std::make_unique<SdlPresenter>(); }), true);
 
 bool MapKey(SDL_Keycode k, Key& out) {
   switch (k) {
@@ -65,8 +66,8 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* w = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* w = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) {
     error = std::string("window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -91,7 +92,8 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   if (!gl_.Init(samples, error)) return false;
   UpdateSizes();
   Log::Info("window %dx%d (drawable %dx%d), %s on %s", winW_, winH_, drawW_, drawH_,
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return true;
 }
 
@@ -111,7 +113,8 @@ bool SdlPresenter::PumpEvents() {
     sizeSent_ = true;
   }
   auto toDrawable = [this](int x, int y) {
-    float sx = winW_ > 0 ? static_cast<float>(drawW_) / winW_ : 1, sy = winH_ > 0 ? static_cast<float>(drawH_) / winH_ : 1;
+    float sx = winW_ > 0 ? static_cast<float>(drawW_) / winW_ : 1,
+          sy = winH_ > 0 ? static_cast<float>(drawH_) / winH_ : 1;
     return Vec2(x * sx, (winH_ - y) * sy);
   };
   SDL_Event e;

@@ -47,7 +47,8 @@ const std::map<std::string, std::string>& SystemFonts() {
     std::map<std::string, std::string> m;
     std::vector<fs::path> roots;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) roots.emplace_back(fs::path(xdg) / "fonts");
-    if (const char* home = std::getenv("HOME"); home && *home) roots.emplace_back(fs::path(home) / ".local/share/fonts");
+    if (const char* home = std::getenv("HOME"); home && *home)
+      roots.emplace_back(fs::path(home) / ".local/share/fonts");
     roots.emplace_back("/usr/local/share/fonts");
     roots.emplace_back("/usr/share/fonts");
     for (const fs::path& root : roots) {

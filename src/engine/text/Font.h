@@ -5,9 +5,9 @@
 // chain that has it, at the same pixel size and on the same baseline (players' names come in any
 // script); only when no font has it does the font's missing-glyph box show. Provides() asks the
 // font itself, so a language's texts can still be checked against the language's own font.
-#include <memory>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,9 +26,9 @@ struct GlyphInfo {
   bool provided = false;  // false: no font of the chain has it, the box is drawn
   int advance = 0;
   bool rasterised = false;
-  AtlasRegion region;  // invalid for glyphs without ink (spaces)
-  int left = 0;        // bitmap's left edge from the pen position
-  int top = 0;         // bitmap's top edge above the baseline
+  AtlasRegion region;       // invalid for glyphs without ink (spaces)
+  int left = 0;             // bitmap's left edge from the pen position
+  int top = 0;              // bitmap's top edge above the baseline
   FontSize* via = nullptr;  // in a font's own cache: the fallback size that draws it
 };
 
@@ -37,8 +37,8 @@ struct ShapedRun {
   int advance = 0;
   bool rasterised = false;
   AtlasRegion region;
-  int left = 0;  // picture's left edge from the run's start
-  int top = 0;   // above the baseline
+  int left = 0;             // picture's left edge from the run's start
+  int top = 0;              // above the baseline
   FontSize* via = nullptr;  // in a font's own cache: the fallback size that shaped it whole
 };
 
@@ -129,7 +129,8 @@ class Font {
   // missing one goes to *missing. For checking a language's texts against its font.
   bool ProvidesAll(std::string_view utf8, char32_t* missing = nullptr);
 
-  Font(std::string name, std::string path, int faceIndex) : name_(std::move(name)), path_(std::move(path)), face_(faceIndex) {}
+  Font(std::string name, std::string path, int faceIndex)
+      : name_(std::move(name)), path_(std::move(path)), face_(faceIndex) {}
 
  private:
   std::string name_, path_;

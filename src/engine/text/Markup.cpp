@@ -13,12 +13,11 @@ struct Named {
   uint32_t rgb;
 };
 constexpr Named kNamed[] = {
-    {"aqua", 0x00ffff},    {"black", 0x000000},   {"blue", 0x0000ff},     {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-    {"grey", 0x808080},    {"gray", 0x808080},    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff}, {"maroon", 0x800000},  {"navy", 0x000080},     {"olive", 0x808000},
-    {"orange", 0xffa500},  {"purple", 0x800080},  {"red", 0xff0000},      {"silver", 0xc0c0c0},
-    {"teal", 0x008080},    {"white", 0xffffff},   {"yellow", 0xffff00},
+    {"aqua", 0x00ffff},      {"black", 0x000000},   {"blue", 0x0000ff},    {"brown", 0xa52a2a},  {"cyan", 0x00ffff},
+    {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xffa500},  {"purple", 0x800080},  {"red", 0xff0000},    {"silver", 0xc0c0c0},
+    {"teal", 0x008080},      {"white", 0xffffff},   {"yellow", 0xffff00},
 };
 
 int Hex(char c) {
@@ -69,8 +68,7 @@ bool ParseColorName(std::string_view name, Color32& out) {
   }
   for (const Named& n : kNamed) {
     std::string_view nn(n.name);
-    if (nn.size() == name.size() &&
-        std::equal(nn.begin(), nn.end(), name.begin(), [](char a, char b) {
+    if (nn.size() == name.size() && std::equal(nn.begin(), nn.end(), name.begin(), [](char a, char b) {
           return a == std::tolower(static_cast<unsigned char>(b));
         })) {
       out = Color32(static_cast<uint8_t>(n.rgb >> 16), static_cast<uint8_t>(n.rgb >> 8), static_cast<uint8_t>(n.rgb));

@@ -147,8 +147,10 @@ void TextLayout::VisualOrder(const Line& line) {
   mark_.assign(static_cast<size_t>(n), 2);
   for (int k = 0; k < n; ++k) {
     const Elem& e = elems_[order_[k]];
-    if (line.rtl ? e.ltrish : e.rtl) mark_[k] = 1;
-    else if (line.rtl ? e.rtl : e.ltrish) mark_[k] = 0;
+    if (line.rtl ? e.ltrish : e.rtl)
+      mark_[k] = 1;
+    else if (line.rtl ? e.rtl : e.ltrish)
+      mark_[k] = 0;
   }
   for (int k = 0; k < n; ++k) {
     if (mark_[k] != 2) continue;
@@ -217,8 +219,10 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
     int best = lo;
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
-      if (fits(mid)) best = mid, lo = mid + 1;
-      else hi = mid - 1;
+      if (fits(mid))
+        best = mid, lo = mid + 1;
+      else
+        hi = mid - 1;
     }
     size = best;
   }
@@ -233,8 +237,10 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
   const float lineAdvance = box.skip * style.lineSpacing;
   const float blockH = box.height() + (lines_.size() - 1) * lineAdvance;
   float top = rectSize.y;
-  if (style.vAlign == VAlign::middle) top = (rectSize.y + blockH) * 0.5f;
-  else if (style.vAlign == VAlign::bottom) top = blockH;
+  if (style.vAlign == VAlign::middle)
+    top = (rectSize.y + blockH) * 0.5f;
+  else if (style.vAlign == VAlign::bottom)
+    top = blockH;
   float widest = 0;
   float minX = rectSize.x;
   int written = 0, needed = 0;
@@ -242,8 +248,10 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
     const Line& line = lines_[li];
     widest = std::max(widest, line.width);
     float x = 0;
-    if (style.hAlign == HAlign::center) x = (rectSize.x - line.width) * 0.5f;
-    else if (style.hAlign == HAlign::right) x = rectSize.x - line.width;
+    if (style.hAlign == HAlign::center)
+      x = (rectSize.x - line.width) * 0.5f;
+    else if (style.hAlign == HAlign::right)
+      x = rectSize.x - line.width;
     x = std::round(x);
     minX = std::min(minX, x);
     const float baseline = std::round(top - box.ascent - li * lineAdvance);

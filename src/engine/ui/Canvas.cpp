@@ -9,10 +9,10 @@
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Image.h"
 
 namespace engine::ui {
 

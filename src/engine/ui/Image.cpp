@@ -54,7 +54,8 @@ void Image::BuildRadial(const Rect& r) {
     return c + Vec2(dx, dy) * t;
   };
   constexpr float kPi = 3.14159265358979f;
-  const float start = std::array<float, 4>{-kPi / 2, 0, kPi / 2, kPi}[static_cast<size_t>(std::clamp(fillOrigin, 0, 3))];
+  const float start =
+      std::array<float, 4>{-kPi / 2, 0, kPi / 2, kPi}[static_cast<size_t>(std::clamp(fillOrigin, 0, 3))];
   const float dir = fillClockwise ? -1.0f : 1.0f;
   const float sweep = amount * 2 * kPi;
   // Break the sweep at the rect's corners so that each triangle lies along one edge.
@@ -74,14 +75,23 @@ void Image::BuildRadial(const Rect& r) {
   for (int i = 0; i < n; ++i) {
     Vec2 a = edge(start + dir * prev), b = edge(start + dir * breaks[i]);
     // Counter-clockwise winding either way, so back-face culling never drops a piece.
-    if (fillClockwise) AddTriangle(c, b, a, r);
-    else AddTriangle(c, a, b, r);
+    if (fillClockwise)
+      AddTriangle(c, b, a, r);
+    else
+      AddTriangle(c, a, b, r);
     prev = breaks[i];
   }
 }
 
 void Image::Rebuild() {
-  Seen now{rectTransform()->version(), activeSprite(), type, border, fillMethod, fillOrigin, fillAmount, fillClockwise,
+  Seen now{rectTransform()->version(),
+           activeSprite(),
+           type,
+           border,
+           fillMethod,
+           fillOrigin,
+           fillAmount,
+           fillClockwise,
            preserveAspect};
   if (now == seen_ && !dirty_) return;
   seen_ = now;
@@ -121,11 +131,15 @@ void Image::Rebuild() {
     if (a <= 0) return;
     Vec2 q0 = p0, q1 = p1, uv0(0, 1), uv1(1, 0);
     if (fillMethod == FillMethod::horizontal) {
-      if (fillOrigin == 1) q0.x = p1.x - r.w * a, uv0.x = 1 - a;
-      else q1.x = p0.x + r.w * a, uv1.x = a;
+      if (fillOrigin == 1)
+        q0.x = p1.x - r.w * a, uv0.x = 1 - a;
+      else
+        q1.x = p0.x + r.w * a, uv1.x = a;
     } else {
-      if (fillOrigin == 1) q0.y = p1.y - r.h * a, uv0.y = a;
-      else q1.y = p0.y + r.h * a, uv1.y = 1 - a;
+      if (fillOrigin == 1)
+        q0.y = p1.y - r.h * a, uv0.y = a;
+      else
+        q1.y = p0.y + r.h * a, uv1.y = 1 - a;
     }
     AddQuad(q0, q1, uv0, uv1);
     return;

@@ -31,7 +31,10 @@ class Image : public Graphic {
   void SetOverrideSprite(Sprite* s) { override_ = s; }
   Sprite* activeSprite() const { return override_ ? override_ : sprite; }
   // Cached geometry in local units (tests look at it).
-  const std::vector<Quad2D>& localQuads() { Rebuild(); return quads_; }
+  const std::vector<Quad2D>& localQuads() {
+    Rebuild();
+    return quads_;
+  }
   // Room for any fill's quads and the geometry built now, so its first draw allocates nothing.
   void Prewarm() {
     quads_.reserve(16);

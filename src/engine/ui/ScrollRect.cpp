@@ -73,12 +73,16 @@ Vec2 ScrollRect::Offset(Vec2 delta) {
   if (hi.x - lo.x < vr.w) hi.x = lo.x + vr.w;
   if (hi.y - lo.y < vr.h) lo.y = hi.y - vr.h;
   if (horizontal) {
-    if (lo.x > vr.x + 0.001f) off.x = vr.x - lo.x;
-    else if (hi.x < vr.xMax() - 0.001f) off.x = vr.xMax() - hi.x;
+    if (lo.x > vr.x + 0.001f)
+      off.x = vr.x - lo.x;
+    else if (hi.x < vr.xMax() - 0.001f)
+      off.x = vr.xMax() - hi.x;
   }
   if (vertical) {
-    if (hi.y < vr.yMax() - 0.001f) off.y = vr.yMax() - hi.y;
-    else if (lo.y > vr.y + 0.001f) off.y = vr.y - lo.y;
+    if (hi.y < vr.yMax() - 0.001f)
+      off.y = vr.yMax() - hi.y;
+    else if (lo.y > vr.y + 0.001f)
+      off.y = vr.y - lo.y;
   }
   return off;
 }

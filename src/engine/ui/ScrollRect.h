@@ -18,7 +18,7 @@ class ScrollRect : public Behaviour, public PointerHandler {
   bool horizontal = false;
   bool vertical = true;
   MovementType movementType = MovementType::elastic;
-  float elasticity = 0.1f;         // seconds to spring back
+  float elasticity = 0.1f;  // seconds to spring back
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of the velocity left after one second
 

@@ -177,8 +177,10 @@ void Slider::UpdateVisuals() {
   const int axis = horizontal ? 0 : 1;
   if (fillRect) {
     Vec2 mn(0), mx(1);
-    if (reversed) mn[axis] = 1 - t;
-    else mx[axis] = t;
+    if (reversed)
+      mn[axis] = 1 - t;
+    else
+      mx[axis] = t;
     fillRect->anchorMin = mn, fillRect->anchorMax = mx;
   }
   if (handleRect) {
@@ -195,7 +197,7 @@ void Slider::LateUpdate() {
 
 void Slider::SetFromScreen(Vec2 p) {
   // The fill's parent is the track the value runs along; without one, the slider's own rect.
-  RectTransform* track = fillRect && fillRect->parentRect() ? fillRect->parentRect()
+  RectTransform* track = fillRect && fillRect->parentRect()       ? fillRect->parentRect()
                          : handleRect && handleRect->parentRect() ? handleRect->parentRect()
                                                                   : gameObject()->GetComponent<RectTransform>();
   if (!track) return;

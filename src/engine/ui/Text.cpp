@@ -63,9 +63,10 @@ void Text::Rebuild(float scale) {
   rgb.a = 255;  // alpha is applied at draw time
   const uint64_t hooks = HookSignature();
   const uint64_t atlas = GlyphAtlas::Shared().generation();
-  if (!dirty_ && hooks == seenHooks_ && atlas == seenAtlas_ && text == seenText_ && font == seenFont_ && fontSize == seenSize_ && minSize == seenMin_ &&
-      alignment == seenAlign_ && wrap == seenWrap_ && bestFit == seenBest_ && richText == seenRich_ &&
-      lineSpacing == seenSpacing_ && scale == seenScale_ && rgb == seenRgb_ && rectVersion == seenRect_)
+  if (!dirty_ && hooks == seenHooks_ && atlas == seenAtlas_ && text == seenText_ && font == seenFont_ &&
+      fontSize == seenSize_ && minSize == seenMin_ && alignment == seenAlign_ && wrap == seenWrap_ &&
+      bestFit == seenBest_ && richText == seenRich_ && lineSpacing == seenSpacing_ && scale == seenScale_ &&
+      rgb == seenRgb_ && rectVersion == seenRect_)
     return;
   dirty_ = false;
   seenText_ = text, seenFont_ = font, seenSize_ = fontSize, seenMin_ = minSize, seenAlign_ = alignment;

@@ -13,9 +13,15 @@
 namespace engine::ui {
 
 enum class TextAnchor {
-  upperLeft = 0, upperCenter, upperRight,
-  middleLeft, middleCenter, middleRight,
-  lowerLeft, lowerCenter, lowerRight,
+  upperLeft = 0,
+  upperCenter,
+  upperRight,
+  middleLeft,
+  middleCenter,
+  middleRight,
+  lowerLeft,
+  lowerCenter,
+  lowerRight,
 };
 
 class Text : public Graphic {

@@ -50,8 +50,7 @@ struct JpegError {
 enum class JpegResult { ok, broken, tooLarge };
 
 // Only plain C state lives in this frame, between setjmp and a libjpeg error's longjmp.
-JpegResult DecodeJpegCore(const uint8_t* data, size_t size, Picture& out, size_t maxPixels,
-                          JpegError& fail) {
+JpegResult DecodeJpegCore(const uint8_t* data, size_t size, Picture& out, size_t maxPixels, JpegError& fail) {
   jpeg_decompress_struct info;
   info.err = jpeg_std_error(&fail.manager);
   fail.message[0] = 0;
@@ -60,7 +59,7 @@ JpegResult DecodeJpegCore(const uint8_t* data, size_t size, Picture& out, size_t
     e->manager.format_message(common, e->message);
     std::longjmp(e->jump, 1);
   };
-  fail.manager.output_message = [](j_common_ptr) {}; // warnings stay quiet
+  fail.manager.output_message = [](j_common_ptr) {};  // warnings stay quiet
   if (setjmp(fail.jump)) {
     jpeg_destroy_decompress(&info);
     return JpegResult::broken;
@@ -90,22 +89,17 @@ JpegResult DecodeJpegCore(const uint8_t* data, size_t size, Picture& out, size_t
 bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error, size_t maxPixels) {
   JpegError fail;
   switch (DecodeJpegCore(bytes.data(), bytes.size(), out, maxPixels, fail)) {
-  case JpegResult::ok:
-    return true;
-  case JpegResult::tooLarge:
-    error = "JPEG: picture too large";
-    return false;
-  case JpegResult::broken:
-    break;
+    case JpegResult::ok: return true;
+    case JpegResult::tooLarge: error = "JPEG: picture too large"; return false;
+    case JpegResult::broken: break;
   }
   error = std::string("JPEG: ") + fail.message;
   return false;
 }
 
-} // namespace
+}  // namespace
 
-bool DecodePicture(std::span<const uint8_t> bytes, Picture& out, std::string& error,
-                   size_t maxPixels) {
+bool DecodePicture(std::span<const uint8_t> bytes, Picture& out, std::string& error, size_t maxPixels) {
   out = {};
   static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   bool ok;
@@ -121,4 +115,4 @@ bool DecodePicture(std::span<const uint8_t> bytes, Picture& out, std::string& er
   return ok;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -13,7 +13,7 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-} // namespace
+}  // namespace
 
 // Collects the reply, refusing to grow past the limit (the transfer then fails).
 size_t WebClient::WriteReply(char* data, size_t size, size_t count, void* user) {
@@ -56,8 +56,8 @@ std::string WebClient::EncodeForm(const Fields& fields) {
   std::string out;
   auto encode = [&](const std::string& s) {
     for (unsigned char c : s) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-          c == '.' || c == '_' || c == '~') {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+          c == '_' || c == '~') {
         out.push_back(static_cast<char>(c));
       } else {
         out.push_back('%');
@@ -81,8 +81,7 @@ std::shared_ptr<WebRequest> WebClient::Post(const std::string& url, const Fields
   return Start(url, EncodeForm(fields), true);
 }
 
-std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody,
-                                             bool post) {
+std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody, bool post) {
   std::shared_ptr<WebRequest> request(new WebRequest());
   request->address = (!url.empty() && url.front() == '/') ? options.baseUrl + url : url;
   request->postBody = std::move(postBody);
@@ -116,8 +115,7 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string
   if (post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request->postBody.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postBody.size()));
     // No "Expect: 100-continue" round trip for larger forms.
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
@@ -177,22 +175,22 @@ void WebClient::Finish(WebRequest& request, int curlResult) {
   } else if (curlResult == CURLE_OPERATION_TIMEDOUT) {
     request.errorText = "timed out";
   } else if (curlResult != CURLE_OK) {
-    request.errorText = request.curlError[0] ? request.curlError
-                                             : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+    request.errorText =
+        request.curlError[0] ? request.curlError : curl_easy_strerror(static_cast<CURLcode>(curlResult));
   } else {
     transferFailed = false;
     // The reply of an error status is kept: it often says why.
     if (request.httpStatus >= 400) request.errorText = "HTTP " + std::to_string(request.httpStatus);
   }
-  if (transferFailed) request.body.clear(); // a cut or failed reply is no reply
+  if (transferFailed) request.body.clear();  // a cut or failed reply is no reply
   request.postBody.clear();
   request.done = true;
   auto it = std::find_if(running.begin(), running.end(),
                          [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
   if (it != running.end()) {
     std::swap(*it, running.back());
-    running.pop_back(); // may drop the last owner: nothing of `request` is touched after this
+    running.pop_back();  // may drop the last owner: nothing of `request` is touched after this
   }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -18,7 +18,7 @@ namespace engine {
 class WebClient;
 
 class WebRequest {
-public:
+ public:
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
   ~WebRequest();
@@ -30,9 +30,7 @@ public:
   // HTTP status of the reply, 0 when none arrived.
   long status() const { return httpStatus; }
   const std::string& text() const { return body; }
-  std::span<const uint8_t> bytes() const {
-    return {reinterpret_cast<const uint8_t*>(body.data()), body.size()};
-  }
+  std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(body.data()), body.size()}; }
   const std::string& url() const { return address; }
 
   // The reply decoded as a PNG or JPEG picture; nullptr while not done, on error, or when the
@@ -40,12 +38,12 @@ public:
   const Picture* picture();
   const std::string& pictureError() const { return pictureProblem; }
 
-private:
+ private:
   friend class WebClient;
   WebRequest() = default;
 
-  void* easy = nullptr;    // CURL*
-  void* headers = nullptr; // curl_slist*
+  void* easy = nullptr;     // CURL*
+  void* headers = nullptr;  // curl_slist*
   std::string address;
   std::string postBody;
   std::string body;
@@ -61,11 +59,11 @@ private:
 };
 
 class WebClient {
-public:
+ public:
   struct Options {
     // Prepended to addresses that start with "/" (a service host from the settings).
     std::string baseUrl;
-    long timeoutMs = 15000;       // whole transfer
+    long timeoutMs = 15000;  // whole transfer
     long connectTimeoutMs = 5000;
     size_t maxReplyBytes = 4u << 20;
     bool followRedirects = false;
@@ -95,15 +93,15 @@ public:
 
   static std::string EncodeForm(const Fields& fields);
 
-private:
+ private:
   std::shared_ptr<WebRequest> Start(const std::string& url, std::string postBody, bool post);
   void Finish(WebRequest& request, int curlResult);
   static size_t WriteReply(char* data, size_t size, size_t count, void* user);
   static constexpr int kCancelled = -1;
 
   Options options;
-  void* multi = nullptr; // CURLM*
+  void* multi = nullptr;  // CURLM*
   std::vector<std::shared_ptr<WebRequest>> running;
 };
 
-} // namespace engine
+}  // namespace engine

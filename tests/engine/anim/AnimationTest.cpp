@@ -26,7 +26,8 @@ class EventSink : public Behaviour {
 };
 
 // A clip moving "Box" along x from 0 to 10 over 1 s, with optional events.
-std::unique_ptr<AnimationClip> Slide(const std::string& name, const std::string& wrap, std::vector<AnimationEvent> events = {}) {
+std::unique_ptr<AnimationClip> Slide(const std::string& name, const std::string& wrap,
+                                     std::vector<AnimationEvent> events = {}) {
   auto c = std::make_unique<AnimationClip>();
   c->name = name;
   c->wrap = wrap;
@@ -74,9 +75,9 @@ TEST_F(AnimationTest, WrapModesMapRunningTimeIntoTheClip) {
     float x;
     bool playing;
   } cases[] = {
-      {"once", 0.5f, 5, true},   {"once", 1.5f, 10, false},  // ends on its last pose, then stops
-      {"loop", 1.25f, 2.5f, true}, {"loop", 2.0f, 10, true},  // a cycle's end shows the last pose
-      {"clamp", 3.0f, 10, true},                            // holds the end and keeps playing
+      {"once", 0.5f, 5, true},         {"once", 1.5f, 10, false},  // ends on its last pose, then stops
+      {"loop", 1.25f, 2.5f, true},     {"loop", 2.0f, 10, true},   // a cycle's end shows the last pose
+      {"clamp", 3.0f, 10, true},                                   // holds the end and keeps playing
       {"pingPong", 1.25f, 7.5f, true}, {"pingPong", 2.5f, 5, true},
   };
   for (const Case& c : cases) {

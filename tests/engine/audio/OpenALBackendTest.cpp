@@ -206,8 +206,7 @@ TEST_F(OpenALLoopback, LostDeviceCarriesOnSilentlyAndMusicResumesWhenItReturns) 
 }
 
 TEST_F(OpenALLoopback, GeneratedCoinPlaysThroughTheEngineLoader) {
-  engine::Assets::SetRoots(QUORVANE_ASSETS,
-                           (std::filesystem::path(QUORVANE_BIN).parent_path() / "generated").string());
+  engine::Assets::SetRoots(QUORVANE_ASSETS, (std::filesystem::path(QUORVANE_BIN).parent_path() / "generated").string());
   AudioClip* coin = engine::Audio::Clip("sounds/coin.wav");
   ASSERT_NE(coin, nullptr);
   int v = al_->CreateVoice();

@@ -115,7 +115,7 @@ TEST_F(PhysicsTest, FallingBallLandsOnceWithContactsAndLeavesWithExit) {
   EXPECT_LE(c.contactCount, Collision::kMaxContacts);
   for (int i = 0; i < c.contactCount; ++i) {
     EXPECT_NEAR(c.contacts[i].normal.y, 1.0f, 1e-3f);  // from the ground toward the ball
-    EXPECT_NEAR(c.contacts[i].point.y, 0.0f, 0.15f);  // the landing step may sink in a little
+    EXPECT_NEAR(c.contacts[i].point.y, 0.0f, 0.15f);   // the landing step may sink in a little
     EXPECT_NEAR(c.contacts[i].point.x, 0.0f, 0.05f);
   }
   EXPECT_GT(c.relativeVelocity.y, 5.0f);  // the ground rushes up at the falling ball
@@ -192,9 +192,9 @@ TEST_F(PhysicsTest, EventKindsFollowBodyKinds) {
     int enters, triggerEnters;
   };
   const Case cases[] = {
-      {staticSolid, dynamic, 1, 0},     {staticSolid, kinematic, 0, 0},        {staticTrigger, kinematic, 0, 1},
-      {staticTrigger, dynamic, 0, 1},   {staticTrigger, staticSolid, 0, 0},    {kinematic, dynamic, 1, 0},
-      {kinematic, kinematic, 0, 0},     {kinematicTrigger, staticSolid, 0, 1}, {dynamic, dynamic, 1, 0},
+      {staticSolid, dynamic, 1, 0},   {staticSolid, kinematic, 0, 0},        {staticTrigger, kinematic, 0, 1},
+      {staticTrigger, dynamic, 0, 1}, {staticTrigger, staticSolid, 0, 0},    {kinematic, dynamic, 1, 0},
+      {kinematic, kinematic, 0, 0},   {kinematicTrigger, staticSolid, 0, 1}, {dynamic, dynamic, 1, 0},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -609,8 +609,10 @@ TEST_F(PhysicsTest, SleepForcesAndDrag) {
     float expected;
   };
   // 10 units along x: a force acts for one step, the others at once.
-  const Case cases[] = {{ForceMode::velocityChange, 2, 10}, {ForceMode::impulse, 2, 5},
-                        {ForceMode::force, 2, 0.1f},        {ForceMode::acceleration, 2, 0.2f}};
+  const Case cases[] = {{ForceMode::velocityChange, 2, 10},
+                        {ForceMode::impulse, 2, 5},
+                        {ForceMode::force, 2, 0.1f},
+                        {ForceMode::acceleration, 2, 0.2f}};
   for (const Case& c : cases) {
     GameObject* o = Ball("Ball", Vec3(0, 0, 0));
     Rigidbody* r = o->GetComponent<Rigidbody>();
@@ -669,9 +671,12 @@ std::vector<float> RunScenario() {
     GameObject* o = scene.CreateObject("Body");
     o->transform.SetPosition(Vec3(0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)));
     o->transform.SetEulerAngles(Vec3(10.0f * i, 5.0f * i, 0));
-    if (i % 3 == 0) o->AddComponent<BoxCollider>();
-    else if (i % 3 == 1) o->AddComponent<SphereCollider>();
-    else o->AddComponent<CapsuleCollider>();
+    if (i % 3 == 0)
+      o->AddComponent<BoxCollider>();
+    else if (i % 3 == 1)
+      o->AddComponent<SphereCollider>();
+    else
+      o->AddComponent<CapsuleCollider>();
     o->AddComponent<Rigidbody>();
     bodies.push_back(o);
   }

@@ -211,9 +211,14 @@ TEST(Mesh, BoxesLeaveOutHiddenFaces) {
     const char* text;
     bool ok;
     uint8_t mask;
-  } cases[] = {{"", true, 0},         {"-y", true, Mesh::negY},
-               {"+y -y", true, Mesh::posY | Mesh::negY}, {"+x,-x +z-z", true, Mesh::posX | Mesh::negX | Mesh::posZ | Mesh::negZ},
-               {"y", false, 0},       {"+w", false, 0}, {"-", false, 0}, {"top", false, 0}};
+  } cases[] = {{"", true, 0},
+               {"-y", true, Mesh::negY},
+               {"+y -y", true, Mesh::posY | Mesh::negY},
+               {"+x,-x +z-z", true, Mesh::posX | Mesh::negX | Mesh::posZ | Mesh::negZ},
+               {"y", false, 0},
+               {"+w", false, 0},
+               {"-", false, 0},
+               {"top", false, 0}};
   for (const Case& c : cases) {
     uint8_t mask = 0xff;
     EXPECT_EQ(Mesh::ParseFaces(c.text, mask), c.ok) << c.text;
@@ -525,13 +530,15 @@ TEST_F(RenderScene, RoundShapesSmallOnTheScreenDrawWithFewerSegments) {
 // asks for cells twice as long and gets the same mesh (the same triangles, the same batch).
 TEST_F(RenderScene, LongBoxesAreCutByTheirBendCell) {
   GameObject* small = Load(R"({"name": "Small", "components": [{"type": "MeshRenderer", "size": [4, 1, 40]}]})");
-  GameObject* big = Load(R"({"name": "Big", "components": [{"type": "MeshRenderer", "size": [8, 2, 80], "bendCell": 16}]})");
+  GameObject* big =
+      Load(R"({"name": "Big", "components": [{"type": "MeshRenderer", "size": [8, 2, 80], "bendCell": 16}]})");
   GameObject* fine = Load(R"({"name": "Fine", "components": [{"type": "MeshRenderer", "size": [8, 2, 80]}]})");
   const Mesh* a = small->GetComponent<MeshRenderer>()->resolvedMesh();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a, Mesh::Get(Primitive::box, 16, 0.25f, glm::ivec3(1, 1, 5)));
   EXPECT_EQ(big->GetComponent<MeshRenderer>()->resolvedMesh(), a);
-  EXPECT_GT(fine->GetComponent<MeshRenderer>()->resolvedMesh()->indices.size(), a->indices.size()) << "8-unit cells by default";
+  EXPECT_GT(fine->GetComponent<MeshRenderer>()->resolvedMesh()->indices.size(), a->indices.size())
+      << "8-unit cells by default";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DriverLeaks.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -21,7 +22,6 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlPresenter.h"
-#include "DriverLeaks.h"
 
 using namespace engine;
 using render::Canvas2D;
@@ -125,9 +125,10 @@ TEST_F(RenderPicture, LitFacesFollowTheLight) {
   auto brightness = [&](const char* direction) {
     scene_ = std::make_unique<Scene>("picture");
     Scene::SetCurrent(scene_.get());
-    Load(std::string(R"({"name": "Sun", "components": [{"type": "Light", "direction": )") + direction +
-         R"(, "color": "#ffffff", "ambient": "#202020", "groundAmbient": "#202020"}]},)" +
-         R"({"name": "Box", "position": [0, 1, 6], "components": [{"type": "MeshRenderer", "size": [3, 3, 1], "color": "#ffffff"}]})");
+    Load(
+        std::string(R"({"name": "Sun", "components": [{"type": "Light", "direction": )") + direction +
+        R"(, "color": "#ffffff", "ambient": "#202020", "groundAmbient": "#202020"}]},)" +
+        R"({"name": "Box", "position": [0, 1, 6], "components": [{"type": "MeshRenderer", "size": [3, 3, 1], "color": "#ffffff"}]})");
     Draw();
     Rgb c = At(0.5f, 0.5f);
     return c.r + c.g + c.b;
@@ -162,12 +163,14 @@ TEST_F(RenderPicture, FogPullsFarObjectsTowardTheFogColour) {
     {"name": "Far", "position": [12, 0, 60], "components": [
       {"type": "MeshRenderer", "size": [10, 10, 1], "color": "#101080", "unlit": true}]})");
   Draw();
-  Rgb nearPx = At(0.5f - 1.2f / 5 / 0.6f / 0.577f * 0.5f, 0.5f), farPx = At(0.5f + 12.0f / 60 / 0.6f / 0.577f * 0.5f, 0.5f);
+  Rgb nearPx = At(0.5f - 1.2f / 5 / 0.6f / 0.577f * 0.5f, 0.5f),
+      farPx = At(0.5f + 12.0f / 60 / 0.6f / 0.577f * 0.5f, 0.5f);
   ExpectNear(nearPx, {16, 16, 128}, 8, "near: inside the fog's start, untouched");
   // Linear fog by distance (about 61 here): about 27% of the object is left.
   float keep = (80 - 61.2f) / 70;
-  ExpectNear(farPx, {int(16 * keep + 224 * (1 - keep)), int(16 * keep + 224 * (1 - keep)), int(128 * keep + 224 * (1 - keep))}, 12,
-             "far: mostly fog");
+  ExpectNear(farPx,
+             {int(16 * keep + 224 * (1 - keep)), int(16 * keep + 224 * (1 - keep)), int(128 * keep + 224 * (1 - keep))},
+             12, "far: mostly fog");
 }
 
 TEST_F(RenderPicture, BendDropsTheFarWorldAndSwitchesOff) {
@@ -198,7 +201,8 @@ TEST_F(RenderPicture, HiddenBoxFacesAreNotDrawn) {
 TEST_F(RenderPicture, SkyBelowTheHorizonIsBottomColourButKeepsTheSunsGlow) {
   // Looking down, most of the dome is all bottom colour and left out; the frame is cleared to it.
   // A sun well below the horizon still glows there.
-  Load(R"({"name": "Sun", "components": [{"type": "Light", "direction": [0, 0.423, -0.906], "color": "#ffffff", "intensity": 1}]})");
+  Load(
+      R"({"name": "Sun", "components": [{"type": "Light", "direction": [0, 0.423, -0.906], "color": "#ffffff", "intensity": 1}]})");
   RenderSettings::skyTop = Color(0.1f, 0.2f, 0.8f, 1);
   RenderSettings::skyHorizon = Color(0.8f, 0.8f, 0.8f, 1);
   RenderSettings::skyBottom = Color(0.2f, 0.3f, 0.2f, 1);
@@ -369,8 +373,9 @@ namespace {
 TEST_F(RenderPicture, ShowcaseScreenshotFromTheGame) {
   std::string path = ::testing::TempDir() + "qv_showcase_" + std::to_string(::getpid()) + ".png";
   std::remove(path.c_str());
-  std::string cmd = std::string(qvtest::kWindowedChildEnv) + "SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '" + QUORVANE_BIN +
-                    "' --scene showcase --frames 3 --screenshot '" + path + "' --assets '" + QUORVANE_ASSETS + "'";
+  std::string cmd = std::string(qvtest::kWindowedChildEnv) + "SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '" +
+                    QUORVANE_BIN + "' --scene showcase --frames 3 --screenshot '" + path + "' --assets '" +
+                    QUORVANE_ASSETS + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::string bytes, error;
   FILE* f = std::fopen(path.c_str(), "rb");

@@ -27,7 +27,8 @@ class TextLayoutTest : public ::testing::Test {
     latin = Font::LoadAsset("DejaVuSans.ttf");
     cjk = Font::LoadAsset("wqy-microhei.ttc");
     arabic = Font::LoadAsset("NotoSansArabic-Regular.ttf");
-    if (!latin || !cjk || !arabic) GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei, fonts-noto-core)";
+    if (!latin || !cjk || !arabic)
+      GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei, fonts-noto-core)";
     quads.resize(256);
   }
   TextLayoutResult Run(std::string_view text, Vec2 rect, TextStyle s = {}) {
@@ -46,7 +47,9 @@ class TextLayoutTest : public ::testing::Test {
     auto centre = [&](int k) { return (quads[k].v[0].pos.y + quads[k].v[2].pos.y) / 2; };
     return static_cast<int>(std::lround((centre(0) - centre(i)) / (font ? font : latin)->AtSize(32)->lineSkip()));
   }
-  bool Shows(int i, const AtlasRegion& r) const { return r.valid() && quads[i].page == r.page && quads[i].v[0].uv.x == r.u0 && quads[i].v[2].uv.y == r.v0; }
+  bool Shows(int i, const AtlasRegion& r) const {
+    return r.valid() && quads[i].page == r.page && quads[i].v[0].uv.x == r.u0 && quads[i].v[2].uv.y == r.v0;
+  }
   float Width(std::string_view text) {
     TextStyle s;
     s.wrap = false;
@@ -65,8 +68,11 @@ TEST_F(TextLayoutTest, AlignsInEveryCornerOfTheRect) {
   struct Case {
     HAlign h;
     VAlign v;
-  } cases[] = {{HAlign::left, VAlign::top},     {HAlign::center, VAlign::middle}, {HAlign::right, VAlign::bottom},
-               {HAlign::right, VAlign::top},    {HAlign::left, VAlign::bottom}};
+  } cases[] = {{HAlign::left, VAlign::top},
+               {HAlign::center, VAlign::middle},
+               {HAlign::right, VAlign::bottom},
+               {HAlign::right, VAlign::top},
+               {HAlign::left, VAlign::bottom}};
   for (const Case& c : cases) {
     TextStyle s;
     s.hAlign = c.h;
@@ -147,7 +153,7 @@ TEST_F(TextLayoutTest, ColourRunsColourTheirCharacters) {
   Run("a<color=green>b<color=#ff000080>c</color>d</color>e<color=lime>f</color><color=orange>g</color>", {800, 100}, s);
   ASSERT_TRUE(last.markupOk);
   ASSERT_EQ(last.quadCount, 7);
-  const Color32 want[] = {{10, 20, 30, 200}, {0, 128, 0, 200}, {255, 0, 0, 100}, {0, 128, 0, 200},
+  const Color32 want[] = {{10, 20, 30, 200}, {0, 128, 0, 200}, {255, 0, 0, 100},  {0, 128, 0, 200},
                           {10, 20, 30, 200}, {0, 255, 0, 200}, {255, 165, 0, 200}};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
@@ -156,8 +162,8 @@ TEST_F(TextLayoutTest, ColourRunsColourTheirCharacters) {
 }
 
 TEST_F(TextLayoutTest, MalformedMarkupIsShownAsPlainText) {
-  const char* cases[] = {"<color=green>open", "close</color>", "<color=mauve>x</color>", "<color=#12>x</color>",
-                         "<color=green>x", "<color=red"};
+  const char* cases[] = {"<color=green>open",    "close</color>",  "<color=mauve>x</color>",
+                         "<color=#12>x</color>", "<color=green>x", "<color=red"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     Run(text, {4000, 100});
@@ -270,8 +276,10 @@ TEST_F(TextLayoutTest, ArabicIsShapedRightToLeftWordByWord) {
   EXPECT_GT(quads[1].v[0].pos.x, quads[0].v[2].pos.x - 1);
   // And the picture has ink: count covered pixels of the first word's region.
   const Bitmap& page = GlyphAtlas::Shared().page(quads[0].page);
-  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f), x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
-  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f), y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
+  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f),
+            x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
+  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f),
+            y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
   int ink = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) ink += page.Row(y)[x * 4 + 3] > 128;
@@ -285,8 +293,10 @@ TEST_F(TextLayoutTest, ArabicLettersRunFromTheRight) {
   Run("اد", {1000, 200}, s);
   ASSERT_EQ(last.quadCount, 1);
   const Bitmap& page = GlyphAtlas::Shared().page(quads[0].page);
-  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f), x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
-  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f), y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
+  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f),
+            x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
+  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f),
+            y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
   int tallest = -1, tallestX = -1;
   for (int x = x0; x < x1; ++x) {
     int col = 0;
@@ -353,7 +363,8 @@ class FontFallbackTest : public TextLayoutTest {
       if (cp != U' ') {
         ASSERT_LT(q, last.quadCount);
         EXPECT_TRUE(Shows(q, g.region)) << "U+" << std::hex << static_cast<unsigned>(cp);
-        EXPECT_FLOAT_EQ(quads[q].v[0].pos.x - static_cast<float>(g.left), pen) << "U+" << std::hex << static_cast<unsigned>(cp);
+        EXPECT_FLOAT_EQ(quads[q].v[0].pos.x - static_cast<float>(g.left), pen)
+            << "U+" << std::hex << static_cast<unsigned>(cp);
         ++q;
       }
       pen += static_cast<float>(g.advance);
@@ -370,9 +381,9 @@ TEST_F(FontFallbackTest, EveryCharacterOfAMixedNameComesFromSomeFont) {
     Font* from;  // the font that must draw the non-Latin part
   } cases[] = {
       {latin, "Kenji \xe5\x81\xa5\xe4\xba\x8c\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89", cjk},  // Kenji 健二さくら
-      {latin, "Li \xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e", cjk},                                  // Li 王小明
-      {arabic, "\xd8\xb9\xd9\x84\xd9\x8a Ali", arabic},                                          // علي Ali: Latin from DejaVu
-      {latin, "Sora \xed\x95\x98\xeb\x8a\x98", cjk},                                              // Sora 하늘
+      {latin, "Li \xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e", cjk},                             // Li 王小明
+      {arabic, "\xd8\xb9\xd9\x84\xd9\x8a Ali", arabic},  // علي Ali: Latin from DejaVu
+      {latin, "Sora \xed\x95\x98\xeb\x8a\x98", cjk},     // Sora 하늘
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -419,8 +430,9 @@ TEST_F(FontFallbackTest, ALineIsAsWideAsWhatIsDrawn) {
   const char* name = "Kenji \xe5\x81\xa5\xe4\xba\x8c";
   const float w = Width(name);
   FontSize& han = *cjk->AtSize(32);
-  EXPECT_FLOAT_EQ(Width("Kenji\xe5\x81\xa5\xe4\xba\x8c"),
-                  Width("Kenji") + static_cast<float>(han.Glyph(U'\u5065', false).advance + han.Glyph(U'\u4e8c', false).advance))
+  EXPECT_FLOAT_EQ(
+      Width("Kenji\xe5\x81\xa5\xe4\xba\x8c"),
+      Width("Kenji") + static_cast<float>(han.Glyph(U'\u5065', false).advance + han.Glyph(U'\u4e8c', false).advance))
       << "measured with the fallback's advances";
   TextStyle s;
   Run(name, {w, 200}, s);

@@ -10,8 +10,8 @@ TEST_F(RectTransformTest, PlacesRectsFromAnchorsPivotAndSize) {
   GameObject* panel = Box(root, "Panel", {240, 400}, {400, 200});
   struct Case {
     Vec2 aMin, aMax, pos, size, pivot;
-    Rect want;      // own rect, relative to the pivot
-    Vec2 pivotAt;   // the pivot in the panel's space (relative to the panel's pivot)
+    Rect want;     // own rect, relative to the pivot
+    Vec2 pivotAt;  // the pivot in the panel's space (relative to the panel's pivot)
   } cases[] = {
       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {0.5f, 0.5f}, {-50, -25, 100, 50}, {0, 0}},
       {{0, 0}, {0, 0}, {10, 20}, {100, 50}, {0, 0}, {0, 0, 100, 50}, {-190, -80}},
@@ -55,8 +55,8 @@ TEST_F(RectTransformTest, CanvasMatchesWidthHeightOrABlend) {
     Vec2 screen;
     float match;
     float scale;
-  } cases[] = {{{480, 800}, 0, 1}, {{960, 800}, 0, 2}, {{960, 800}, 1, 1}, {{480, 1600}, 1, 2},
-               {{960, 1600}, 0.5f, 2}, {{960, 800}, 0.5f, std::sqrt(2.0f)}};
+  } cases[] = {{{480, 800}, 0, 1},  {{960, 800}, 0, 2},     {{960, 800}, 1, 1},
+               {{480, 1600}, 1, 2}, {{960, 1600}, 0.5f, 2}, {{960, 800}, 0.5f, std::sqrt(2.0f)}};
   for (const Case& c : cases) {
     canvas->matchWidthOrHeight = c.match;
     canvas->Fit({1, 1});  // forget the last size

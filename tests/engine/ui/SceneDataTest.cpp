@@ -11,7 +11,9 @@ namespace {
 class MenuLogic : public Behaviour {
   QV_COMPONENT(MenuLogic)
  public:
-  MenuLogic() { Routine("ClickPlay", [this] { ++plays; }); }
+  MenuLogic() {
+    Routine("ClickPlay", [this] { ++plays; });
+  }
   int plays = 0;
 };
 

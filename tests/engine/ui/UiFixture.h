@@ -39,7 +39,8 @@ class UiTest : public ::testing::Test {
     Input::Reset();
   }
   // A child with a rect: anchors, pivot, position and size as the scene data would give them.
-  GameObject* Child(GameObject* parent, const char* name, Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 size, Vec2 pivot = Vec2(0.5f)) {
+  GameObject* Child(GameObject* parent, const char* name, Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 size,
+                    Vec2 pivot = Vec2(0.5f)) {
     GameObject* g = scene->CreateObject(name, &parent->transform);
     auto* rt = g->AddComponent<RectTransform>();
     rt->anchorMin = aMin, rt->anchorMax = aMax, rt->anchoredPosition = pos, rt->sizeDelta = size, rt->pivot = pivot;
@@ -115,21 +116,26 @@ inline Picture Rasterise(const render::Canvas2D& c, int w, int h, uint8_t backgr
                            (C.position.x - A.position.x) * (B.position.y - A.position.y);
         if (std::abs(area) < 1e-6f) continue;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min({A.position.x, B.position.x, C.position.x}))));
-        const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({A.position.x, B.position.x, C.position.x}))));
+        const int x1 =
+            std::min(w - 1, static_cast<int>(std::ceil(std::max({A.position.x, B.position.x, C.position.x}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({A.position.y, B.position.y, C.position.y}))));
-        const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({A.position.y, B.position.y, C.position.y}))));
+        const int y1 =
+            std::min(h - 1, static_cast<int>(std::ceil(std::max({A.position.y, B.position.y, C.position.y}))));
         for (int y = y0; y <= y1; ++y)
           for (int x = x0; x <= x1; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             if (px < cx0 || px >= cx1 || py < cy0 || py >= cy1) continue;
-            const float wa = ((B.position.x - px) * (C.position.y - py) - (C.position.x - px) * (B.position.y - py)) / area;
-            const float wb = ((C.position.x - px) * (A.position.y - py) - (A.position.x - px) * (C.position.y - py)) / area;
+            const float wa =
+                ((B.position.x - px) * (C.position.y - py) - (C.position.x - px) * (B.position.y - py)) / area;
+            const float wb =
+                ((C.position.x - px) * (A.position.y - py) - (A.position.x - px) * (C.position.y - py)) / area;
             const float wc = 1 - wa - wb;
             if (wa < 0 || wb < 0 || wc < 0) continue;
             const Vec2 uv = A.uv * wa + B.uv * wb + C.uv * wc;
             uint8_t texel[4] = {255, 255, 255, 255};
             if (tex) {
-              const int tx = std::clamp(static_cast<int>(uv.x * tw), 0, tw - 1), ty = std::clamp(static_cast<int>(uv.y * th), 0, th - 1);
+              const int tx = std::clamp(static_cast<int>(uv.x * tw), 0, tw - 1),
+                        ty = std::clamp(static_cast<int>(uv.y * th), 0, th - 1);
               const uint8_t* s = tex + (static_cast<size_t>(ty) * tw + tx) * 4;
               std::copy(s, s + 4, texel);
             }

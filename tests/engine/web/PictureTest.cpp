@@ -7,9 +7,7 @@
 
 namespace {
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 TEST(Picture, PngKeepsEveryChannelTopRowFirst) {
   std::string png = webtest::MakePng(3, 2, webtest::SamplePixels());
@@ -40,7 +38,10 @@ TEST(Picture, JpegDecodesToOpaqueRgba) {
 TEST(Picture, BrokenOrOversizedPicturesAreRefused) {
   std::string png = webtest::MakePng(3, 2, webtest::SamplePixels());
   std::string jpg = webtest::MakeJpeg(16, 8, 1, 2, 3);
-  struct Case { std::string name, bytes; size_t maxPixels; } cases[] = {
+  struct Case {
+    std::string name, bytes;
+    size_t maxPixels;
+  } cases[] = {
       {"empty", "", 100},
       {"text", "<html>not found</html>", 100},
       {"cut png", png.substr(0, png.size() / 2), 100},
@@ -59,4 +60,4 @@ TEST(Picture, BrokenOrOversizedPicturesAreRefused) {
   }
 }
 
-} // namespace
+}  // namespace

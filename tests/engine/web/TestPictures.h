@@ -2,8 +2,8 @@
 // Small PNG and JPEG files made in memory for the web tests.
 #include <png.h>
 
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 #include <cstdint>
 #include <string>
@@ -60,8 +60,7 @@ inline std::string MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 
 // 3 x 2 pixels, every channel distinct, alpha included.
 inline std::vector<uint8_t> SamplePixels() {
-  return {255, 0,   0, 255,   0, 255, 0, 128,   0, 0, 255, 0,
-          10,  20, 30, 40,   50, 60, 70, 80,    90, 100, 110, 120};
+  return {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
 }
 
-} // namespace webtest
+}  // namespace webtest

@@ -16,11 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 class LocalServer {
-public:
+ public:
   LocalServer() {
-    server.Get("/hello", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content("hello", "text/plain");
-    });
+    server.Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
     server.Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
       std::string out = q.get_header_value("Content-Type") + "\n";
       for (const char* f : {"table", "name", "score"}) out += std::string(f) + "=" + q.get_param_value(f) + "\n";
@@ -69,13 +67,11 @@ public:
     server.stop();
     thread.join();
   }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
   int port = 0;
 
-private:
+ private:
   httplib::Server server;
   std::thread thread;
   std::mutex mutex;
@@ -94,7 +90,7 @@ bool PollUntilDone(engine::WebClient& client, const engine::WebRequest& request)
 }
 
 class WebClientTest : public ::testing::Test {
-protected:
+ protected:
   engine::WebClient::Options Options() {
     engine::WebClient::Options o;
     o.baseUrl = local.Url("");
@@ -106,7 +102,7 @@ protected:
 TEST_F(WebClientTest, GetReturnsTextAndBytesWithoutError) {
   engine::WebClient client(Options());
   auto request = client.Get("/hello");
-  EXPECT_FALSE(request->isDone()); // nothing happens before the first poll
+  EXPECT_FALSE(request->isDone());  // nothing happens before the first poll
   ASSERT_TRUE(PollUntilDone(client, *request));
   EXPECT_EQ(request->error(), "");
   EXPECT_EQ(request->status(), 200);
@@ -121,8 +117,7 @@ TEST_F(WebClientTest, PostSendsTheFieldsAsAnEncodedForm) {
   auto request = client.Post("/echo", {{"table", "useQuorvane"}, {"name", "Zoë & Co=1;2 +"}, {"score", "42"}});
   ASSERT_TRUE(PollUntilDone(client, *request));
   EXPECT_EQ(request->error(), "");
-  EXPECT_EQ(request->text(),
-            "application/x-www-form-urlencoded\ntable=useQuorvane\nname=Zoë & Co=1;2 +\nscore=42\n");
+  EXPECT_EQ(request->text(), "application/x-www-form-urlencoded\ntable=useQuorvane\nname=Zoë & Co=1;2 +\nscore=42\n");
   EXPECT_EQ(engine::WebClient::EncodeForm({{"a b", "c&d"}, {"e", ""}}), "a%20b=c%26d&e=");
 }
 
@@ -180,7 +175,7 @@ TEST_F(WebClientTest, PictureRepliesDecodeToRgba) {
   auto png = client.Get("/avatar.png");
   auto jpg = client.Get("/avatar.jpg");
   auto text = client.Get("/hello");
-  EXPECT_EQ(png->picture(), nullptr); // not done yet
+  EXPECT_EQ(png->picture(), nullptr);  // not done yet
   for (auto* r : {&png, &jpg, &text}) ASSERT_TRUE(PollUntilDone(client, **r));
   const engine::Picture* p = png->picture();
   ASSERT_NE(p, nullptr) << png->pictureError();
@@ -213,4 +208,4 @@ TEST_F(WebClientTest, CancelledAndAbandonedRequestsEndCleanly) {
   EXPECT_EQ(leftOver->error(), "cancelled");
 }
 
-} // namespace
+}  // namespace
