@@ -66,11 +66,11 @@ class Behaviour : public Component {
   bool started() const { return started_; }
 
  protected:
-  void Routine(std::string name, std::function<void()> fn);
+  void Routine(std::string_view name, std::function<void()> fn);
   template <class T>
-  void Routine(std::string name, void (T::*method)()) {
+  void Routine(std::string_view name, void (T::*method)()) {
     T* self = static_cast<T*>(this);
-    Routine(std::move(name), [self, method] { (self->*method)(); });
+    Routine(name, [self, method] { (self->*method)(); });
   }
 
   void OnLive() override;
