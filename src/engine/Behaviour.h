@@ -47,7 +47,8 @@ class Behaviour : public Component {
   virtual void OnTriggerExit(Collider*) {}
 
   // Timers by name, on game time. Routines are registered with Routine() when the behaviour is
-  // made; an unknown name is logged as an error.
+  // made; an unknown name is logged as an error. The game spells each name it calls once, as a
+  // constant of the behaviour that registers it, so a misspelt call does not compile.
   void Invoke(std::string_view routine, float delay);
   void InvokeRepeating(std::string_view routine, float delay, float period);
   void CancelInvoke(std::string_view routine);

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Every routine the scene data calls by name (button and touch targets, animation events, relays)
-# is registered by some behaviour in src/: a misspelt name would only be logged when it is called.
+# Routine names have one spelling. The game's code calls routines through their constants (kName),
+# never a quoted name, so a misspelt call does not compile; and every routine the scene data calls
+# by name (button and touch targets, animation events, relays) is registered by some behaviour. A
+# misspelt name would otherwise only be logged when it is called.
 set -euo pipefail
-cd "${1:?usage: routines_registered.sh SOURCE_DIR}"
+cd "${1:?usage: routine_names.sh SOURCE_DIR}"
+
+quoted=$(grep -rnE '\b(Invoke|InvokeRepeating|CancelInvoke|IsInvoking|CallRoutine|HasRoutine)\("' src --include='*.cpp' \
+  --include='*.h' | grep -v '^src/engine/' || true)
+if [[ -n "$quoted" ]]; then
+  echo "routines called by a quoted name (declare a kName constant beside the registration):" >&2
+  echo "$quoted" >&2
+  exit 1
+fi
 
 # The data's names: "routine": "X" fields and the lists of "routines": [...] that relays forward.
 used=$(for f in $(grep -rlE '"routines?"' assets); do
