@@ -6,6 +6,7 @@
 #include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/ui/Image.h"
+#include "pages/PageNav.h"
 #include "pages/RunEffectPanel.h"
 #include "track/CreatePoolTerrains.h"
 
@@ -22,10 +23,10 @@ void LoadController::VisitFields(engine::FieldVisitor& v) {
 }
 
 void LoadController::Awake() {
-  Routine("CallStart", &LoadController::CallStart);
-  Routine("CallRun", &LoadController::CallRun);
-  Routine("CheckProgress", &LoadController::CheckProgress);
-  Routine("NextScene", &LoadController::NextScene);
+  Routine(PageNav::kCallStart, &LoadController::CallStart);
+  Routine(kCallRun, &LoadController::CallRun);
+  Routine(kCheckProgress, &LoadController::CheckProgress);
+  Routine(kNextScene, &LoadController::NextScene);
 }
 
 engine::Color LoadController::BarColor(float fill) const {
@@ -42,7 +43,7 @@ void LoadController::CallStart() {
     while (root->parent()) root = root->parent();
     engine::App::MarkPersistent(root->gameObject);
   }
-  Invoke("CallRun", 1.0f);
+  Invoke(kCallRun, 1.0f);
 }
 
 void LoadController::CallRun() {
@@ -51,7 +52,7 @@ void LoadController::CallRun() {
     pool_->CallStart();
   else
     engine::Log::Error("LoadController: poolTerrains carries no CreatePoolTerrains; nothing to build");
-  Invoke("CheckProgress", 0.02f);
+  Invoke(kCheckProgress, 0.02f);
 }
 
 void LoadController::CheckProgress() {
@@ -66,10 +67,10 @@ void LoadController::CheckProgress() {
       effectPanel->SetActive(true);
       if (auto* panel = effectPanel->GetComponent<RunEffectPanel>()) panel->CallClose();
     }
-    Invoke("NextScene", 1.2f);
+    Invoke(kNextScene, 1.2f);
     return;
   }
-  Invoke("CheckProgress", 0.02f);
+  Invoke(kCheckProgress, 0.02f);
 }
 
 void LoadController::NextScene() {

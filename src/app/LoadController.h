@@ -19,6 +19,11 @@ class CreatePoolTerrains;
 class LoadController : public engine::Behaviour {
   QV_COMPONENT(LoadController)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kCallRun = "CallRun";
+  static constexpr std::string_view kCheckProgress = "CheckProgress";
+  static constexpr std::string_view kNextScene = "NextScene";
+
   std::string nameSceneLoad = "MainGame";
   engine::GameObject* poolTerrains = nullptr;
   engine::GameObject* poolOthers = nullptr;

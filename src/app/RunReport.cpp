@@ -29,10 +29,10 @@ void Mix(uint64_t& h, const void* data, size_t n) {
 }
 }  // namespace
 
-void RunReport::Awake() { Routine("Sample", &RunReport::Sample); }
+void RunReport::Awake() { Routine(kSample, &RunReport::Sample); }
 
 void RunReport::Start() {
-  InvokeRepeating("Sample", sampleEvery, sampleEvery);
+  InvokeRepeating(kSample, sampleEvery, sampleEvery);
   StartTask(WatchRun());
 }
 

@@ -13,6 +13,9 @@ namespace qv {
 class RunReport : public engine::Behaviour {
   QV_COMPONENT(RunReport)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kSample = "Sample";
+
   float sampleEvery = 1;
   void VisitFields(engine::FieldVisitor& v) override { v.Field("sampleEvery", sampleEvery); }
   void Awake() override;

@@ -14,7 +14,7 @@ void TextLoading::VisitFields(engine::FieldVisitor& v) {
 }
 
 void TextLoading::Awake() {
-  Routine("UpdateText", &TextLoading::UpdateText);
+  Routine(kUpdateText, &TextLoading::UpdateText);
   if (!textLoading) textLoading = gameObject()->GetComponent<engine::ui::Text>();
   shown_.reserve(64);
 }
@@ -25,12 +25,12 @@ void TextLoading::OnEnable() {
 
 void TextLoading::CallStart() {
   originText = AllLanguages::Text(AllLanguages::topLoading);
-  CancelInvoke("UpdateText");
+  CancelInvoke(kUpdateText);
   numDots = 0;
   // The bare word until the first full stop, not whatever the label held before, in the
   // language's own font (the scene data's cannot draw every script).
   SetLanguageLabel(textLoading, originText);
-  Invoke("UpdateText", 0.25f);
+  Invoke(kUpdateText, 0.25f);
 }
 
 void TextLoading::UpdateText() {
@@ -38,7 +38,7 @@ void TextLoading::UpdateText() {
   shown_ = originText;
   shown_.append(static_cast<size_t>(numDots), '.');
   if (textLoading) textLoading->SetText(shown_);
-  Invoke("UpdateText", 1.0f);
+  Invoke(kUpdateText, 1.0f);
 }
 
 }  // namespace qv

@@ -16,6 +16,9 @@ namespace qv {
 class TextLoading : public engine::Behaviour {
   QV_COMPONENT(TextLoading)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kUpdateText = "UpdateText";
+
   engine::ui::Text* textLoading = nullptr;
   std::string originText = "Loading";
   int numDots = 0;

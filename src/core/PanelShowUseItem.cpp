@@ -25,7 +25,7 @@ void PanelShowUseItem::VisitFields(engine::FieldVisitor& v) {
 }
 
 // Registered with the component, which pooled panels get at load, so a panel's first use adds nothing.
-PanelShowUseItem::PanelShowUseItem() { Routine("DestroyPanel", &PanelShowUseItem::DestroyPanel); }
+PanelShowUseItem::PanelShowUseItem() { Routine(kDestroyPanel, &PanelShowUseItem::DestroyPanel); }
 
 void PanelShowUseItem::Start() {
   // A panel the scene data placed itself begins here; SetPanelShowItem begins its panels at once.
@@ -73,7 +73,7 @@ void PanelShowUseItem::FixedUpdate() {
     if (!closing_) {
       closing_ = true;
       if (auto* a = gameObject()->GetComponent<engine::Animator>()) a->SetTrigger("TriClose");
-      Invoke("DestroyPanel", 0.3f);
+      Invoke(kDestroyPanel, 0.3f);
     }
     return;
   }

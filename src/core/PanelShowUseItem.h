@@ -17,6 +17,9 @@ namespace qv {
 class PanelShowUseItem : public engine::Behaviour {
   QV_COMPONENT(PanelShowUseItem)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kDestroyPanel = "DestroyPanel";
+
   int numberSlot = 0;
   TypeItems codeItemNow = TypeItems::sneaker;
   engine::Vec2 timeUseItem{5, 10};

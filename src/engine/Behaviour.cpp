@@ -9,12 +9,12 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
-void Behaviour::Routine(std::string name, std::function<void()> fn) {
+void Behaviour::Routine(std::string_view name, std::function<void()> fn) {
   int i = FindRoutine(name);
   if (i >= 0)
     routines_[static_cast<size_t>(i)].fn = std::move(fn);
   else
-    routines_.push_back({std::move(name), std::move(fn)});
+    routines_.push_back({std::string(name), std::move(fn)});
   // Room for one pending timer a routine, so that scheduling one later does not allocate.
   if (invokes_.capacity() < routines_.size()) invokes_.reserve(routines_.size());
 }

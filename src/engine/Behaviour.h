@@ -47,7 +47,8 @@ class Behaviour : public Component {
   virtual void OnTriggerExit(Collider*) {}
 
   // Timers by name, on game time. Routines are registered with Routine() when the behaviour is
-  // made; an unknown name is logged as an error.
+  // made; an unknown name is logged as an error. The game spells each name it calls once, as a
+  // constant of the behaviour that registers it, so a misspelt call does not compile.
   void Invoke(std::string_view routine, float delay);
   void InvokeRepeating(std::string_view routine, float delay, float period);
   void CancelInvoke(std::string_view routine);
@@ -66,11 +67,11 @@ class Behaviour : public Component {
   bool started() const { return started_; }
 
  protected:
-  void Routine(std::string name, std::function<void()> fn);
+  void Routine(std::string_view name, std::function<void()> fn);
   template <class T>
-  void Routine(std::string name, void (T::*method)()) {
+  void Routine(std::string_view name, void (T::*method)()) {
     T* self = static_cast<T*>(this);
-    Routine(std::move(name), [self, method] { (self->*method)(); });
+    Routine(name, [self, method] { (self->*method)(); });
   }
 
   void OnLive() override;

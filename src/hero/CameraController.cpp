@@ -32,8 +32,8 @@ void CameraController::VisitFields(engine::FieldVisitor& v) {
 }
 
 void CameraController::Awake() {
-  Routine("CheckDoneAnimation", &CameraController::CheckDoneAnimation);
-  Routine("StartAllowFollow", &CameraController::StartAllowFollow);
+  Routine(kCheckDoneAnimation, &CameraController::CheckDoneAnimation);
+  Routine(kStartAllowFollow, &CameraController::StartAllowFollow);
   animator_ = gameObject()->GetComponent<engine::Animator>();
   main_ = this;
 }
@@ -42,7 +42,7 @@ void CameraController::OnDestroy() {
   if (main_ == this) main_ = nullptr;
 }
 
-void CameraController::OnEnable() { InvokeRepeating("CheckDoneAnimation", 0.1f, 0.1f); }
+void CameraController::OnEnable() { InvokeRepeating(kCheckDoneAnimation, 0.1f, 0.1f); }
 
 void CameraController::OnDisable() { CancelInvoke(); }
 
@@ -51,7 +51,7 @@ void CameraController::Start() { originTimeFollow = timeFollow; }
 void CameraController::CheckDoneAnimation() {
   // A camera without a menu animation has nothing to wait for.
   if (animator_ && !animator_->IsInState(stateMenuRun)) return;
-  CancelInvoke("CheckDoneAnimation");
+  CancelInvoke(kCheckDoneAnimation);
   SetObjectFollow(Modules::mainCharacter);
   if (animator_) animator_->SetEnabled(false);
   deltaPoint = originDeltaPoint = originPoint;
@@ -78,7 +78,7 @@ void CameraController::CallStart() {
       animator_->Step(0);  // in the menu view at once, not after a frame in the reset pose
     }
   }
-  InvokeRepeating("CheckDoneAnimation", 0.1f, 0.1f);
+  InvokeRepeating(kCheckDoneAnimation, 0.1f, 0.1f);
 }
 
 void CameraController::SetObjectFollow(engine::GameObject* newObject) {
@@ -107,8 +107,8 @@ void CameraController::SetPointAngle(const engine::Vec3& newPoint, const engine:
   allowFollow = false;
   transform()->SetPosition(newPoint);
   transform()->SetEulerAngles(newAngle);
-  CancelInvoke("StartAllowFollow");
-  Invoke("StartAllowFollow", timeStay);
+  CancelInvoke(kStartAllowFollow);
+  Invoke(kStartAllowFollow, timeStay);
 }
 
 void CameraController::StartAllowFollow() { allowFollow = true; }

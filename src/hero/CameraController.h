@@ -21,6 +21,10 @@ class HeroController;
 class CameraController : public engine::Behaviour {
   QV_COMPONENT(CameraController)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kCheckDoneAnimation = "CheckDoneAnimation";
+  static constexpr std::string_view kStartAllowFollow = "StartAllowFollow";
+
   float timeFollow = 0.25f;
   float originTimeFollow = 0.25f;  // taken from timeFollow when the behaviour starts
   engine::Vec3 originDeltaPoint{0.0f};

@@ -230,13 +230,13 @@ std::string HeroController::DataProblem() const {
 // Engine moments
 
 void HeroController::Awake() {
-  Routine("UpdateFarEnemy", &HeroController::UpdateFarEnemy);
-  Routine("RemoveSpeedSlow", &HeroController::RemoveSpeedSlow);
-  Routine("CheckCeintBlock", &HeroController::CheckCeintBlock);
-  Routine("RemoveGuide", &HeroController::RemoveGuide);
-  Routine("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
-  Routine("CheckEffectBonusDone", &HeroController::CheckEffectBonusDone);
-  Routine("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
+  Routine(kUpdateFarEnemy, &HeroController::UpdateFarEnemy);
+  Routine(kRemoveSpeedSlow, &HeroController::RemoveSpeedSlow);
+  Routine(kCheckCeintBlock, &HeroController::CheckCeintBlock);
+  Routine(kRemoveGuide, &HeroController::RemoveGuide);
+  Routine(kShowBoxSaveMe, &HeroController::ShowBoxSaveMe);
+  Routine(kCheckEffectBonusDone, &HeroController::CheckEffectBonusDone);
+  Routine(kSetBackObjectFollow, &HeroController::SetBackObjectFollow);
   InstallPickups();
   overlap_.reserve(kMaxOverlap);
   listCollCheck.reserve(32);
@@ -541,8 +541,8 @@ void HeroController::ReStart() {
   statusHero = StatusHero::run;
   CallAniNew(aniRunNormal, TypeAniRun::runNormal, true, 1, Modules::moreSpeedAni, Modules::maxSpeedAni);
   CancelInvoke();
-  Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
-  InvokeRepeating("CheckCeintBlock", 0.5f, 0.5f);
+  Invoke(kUpdateFarEnemy, static_cast<float>(Modules::timeFarEnemy));
+  InvokeRepeating(kCheckCeintBlock, 0.5f, 0.5f);
 }
 
 void HeroController::CheckCeintBlock() {
@@ -1042,12 +1042,12 @@ void HeroController::SetDownBonusRoad(int typeAni) {
   else
     CallAniNew(aniIdleMenu, TypeAniRun::idleMenu, true, 1, 0, 1);
   FireEffect("TriOpen", true);
-  Invoke("CheckEffectBonusDone", 0.1f);
+  Invoke(kCheckEffectBonusDone, 0.1f);
 }
 
 void HeroController::CheckEffectBonusDone() {
   if (!EffectShown()) {
-    Invoke("CheckEffectBonusDone", 0.1f);
+    Invoke(kCheckEffectBonusDone, 0.1f);
     return;
   }
   RemoveSpeedSlow();
@@ -1071,7 +1071,7 @@ void HeroController::CheckEffectBonusDone() {
   AddForceHero(7);
   if (Modules::distanceEnemy < 2) {
     CallLink(HeroLinks::Get().chaserShowMesh);
-    Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
+    Invoke(kUpdateFarEnemy, static_cast<float>(Modules::timeFarEnemy));
   }
   HeroCamera::ResetTimeFollow();
   if (TerrainController* t = TerrainController::Find()) t->SetNewScene(-1);
@@ -1268,7 +1268,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
   }
   if (Modules::panelChallenge) Modules::panelChallenge->SetActive(false);
   Modules::statusGame = StatusGame::over;
-  Invoke("ShowBoxSaveMe", delay);
+  Invoke(kShowBoxSaveMe, delay);
 }
 
 void HeroController::ColliderObjectSlowSpeed() {
@@ -1287,9 +1287,9 @@ void HeroController::ColliderObjectSlowSpeed() {
     }
   } else if (!Flying()) {
     Modules::speedAddMoreUse = Modules::speedSlowCollider;
-    CancelInvoke("RemoveSpeedSlow");
-    Invoke("RemoveSpeedSlow", kStumbleLongest);
-    Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
+    CancelInvoke(kRemoveSpeedSlow);
+    Invoke(kRemoveSpeedSlow, kStumbleLongest);
+    Invoke(kUpdateFarEnemy, static_cast<float>(Modules::timeFarEnemy));
   }
   Modules::PlayAudioClipFree(Modules::audioCollider, false);
 }
@@ -1388,7 +1388,7 @@ void HeroController::UseSkis() {
         GuideStep(5, AllLanguages::playBeginMove, nullptr, false);
         Modules::gameGuide = "NO";
         Modules::SaveGameGuide();
-        Invoke("RemoveGuide", 1);
+        Invoke(kRemoveGuide, 1);
       } else {
         if (HeroLinks::Get().setAllowHoverbike)
           HeroLinks::Get().setAllowHoverbike(true);

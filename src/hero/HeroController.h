@@ -36,6 +36,18 @@ class ItemInformation;
 class HeroController : public engine::Behaviour {
   QV_COMPONENT(HeroController)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kUpdateXPoint = "UpdateXPoint";
+  static constexpr std::string_view kAudoHideChallenge = "AudoHideChallenge";
+  static constexpr std::string_view kDestroyBalloon = "DestroyBalloon";
+  static constexpr std::string_view kSetBackObjectFollow = "SetBackObjectFollow";
+  static constexpr std::string_view kUpdateFarEnemy = "UpdateFarEnemy";
+  static constexpr std::string_view kRemoveSpeedSlow = "RemoveSpeedSlow";
+  static constexpr std::string_view kCheckCeintBlock = "CheckCeintBlock";
+  static constexpr std::string_view kRemoveGuide = "RemoveGuide";
+  static constexpr std::string_view kShowBoxSaveMe = "ShowBoxSaveMe";
+  static constexpr std::string_view kCheckEffectBonusDone = "CheckEffectBonusDone";
+
   using Clip = engine::AnimationClip*;
   using ClipList = std::vector<engine::AnimationClip*>;
 

@@ -95,9 +95,9 @@ HeroController* Main() {
 }  // namespace
 
 void HeroController::InstallPickups() {
-  Routine("UpdateXPoint", &HeroController::UpdateXPoint);
-  Routine("AudoHideChallenge", &HeroController::AudoHideChallenge);
-  Routine("DestroyBalloon", &HeroController::DestroyBalloon);
+  Routine(kUpdateXPoint, &HeroController::UpdateXPoint);
+  Routine(kAudoHideChallenge, &HeroController::AudoHideChallenge);
+  Routine(kDestroyBalloon, &HeroController::DestroyBalloon);
   TypeItems kind;
   float seconds;
   if (onlyShowMenu == 0 && PowerUpFlag::Requested(kind, seconds) && !gameObject()->GetComponent<PowerUpFlag>())
@@ -222,7 +222,7 @@ void HeroController::PickUp(ItemInformation* item) {
           cam->timeFollow = 0.5f;
           cam->SetObjectFollow(item->pointFllow);
         }
-        Invoke("SetBackObjectFollow", 2);
+        Invoke(kSetBackObjectFollow, 2);
         return;
       }
       break;
@@ -313,7 +313,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
         Modules::numberXpoint = Modules::xPointPlayer;
         Modules::xPointPlayer += Modules::numberXpoint;
         Modules::ShowPanelEffectAddPoint(Modules::numberXpoint, Vec3(0.0f), Modules::containEffectAddPoint, 0.3f);
-        Invoke("UpdateXPoint", 0.3f);
+        Invoke(kUpdateXPoint, 0.3f);
       }
       Modules::useXPoint = true;
       Modules::SetPanelShowItem(TypeItems::xpoint, Icon(4));
@@ -325,7 +325,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       } else {
         Modules::xPointPlayer += 1;
         Modules::ShowPanelEffectAddPoint(1, Vec3(0.0f), Modules::containEffectAddPoint, 0.3f);
-        Invoke("UpdateXPoint", 0.3f);
+        Invoke(kUpdateXPoint, 0.3f);
       }
       break;
     case TypeItems::headStart:
@@ -358,7 +358,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       // Only the next letter of the word counts; the panel hides again after a moment.
       if (Modules::CountChallengeLetter(valueChallenge, indexChallenge) && Modules::panelChallenge &&
           Modules::panelChallenge->activeSelf())
-        Invoke("AudoHideChallenge", 2);
+        Invoke(kAudoHideChallenge, 2);
       break;
     case TypeItems::roadBonus:
       EnterBonusRoad(static_cast<int>(std::nearbyint(std::clamp(pointXItems / moveLeftRight, -1.0f, 1.0f))));
@@ -631,7 +631,7 @@ void HeroController::SetFallBalloon() {
 
 void HeroController::LeaveBalloon(engine::GameObject* landedOn) {
   if (myHotAirBalloon && landedOn) myHotAirBalloon->transform.SetParent(&landedOn->transform, true);
-  Invoke("DestroyBalloon", 3);
+  Invoke(kDestroyBalloon, 3);
   if (ChangeHeightFog* fog = HeightFog()) {
     fog->ResetValue();
     fog->SetEnabled(false);

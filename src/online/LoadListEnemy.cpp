@@ -9,9 +9,9 @@
 namespace qv {
 
 void LoadListEnemy::Awake() {
-  Routine("PostScoreWorld", &LoadListEnemy::PostScoreWorld);
-  Routine("PostScoreFBNew", &LoadListEnemy::PostScoreFBNew);
-  Routine("GetScoreFBNew", &LoadListEnemy::GetScoreFBNew);
+  Routine(kPostScoreWorld, &LoadListEnemy::PostScoreWorld);
+  Routine(kPostScoreFBNew, &LoadListEnemy::PostScoreFBNew);
+  Routine(kGetScoreFBNew, &LoadListEnemy::GetScoreFBNew);
 }
 
 void LoadListEnemy::CallStart() {
@@ -50,7 +50,7 @@ engine::Task LoadListEnemy::PostScore() {
 
 void LoadListEnemy::PostScoreWorld() {
   if (!statusPost) {
-    Invoke("PostScoreWorld", 1.0f);
+    Invoke(kPostScoreWorld, 1.0f);
     return;
   }
   StartTask(GetScoreCountry());
@@ -88,12 +88,12 @@ void LoadListEnemy::PostScoreFBNew() {
     fbController->PostScore(true);
     return;
   }
-  Invoke("PostScoreFBNew", 1.0f);
+  Invoke(kPostScoreFBNew, 1.0f);
 }
 
 void LoadListEnemy::GetScoreFBNew() {
   if (!fbController || !fbController->isPostDone) {
-    Invoke("GetScoreFBNew", 1.0f);
+    Invoke(kGetScoreFBNew, 1.0f);
     return;
   }
   fbController->GetScores();

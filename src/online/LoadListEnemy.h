@@ -13,6 +13,11 @@ class FriendScores;
 class LoadListEnemy : public engine::Behaviour {
   QV_COMPONENT(LoadListEnemy)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kPostScoreWorld = "PostScoreWorld";
+  static constexpr std::string_view kPostScoreFBNew = "PostScoreFBNew";
+  static constexpr std::string_view kGetScoreFBNew = "GetScoreFBNew";
+
   FriendScores* fbController = nullptr;  // found on Modules::facebookController when first needed
   bool statusPost = false;
 

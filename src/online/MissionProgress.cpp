@@ -145,7 +145,7 @@ int Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, in
   }
   if (panelBonus) {
     panelBonus->SetActive(true);
-    if (auto* d = panelBonus->GetComponent<DisableMe>()) d->Invoke("DisableObjects", 2.5f);
+    if (auto* d = panelBonus->GetComponent<DisableMe>()) d->Invoke(DisableMe::kDisableObjects, 2.5f);
     engine::Transform* body =
         panelBonus->transform.children().size() > 1 ? panelBonus->transform.children()[1] : nullptr;
     const auto& parts = body ? body->children() : std::vector<engine::Transform*>{};

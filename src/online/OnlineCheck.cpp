@@ -30,8 +30,8 @@ engine::Task OnlineCheck::Watch() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(waitSeconds);
   auto settled = [&] {
     // Done when the post has failed, or has worked and the list has come back.
-    bool rivals =
-        !loader || (loader->runningTasks() == 0 && (!loader->statusPost || !loader->IsInvoking("PostScoreWorld")));
+    bool rivals = !loader || (loader->runningTasks() == 0 &&
+                              (!loader->statusPost || !loader->IsInvoking(LoadListEnemy::kPostScoreWorld)));
     return rivals && (!missions || missions->runningTasks() == 0) && (!challenge || challenge->runningTasks() == 0);
   };
   while (!settled() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};

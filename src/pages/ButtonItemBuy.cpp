@@ -50,7 +50,7 @@ void ButtonItemBuy::ClickButton() {
         if (auto* img = i->GetComponent<engine::ui::Image>()) img->SetEnabled(false);
       Modules::gameGuide = "NO";
       Modules::SaveGameGuide();
-      if (PageMainGame* page = PageMainGame::instance()) page->Invoke("RemoveGuide", 1);
+      if (PageMainGame* page = PageMainGame::instance()) page->Invoke(PageMainGame::kRemoveGuide, 1);
     }
     if (Modules::totalHeadStart < 1 || !HeroLink::CanUseHeadStart()) return;
     Modules::totalHeadStart -= 1;

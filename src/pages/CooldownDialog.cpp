@@ -33,9 +33,9 @@ void CooldownDialog::VisitFields(engine::FieldVisitor& v) {
 
 void CooldownDialog::Awake() {
   // The main page opens a dialog through its CallStart.
-  Routine("CallStart", &CooldownDialog::ShowMessageBox);
+  Routine(PageNav::kCallStart, &CooldownDialog::ShowMessageBox);
   Routine("ShowMessageBox", &CooldownDialog::ShowMessageBox);
-  Routine("UpdateTime", &CooldownDialog::UpdateTime);
+  Routine(kUpdateTime, &CooldownDialog::UpdateTime);
   Routine("ButtonViewAdsClick", &CooldownDialog::ButtonViewAdsClick);
   Routine("ButtonCloseClick", &CooldownDialog::ButtonCloseClick);
   Routine("ChangeAllLanguage", &CooldownDialog::ChangeAllLanguage);
@@ -52,9 +52,9 @@ float CooldownDialog::progress() const { return runProgress ? runProgress->fillA
 void CooldownDialog::ShowMessageBox() {
   open_ = true;
   ChangeAllLanguage();
-  CancelInvoke("UpdateTime");
+  CancelInvoke(kUpdateTime);
   UpdateTime();
-  if (open_) InvokeRepeating("UpdateTime", 1, 1);
+  if (open_) InvokeRepeating(kUpdateTime, 1, 1);
 }
 
 void CooldownDialog::UpdateTime() {
@@ -114,7 +114,7 @@ void CooldownDialog::ButtonViewAdsClick() {
 void CooldownDialog::ButtonCloseClick() {
   PageNav::Click();
   open_ = false;
-  CancelInvoke("UpdateTime");
+  CancelInvoke(kUpdateTime);
   if (engine::GameObject* box = messageBox ? messageBox : gameObject()) PageMainGame::CloseBox(box);
 }
 

@@ -17,6 +17,9 @@ namespace qv {
 
 class CooldownDialog : public engine::Behaviour {
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kUpdateTime = "UpdateTime";
+
   int secondsCooldown = 15;
   engine::ui::Image* runProgress = nullptr;
   engine::ui::Text* textNumMenu = nullptr;

@@ -20,6 +20,7 @@
 #include "lang/AllLanguages.h"
 #include "pages/MessagePauseGame.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 
 namespace qv {
 
@@ -88,7 +89,7 @@ void MessageSetting::VisitFields(engine::FieldVisitor& v) {
 }
 
 void MessageSetting::Awake() {
-  Routine("CallStart", &MessageSetting::StartShowMessage);
+  Routine(PageNav::kCallStart, &MessageSetting::StartShowMessage);
   Routine("StartShowMessage", &MessageSetting::StartShowMessage);
   Routine("ButtonLanguageClick", &MessageSetting::ButtonLanguageClick);
   Routine("ButtonVolumeBGClick", &MessageSetting::ButtonVolumeBGClick);
@@ -242,7 +243,7 @@ void MessageListLanguage::VisitFields(engine::FieldVisitor& v) {
 }
 
 void MessageListLanguage::Awake() {
-  Routine("CallStart", &MessageListLanguage::StartShowMessage);
+  Routine(PageNav::kCallStart, &MessageListLanguage::StartShowMessage);
   Routine("CloseListLanguage", &MessageListLanguage::CloseListLanguage);
 }
 

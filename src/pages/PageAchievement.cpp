@@ -111,7 +111,7 @@ void PageAchievement::VisitFields(engine::FieldVisitor& v) {
 }
 
 void PageAchievement::Awake() {
-  Routine("CallStart", &PageAchievement::CallStart);
+  Routine(PageNav::kCallStart, &PageAchievement::CallStart);
   Routine("ChangeAllLanguage", &PageAchievement::ChangeAllLanguage);
   Routine("DoubleCoins", &PageAchievement::DoubleCoins);
   Routine("ButtonLoginFacebook", &PageAchievement::ButtonLoginFacebook);
@@ -122,11 +122,11 @@ void PageAchievement::Awake() {
   Routine("ButtonPlayClick", &PageAchievement::ButtonPlayClick);
   Routine("ButtonGoHomeClick", &PageAchievement::ButtonGoHomeClick);
   Routine("ButtonShopClick", &PageAchievement::ButtonShopClick);
-  Routine("BlinkDoubleCoin", &PageAchievement::BlinkDoubleCoin);
-  Routine("PostScoreFacebook", &PageAchievement::PostScoreFacebook);
-  Routine("GetScoreFacebook", &PageAchievement::GetScoreFacebook);
-  Routine("GetBoardScoreFacebook", &PageAchievement::GetBoardScoreFacebook);
-  Routine("PostScoreWorld", &PageAchievement::PostScoreWorld);
+  Routine(kBlinkDoubleCoin, &PageAchievement::BlinkDoubleCoin);
+  Routine(kPostScoreFacebook, &PageAchievement::PostScoreFacebook);
+  Routine(kGetScoreFacebook, &PageAchievement::GetScoreFacebook);
+  Routine(kGetBoardScoreFacebook, &PageAchievement::GetBoardScoreFacebook);
+  Routine(kPostScoreWorld, &PageAchievement::PostScoreWorld);
 }
 
 bool PageAchievement::visible() const {
@@ -185,7 +185,7 @@ void PageAchievement::ChangeAllLanguage() {
 void PageAchievement::CallStart() {
   ++timesShown;
   ChangeAllLanguage();
-  CancelInvoke("BlinkDoubleCoin");
+  CancelInvoke(kBlinkDoubleCoin);
 
   // 2. The figures: the run's, or from the menu the best and the coins held.
   const bool afterRun = Modules::showScorePlay;
@@ -196,7 +196,7 @@ void PageAchievement::CallStart() {
   SetDoubleCoinEnabled(offerOpen_);
   if (offerOpen_) {
     blinkB_ = false;
-    InvokeRepeating("BlinkDoubleCoin", 0, 0.5f);
+    InvokeRepeating(kBlinkDoubleCoin, 0, 0.5f);
   } else {
     PaintDoubleCoin(false);
   }
@@ -262,7 +262,7 @@ void PageAchievement::CallStart() {
   if (panelLoadingA) panelLoadingA->SetActive(loggedIn);
   PostScoreFacebook();
   GetScoreFacebook();
-  InvokeRepeating("GetBoardScoreFacebook", 1, 1);
+  InvokeRepeating(kGetBoardScoreFacebook, 1, 1);
 
   // 7. The post, then the lists.
   if (visible()) {
@@ -289,7 +289,7 @@ engine::Task PageAchievement::PostScore() {
 
 void PageAchievement::PostScoreWorld() {
   if (!statusPost_) {
-    Invoke("PostScoreWorld", 1.0f);
+    Invoke(kPostScoreWorld, 1.0f);
     return;
   }
   if (!visible()) return;
@@ -384,7 +384,7 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
 void PageAchievement::PostScoreFacebook() {
   FriendScores* fb = Friends();
   if (!fb || !fb->IsLoggedIn()) {
-    Invoke("PostScoreFacebook", 1);
+    Invoke(kPostScoreFacebook, 1);
     return;
   }
   if (fbAvatar) fbAvatar->sprite = Modules::fbMyAvatar;
@@ -397,7 +397,7 @@ void PageAchievement::PostScoreFacebook() {
 void PageAchievement::GetScoreFacebook() {
   FriendScores* fb = Friends();
   if (!fb || !fb->isPostDone) {
-    Invoke("GetScoreFacebook", 1);
+    Invoke(kGetScoreFacebook, 1);
     return;
   }
   fb->GetScores();
@@ -467,7 +467,7 @@ void PageAchievement::CallReward(bool rewarded) {
   Modules::SaveCoin();  // at once: a game closed now must not lose the reward
   SetLabel(textCoin, std::to_string(Modules::totalCoin));
   CountUp(textHighCoin, 2.0f * static_cast<float>(Modules::coinPlayer));
-  CancelInvoke("BlinkDoubleCoin");
+  CancelInvoke(kBlinkDoubleCoin);
   PaintDoubleCoin(false);
   SetDoubleCoinEnabled(false);
 }

@@ -29,6 +29,13 @@ struct ScoreRow;
 class PageAchievement : public engine::Behaviour {
   QV_COMPONENT(PageAchievement)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kBlinkDoubleCoin = "BlinkDoubleCoin";
+  static constexpr std::string_view kGetBoardScoreFacebook = "GetBoardScoreFacebook";
+  static constexpr std::string_view kPostScoreWorld = "PostScoreWorld";
+  static constexpr std::string_view kPostScoreFacebook = "PostScoreFacebook";
+  static constexpr std::string_view kGetScoreFacebook = "GetScoreFacebook";
+
   enum Tab { friends = 0, country = 1, world = 2, multiplayer = 3, kTabs = 4 };
 
   engine::ui::Text *textKey = nullptr, *textCoin = nullptr, *textHighScore = nullptr, *textHighCoin = nullptr;

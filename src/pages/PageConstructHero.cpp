@@ -127,13 +127,13 @@ void PageConstructHero::VisitFields(engine::FieldVisitor& v) {
 
 void PageConstructHero::Awake() {
   instance_ = this;
-  Routine("CallStart", &PageConstructHero::CallStart);
+  Routine(PageNav::kCallStart, &PageConstructHero::CallStart);
   Routine("ButtonBuyHeroClick", [this] { ButtonBuyHeroClick(true); });
   Routine("ButtonBuySkisClick", [this] { ButtonBuySkisClick(true); });
   Routine("ButtonCoinHeroClick", &PageConstructHero::ButtonCoinHeroClick);
   Routine("ButtonCoinSkisClick", &PageConstructHero::ButtonCoinSkisClick);
-  Routine("ResetValueOriginHero", &PageConstructHero::ResetValueOriginHero);
-  Routine("ResetValueOriginSkis", &PageConstructHero::ResetValueOriginSkis);
+  Routine(kResetValueOriginHero, &PageConstructHero::ResetValueOriginHero);
+  Routine(kResetValueOriginSkis, &PageConstructHero::ResetValueOriginSkis);
   Routine("ButtonPlayClick", &PageConstructHero::ButtonPlayClick);
   Routine("ButtonGoHomeClick", &PageConstructHero::ButtonGoHomeClick);
   Routine("ButtonRankClick", &PageConstructHero::ButtonRankClick);
@@ -407,11 +407,11 @@ void PageConstructHero::ShowMessageErrorHero(const std::string& textError) {
   showErrorHero_ = true;
   SetLanguageLabel(textValueHero, textError, LangFont::title);
   Tint(textValueHero, colorError);
-  Invoke("ResetValueOriginHero", 1);
+  Invoke(kResetValueOriginHero, 1);
 }
 
 void PageConstructHero::ResetValueOriginHero() {
-  CancelInvoke("ResetValueOriginHero");
+  CancelInvoke(kResetValueOriginHero);
   SetLanguageLabel(textValueHero, valueOriginHero_, LangFont::title);
   Tint(textValueHero, colorOriginHero_);
   showErrorHero_ = false;
@@ -421,11 +421,11 @@ void PageConstructHero::ShowMessageErrorSkis(const std::string& textError) {
   showErrorSkis_ = true;
   SetLanguageLabel(textValueSkis, textError, LangFont::title);
   Tint(textValueSkis, colorError);
-  Invoke("ResetValueOriginSkis", 1);
+  Invoke(kResetValueOriginSkis, 1);
 }
 
 void PageConstructHero::ResetValueOriginSkis() {
-  CancelInvoke("ResetValueOriginSkis");
+  CancelInvoke(kResetValueOriginSkis);
   SetLanguageLabel(textValueSkis, valueOriginSkis_, LangFont::title);
   Tint(textValueSkis, colorOriginSkis_);
   showErrorSkis_ = false;

@@ -37,6 +37,10 @@ class ChangeImageClick : public engine::Behaviour {
 class PageConstructHero : public engine::Behaviour {
   QV_COMPONENT(PageConstructHero)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kResetValueOriginHero = "ResetValueOriginHero";
+  static constexpr std::string_view kResetValueOriginSkis = "ResetValueOriginSkis";
+
   engine::ui::Text *textKey = nullptr, *textCoin = nullptr, *textHighScore = nullptr;
   engine::GameObject *panelBuyHero = nullptr, *panelBuySkis = nullptr;
   engine::ui::Image *tabHero = nullptr, *tabSkis = nullptr;

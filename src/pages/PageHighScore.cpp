@@ -11,6 +11,7 @@
 #include "lang/AllLanguages.h"
 #include "pages/EffectUpScore.h"
 #include "pages/HeroLink.h"
+#include "pages/PageNav.h"
 #include "track/ShadowFixed.h"
 
 namespace qv {
@@ -24,10 +25,10 @@ bool StartPage(engine::GameObject* page, engine::GameObject* from) {
   for (engine::GameObject* holder : {page, Modules::GetChildGameObject(page, "MainCamera")}) {
     if (!holder) continue;
     for (auto& comp : holder->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart")) {
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine(PageNav::kCallStart)) {
         if (from && from != page) from->SetActive(false);
         if (page == Modules::containOpenBox) ++Modules::openBoxShown;
-        b->CallRoutine("CallStart");
+        b->CallRoutine(PageNav::kCallStart);
         return true;
       }
   }
@@ -46,7 +47,7 @@ void PageHighScore::VisitFields(engine::FieldVisitor& v) {
 }
 
 void PageHighScore::Awake() {
-  Routine("CallStart", &PageHighScore::CallStart);
+  Routine(PageNav::kCallStart, &PageHighScore::CallStart);
   Routine("ChangeAllLanguage", &PageHighScore::ChangeAllLanguage);
   Routine("TapToContinue", &PageHighScore::TapToContinue);
 }

@@ -213,16 +213,16 @@ void PageMainGame::Awake() {
   Routine("ButtonShareFacebook", &PageMainGame::ButtonShareFacebook);
   Routine("ButtonInviteFacebook", &PageMainGame::ButtonInviteFacebook);
   Routine("ButtonFriendsClick", &PageMainGame::ButtonFriendsClick);
-  Routine("EffectAddSkisKeys", &PageMainGame::EffectAddSkisKeys);
-  Routine("UpdateTextSkis", &PageMainGame::UpdateTextSkis);
-  Routine("UpdateTextKeys", &PageMainGame::UpdateTextKeys);
-  Routine("ResetDoubleTap", &PageMainGame::ResetDoubleTap);
-  Routine("CheckAvatarEnemy", &PageMainGame::CheckAvatarEnemy);
-  Routine("HideCarPolice", &PageMainGame::HideCarPolice);
-  Routine("ShowRateBox", &PageMainGame::ShowRateBox);
-  Routine("AudoHideChallenge", &PageMainGame::AudoHideChallenge);
+  Routine(kEffectAddSkisKeys, &PageMainGame::EffectAddSkisKeys);
+  Routine(kUpdateTextSkis, &PageMainGame::UpdateTextSkis);
+  Routine(kUpdateTextKeys, &PageMainGame::UpdateTextKeys);
+  Routine(kResetDoubleTap, &PageMainGame::ResetDoubleTap);
+  Routine(kCheckAvatarEnemy, &PageMainGame::CheckAvatarEnemy);
+  Routine(kHideCarPolice, &PageMainGame::HideCarPolice);
+  Routine(kShowRateBox, &PageMainGame::ShowRateBox);
+  Routine(kAudoHideChallenge, &PageMainGame::AudoHideChallenge);
   Routine("ShowMissionsChallenge", &PageMainGame::ShowMissionsChallenge);
-  Routine("RemoveGuide", &PageMainGame::RemoveGuide);
+  Routine(kRemoveGuide, &PageMainGame::RemoveGuide);
 }
 
 void PageMainGame::OnEnable() {
@@ -309,7 +309,7 @@ void PageMainGame::PublishToModules() {
 }
 
 void PageMainGame::Start() {
-  InvokeRepeating("EffectAddSkisKeys", 2, 2);
+  InvokeRepeating(kEffectAddSkisKeys, 2, 2);
   if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
   if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>())
@@ -463,7 +463,7 @@ void PageMainGame::CreateCharacters() {
   }
 
   // The police car behind, on the first piece shown.
-  CancelInvoke("HideCarPolice");
+  CancelInvoke(kHideCarPolice);
   if (policeCar) {
     if (carPolice) engine::Destroy(carPolice);
     engine::Transform* piece = nullptr;
@@ -499,7 +499,7 @@ void PageMainGame::CheckTapNow() {
     tapPending_ = true;
     tapWait_ = 0;
   } else if (Modules::totalUseGame > 2 && Modules::clickRate == 0) {
-    Invoke("ShowRateBox", 1);
+    Invoke(kShowRateBox, 1);
   }
 }
 
@@ -595,7 +595,7 @@ void PageMainGame::SetupCharacterStart() {
     engine::Vec3 p = createEnemyLeft->transform.position();
     pointEnemyLeftTarget_ = engine::Vec3(e->pointX, p.y, e->pointZNear);
   }
-  Invoke("HideCarPolice", 5);
+  Invoke(kHideCarPolice, 5);
 }
 
 void PageMainGame::HideCarPolice() { SetActive(carPolice, false); }
@@ -670,7 +670,7 @@ void PageMainGame::FinishStart() {
   if (Modules::mainCharacter)
     Modules::ClearWayAround(Modules::mainCharacter->transform.position(), clearAtStart, false);
   SetupCharacterPlay();
-  Invoke("CheckAvatarEnemy", 1);
+  Invoke(kCheckAvatarEnemy, 1);
   SetActive(panelMissions, false);
   SetActive(panelChallenge, false);
   // A race: its view instead of the score to beat, no pause, no tutorial (not saved).
@@ -745,7 +745,7 @@ void PageMainGame::ShowMissionsChallenge() {
   if (!Modules::dataChallengeUse.empty() && panelChallenge) {
     Modules::UpdateValueChallenge();
     SetActive(panelChallenge, true);
-    Invoke("AudoHideChallenge", 2);
+    Invoke(kAudoHideChallenge, 2);
   }
 }
 
@@ -768,12 +768,12 @@ void PageMainGame::EffectAddSkisKeys() {
   };
   if (Modules::totalSkis != oldValueSkis_) {
     effect(parentSkis, Modules::totalSkis - oldValueSkis_);
-    Invoke("UpdateTextSkis", 0.3f);
+    Invoke(kUpdateTextSkis, 0.3f);
     oldValueSkis_ = Modules::totalSkis;
   }
   if (Modules::totalKey != oldValueKeys_) {
     effect(parentKey, Modules::totalKey - oldValueKeys_);
-    Invoke("UpdateTextKeys", 0.3f);
+    Invoke(kUpdateTextKeys, 0.3f);
     oldValueKeys_ = Modules::totalKey;
   }
 }
@@ -784,7 +784,7 @@ void PageMainGame::UpdateTextKeys() { SetLabel(textKey, std::to_string(Modules::
 void PageMainGame::CheckAvatarEnemy() {
   if (Modules::fbHighScore.empty() && runtime_ < maxTime_) {
     ++runtime_;
-    Invoke("CheckAvatarEnemy", 1);
+    Invoke(kCheckAvatarEnemy, 1);
     return;
   }
   runtime_ = 0;
@@ -842,11 +842,11 @@ void PageMainGame::TouchDown(engine::Vec2 pos) {
   swipe_.minSwipeDistY = minSwipeDistY;
   SwipeRecognizer::Move m = swipe_.Down(pos);
   if (m == SwipeRecognizer::Move::doubleTap) {
-    CancelInvoke("ResetDoubleTap");
+    CancelInvoke(kResetDoubleTap);
     Route(m, true);
   } else {
-    CancelInvoke("ResetDoubleTap");
-    Invoke("ResetDoubleTap", 0.25f);
+    CancelInvoke(kResetDoubleTap);
+    Invoke(kResetDoubleTap, 0.25f);
   }
 }
 
@@ -938,8 +938,8 @@ void StartBox(engine::GameObject* box) {
   if (!box) return;
   PageMainGame::OpenBox(box);
   for (auto& comp : box->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart"))
-      b->CallRoutine("CallStart");
+    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine(PageNav::kCallStart))
+      b->CallRoutine(PageNav::kCallStart);
 }
 }  // namespace
 

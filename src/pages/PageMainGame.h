@@ -49,6 +49,17 @@ struct SwipeRecognizer {
 class PageMainGame : public engine::Behaviour {
   QV_COMPONENT(PageMainGame)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kEffectAddSkisKeys = "EffectAddSkisKeys";
+  static constexpr std::string_view kHideCarPolice = "HideCarPolice";
+  static constexpr std::string_view kShowRateBox = "ShowRateBox";
+  static constexpr std::string_view kCheckAvatarEnemy = "CheckAvatarEnemy";
+  static constexpr std::string_view kAudoHideChallenge = "AudoHideChallenge";
+  static constexpr std::string_view kUpdateTextSkis = "UpdateTextSkis";
+  static constexpr std::string_view kUpdateTextKeys = "UpdateTextKeys";
+  static constexpr std::string_view kResetDoubleTap = "ResetDoubleTap";
+  static constexpr std::string_view kRemoveGuide = "RemoveGuide";
+
   // Page roots; the menu buttons and the run's HUD.
   engine::GameObject *containMainGame = nullptr, *containHeroConstruct = nullptr, *containAchievement = nullptr,
                      *containShopItem = nullptr, *containHighScore = nullptr, *containOpenBox = nullptr;

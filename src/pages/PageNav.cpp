@@ -15,8 +15,8 @@ namespace {
 void CallStartOn(engine::GameObject* o) {
   if (!o) return;
   for (auto& comp : o->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine("CallStart"))
-      b->CallRoutine("CallStart");
+    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine(kCallStart))
+      b->CallRoutine(kCallStart);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // Going from one page to another: the target's root shown, the current one hidden, and the
 // target's CallStart run. The main page is rebuilt when a run has ended or the runner changed.
 #include <string>
+#include <string_view>
 
 #include "engine/Math.h"
 
@@ -13,6 +14,9 @@ class Text;
 }  // namespace engine
 
 namespace qv::PageNav {
+
+// The routine a page or dialog registers to set itself up when it opens; scene data calls it too.
+inline constexpr std::string_view kCallStart = "CallStart";
 
 // Shows `page`, hides `from`, and runs CallStart on the behaviours of the page's root (and of a
 // child named "MainCamera", where the menu's pages keep theirs). False when there is no page.

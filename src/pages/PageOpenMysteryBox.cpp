@@ -50,10 +50,10 @@ void PageOpenMysteryBox::VisitFields(engine::FieldVisitor& v) {
 
 void PageOpenMysteryBox::Awake() {
   instance_ = this;
-  Routine("CallStart", &PageOpenMysteryBox::CallStart);
+  Routine(PageNav::kCallStart, &PageOpenMysteryBox::CallStart);
   Routine("TapScene", &PageOpenMysteryBox::TapScene);
-  Routine("CreateItemBonus", &PageOpenMysteryBox::CreateItemBonus);
-  Routine("AllowClickTap", &PageOpenMysteryBox::AllowClickTap);
+  Routine(kCreateItemBonus, &PageOpenMysteryBox::CreateItemBonus);
+  Routine(kAllowClickTap, &PageOpenMysteryBox::AllowClickTap);
   Routine("ChangeAllLanguage", &PageOpenMysteryBox::ChangeAllLanguage);
   // The amounts and table rows come with the prize models.
   for (size_t k = 0; k < listItemBonus.size() && k < 5; ++k) {
@@ -166,8 +166,8 @@ void PageOpenMysteryBox::TapScene() {
       explosion_ = engine::ObjectRef(engine::Instantiate(effectExplosion, nullptr));
       if (engine::GameObject* e = explosion_.get()) e->transform.SetPosition(point_);
     }
-    Invoke("CreateItemBonus", timeCreateItem);
-    Invoke("AllowClickTap", 1);
+    Invoke(kCreateItemBonus, timeCreateItem);
+    Invoke(kAllowClickTap, 1);
     return;
   }
   PageNav::Click();

@@ -24,6 +24,10 @@ namespace qv {
 class PageOpenMysteryBox : public engine::Behaviour {
   QV_COMPONENT(PageOpenMysteryBox)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kCreateItemBonus = "CreateItemBonus";
+  static constexpr std::string_view kAllowClickTap = "AllowClickTap";
+
   std::vector<const engine::Template*> listItemBonus;  // five prize models, by kind
   const engine::Template *mysteryBox = nullptr, *effectExplosion = nullptr, *effectAura = nullptr;
   engine::ui::Text *textKey = nullptr, *textCoin = nullptr, *textBox = nullptr, *textStatus = nullptr,

@@ -90,7 +90,7 @@ void PageShopItems::VisitFields(engine::FieldVisitor& v) {
 
 void PageShopItems::Awake() {
   instance_ = this;
-  Routine("CallStart", &PageShopItems::CallStart);
+  Routine(PageNav::kCallStart, &PageShopItems::CallStart);
   Routine("ButtonBuyItemClick", &PageShopItems::ButtonBuyItemClick);
   Routine("ButtonUpgradesClick", &PageShopItems::ButtonUpgradesClick);
   Routine("ButtonPlayClick", &PageShopItems::ButtonPlayClick);
@@ -266,7 +266,7 @@ void ButtonUpgradesItem::VisitFields(engine::FieldVisitor& v) {
 
 void ButtonUpgradesItem::Awake() {
   Routine("ButtonClick", &ButtonUpgradesItem::ButtonClick);
-  Routine("ReturnValueTotal", &ButtonUpgradesItem::ReturnValueTotal);
+  Routine(kReturnValueTotal, &ButtonUpgradesItem::ReturnValueTotal);
 }
 
 void ButtonUpgradesItem::OnEnable() {
@@ -298,8 +298,8 @@ void ButtonUpgradesItem::ShowError(const std::string& errorData) {
     SetLanguageLabel(textNote, errorData, LangFont::text);
     SetColor(textNote, colorError);
   }
-  CancelInvoke("ReturnValueTotal");
-  Invoke("ReturnValueTotal", 1);
+  CancelInvoke(kReturnValueTotal);
+  Invoke(kReturnValueTotal, 1);
 }
 
 void ButtonUpgradesItem::ReturnValueTotal() {
@@ -342,7 +342,7 @@ void ButtonBuyItem::VisitFields(engine::FieldVisitor& v) {
 
 void ButtonBuyItem::Awake() {
   Routine("ButtonClick", &ButtonBuyItem::ButtonClick);
-  Routine("ReturnValueTotal", &ButtonBuyItem::ReturnValueTotal);
+  Routine(kReturnValueTotal, &ButtonBuyItem::ReturnValueTotal);
 }
 
 void ButtonBuyItem::OnEnable() {
@@ -355,8 +355,8 @@ void ButtonBuyItem::ButtonClick() {
   auto message = [this](const std::string& s) {
     SetLanguageLabel(textNote, s, LangFont::text);
     SetColor(textNote, colorNotCoin);
-    CancelInvoke("ReturnValueTotal");
-    Invoke("ReturnValueTotal", 1);
+    CancelInvoke(kReturnValueTotal);
+    Invoke(kReturnValueTotal, 1);
   };
   switch (ShopRules::BuyBoost(codeItem, price)) {
     case ShopRules::Result::notEnough: message(L::Text(L::shopNotEnough)); return;

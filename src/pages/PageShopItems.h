@@ -76,6 +76,9 @@ class UpgradesController : public engine::Behaviour {
 class ButtonUpgradesItem : public engine::Behaviour {
   QV_COMPONENT(ButtonUpgradesItem)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kReturnValueTotal = "ReturnValueTotal";
+
   int codeItem = 0;
   engine::GameObject* progressBox = nullptr;
   engine::ui::Text *textCost = nullptr, *textNote = nullptr, *textCoin = nullptr;
@@ -108,6 +111,9 @@ class BuyItemController : public engine::Behaviour {
 class ButtonBuyItem : public engine::Behaviour {
   QV_COMPONENT(ButtonBuyItem)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kReturnValueTotal = "ReturnValueTotal";
+
   int codeItem = 2;
   engine::ui::Text *textCost = nullptr, *textNote = nullptr, *textCoin = nullptr;
   engine::Color colorNotCoin{1, 0.2f, 0.2f, 1};

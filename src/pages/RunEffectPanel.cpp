@@ -13,7 +13,7 @@ void RunEffectPanel::VisitFields(engine::FieldVisitor& v) {
 
 void RunEffectPanel::Awake() {
   Routine("CallClose", &RunEffectPanel::CallClose);
-  Routine("DestroyPanel", &RunEffectPanel::DestroyPanel);
+  Routine(kDestroyPanel, &RunEffectPanel::DestroyPanel);
 }
 
 engine::Animator* RunEffectPanel::Anim() {
@@ -24,7 +24,7 @@ engine::Animator* RunEffectPanel::Anim() {
 void RunEffectPanel::Start() {
   if (!startOpen) return;
   if (engine::Animator* a = Anim()) a->SetTrigger("TriOpen");
-  Invoke("DestroyPanel", timeRun);
+  Invoke(kDestroyPanel, timeRun);
 }
 
 void RunEffectPanel::CallClose() {

@@ -14,6 +14,9 @@ namespace qv {
 class RunEffectPanel : public engine::Behaviour {
   QV_COMPONENT(RunEffectPanel)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kDestroyPanel = "DestroyPanel";
+
   bool startOpen = true;
   float timeRun = 1.1f;
   engine::Animator* myAnimator = nullptr;  // the panel's animator (found on the object when not set)

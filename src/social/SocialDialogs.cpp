@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 #include "social/FacebookController.h"
 #include "social/ScoreCard.h"
 
@@ -78,7 +79,7 @@ void SocialDialog::VisitFields(engine::FieldVisitor& v) {
 }
 
 void SocialDialog::Awake() {
-  Routine("CallStart", &SocialDialog::StartShowMessage);
+  Routine(PageNav::kCallStart, &SocialDialog::StartShowMessage);
   Routine("ButtonCloseClick", &SocialDialog::ButtonCloseClick);
 }
 

@@ -19,11 +19,11 @@ void BonusRoadDown::VisitFields(engine::FieldVisitor& v) {
   v.Field("percentPlay", percentPlay);
 }
 
-void BonusRoadDown::Awake() { Routine("StartTrap", &BonusRoadDown::StartTrap); }
+void BonusRoadDown::Awake() { Routine(kStartTrap, &BonusRoadDown::StartTrap); }
 
 void BonusRoadDown::OnEnable() {
   statusRun = false;
-  CancelInvoke("StartTrap");
+  CancelInvoke(kStartTrap);
   runStart = runEnd = runTrap = 0;
   startRunStart = startRunEnd = startRunTrap = false;
 }
@@ -66,7 +66,7 @@ void BonusRoadDown::Update() {
   } else if (startRunEnd) {
     if (runEnd >= timeDownEnd) {
       startRunEnd = false;
-      Invoke("StartTrap", engine::Random::Range(timeFall.x, timeFall.y));
+      Invoke(kStartTrap, engine::Random::Range(timeFall.x, timeFall.y));
     } else {
       Lower(-speedDownEnd * dt);
       runEnd += dt;

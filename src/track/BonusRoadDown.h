@@ -10,6 +10,9 @@ namespace qv {
 class BonusRoadDown : public engine::Behaviour {
   QV_COMPONENT(BonusRoadDown)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kStartTrap = "StartTrap";
+
   engine::GameObject* parentTran = nullptr;
   engine::Vec2 timeFall{0.1f, 0.5f};
   float timeDownStart = 0.2f, timeDownEnd = 0.4f, timeDownTrap = 2;

@@ -12,14 +12,14 @@ void ChangeLightFence::VisitFields(engine::FieldVisitor& v) {
   v.Field("timeChange", timeChange);
 }
 
-void ChangeLightFence::OnCreated() { Routine("UpdateNewLight", &ChangeLightFence::UpdateNewLight); }
+void ChangeLightFence::OnCreated() { Routine(kUpdateNewLight, &ChangeLightFence::UpdateNewLight); }
 
 void ChangeLightFence::OnEnable() {
   lightRedNow = true;
   myMesh = gameObject()->GetComponent<engine::MeshRenderer>();
   // A track piece laid out again turns its lamps on again: one timer chain per lamp, never two.
-  CancelInvoke("UpdateNewLight");
-  Invoke("UpdateNewLight", engine::Random::Range(timeChange.x, timeChange.y));
+  CancelInvoke(kUpdateNewLight);
+  Invoke(kUpdateNewLight, engine::Random::Range(timeChange.x, timeChange.y));
 }
 
 void ChangeLightFence::Show(engine::Material* m) {
@@ -38,7 +38,7 @@ void ChangeLightFence::UpdateNewLight() {
     Show(lightRed);
     lightRedNow = true;
   }
-  Invoke("UpdateNewLight", engine::Random::Range(timeChange.x, timeChange.y));
+  Invoke(kUpdateNewLight, engine::Random::Range(timeChange.x, timeChange.y));
 }
 
 }  // namespace qv

@@ -15,6 +15,9 @@ namespace qv {
 class ChangeLightFence : public engine::Behaviour {
   QV_COMPONENT(ChangeLightFence)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kUpdateNewLight = "UpdateNewLight";
+
   engine::Material* lightRed = nullptr;
   engine::Material* lightGreen = nullptr;
   engine::Material* lightYellow = nullptr;

@@ -72,8 +72,8 @@ void TerrainController::OnDestroy() {
 
 void TerrainController::Awake() {
   Modules::terrainController = this;
-  Routine("UpdateSpeedMap", &TerrainController::UpdateSpeedMap);
-  Routine("UpdateSpeedBack", &TerrainController::UpdateSpeedBack);
+  Routine(kUpdateSpeedMap, &TerrainController::UpdateSpeedMap);
+  Routine(kUpdateSpeedBack, &TerrainController::UpdateSpeedBack);
   originMaxShowFront = maxShowTerrainFront;
   originMaxShowBack = maxShowTerrainBack;
   effects_.reserve(8);
@@ -153,7 +153,7 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     // The backward bonus scene has placed its first piece: turn round and run it forward.
     runCodeTerrain = static_cast<int>(listShowTerrain.size());
     std::reverse(listShowTerrain.begin(), listShowTerrain.end());
-    CancelInvoke("UpdateSpeedBack");
+    CancelInvoke(kUpdateSpeedBack);
     Modules::speedGame = oldSpeedGame;
     Modules::startBonusRoad = true;
     runFront = 1;
@@ -366,18 +366,18 @@ void TerrainController::UpdateSpeedMap() {
     }
     Modules::speedGame += stepSpeedMove;
   }
-  Invoke("UpdateSpeedMap", timeChangeSpeed);
+  Invoke(kUpdateSpeedMap, timeChangeSpeed);
 }
 
 void TerrainController::UpdateSpeedBack() {
   Modules::speedGame += 0.75f;
-  if (Modules::speedGame < 10) Invoke("UpdateSpeedBack", 0.25f);
+  if (Modules::speedGame < 10) Invoke(kUpdateSpeedBack, 0.25f);
 }
 
 void TerrainController::ResetTerrain() {
   if (!EnsurePool()) return;
-  CancelInvoke("UpdateSpeedBack");
-  CancelInvoke("UpdateSpeedMap");
+  CancelInvoke(kUpdateSpeedBack);
+  CancelInvoke(kUpdateSpeedMap);
   oldIndexScenesNow = -1;
   if (Modules::panelFakeCity) Modules::panelFakeCity->SetActive(true);
   if (bonusBackdrop) bonusBackdrop->SetActive(false);
@@ -407,7 +407,7 @@ void TerrainController::ResetTerrain() {
     menuBackdrop->transform.SetPosition(engine::Vec3(0, 0, Z(first) - 0.5f * first->lengthTerrain));
     menuBackdrop->SetActive(true);
   }
-  Invoke("UpdateSpeedMap", timeChangeSpeed);
+  Invoke(kUpdateSpeedMap, timeChangeSpeed);
 }
 
 void TerrainController::SetNewScene(int indexScene) {
@@ -467,7 +467,7 @@ void TerrainController::SetBonusScene() {
       static_cast<int>(poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain.size()) - 1;
   listCodeTerrain.clear();
   for (int k = 0; k < maxShowTerrainBack; ++k) AddNewTerrain(true);
-  Invoke("UpdateSpeedBack", Modules::timeShowChest);
+  Invoke(kUpdateSpeedBack, Modules::timeShowChest);
 }
 
 engine::Vec4 TerrainController::GetPointRunTerrain() {

@@ -28,6 +28,10 @@ class TerrainInformation;
 class TerrainController : public engine::Behaviour {
   QV_COMPONENT(TerrainController)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kUpdateSpeedMap = "UpdateSpeedMap";
+  static constexpr std::string_view kUpdateSpeedBack = "UpdateSpeedBack";
+
   int indexScenesNow = 0;
   std::vector<int> listIndexScenesNormal;
   std::vector<int> listIndexScenesBonus;

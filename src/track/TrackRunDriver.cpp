@@ -26,7 +26,7 @@ void TrackRunDriver::VisitFields(engine::FieldVisitor& v) {
 }
 
 void TrackRunDriver::Awake() {
-  Routine("NextScene", &TrackRunDriver::NextScene);
+  Routine(kNextScene, &TrackRunDriver::NextScene);
   // What the loading scene does in the game: publish the pool.
   if (poolTerrains) Modules::poolTerrains = poolTerrains;
   if (!tutorial) Modules::gameGuide = "NO";
@@ -63,7 +63,7 @@ engine::Task TrackRunDriver::Run() {
   }
   seenMask_ = 1u << (terrain->indexScenesNow & 31);
   scenesVisited_ = 1;
-  if (secondsPerScene > 0) InvokeRepeating("NextScene", secondsPerScene, secondsPerScene);
+  if (secondsPerScene > 0) InvokeRepeating(kNextScene, secondsPerScene, secondsPerScene);
   // The bonus road runs out: when its last piece has gone, come back down as the hero would.
   for (;;) {
     co_await engine::NextFrame{};

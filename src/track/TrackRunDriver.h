@@ -18,6 +18,9 @@ class TerrainController;
 class TrackRunDriver : public engine::Behaviour {
   QV_COMPONENT(TrackRunDriver)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kNextScene = "NextScene";
+
   engine::GameObject* poolTerrains = nullptr;
   TerrainController* terrain = nullptr;
   bool tutorial = false;       // leave the first-run tutorial on (it hides every barrier)

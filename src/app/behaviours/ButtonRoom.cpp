@@ -25,8 +25,8 @@ void ButtonRoom::ClickButton() {
   if (!networkManagerBox) return;
   bool answered = false;
   for (auto& c : networkManagerBox->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->HasRoutine("ButtonJoinSelect")) {
-      b->CallRoutine("ButtonJoinSelect");
+    if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->HasRoutine(kButtonJoinSelect)) {
+      b->CallRoutine(kButtonJoinSelect);
       answered = true;
     }
   // Network rooms are not part of this game; a lobby that does not answer is expected.

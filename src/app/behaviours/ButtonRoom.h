@@ -12,13 +12,16 @@ namespace qv {
 class ButtonRoom : public engine::Behaviour {
   QV_COMPONENT(ButtonRoom)
  public:
+  // What a lobby behaviour registers to answer a room click.
+  static constexpr std::string_view kButtonJoinSelect = "ButtonJoinSelect";
+
   std::string nameRoom = "Room1";
   engine::GameObject* networkManagerBox = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void ClickButton();
-  // The room asked for by the last click, for whichever lobby behaviour answers "ButtonJoinSelect".
+  // The room asked for by the last click, for whichever lobby behaviour answers kButtonJoinSelect.
   static const std::string& requestedRoom();
 };
 

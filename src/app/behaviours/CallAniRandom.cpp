@@ -12,9 +12,9 @@ void CallAniRandom::VisitFields(engine::FieldVisitor& v) {
   v.Field("timeRandom", timeRandom);
 }
 
-void CallAniRandom::Awake() { Routine("PlayAnimation", &CallAniRandom::PlayAnimation); }
+void CallAniRandom::Awake() { Routine(kPlayAnimation, &CallAniRandom::PlayAnimation); }
 
-void CallAniRandom::Start() { Invoke("PlayAnimation", engine::Random::Range(timeRandom.x, timeRandom.y)); }
+void CallAniRandom::Start() { Invoke(kPlayAnimation, engine::Random::Range(timeRandom.x, timeRandom.y)); }
 
 void CallAniRandom::PlayAnimation() {
   engine::Transform* parent = transform()->parent();
@@ -23,7 +23,7 @@ void CallAniRandom::PlayAnimation() {
     myAnimator->SetTrigger(nameTrigger);
     ++fired_;
   }
-  Invoke("PlayAnimation", engine::Random::Range(timeRandom.x, timeRandom.y));
+  Invoke(kPlayAnimation, engine::Random::Range(timeRandom.x, timeRandom.y));
 }
 
 }  // namespace qv

@@ -16,6 +16,9 @@ namespace qv {
 class CallAniRandom : public engine::Behaviour {
   QV_COMPONENT(CallAniRandom)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kPlayAnimation = "PlayAnimation";
+
   engine::Animator* myAnimator = nullptr;
   std::string nameTrigger = "TriPlay";
   engine::Vec2 timeRandom{1, 5};  // seconds, drawn from [x, y]

@@ -14,8 +14,8 @@ void DebugController::VisitFields(engine::FieldVisitor& v) {
 }
 
 void DebugController::Awake() {
-  Routine("ShowFPS", &DebugController::ShowFPS);
-  Routine("ClearText", &DebugController::ClearText);
+  Routine(kShowFPS, &DebugController::ShowFPS);
+  Routine(kClearText, &DebugController::ClearText);
 }
 
 void DebugController::OnEnable() {
@@ -23,8 +23,8 @@ void DebugController::OnEnable() {
 }
 
 void DebugController::Start() {
-  if (checkFPS) InvokeRepeating("ShowFPS", 1, 1);
-  InvokeRepeating("ClearText", 3, 3);
+  if (checkFPS) InvokeRepeating(kShowFPS, 1, 1);
+  InvokeRepeating(kClearText, 3, 3);
 }
 
 void DebugController::Update() {

@@ -16,6 +16,10 @@ namespace qv {
 class DebugController : public engine::Behaviour {
   QV_COMPONENT(DebugController)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kShowFPS = "ShowFPS";
+  static constexpr std::string_view kClearText = "ClearText";
+
   engine::ui::Text* textDebug = nullptr;
   bool checkFPS = true;
 

@@ -14,7 +14,7 @@ void DestroyParticle::VisitFields(engine::FieldVisitor& v) {
   v.Field("timeMore", timeMore);
 }
 
-void DestroyParticle::Awake() { Routine("DestroyNow", &DestroyParticle::DestroyNow); }
+void DestroyParticle::Awake() { Routine(kDestroyNow, &DestroyParticle::DestroyNow); }
 
 bool DestroyParticle::IsCoinClip(const engine::AudioClip* clip) {
   if (!clip) return false;
@@ -32,7 +32,7 @@ void DestroyParticle::Start() {
   if (timeMore < 0) return;
   float life = timeMore;
   if (auto* ps = gameObject()->GetComponent<engine::ParticleSystem>()) life += ps->totalDuration();
-  Invoke("DestroyNow", life);
+  Invoke(kDestroyNow, life);
 }
 
 void DestroyParticle::DestroyNow() { engine::Destroy(gameObject()); }

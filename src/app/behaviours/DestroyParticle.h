@@ -16,6 +16,9 @@ namespace qv {
 class DestroyParticle : public engine::Behaviour {
   QV_COMPONENT(DestroyParticle)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kDestroyNow = "DestroyNow";
+
   engine::AudioClip* sound = nullptr;
   std::vector<engine::AudioClip*> listSound;
   float timeMore = 0;  // extra seconds before it goes; negative: it stays

@@ -2,7 +2,7 @@
 
 namespace qv {
 
-void DisableMe::Awake() { Routine("DisableObjects", &DisableMe::DisableObjects); }
+void DisableMe::Awake() { Routine(kDisableObjects, &DisableMe::DisableObjects); }
 
 void DisableMe::DisableObjects() { gameObject()->SetActive(false); }
 

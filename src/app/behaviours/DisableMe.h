@@ -12,6 +12,9 @@ namespace qv {
 class DisableMe : public engine::Behaviour {
   QV_COMPONENT(DisableMe)
  public:
+  // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
+  static constexpr std::string_view kDisableObjects = "DisableObjects";
+
   void Awake() override;
   void DisableObjects();
 };
