@@ -22,7 +22,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroTrackRun.h"
 #include "track/TerrainController.h"
-#include "track/TrackRunDriver.h"
+#include "app/TrackRunDriver.h"
 
 namespace {
 std::atomic<long long> gAllocs{0};

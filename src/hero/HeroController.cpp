@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroCamera.h"
-#include "hero/HeroLinks.h"
+#include "hero/FromHero.h"
 #include "hero/HoverboardLook.h"
 #include "lang/AllLanguages.h"
 #include "track/BarrierController.h"
@@ -295,7 +295,7 @@ void HeroController::Update() {
   RunMoveHero();
   RunJumpHero();
   RunBackHero();
-  CallLink(HeroLinks::Get().runFlyBalloon);
+  CallLink(FromHero::Get().runFlyBalloon);
   if (body_ && body_->IsSleeping()) body_->WakeUp();
   if (!IsState(StatusGame::play)) return;
   const Vec3 p = transform()->position();
@@ -307,7 +307,7 @@ void HeroController::Update() {
     endName_ = p.y < kWorldBottom ? "fall" : "world";
     Modules::startViewOnline = false;
     Modules::statusGame = StatusGame::over;
-    CallLink(HeroLinks::Get().handleGameOver);
+    CallLink(FromHero::Get().handleGameOver);
   }
 }
 
@@ -552,8 +552,8 @@ void HeroController::CheckCeintBlock() {
       engine::Physics::Raycast(pointCheckRay->transform.position(), Vec3(0, 1, 0), engine::Physics::kInfinity,
                                engine::LayerMask::everything, hit, engine::QueryTriggers::ignore);
   auto allow = [](bool on) {
-    if (HeroLinks::Get().setAllowHoverbike)
-      HeroLinks::Get().setAllowHoverbike(on);
+    if (FromHero::Get().setAllowHoverbike)
+      FromHero::Get().setAllowHoverbike(on);
     else
       Modules::allowUseHoverbike = on;
   };
@@ -565,7 +565,7 @@ void HeroController::CheckCeintBlock() {
 
 void HeroController::RemoveGuide() {
   if (Modules::panelGameGuide) Modules::panelGameGuide->SetActive(false);
-  CallLink(HeroLinks::Get().showMissionsChallenge);
+  CallLink(FromHero::Get().showMissionsChallenge);
 }
 
 void HeroController::SetupShowMenu(int indexValue) {
@@ -737,7 +737,7 @@ void HeroController::SetFallJumpHero() {
     return;
   }
   RemoveSpeedSlow();
-  const HeroLinks& links = HeroLinks::Get();
+  const FromHero& links = FromHero::Get();
   if (links.panelShown && (links.panelShown(TypeItems::jetpack) || links.panelShown(TypeItems::hoverbike))) return;
   const float dt = engine::Time::deltaTime;
   if (IsState(StatusGame::bonusEffect) && !overBonusRoad) {
@@ -881,8 +881,8 @@ bool HeroController::CheckNearGround(float heightCheck) {
   engine::GameObject* hitObject = nullptr;
   if (!RaycastFrom(from, Vec3(0, -1, 0), y, &hitObject)) return true;
   // A trap section of the bonus road is ground while its trap is off, whatever the distance.
-  if (HeroLinks::Get().bonusTrapState) {
-    const int trap = HeroLinks::Get().bonusTrapState(hitObject);
+  if (FromHero::Get().bonusTrapState) {
+    const int trap = FromHero::Get().bonusTrapState(hitObject);
     if (trap >= 0) return trap == 0;
   }
   return std::abs(y - from.y) <= heightCheck;
@@ -952,7 +952,7 @@ void HeroController::ReturnRunBasic() {
       Modules::statusGame = StatusGame::play;
     } else if (mesAniRunNow == TypeAniRun::balloonUp) {
       CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1, 0, Modules::maxSpeedAni);
-      CallLink(HeroLinks::Get().flyBalloon);
+      CallLink(FromHero::Get().flyBalloon);
     }
   }
   if (IsState(StatusGame::over) && statusHero == StatusHero::fallB && !playing) ShowPanelCrack();
@@ -1006,8 +1006,8 @@ void HeroController::EnterBonusRoad(int laneItem) {
   oldPointBefore = transform()->position();
   Modules::distanceEnemy = 2;
   Modules::useBonus = true;
-  if (HeroLinks::Get().setAllowHoverbike)
-    HeroLinks::Get().setAllowHoverbike(false);
+  if (FromHero::Get().setAllowHoverbike)
+    FromHero::Get().setAllowHoverbike(false);
   else
     Modules::allowUseHoverbike = false;
   Modules::statusGame = StatusGame::bonusEffect;
@@ -1017,7 +1017,7 @@ void HeroController::EnterBonusRoad(int laneItem) {
 }
 
 void HeroController::SetAniAddBonus() {
-  const HeroLinks& links = HeroLinks::Get();
+  const FromHero& links = FromHero::Get();
   for (TypeItems k : {TypeItems::hoverboard, TypeItems::sneaker, TypeItems::magnet, TypeItems::xpoint,
                       TypeItems::jetpack, TypeItems::hoverbike})
     if (links.removeProgress && (!links.panelShown || links.panelShown(k))) links.removeProgress(k);
@@ -1052,8 +1052,8 @@ void HeroController::CheckEffectBonusDone() {
   }
   RemoveSpeedSlow();
   Modules::useBonus = false;
-  if (HeroLinks::Get().setAllowHoverbike)
-    HeroLinks::Get().setAllowHoverbike(true);
+  if (FromHero::Get().setAllowHoverbike)
+    FromHero::Get().setAllowHoverbike(true);
   else
     Modules::allowUseHoverbike = true;
   numberLaneOld = numberLaneNew = 0;
@@ -1070,7 +1070,7 @@ void HeroController::CheckEffectBonusDone() {
   SetRigibodyNormal();
   AddForceHero(7);
   if (Modules::distanceEnemy < 2) {
-    CallLink(HeroLinks::Get().chaserShowMesh);
+    CallLink(FromHero::Get().chaserShowMesh);
     Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
   }
   HeroCamera::ResetTimeFollow();
@@ -1157,7 +1157,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         if (mesAniRunNow != TypeAniRun::balloonDriver) break;
         HandleOnTerrain();
         CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1, 0, -1);
-        if (HeroLinks::Get().balloonLanded) HeroLinks::Get().balloonLanded(c.gameObject);
+        if (FromHero::Get().balloonLanded) FromHero::Get().balloonLanded(c.gameObject);
         break;
       }
       HandleOnTerrain();
@@ -1261,7 +1261,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
       statusHero = StatusHero::fallC;
       CallAniNew(aniDieCatch, TypeAniRun::dieCatch, false, 1, 0, -1);
       Modules::distanceEnemy = 0;
-      if (HeroLinks::Get().chaserSetNearFarPoint) HeroLinks::Get().chaserSetNearFarPoint(false);
+      if (FromHero::Get().chaserSetNearFarPoint) FromHero::Get().chaserSetNearFarPoint(false);
       endName_ = "catch";
       delay = 3;
       break;
@@ -1278,8 +1278,8 @@ void HeroController::ColliderObjectSlowSpeed() {
     if (!Modules::useSkis) {
       ColliderWithBarrier(TypeFalling::policeCatch);
     } else {
-      if (HeroLinks::Get().removeProgress)
-        HeroLinks::Get().removeProgress(TypeItems::hoverboard);
+      if (FromHero::Get().removeProgress)
+        FromHero::Get().removeProgress(TypeItems::hoverboard);
       else
         RemoveSkisItem(true);
       Modules::distanceEnemy = 2;
@@ -1324,8 +1324,8 @@ void HeroController::RebornSkis() {
       }
     }
   }
-  if (HeroLinks::Get().removeProgress)
-    HeroLinks::Get().removeProgress(TypeItems::hoverboard);
+  if (FromHero::Get().removeProgress)
+    FromHero::Get().removeProgress(TypeItems::hoverboard);
   else
     RemoveSkisItem(true);
   Modules::distanceEnemy = 2;
@@ -1346,7 +1346,7 @@ void HeroController::ShowBoxSaveMe() {
     box->SetActive(true);
     if (auto* animator = box->GetComponent<engine::Animator>()) animator->SetTrigger("TriOpen");
   }
-  CallLink(HeroLinks::Get().startShowMessageSaveMe);
+  CallLink(FromHero::Get().startShowMessageSaveMe);
 }
 
 void HeroController::ShowPanelCrack() {
@@ -1390,8 +1390,8 @@ void HeroController::UseSkis() {
         Modules::SaveGameGuide();
         Invoke("RemoveGuide", 1);
       } else {
-        if (HeroLinks::Get().setAllowHoverbike)
-          HeroLinks::Get().setAllowHoverbike(true);
+        if (FromHero::Get().setAllowHoverbike)
+          FromHero::Get().setAllowHoverbike(true);
         else
           Modules::allowUseHoverbike = true;
         GuideStep(5, AllLanguages::playUseHoverbike, nullptr, false);
@@ -1402,10 +1402,10 @@ void HeroController::UseSkis() {
     if (Modules::gameGuide == "YES" && Modules::stepGuide != 5) return;
   }
   Modules::PlayAudioClipFree(Modules::audioUpSkis, false);
-  if (HeroLinks::Get().addProgress) HeroLinks::Get().addProgress(TypeItems::hoverboard);
+  if (FromHero::Get().addProgress) FromHero::Get().addProgress(TypeItems::hoverboard);
   Modules::useSkis = true;
-  if (HeroLinks::Get().spendHoverboard) {
-    HeroLinks::Get().spendHoverboard();
+  if (FromHero::Get().spendHoverboard) {
+    FromHero::Get().spendHoverboard();
   } else {
     Modules::totalSkis -= 1;
     Modules::SaveSkis();
@@ -1522,12 +1522,12 @@ HeroController::Clip HeroController::RunClip(TypeAniRun kind) const {
 
 // ---------------------------------------------------------------------------------------------
 
-HeroLinks& HeroLinks::Get() {
-  static HeroLinks links;
+FromHero& FromHero::Get() {
+  static FromHero links;
   return links;
 }
 
-void HeroLinks::Reset() { Get() = HeroLinks{}; }
+void FromHero::Reset() { Get() = FromHero{}; }
 
 }  // namespace qv
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
+#include "pages/PanelShowUseItem.h"
 #include "core/ReusePool.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -15,7 +15,7 @@
 #include "hero/CameraController.h"
 #include "hero/HeroCamera.h"
 #include "hero/HeroController.h"
-#include "hero/HeroLinks.h"
+#include "hero/FromHero.h"
 #include "hero/MagnetController.h"
 #include "hero/PowerUpFlag.h"
 #include "track/BonusRoadDown.h"
@@ -103,7 +103,7 @@ void HeroController::InstallPickups() {
   if (onlyShowMenu == 0 && PowerUpFlag::Requested(kind, seconds) && !gameObject()->GetComponent<PowerUpFlag>())
     gameObject()->AddComponent<PowerUpFlag>();
   // The links go to whichever runner is the main character, so display copies can never hold them.
-  HeroLinks& links = HeroLinks::Get();
+  FromHero& links = FromHero::Get();
   links.removePowerItem = [] {
     if (HeroController* h = Main()) h->RemovePowerItem();
   };
@@ -229,8 +229,8 @@ void HeroController::PickUp(ItemInformation* item) {
     case TypeItems::startTunner:
     case TypeItems::endTunner: {
       const bool allow = kind == TypeItems::endTunner;
-      if (HeroLinks::Get().setAllowHoverbike)
-        HeroLinks::Get().setAllowHoverbike(allow);
+      if (FromHero::Get().setAllowHoverbike)
+        FromHero::Get().setAllowHoverbike(allow);
       else
         Modules::allowUseHoverbike = allow;
       return;

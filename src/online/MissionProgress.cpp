@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/behaviours/DisableMe.h"
+#include "behaviours/DisableMe.h"
 #include "core/Modules.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"

@@ -22,7 +22,7 @@
 #include "online/RewardedVideo.h"
 #include "online/ScoreServer.h"
 #include "pages/EffectUpScore.h"
-#include "pages/HeroLink.h"
+#include "hero/ToHero.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
 
@@ -229,10 +229,10 @@ void PageAchievement::CallStart() {
         copy = pose;
         if (copy) copy->SetActive(true);
       } else {
-        HeroLink::SetupMenu(copy);
+        ToHero::SetupMenu(copy);
       }
     } else if (copy) {
-      HeroLink::SetupMenu(copy);
+      ToHero::SetupMenu(copy);
     }
     if (copy) {
       float yaw = 0;

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "pages/EffectUpScore.h"
-#include "pages/HeroLink.h"
+#include "hero/ToHero.h"
 #include "track/ShadowFixed.h"
 
 namespace qv {
@@ -85,7 +85,7 @@ void PageHighScore::CallStart() {
   if (!myHero_) return;
   myHero_->transform.SetPosition(pointBeginHero + engine::Vec3(0, Modules::pointHeroTerrain, 0));
   myHero_->transform.SetLocalEulerAngles(angleBeginHero);
-  HeroLink::SetupRunShow(myHero_);
+  ToHero::SetupRunShow(myHero_);
 }
 
 void PageHighScore::Update() {

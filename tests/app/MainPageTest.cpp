@@ -18,7 +18,7 @@
 #include "hero/CameraController.h"
 #include "hero/HeroController.h"
 #include "pages/ButtonItemBuy.h"
-#include "pages/HeroLink.h"
+#include "hero/ToHero.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
@@ -228,7 +228,7 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
   };
   for (bool byBackKey : {false, true}) {
     SCOPED_TRACE(byBackKey ? "back key" : "resume button");
-    qv::HeroLink::MoveUp(true);
+    qv::ToHero::MoveUp(true);
     Frames(6);  // rising
     page->ButtonPauseGameClick();
     EXPECT_EQ(engine::Time::timeScale, 0);

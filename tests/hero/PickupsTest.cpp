@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
+#include "pages/PanelShowUseItem.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
+#include "pages/PanelShowUseItem.h"
 #include "core/ReusePool.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"

@@ -10,7 +10,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace qv::HeroLink {
+namespace qv::ToHero {
 
 // The four swipes and the double tap; `first` is true for the first move of a touch.
 void MoveLeft(bool first);
@@ -47,4 +47,4 @@ int Lane();                  // 0 left, 1 middle, 2 right
 std::string HeroCode();      // idHero of the runner
 std::string DeathName();     // how the last run ended ("none" while running)
 
-}  // namespace qv::HeroLink
+}  // namespace qv::ToHero

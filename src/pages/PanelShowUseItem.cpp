@@ -1,4 +1,4 @@
-#include "core/PanelShowUseItem.h"
+#include "pages/PanelShowUseItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "hero/HeroLinks.h"
+#include "hero/FromHero.h"
 
 namespace qv {
 
@@ -90,7 +90,7 @@ void PanelShowUseItem::FixedUpdate() {
 void PanelShowUseItem::DestroyPanel() {
   if (gameObject()->destroyed()) return;
   if (handleContent_) {
-    HeroLinks& links = HeroLinks::Get();
+    FromHero& links = FromHero::Get();
     switch (codeItemNow) {
       case TypeItems::sneaker:
         if (links.removePowerItem) links.removePowerItem();

@@ -6,7 +6,7 @@
 #include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
+#include "pages/PanelShowUseItem.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -19,7 +19,7 @@
 #include "lang/AllLanguages.h"
 #include "online/LoadListEnemy.h"
 #include "pages/ButtonItemBuy.h"
-#include "pages/HeroLink.h"
+#include "hero/ToHero.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunEffectViewEnemy.h"
@@ -101,9 +101,9 @@ bool Modules::HandleReborn() {
   if (totalKey < price) return false;
   totalKey -= price;
   SaveKey();
-  HeroLink::ResetItemUse();
+  ToHero::ResetItemUse();
   RebornGame();
-  HeroLink::ReStart();
+  ToHero::ReStart();
   if (mainCharacter) PlayEffectAt(parReborn, mainCharacter->transform.position());
   PlayAudioClipFree(audioParReborn, false);
 
@@ -111,7 +111,7 @@ bool Modules::HandleReborn() {
   if (mainCharacter) ClearWayAround(mainCharacter->transform.position(), rangeReborn * speedGame, true);
   if (PageMainGame* page = PageMainGame::instance())
     if (EnemyController* e = page->chaser()) e->ReStart(false);
-  HeroLink::SetRunning();
+  ToHero::SetRunning();
   return true;
 }
 

@@ -13,7 +13,7 @@ class GameObject;
 
 namespace qv {
 
-struct HeroLinks {
+struct FromHero {
   // Run lifecycle. Empty: the run simply stays over.
   std::function<void()> handleGameOver;
   // Shows or hides the headstart button. Empty: only Modules.allowUseHoverbike changes.
@@ -49,7 +49,7 @@ struct HeroLinks {
   // landed on, its removal, the fog put back).
   std::function<void(engine::GameObject* landedOn)> balloonLanded;
 
-  static HeroLinks& Get();
+  static FromHero& Get();
   // Empties every slot (tests).
   static void Reset();
 };
