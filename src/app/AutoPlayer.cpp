@@ -24,6 +24,15 @@ const bool kFlag = [] {
   engine::App::DeclareFlag({"autoplay", false, "the autopilot plays runs back to back"});
   return true;
 }();
+
+// The main page adds the autopilot when it starts.
+const bool kPlugged = [] {
+  PageMainGame::addAutoPlayer = [](engine::GameObject* page) {
+    if (AutoPlayer::Requested() && !page->GetComponent<AutoPlayer>()) page->AddComponent<AutoPlayer>();
+  };
+  return true;
+}();
+
 }  // namespace
 
 bool AutoPlayer::Requested() { return engine::App::options().values.count("autoplay") > 0; }

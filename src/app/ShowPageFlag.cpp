@@ -29,6 +29,14 @@ std::string Option(const char* name, const char* fallback) {
   return it == v.end() ? fallback : it->second;
 }
 
+// The main page adds the opener when it starts.
+const bool kPlugged = [] {
+  PageMainGame::addPageOpener = [](engine::GameObject* page) {
+    if (ShowPageFlag::Requested() && !page->GetComponent<ShowPageFlag>()) page->AddComponent<ShowPageFlag>();
+  };
+  return true;
+}();
+
 }  // namespace
 
 bool ShowPageFlag::Requested() { return kDeclared && !Option("page", "").empty(); }

@@ -1,15 +1,10 @@
 #pragma once
-// What the hero calls in parts of the game that live elsewhere: the run lifecycle, the main page,
-// the chaser, the save-me offer and the power-ups' countdown panels. Each part fills its slots
-// when it is built; an empty slot does what the game does without that part (nothing, or the
-// plain state change noted beside it).
+// What the runner calls outward, in parts of the game on the floors above it: the run
+// lifecycle, the main page, the chaser and the save-me offer. Each part fills its slots when it
+// is built; an empty slot does what the game does without that part (nothing, or the plain state
+// change noted beside it). The calls the other way, into the runner, are in hero/ToHero.h.
 #include <functional>
-
-#include "core/TypeItems.h"
-
-namespace engine {
-class GameObject;
-}
+#include <utility>
 
 namespace qv {
 
@@ -25,31 +20,20 @@ struct FromHero {
   std::function<void(bool near)> chaserSetNearFarPoint;
   // Save-me dialog (Modules.mesSaveMeBox is already open when this is called).
   std::function<void()> startShowMessageSaveMe;
-  // Countdown panels under Modules.containMesItems. Empty: no panel is ever shown.
-  std::function<bool(TypeItems kind)> panelShown;
-  // Ends every panel of that kind at its next tick (the panel's end calls the hero's removal).
-  // Empty: the removal runs at once.
-  std::function<void(TypeItems kind)> removeProgress;
   // Takes one hoverboard from the player's saved stock. Empty: the stock count goes down by one
   // and is saved.
   std::function<void()> spendHoverboard;
-  // Starts the countdown panel of a power-up called up by the hero (the hoverboard).
-  std::function<void(TypeItems kind)> addProgress;
-  // Power-up removals the hero does not own; the hoverboard's is the hero's own.
-  std::function<void()> removePowerItem, removeXPointItem;
-  std::function<void(bool setAni)> removeMagnetItem, removeRocketItem, removeCableItem, removeJumperItem;
-  // The hoverboard's end from its countdown panel (the hero's own routine, linked by the hero).
-  std::function<void(bool setAni)> removeSkisItem;
-  // A trap section of the bonus road: whether the object hit is one and its trap is on
-  // (1), off (0), or it is none (-1). Empty: there are no traps.
-  std::function<int(engine::GameObject* hit)> bonusTrapState;
-  // The balloon ride: its flight each frame, its start once the rise clip has played.
-  std::function<void()> runFlyBalloon, flyBalloon;
-  // The balloon ride's landing, after the runner's own part (the balloon left on the object
-  // landed on, its removal, the fog put back).
-  std::function<void(engine::GameObject* landedOn)> balloonLanded;
 
   static FromHero& Get();
+  // Calls a slot when it is filled: FromHero::Call(&FromHero::chaserSetNearFarPoint, false).
+  // Returns whether it was, for the callers that do the plain change themselves otherwise.
+  template <class F, class... A>
+  static bool Call(std::function<F> FromHero::*slot, A&&... args) {
+    const std::function<F>& f = Get().*slot;
+    if (!f) return false;
+    f(std::forward<A>(args)...);
+    return true;
+  }
   // Empties every slot (tests).
   static void Reset();
 };

@@ -2,6 +2,7 @@
 // Every call the main page, the run lifecycle, the dialogs and the autopilot make into the
 // runner, in one place. The runner is Modules::mainCharacter; with none (or before its behaviour
 // is in the build) each call does nothing and the queries answer as for a runner standing still.
+// The runner's calls the other way, outward, are in hero/FromHero.h.
 #include <string>
 
 #include "engine/Math.h"

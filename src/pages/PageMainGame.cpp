@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "ads/ADSController.h"
-#include "app/AutoPlayer.h"
-#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "core/ReusePool.h"
@@ -311,9 +309,8 @@ void PageMainGame::PublishToModules() {
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2, 2);
   if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
-  if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
-  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>())
-    gameObject()->AddComponent<ShowPageFlag>();
+  if (addAutoPlayer) addAutoPlayer(gameObject());
+  if (addPageOpener) addPageOpener(gameObject());
   StartTask(ShowOffers());
 }
 
@@ -711,6 +708,10 @@ void PageMainGame::CreateButtonItemBuys() {
   // Unlocked again by the runner once it is clear of anything overhead.
   Modules::allowUseHoverbike = true;
   Modules::SetAllowHoverbike(false);
+}
+
+void Modules::RebuildBoostButtons() {
+  if (PageMainGame* page = PageMainGame::instance()) page->ReCreateButtonItemBuys();
 }
 
 void PageMainGame::ReCreateButtonItemBuys() {
