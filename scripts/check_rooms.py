@@ -3,12 +3,13 @@
 floor and below, and only src/engine includes a platform library's headers.
 
   check_rooms.py [SRC]      check SRC (default: the src/ beside this script's folder)
-  check_rooms.py --self-test plant an upward include and a vendor header in a small copy and
-                             make sure each one fails the check
+  check_rooms.py --self-test [SRC]  plant upward includes and vendor headers in a small tree (and
+                                    in a copy of SRC) and make sure each one fails the check
 """
 
 import os
 import re
+import shutil
 import sys
 import tempfile
 
@@ -71,7 +72,30 @@ def check(src):
   return problems
 
 
-def self_test():
+def planted_in_copy(src):
+  """The real tree passes, and a copy of it with one upward include and one vendor header planted
+  fails with exactly those two."""
+  failures = []
+  if check(src):
+    return ["the tree itself does not pass"]
+  with tempfile.TemporaryDirectory() as tmp:
+    copy = os.path.join(tmp, "src")
+    shutil.copytree(src, copy, ignore=shutil.ignore_patterns("*.txt", "*.cmake"))
+    plants = [("core/Modules.cpp", '#include "pages/PageMainGame.h"', "a room above it"),
+              ("pages/PageNav.cpp", "#include <SDL.h>", "platform header")]
+    for rel, line, _ in plants:
+      with open(os.path.join(copy, rel), "a", encoding="utf-8") as f:
+        f.write("\n" + line + "\n")
+    problems = check(copy)
+    for rel, _, expect in plants:
+      if not any(p.startswith(rel + ":") and expect in p for p in problems):
+        failures.append(f"planted in {rel}: not found in {problems}")
+    if len(problems) != len(plants):
+      failures.append(f"planted {len(plants)} faults in the copy, found {problems}")
+  return failures
+
+
+def self_test(src=None):
   """The check must pass a tree that keeps the rules and fail each planted fault."""
   ok_tree = {
       "engine/Object.h": "#include <SDL.h>\n#include <vector>\n",
@@ -106,6 +130,8 @@ def self_test():
         failures.append(f"{label}: expected a problem with '{expect}', got {problems}")
       elif expect is not None and len(problems) != 1:
         failures.append(f"{label}: expected one problem, got {problems}")
+  if src:
+    failures += planted_in_copy(src)
   for f in failures:
     print(f"self-test: {f}")
   return 1 if failures else 0
@@ -113,7 +139,7 @@ def self_test():
 
 def main(argv):
   if len(argv) > 1 and argv[1] == "--self-test":
-    return self_test()
+    return self_test(argv[2] if len(argv) > 2 else None)
   src = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
   if not os.path.isdir(src):
     print(f"check_rooms: no folder {src}")
