@@ -7,8 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "lang/AllLanguages.h"
 #include "hero/ToHero.h"
+#include "lang/AllLanguages.h"
 #include "pages/PageMainGame.h"
 
 namespace qv {

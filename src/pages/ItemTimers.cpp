@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/Modules.h"
-#include "pages/PanelShowUseItem.h"
 #include "core/ReusePool.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "pages/PanelShowUseItem.h"
 
 namespace qv {
 

@@ -17,12 +17,12 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "online/FriendScores.h"
 #include "online/RewardedVideo.h"
 #include "online/ScoreServer.h"
 #include "pages/EffectUpScore.h"
-#include "hero/ToHero.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
 
@@ -53,7 +53,7 @@ void CountUp(engine::ui::Text* t, float to) {
     t->SetText(std::to_string(static_cast<long>(std::lround(to))));
 }
 
-void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+using PageNav::Click;
 
 // Row height of the list templates, in reference units.
 constexpr float kRowHeight = 64;

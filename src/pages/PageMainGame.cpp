@@ -28,12 +28,12 @@
 #include "engine/ui/TouchArea.h"
 #include "hero/CameraController.h"
 #include "hero/FromHero.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
 #include "pages/ButtonItemBuy.h"
-#include "hero/ToHero.h"
 #include "pages/MessagePauseGame.h"
 #include "pages/PageNav.h"
 #include "pages/RunEffectViewEnemy.h"
@@ -931,7 +931,7 @@ void PageMainGame::ChangeAllLanguage() {
 // ---------- buttons ----------
 
 namespace {
-void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+using PageNav::Click;
 // A page that a later part of the game brings: shown in place of the main page only when the
 // scene has it, so that until then the button does nothing.
 void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }

@@ -14,8 +14,9 @@ class Text;
 
 namespace qv::PageNav {
 
-// Shows `page`, hides `from`, and runs CallStart on the behaviours of the page's root (and of a
-// child named "MainCamera", where the menu's pages keep theirs). False when there is no page.
+// Shows `page` in place of `from` and runs CallStart on the behaviours of the page's root and of
+// its child named "MainCamera" (where the menu's pages keep theirs). False, and nothing changed,
+// when there is no page or nothing on it to start.
 bool Open(engine::GameObject* page, engine::GameObject* from);
 // Back to the menu; `play` starts a run at once (the page's Play button).
 void Home(engine::GameObject* from, bool play);

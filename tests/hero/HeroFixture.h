@@ -20,8 +20,8 @@
 #include "engine/Time.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/physics/Physics.h"
-#include "hero/HeroController.h"
 #include "hero/FromHero.h"
+#include "hero/HeroController.h"
 
 namespace qv::testing {
 
