@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "app/TrackRunDriver.h"
 #include "core/Modules.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -22,7 +23,6 @@
 #include "hero/HeroController.h"
 #include "hero/HeroTrackRun.h"
 #include "track/TerrainController.h"
-#include "track/TrackRunDriver.h"
 
 namespace {
 std::atomic<long long> gAllocs{0};

@@ -9,8 +9,8 @@
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Selectable.h"
+#include "hero/ToHero.h"
 #include "pages/ButtonItemBuy.h"
-#include "pages/HeroLink.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
@@ -24,6 +24,15 @@ const bool kFlag = [] {
   engine::App::DeclareFlag({"autoplay", false, "the autopilot plays runs back to back"});
   return true;
 }();
+
+// The main page adds the autopilot when it starts.
+const bool kPlugged = [] {
+  PageMainGame::addAutoPlayer = [](engine::GameObject* page) {
+    if (AutoPlayer::Requested() && !page->GetComponent<AutoPlayer>()) page->AddComponent<AutoPlayer>();
+  };
+  return true;
+}();
+
 }  // namespace
 
 bool AutoPlayer::Requested() { return engine::App::options().values.count("autoplay") > 0; }
@@ -65,7 +74,7 @@ float AutoPlayer::Room(const Ahead& a) {
 void AutoPlayer::Decide() {
   if (!Modules::mainCharacter) return;
   const engine::Vec3 p = Modules::mainCharacter->transform.position();
-  const int lane = HeroLink::Lane();
+  const int lane = ToHero::Lane();
   // Still on the way to a lane, or in the air: let the last move finish.
   if (std::abs(p.x - static_cast<float>(lane - 1) * laneWidth) > 0.3f) return;
   const float y = p.y;
@@ -88,9 +97,9 @@ void AutoPlayer::Decide() {
     }
     if (best < 0) return;
     if (best < lane)
-      HeroLink::MoveLeft(true);
+      ToHero::MoveLeft(true);
     else
-      HeroLink::MoveRight(true);
+      ToHero::MoveRight(true);
     ++moves_;
     return;
   }
@@ -98,10 +107,10 @@ void AutoPlayer::Decide() {
   // A low barrier to jump or a high one to roll under, when it is near.
   const float jumpAt = 3.0f + 9.0f * Modules::speedGame;
   if (here.low < jumpAt && here.high > here.low + 3.0f) {
-    HeroLink::MoveUp(true);
+    ToHero::MoveUp(true);
     ++moves_;
   } else if (here.high < jumpAt && here.low > here.high + 3.0f) {
-    HeroLink::MoveDown(true);
+    ToHero::MoveDown(true);
     ++moves_;
   }
 }
@@ -158,11 +167,11 @@ void AutoPlayer::Update() {
         if (decideTime_ < guideEvery) break;
         decideTime_ = 0;
         switch (Modules::stepGuide) {
-          case 0: HeroLink::MoveLeft(true); break;
-          case 1: HeroLink::MoveRight(true); break;
-          case 2: HeroLink::MoveUp(true); break;
-          case 3: HeroLink::MoveDown(true); break;
-          case 4: HeroLink::UseSkis(); break;
+          case 0: ToHero::MoveLeft(true); break;
+          case 1: ToHero::MoveRight(true); break;
+          case 2: ToHero::MoveUp(true); break;
+          case 3: ToHero::MoveDown(true); break;
+          case 4: ToHero::UseSkis(); break;
           case 5:
             if (Modules::containButtonBuy)
               for (engine::Transform* c : Modules::containButtonBuy->transform.children())

@@ -11,9 +11,9 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "hero/HeroController.h"
+#include "hero/ToHero.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
-#include "pages/HeroLink.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/RunEffectViewEnemy.h"
@@ -69,7 +69,7 @@ engine::Task RunReport::WatchRun() {
     runBegan_ = began;
     co_await engine::WaitUntil{[] { return Modules::statusGame == StatusGame::over; }};
     runBegan_ = -1;
-    const std::string cause = HeroLink::DeathName();
+    const std::string cause = ToHero::DeathName();
     deathCause_ = cause == "none" ? "over" : cause;
     longestRun_ = std::max(longestRun_, engine::Time::time - began);
     // A revival plays on: the run is over only once the menu is back.

@@ -11,6 +11,7 @@
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 
 namespace qv {
 namespace {
@@ -28,6 +29,14 @@ std::string Option(const char* name, const char* fallback) {
   auto it = v.find(name);
   return it == v.end() ? fallback : it->second;
 }
+
+// The main page adds the opener when it starts.
+const bool kPlugged = [] {
+  PageMainGame::addPageOpener = [](engine::GameObject* page) {
+    if (ShowPageFlag::Requested() && !page->GetComponent<ShowPageFlag>()) page->AddComponent<ShowPageFlag>();
+  };
+  return true;
+}();
 
 }  // namespace
 
@@ -59,7 +68,7 @@ void ShowPageFlag::Update() {
   if (page == "highscore") {
     Modules::scorePlayer = score;
     Modules::totalScore = std::max(Modules::totalScore, score);
-    StartPage(Modules::containHighScore, Modules::containMainGame);
+    PageNav::Open(Modules::containHighScore, Modules::containMainGame);
     return;
   }
   if (page == "results-run") {
@@ -67,7 +76,7 @@ void ShowPageFlag::Update() {
     Modules::coinPlayer = std::atoi(Option("page-coins", "250").c_str());
     Modules::showScorePlay = true;
   }
-  StartPage(Modules::containAchievement, Modules::containMainGame);
+  PageNav::Open(Modules::containAchievement, Modules::containMainGame);
   engine::GameObject* cam =
       Modules::containAchievement ? Modules::GetChildGameObject(Modules::containAchievement, "MainCamera") : nullptr;
   auto* results = cam ? cam->GetComponent<PageAchievement>() : nullptr;

@@ -8,7 +8,7 @@
 #include "engine/Time.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
-#include "pages/HeroLink.h"
+#include "hero/ToHero.h"
 
 namespace qv {
 
@@ -121,12 +121,12 @@ void EnemyController::FixedUpdate() {
   const size_t n = stepHero_.size();
   const size_t tail = (head_ + count_) % n;
   stepHero_[tail] = myHero_->transform.position();
-  aniHero_[tail] = HeroLink::StatusHero();
+  aniHero_[tail] = ToHero::StatusHero();
   ++count_;
   if (count_ >= n) {
     // The oldest entry goes out as the chaser's target: the runner of n - 1 steps ago.
     engine::Vec3 p = stepHero_[head_] - detalPoint_;
-    if (Modules::statusGame == StatusGame::over) p.x = HeroLink::GetOldPoint().x - detalPoint_.x;
+    if (Modules::statusGame == StatusGame::over) p.x = ToHero::GetOldPoint().x - detalPoint_.x;
     pointNewEnemy_ = engine::Vec3(p.x, p.y, transform()->position().z);
     mesRunAniNow_ = aniHero_[head_];
     head_ = (head_ + 1) % n;
@@ -166,7 +166,7 @@ void EnemyController::Update() {
   if (Frozen()) return;
   const StatusGame s = Modules::statusGame;
   if ((s == StatusGame::over || s == StatusGame::stop) && !overGame_) {
-    const int hero = HeroLink::StatusHero();
+    const int hero = ToHero::StatusHero();
     if (hero == fallC) {
       CallAniNew(aniAttack, mesRunAniNow_, false, 1, 0, -1);
       overGame_ = true;

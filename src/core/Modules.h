@@ -1,6 +1,8 @@
 #pragma once
 // The one process-wide record of the game: saved progress, the current run, tuning constants and
 // references to scene objects, sounds and icons. Every page and behaviour reads and writes it.
+// Its routines are defined beside what they work on, in whichever room that is (the rooms above
+// core link them in); each group below names its file.
 #include <string>
 #include <vector>
 
@@ -18,7 +20,6 @@ namespace ui {
 struct Sprite;
 class Text;
 }  // namespace ui
-using ui::Sprite;  // interface pictures: icons, avatars
 }  // namespace engine
 
 namespace qv {
@@ -106,8 +107,8 @@ class Modules {
 
   // ---- rivals and social lists ----
   static std::string fbID, fbName, fbLinkAvatar;
-  static engine::Sprite* fbMyAvatar;
-  static engine::Sprite* fbEnemyAvatar;
+  static engine::ui::Sprite* fbMyAvatar;
+  static engine::ui::Sprite* fbEnemyAvatar;
   static std::vector<std::string> fbAvatarEnemy, fbNameEnemy;
   static std::vector<float> fbHighScore;
   static Color colorListLine;
@@ -185,17 +186,17 @@ class Modules {
   static GameObjectPtr mesPauseGame, mesCountTime;
   static GameObjectPtr parReborn, parSkisCollider, parSpeedFly;
   static GameObjectPtr textDebug;
-  static std::vector<engine::Sprite*> listIconItem, listIconBonus;
-  static engine::Sprite* iconHeadStart;
-  static engine::Sprite* iconScoreBooster;
-  static engine::Sprite* iconAvatarNull;
+  static std::vector<engine::ui::Sprite*> listIconItem, listIconBonus;
+  static engine::ui::Sprite* iconHeadStart;
+  static engine::ui::Sprite* iconScoreBooster;
+  static engine::ui::Sprite* iconAvatarNull;
   static std::vector<engine::AudioSource*> audioSource;
   static engine::AudioClip *audioBackgrond, *audioRoadBonus, *audioButton, *audioTapPlay, *audioOpenBox,
       *audioSwipeMove, *audioSwipeUp, *audioSwipeDown, *audioUpSkis, *audioCollider, *audioColliderDie, *audioSurprise,
       *audioShowMessage, *audioRocket, *audioCable, *audioTrapoline, *audioBrokenGlass, *audioParReborn,
       *audioParColSkis, *audioBonusText, *audioEatBonusBox, *audioPoStart, *audioPoNear, *audioPoFar;
 
-  // ---- shared helpers ----
+  // ---- shared helpers (core/Modules.cpp, as is SetDefaults) ----
   static int IntParseFast(const std::string& text);
   static int SecondsToTimePerFrame(int seconds);
   static GameObjectPtr GetChildGameObject(GameObjectPtr fromGameObject, const std::string& withName);
@@ -211,11 +212,17 @@ class Modules {
   // where: the revival and board effects wait idle in the scene and follow no one.
   static void PlayEffectAt(GameObjectPtr fx, engine::Vec3 where);
 
-  // ---- power-up timers and gains ----
+  // ---- power-up timers and gains (pages/ItemTimers.cpp; WarmModelUseItem: core/Modules.cpp) ----
   // The duration range in seconds of a timed power-up at its upgrade level.
   static Vec2 GetTimeItemUse(TypeItems codeItem);
   // Starts (or restarts) the countdown panel of a timed power-up in containMesItems.
-  static void SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon);
+  static void SetPanelShowItem(TypeItems codeItem, engine::ui::Sprite* icon);
+  // Whether a countdown panel of that kind is in containMesItems.
+  static bool PanelShown(TypeItems codeItem);
+  // Ends every panel of that kind at its next tick; the panel's end runs the power-up's removal.
+  static void EndPanels(TypeItems codeItem);
+  // Ends every panel without running any removal (the revived run starts without power-ups).
+  static void DropPanels();
   // The "+n" pop-up under parent at location, gone after timeDestroy seconds.
   static void ShowPanelEffectAddPoint(int pointAdd, engine::Vec3 location, GameObjectPtr parent, float timeDestroy);
   // Every child back to the scene's pool (ReusePool), or destroyed when it is not one of its copies.
@@ -227,7 +234,8 @@ class Modules {
   // Column x of the countdown panels: even slots left, odd slots right; rows are 60 apart.
   static float pointPanelLeftX, pointPanelRightX;
 
-  // ---- run lifecycle ----
+  // ---- run lifecycle (run/RunLifecycle.cpp; the track's record and banner: run/RunTerrain.cpp;
+  // RewardKeysSkis: pages/ShopRules.cpp; ShowMessageWinLose: pages/RunEffectViewEnemy.cpp) ----
   // Every run field back to its start value and the HUD cleared (the menu is shown).
   static void ResetGame();
   // The run fields of a revived run: score, coins, speed and multiplier are kept.
@@ -256,7 +264,8 @@ class Modules {
   // The race's win (0) or lose (1) banner; pays valueBonus coins with its bonus line.
   static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
 
-  // ---- saved progress ----
+  // ---- saved progress (core/SaveProgress.cpp; the share steps: social/FacebookController.cpp;
+  // UpdateValueSensitivity: pages/MessageSetting.cpp) ----
   static void LoadDataSave();
   static void SaveScore();
   static void SaveCoin();
@@ -301,7 +310,8 @@ class Modules {
   // Applies the swipe sensitivity to the main page.
   static void UpdateValueSensitivity();
 
-  // ---- mission and challenge progress ----
+  // ---- mission and challenge progress (online/MissionProgress.cpp; the two resets:
+  // online/DailyData.cpp; RebuildBoostButtons: pages/PageMainGame.cpp) ----
   static void ResetMissions();
   static void ResetChallenge();
   // The HUD panels of the running mission and challenge.
@@ -315,7 +325,10 @@ class Modules {
   // the amount shown (coins rounded), 0 for an unknown kind.
   static int BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
                                     const engine::Vec3& pointShow);
+  // The main page's boost buttons built again for the stock a reward changed; none without the page.
+  static void RebuildBoostButtons();
 
+  // The saved dates (core/SaveProgress.cpp).
   struct DateTime {
     int year, month, day, hour, minute, second;
   };

@@ -9,7 +9,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
 #include "lang/AllLanguages.h"
-#include "online/GetCountryPlayer.h"
+#include "lang/CountryCodes.h"
 
 namespace qv {
 namespace {
@@ -123,7 +123,7 @@ void Modules::LoadDataSave() {
   autoCheckLang = LoadInt("SaveCheckLanguage", "1");
   bool chosen = false;
   if (autoCheckLang == 1) {
-    std::string code = GetCountryPlayer::ToCountryCode(engine::Device::systemLanguage());
+    std::string code = CountryCodeOf(engine::Device::systemLanguage());
     int i = AllLanguages::IndexOfShort(code);
     if (i >= 0 && AllLanguages::listSupport[static_cast<size_t>(i)]) {
       indexLanguage = i;

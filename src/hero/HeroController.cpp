@@ -14,12 +14,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "hero/FromHero.h"
 #include "hero/HeroCamera.h"
-#include "hero/HeroLinks.h"
 #include "hero/HoverboardLook.h"
 #include "lang/AllLanguages.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
+#include "track/BonusRoadDown.h"
 #include "track/ChangeHeightFog.h"
 #include "track/ItemInformation.h"
 #include "track/ShadowFixed.h"
@@ -58,10 +59,6 @@ void FireEffect(const char* trigger, bool show) {
   if (auto* animator = panel->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
-template <class F>
-void CallLink(const F& f) {
-  if (f) f();
-}
 }  // namespace
 
 const char* StatusHeroName(StatusHero s) {
@@ -295,7 +292,7 @@ void HeroController::Update() {
   RunMoveHero();
   RunJumpHero();
   RunBackHero();
-  CallLink(HeroLinks::Get().runFlyBalloon);
+  if (HeroController* h = Main()) h->RunFlyBalloon();
   if (body_ && body_->IsSleeping()) body_->WakeUp();
   if (!IsState(StatusGame::play)) return;
   const Vec3 p = transform()->position();
@@ -307,7 +304,7 @@ void HeroController::Update() {
     endName_ = p.y < kWorldBottom ? "fall" : "world";
     Modules::startViewOnline = false;
     Modules::statusGame = StatusGame::over;
-    CallLink(HeroLinks::Get().handleGameOver);
+    FromHero::Call(&FromHero::handleGameOver);
   }
 }
 
@@ -552,10 +549,7 @@ void HeroController::CheckCeintBlock() {
       engine::Physics::Raycast(pointCheckRay->transform.position(), Vec3(0, 1, 0), engine::Physics::kInfinity,
                                engine::LayerMask::everything, hit, engine::QueryTriggers::ignore);
   auto allow = [](bool on) {
-    if (HeroLinks::Get().setAllowHoverbike)
-      HeroLinks::Get().setAllowHoverbike(on);
-    else
-      Modules::allowUseHoverbike = on;
+    if (!FromHero::Call(&FromHero::setAllowHoverbike, on)) Modules::allowUseHoverbike = on;
   };
   if (!any)
     allow(true);
@@ -565,7 +559,7 @@ void HeroController::CheckCeintBlock() {
 
 void HeroController::RemoveGuide() {
   if (Modules::panelGameGuide) Modules::panelGameGuide->SetActive(false);
-  CallLink(HeroLinks::Get().showMissionsChallenge);
+  FromHero::Call(&FromHero::showMissionsChallenge);
 }
 
 void HeroController::SetupShowMenu(int indexValue) {
@@ -737,8 +731,7 @@ void HeroController::SetFallJumpHero() {
     return;
   }
   RemoveSpeedSlow();
-  const HeroLinks& links = HeroLinks::Get();
-  if (links.panelShown && (links.panelShown(TypeItems::jetpack) || links.panelShown(TypeItems::hoverbike))) return;
+  if (Modules::PanelShown(TypeItems::jetpack) || Modules::PanelShown(TypeItems::hoverbike)) return;
   const float dt = engine::Time::deltaTime;
   if (IsState(StatusGame::bonusEffect) && !overBonusRoad) {
     if (Modules::startBonusRoad) {
@@ -759,7 +752,7 @@ void HeroController::SetFallJumpHero() {
         numberLaneOld = numberLaneNew = 0;
         SetLaneX(0);
         oldPointBefore = transform()->position();
-        CallLink(links.chaserHideMesh);
+        FromHero::Call(&FromHero::chaserHideMesh);
         if (TerrainController* t = TerrainController::Find()) t->SetBonusScene();
         HeroCamera::SetPointAngle(Vec3(0, 19.5f, -5.5f), Vec3(25, 0, 0), Modules::timeShowChest, 1);
         Modules::PlayAudioClipLoop(Modules::audioRoadBonus, HeroCamera::Transform());
@@ -787,16 +780,16 @@ void HeroController::SetFallJumpHero() {
   SetRigibodyNormal();
   oldPointBefore = Vec3(static_cast<float>(numberLaneOld) * moveLeftRight, transform()->position().y, 0);
   AddForceHero(7);
-  auto endFlight = [&](const std::function<void(bool)>& removal) {
-    if (removal) removal(true);
+  auto endFlight = [](void (HeroController::*removal)(bool)) {
+    if (HeroController* h = Main()) (h->*removal)(true);
     HeroCamera::ResetTimeFollow();
   };
   if (Modules::useJumper)
-    endFlight(links.removeJumperItem);
+    endFlight(&HeroController::RemoveJumperItem);
   else if (Modules::useRocket)
-    endFlight(links.removeRocketItem);
+    endFlight(&HeroController::RemoveRocketItem);
   else if (Modules::useCable)
-    endFlight(links.removeCableItem);
+    endFlight(&HeroController::RemoveCableItem);
 }
 
 void HeroController::MoveDown(bool checkMoreMove) {
@@ -881,10 +874,7 @@ bool HeroController::CheckNearGround(float heightCheck) {
   engine::GameObject* hitObject = nullptr;
   if (!RaycastFrom(from, Vec3(0, -1, 0), y, &hitObject)) return true;
   // A trap section of the bonus road is ground while its trap is off, whatever the distance.
-  if (HeroLinks::Get().bonusTrapState) {
-    const int trap = HeroLinks::Get().bonusTrapState(hitObject);
-    if (trap >= 0) return trap == 0;
-  }
+  if (const int trap = BonusRoadDown::TrapState(hitObject); trap >= 0) return trap == 0;
   return std::abs(y - from.y) <= heightCheck;
 }
 
@@ -952,7 +942,7 @@ void HeroController::ReturnRunBasic() {
       Modules::statusGame = StatusGame::play;
     } else if (mesAniRunNow == TypeAniRun::balloonUp) {
       CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1, 0, Modules::maxSpeedAni);
-      CallLink(HeroLinks::Get().flyBalloon);
+      if (HeroController* h = Main()) h->FlyBalloon();
     }
   }
   if (IsState(StatusGame::over) && statusHero == StatusHero::fallB && !playing) ShowPanelCrack();
@@ -1006,10 +996,7 @@ void HeroController::EnterBonusRoad(int laneItem) {
   oldPointBefore = transform()->position();
   Modules::distanceEnemy = 2;
   Modules::useBonus = true;
-  if (HeroLinks::Get().setAllowHoverbike)
-    HeroLinks::Get().setAllowHoverbike(false);
-  else
-    Modules::allowUseHoverbike = false;
+  if (!FromHero::Call(&FromHero::setAllowHoverbike, false)) Modules::allowUseHoverbike = false;
   Modules::statusGame = StatusGame::bonusEffect;
   Modules::runAffterDownBonus = false;
   SetAniAddBonus();
@@ -1017,16 +1004,17 @@ void HeroController::EnterBonusRoad(int laneItem) {
 }
 
 void HeroController::SetAniAddBonus() {
-  const HeroLinks& links = HeroLinks::Get();
   for (TypeItems k : {TypeItems::hoverboard, TypeItems::sneaker, TypeItems::magnet, TypeItems::xpoint,
                       TypeItems::jetpack, TypeItems::hoverbike})
-    if (links.removeProgress && (!links.panelShown || links.panelShown(k))) links.removeProgress(k);
+    if (Modules::PanelShown(k)) EndCountdown(k);
   if (Modules::useSkis) RemoveSkisItem(false);
-  if (Modules::usePower) CallLink(links.removePowerItem);
-  if (Modules::useMagnet && links.removeMagnetItem) links.removeMagnetItem(false);
-  if (Modules::useXPoint) CallLink(links.removeXPointItem);
-  if (Modules::useCable && links.removeCableItem) links.removeCableItem(false);
-  if (Modules::useRocket && links.removeRocketItem) links.removeRocketItem(false);
+  if (HeroController* h = Main()) {
+    if (Modules::usePower) h->RemovePowerItem();
+    if (Modules::useMagnet) h->RemoveMagnetItem(false);
+    if (Modules::useXPoint) h->RemoveXPointItem();
+    if (Modules::useCable) h->RemoveCableItem(false);
+    if (Modules::useRocket) h->RemoveRocketItem(false);
+  }
   typeAniRun = TypeAniRun::runNormal;
   CallAniNew(aniRunBonus, TypeAniRun::runBonus, false, 1, 0, -1);
 }
@@ -1052,10 +1040,7 @@ void HeroController::CheckEffectBonusDone() {
   }
   RemoveSpeedSlow();
   Modules::useBonus = false;
-  if (HeroLinks::Get().setAllowHoverbike)
-    HeroLinks::Get().setAllowHoverbike(true);
-  else
-    Modules::allowUseHoverbike = true;
+  if (!FromHero::Call(&FromHero::setAllowHoverbike, true)) Modules::allowUseHoverbike = true;
   numberLaneOld = numberLaneNew = 0;
   transform()->SetPosition(Vec3(0, jumpCableHeight, 0));
   oldPointBefore = transform()->position();
@@ -1070,7 +1055,7 @@ void HeroController::CheckEffectBonusDone() {
   SetRigibodyNormal();
   AddForceHero(7);
   if (Modules::distanceEnemy < 2) {
-    CallLink(HeroLinks::Get().chaserShowMesh);
+    FromHero::Call(&FromHero::chaserShowMesh);
     Invoke(kUpdateFarEnemy, static_cast<float>(Modules::timeFarEnemy));
   }
   HeroCamera::ResetTimeFollow();
@@ -1157,7 +1142,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         if (mesAniRunNow != TypeAniRun::balloonDriver) break;
         HandleOnTerrain();
         CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1, 0, -1);
-        if (HeroLinks::Get().balloonLanded) HeroLinks::Get().balloonLanded(c.gameObject);
+        if (HeroController* h = Main()) h->LeaveBalloon(c.gameObject);
         break;
       }
       HandleOnTerrain();
@@ -1261,7 +1246,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
       statusHero = StatusHero::fallC;
       CallAniNew(aniDieCatch, TypeAniRun::dieCatch, false, 1, 0, -1);
       Modules::distanceEnemy = 0;
-      if (HeroLinks::Get().chaserSetNearFarPoint) HeroLinks::Get().chaserSetNearFarPoint(false);
+      FromHero::Call(&FromHero::chaserSetNearFarPoint, false);
       endName_ = "catch";
       delay = 3;
       break;
@@ -1278,10 +1263,7 @@ void HeroController::ColliderObjectSlowSpeed() {
     if (!Modules::useSkis) {
       ColliderWithBarrier(TypeFalling::policeCatch);
     } else {
-      if (HeroLinks::Get().removeProgress)
-        HeroLinks::Get().removeProgress(TypeItems::hoverboard);
-      else
-        RemoveSkisItem(true);
+      EndCountdown(TypeItems::hoverboard);
       Modules::distanceEnemy = 2;
       statusHero = StatusHero::run;
     }
@@ -1324,10 +1306,7 @@ void HeroController::RebornSkis() {
       }
     }
   }
-  if (HeroLinks::Get().removeProgress)
-    HeroLinks::Get().removeProgress(TypeItems::hoverboard);
-  else
-    RemoveSkisItem(true);
+  EndCountdown(TypeItems::hoverboard);
   Modules::distanceEnemy = 2;
   statusHero = StatusHero::run;
 }
@@ -1346,7 +1325,7 @@ void HeroController::ShowBoxSaveMe() {
     box->SetActive(true);
     if (auto* animator = box->GetComponent<engine::Animator>()) animator->SetTrigger("TriOpen");
   }
-  CallLink(HeroLinks::Get().startShowMessageSaveMe);
+  FromHero::Call(&FromHero::startShowMessageSaveMe);
 }
 
 void HeroController::ShowPanelCrack() {
@@ -1390,10 +1369,7 @@ void HeroController::UseSkis() {
         Modules::SaveGameGuide();
         Invoke(kRemoveGuide, 1);
       } else {
-        if (HeroLinks::Get().setAllowHoverbike)
-          HeroLinks::Get().setAllowHoverbike(true);
-        else
-          Modules::allowUseHoverbike = true;
+        if (!FromHero::Call(&FromHero::setAllowHoverbike, true)) Modules::allowUseHoverbike = true;
         GuideStep(5, AllLanguages::playUseHoverbike, nullptr, false);
         if (auto* icon = Modules::GetChildGameObject(Modules::panelGameGuide, "IconItemBuy"))
           if (auto* image = icon->GetComponent<engine::ui::Image>()) image->SetEnabled(true);
@@ -1402,11 +1378,9 @@ void HeroController::UseSkis() {
     if (Modules::gameGuide == "YES" && Modules::stepGuide != 5) return;
   }
   Modules::PlayAudioClipFree(Modules::audioUpSkis, false);
-  if (HeroLinks::Get().addProgress) HeroLinks::Get().addProgress(TypeItems::hoverboard);
+  Modules::SetPanelShowItem(TypeItems::hoverboard, Modules::listIconItem.empty() ? nullptr : Modules::listIconItem[0]);
   Modules::useSkis = true;
-  if (HeroLinks::Get().spendHoverboard) {
-    HeroLinks::Get().spendHoverboard();
-  } else {
+  if (!FromHero::Call(&FromHero::spendHoverboard)) {
     Modules::totalSkis -= 1;
     Modules::SaveSkis();
   }
@@ -1522,12 +1496,12 @@ HeroController::Clip HeroController::RunClip(TypeAniRun kind) const {
 
 // ---------------------------------------------------------------------------------------------
 
-HeroLinks& HeroLinks::Get() {
-  static HeroLinks links;
+FromHero& FromHero::Get() {
+  static FromHero links;
   return links;
 }
 
-void HeroLinks::Reset() { Get() = HeroLinks{}; }
+void FromHero::Reset() { Get() = FromHero{}; }
 
 }  // namespace qv
 

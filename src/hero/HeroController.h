@@ -242,8 +242,12 @@ class HeroController : public engine::Behaviour {
   // Landing after the balloon ride: the balloon stays on what the runner landed on for 3 s.
   void LeaveBalloon(engine::GameObject* landedOn);
   void DestroyBalloon();
-  // Whether a countdown panel of that kind is in the HUD.
-  static bool PanelShown(TypeItems kind);
+  // The runner that is Modules::mainCharacter, or null: what the game's calls reach, so display
+  // copies never answer them.
+  static HeroController* Main();
+  // Ends a timed power-up of the main runner the way its countdown panel would, at once when
+  // there is no panel of that kind.
+  static void EndCountdown(TypeItems kind);
   // Counted since the process started, for the report: coins the runner took (touch or magnet)
   // and power-ups it took from the track.
   static inline int coinsTaken = 0, powerUpsTaken = 0;

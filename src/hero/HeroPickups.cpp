@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
 #include "core/ReusePool.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -13,9 +12,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "hero/CameraController.h"
+#include "hero/FromHero.h"
 #include "hero/HeroCamera.h"
 #include "hero/HeroController.h"
-#include "hero/HeroLinks.h"
 #include "hero/MagnetController.h"
 #include "hero/PowerUpFlag.h"
 #include "track/BonusRoadDown.h"
@@ -32,7 +31,7 @@ namespace {
 
 bool IsState(StatusGame s) { return Modules::statusGame == s; }
 
-engine::Sprite* Icon(size_t i) { return i < Modules::listIconItem.size() ? Modules::listIconItem[i] : nullptr; }
+engine::ui::Sprite* Icon(size_t i) { return i < Modules::listIconItem.size() ? Modules::listIconItem[i] : nullptr; }
 
 void SetText(engine::ui::Text* t, const std::string& s) {
   if (t) t->SetText(s);
@@ -88,12 +87,6 @@ bool FirstChildShown(const engine::GameObject* o) {
 
 }  // namespace
 
-namespace {
-HeroController* Main() {
-  return Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
-}
-}  // namespace
-
 void HeroController::InstallPickups() {
   Routine(kUpdateXPoint, &HeroController::UpdateXPoint);
   Routine(kAudoHideChallenge, &HeroController::AudoHideChallenge);
@@ -102,72 +95,32 @@ void HeroController::InstallPickups() {
   float seconds;
   if (onlyShowMenu == 0 && PowerUpFlag::Requested(kind, seconds) && !gameObject()->GetComponent<PowerUpFlag>())
     gameObject()->AddComponent<PowerUpFlag>();
-  // The links go to whichever runner is the main character, so display copies can never hold them.
-  HeroLinks& links = HeroLinks::Get();
-  links.removePowerItem = [] {
-    if (HeroController* h = Main()) h->RemovePowerItem();
-  };
-  links.removeXPointItem = [] {
-    if (HeroController* h = Main()) h->RemoveXPointItem();
-  };
-  links.removeMagnetItem = [](bool a) {
-    if (HeroController* h = Main()) h->RemoveMagnetItem(a);
-  };
-  links.removeRocketItem = [](bool a) {
-    if (HeroController* h = Main()) h->RemoveRocketItem(a);
-  };
-  links.removeCableItem = [](bool a) {
-    if (HeroController* h = Main()) h->RemoveCableItem(a);
-  };
-  links.removeJumperItem = [](bool a) {
-    if (HeroController* h = Main()) h->RemoveJumperItem(a);
-  };
-  links.removeSkisItem = [](bool a) {
-    if (HeroController* h = Main()) h->RemoveSkisItem(a);
-  };
-  links.panelShown = [](TypeItems kind) { return HeroController::PanelShown(kind); };
-  // Without a panel of that kind (a HUD-less scene) the power-up ends at once, as its panel would.
-  links.removeProgress = [](TypeItems kind) {
-    HeroController* h = Main();
-    if (!h) return;
-    if (PanelShown(kind)) return h->RemoveProgress(kind);
-    switch (kind) {
-      case TypeItems::sneaker:
-        if (Modules::usePower) h->RemovePowerItem();
-        break;
-      case TypeItems::magnet:
-        if (Modules::useMagnet) h->RemoveMagnetItem(true);
-        break;
-      case TypeItems::xpoint:
-        if (Modules::useXPoint) h->RemoveXPointItem();
-        break;
-      case TypeItems::hoverboard:
-        if (Modules::useSkis) h->RemoveSkisItem(true);
-        break;
-      default: break;
-    }
-  };
-  links.runFlyBalloon = [] {
-    if (HeroController* h = Main()) h->RunFlyBalloon();
-  };
-  links.flyBalloon = [] {
-    if (HeroController* h = Main()) h->FlyBalloon();
-  };
-  links.balloonLanded = [](engine::GameObject* on) {
-    if (HeroController* h = Main()) h->LeaveBalloon(on);
-  };
-  links.bonusTrapState = [](engine::GameObject* hit) { return BonusRoadDown::TrapState(hit); };
-  links.addProgress = [](TypeItems kind) {
-    if (kind == TypeItems::hoverboard) Modules::SetPanelShowItem(kind, Icon(0));
-  };
 }
 
-bool HeroController::PanelShown(TypeItems kind) {
-  if (!Modules::containMesItems) return false;
-  for (engine::Transform* t : Modules::containMesItems->transform.children())
-    if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>())
-      if (p->codeItemNow == kind && !p->gameObject()->destroyed()) return true;
-  return false;
+HeroController* HeroController::Main() {
+  return Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
+}
+
+// Without a panel of that kind (a HUD-less scene) the power-up ends at once, as its panel would.
+void HeroController::EndCountdown(TypeItems kind) {
+  HeroController* h = Main();
+  if (!h) return;
+  if (Modules::PanelShown(kind)) return Modules::EndPanels(kind);
+  switch (kind) {
+    case TypeItems::sneaker:
+      if (Modules::usePower) h->RemovePowerItem();
+      break;
+    case TypeItems::magnet:
+      if (Modules::useMagnet) h->RemoveMagnetItem(true);
+      break;
+    case TypeItems::xpoint:
+      if (Modules::useXPoint) h->RemoveXPointItem();
+      break;
+    case TypeItems::hoverboard:
+      if (Modules::useSkis) h->RemoveSkisItem(true);
+      break;
+    default: break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -229,10 +182,7 @@ void HeroController::PickUp(ItemInformation* item) {
     case TypeItems::startTunner:
     case TypeItems::endTunner: {
       const bool allow = kind == TypeItems::endTunner;
-      if (HeroLinks::Get().setAllowHoverbike)
-        HeroLinks::Get().setAllowHoverbike(allow);
-      else
-        Modules::allowUseHoverbike = allow;
+      if (!FromHero::Call(&FromHero::setAllowHoverbike, allow)) Modules::allowUseHoverbike = allow;
       return;
     }
     default: break;
@@ -556,12 +506,7 @@ void HeroController::RemoveCableItem(bool setAni) {
   EndFlight(setAni);
 }
 
-void HeroController::RemoveProgress(TypeItems codeItem) {
-  if (!Modules::containMesItems) return;
-  for (engine::Transform* t : Modules::containMesItems->transform.children())
-    if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>())
-      if (p->codeItemNow == codeItem) p->RemovePanel(true);
-}
+void HeroController::RemoveProgress(TypeItems codeItem) { Modules::EndPanels(codeItem); }
 
 void HeroController::UpdateXPoint() { SetText(Modules::textXPointPlay, "x" + std::to_string(Modules::xPointPlayer)); }
 
@@ -579,9 +524,7 @@ void HeroController::ResetItemUse() {
   }
   RemoveEffectItemFly();
   // The revived run starts without power-ups: their countdowns go without ending anything.
-  if (Modules::containMesItems)
-    for (engine::Transform* t : Modules::containMesItems->transform.children())
-      if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>()) p->RemovePanel(false);
+  Modules::DropPanels();
 }
 
 // ---------------------------------------------------------------------------------------------

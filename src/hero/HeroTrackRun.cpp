@@ -7,8 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
+#include "hero/FromHero.h"
 #include "hero/HeroController.h"
-#include "hero/HeroLinks.h"
 #include "hero/HeroSetup.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
@@ -24,14 +24,14 @@ void HeroTrackRun::VisitFields(engine::FieldVisitor& v) {
 void HeroTrackRun::Start() {
   // A fall out of the world ends the run as a death does here: the revival follows. The
   // hoverboards of this scene are its own, not the player's saved stock.
-  HeroLinks::Get().handleGameOver = [] {};
-  HeroLinks::Get().spendHoverboard = [] {};
+  FromHero::Get().handleGameOver = [] {};
+  FromHero::Get().spendHoverboard = [] {};
   StartTask(Run());
 }
 
 void HeroTrackRun::OnDestroy() {
-  HeroLinks::Get().handleGameOver = nullptr;
-  HeroLinks::Get().spendHoverboard = nullptr;
+  FromHero::Get().handleGameOver = nullptr;
+  FromHero::Get().spendHoverboard = nullptr;
 }
 
 engine::Task HeroTrackRun::Run() {

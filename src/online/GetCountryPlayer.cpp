@@ -10,6 +10,7 @@
 #include "engine/Location.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "lang/CountryCodes.h"
 #include "online/WebService.h"
 
 namespace qv {
@@ -32,6 +33,8 @@ pugi::xml_node FirstElement(const pugi::xml_node& root, const char* name) {
 }
 
 }  // namespace
+
+std::string GetCountryPlayer::ToCountryCode(const std::string& language) { return CountryCodeOf(language); }
 
 void GetCountryPlayer::VisitFields(engine::FieldVisitor& v) { v.Field("nameVarCodeCountry", nameVarCodeCountry); }
 

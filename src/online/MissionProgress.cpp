@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/behaviours/DisableMe.h"
+#include "behaviours/DisableMe.h"
 #include "core/Modules.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -13,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "online/ListMissionsClass.h"
-#include "pages/PageMainGame.h"
 
 namespace qv {
 namespace {
@@ -23,10 +22,6 @@ engine::ui::Text* TextOf(engine::GameObject* g) { return g ? g->GetComponent<eng
 // Picked-up letters are yellow; those still to find a dark blue.
 const Color kLetterTaken(1.0f, 0.92f, 0.016f, 1.0f);
 const Color kLetterAhead(0.0f, 40.0f / 255.0f, 70.0f / 255.0f, 1.0f);
-
-void RebuildBoostButtons() {
-  if (PageMainGame* page = PageMainGame::instance()) page->ReCreateButtonItemBuys();
-}
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
-#include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
 
 namespace qv {
@@ -52,11 +52,11 @@ void ButtonItemBuy::ClickButton() {
       Modules::SaveGameGuide();
       if (PageMainGame* page = PageMainGame::instance()) page->Invoke(PageMainGame::kRemoveGuide, 1);
     }
-    if (Modules::totalHeadStart < 1 || !HeroLink::CanUseHeadStart()) return;
+    if (Modules::totalHeadStart < 1 || !ToHero::CanUseHeadStart()) return;
     Modules::totalHeadStart -= 1;
     Modules::SaveHeadStart();
     ShowNumber(Modules::totalHeadStart);
-    HeroLink::UseHeadStart();
+    ToHero::UseHeadStart();
     if (Modules::totalHeadStart < 1) {
       Modules::totalHeadStart = 0;
       Close();
@@ -66,7 +66,7 @@ void ButtonItemBuy::ClickButton() {
     Modules::totalScoreBooster -= 1;
     Modules::SaveScoreBooster();
     ShowNumber(Modules::totalScoreBooster);
-    HeroLink::UseScoreBooster();
+    ToHero::UseScoreBooster();
     if (Modules::totalScoreBooster < 1) {
       Modules::totalScoreBooster = 0;
       Close();

@@ -42,7 +42,7 @@ void Say(engine::GameObject* o, const std::string& s, int lang = AllLanguages::C
 
 const std::string& OnOff(int v) { return AllLanguages::Text(v == 1 ? AllLanguages::menuOn : AllLanguages::menuOff); }
 
-void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+using PageNav::Click;
 
 void Open(engine::GameObject* box) { PageMainGame::OpenBox(box); }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "lang/LanguageFonts.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 #include "pages/RunEffectViewEnemy.h"
 
 namespace qv {
@@ -180,7 +181,7 @@ void MessageFindOpponents::ButtonRaceClick() {
     reopening_ = false;
     return;
   }
-  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  PageNav::Click();
   RunEffectViewEnemy::opponentScore = opponent_.score;
   RunEffectViewEnemy::opponentName = opponent_.name;
   RunEffectViewEnemy::raceOn = true;
@@ -191,7 +192,7 @@ void MessageFindOpponents::ButtonRaceClick() {
 }
 
 void MessageFindOpponents::ButtonCloseClick() {
-  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  PageNav::Click();
   PageMainGame::CloseBox(gameObject());
 }
 

@@ -17,12 +17,12 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "online/FriendScores.h"
 #include "online/RewardedVideo.h"
 #include "online/ScoreServer.h"
 #include "pages/EffectUpScore.h"
-#include "pages/HeroLink.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
 
@@ -53,7 +53,7 @@ void CountUp(engine::ui::Text* t, float to) {
     t->SetText(std::to_string(static_cast<long>(std::lround(to))));
 }
 
-void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+using PageNav::Click;
 
 // Row height of the list templates, in reference units.
 constexpr float kRowHeight = 64;
@@ -229,10 +229,10 @@ void PageAchievement::CallStart() {
         copy = pose;
         if (copy) copy->SetActive(true);
       } else {
-        HeroLink::SetupMenu(copy);
+        ToHero::SetupMenu(copy);
       }
     } else if (copy) {
-      HeroLink::SetupMenu(copy);
+      ToHero::SetupMenu(copy);
     }
     if (copy) {
       float yaw = 0;

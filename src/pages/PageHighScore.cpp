@@ -8,33 +8,13 @@
 #include "engine/Time.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Text.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "pages/EffectUpScore.h"
-#include "pages/HeroLink.h"
 #include "pages/PageNav.h"
 #include "track/ShadowFixed.h"
 
 namespace qv {
-
-bool StartPage(engine::GameObject* page, engine::GameObject* from) {
-  if (!page) return false;
-  // Routines are registered when the behaviour first lives: the page is shown before asking.
-  const bool wasActive = page->activeSelf();
-  page->SetActive(true);
-  // A page keeps its behaviour on its root or on a child named MainCamera.
-  for (engine::GameObject* holder : {page, Modules::GetChildGameObject(page, "MainCamera")}) {
-    if (!holder) continue;
-    for (auto& comp : holder->components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine(PageNav::kCallStart)) {
-        if (from && from != page) from->SetActive(false);
-        if (page == Modules::containOpenBox) ++Modules::openBoxShown;
-        b->CallRoutine(PageNav::kCallStart);
-        return true;
-      }
-  }
-  page->SetActive(wasActive);
-  return false;
-}
 
 void PageHighScore::VisitFields(engine::FieldVisitor& v) {
   v.Field("textHighScore", textHighScore);
@@ -86,7 +66,7 @@ void PageHighScore::CallStart() {
   if (!myHero_) return;
   myHero_->transform.SetPosition(pointBeginHero + engine::Vec3(0, Modules::pointHeroTerrain, 0));
   myHero_->transform.SetLocalEulerAngles(angleBeginHero);
-  HeroLink::SetupRunShow(myHero_);
+  ToHero::SetupRunShow(myHero_);
 }
 
 void PageHighScore::Update() {
@@ -102,17 +82,17 @@ void PageHighScore::Update() {
 }
 
 void PageHighScore::TapToContinue() {
-  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  PageNav::Click();
   MovePageOver();
 }
 
 void PageHighScore::MovePageOver() {
   if (Modules::totalMysteryBox > 0) {
     Modules::nextPageOpenBox = "ShowAchievement";
-    if (StartPage(Modules::containOpenBox, Modules::containHighScore)) return;
+    if (PageNav::Open(Modules::containOpenBox, Modules::containHighScore)) return;
   }
   // No boxes, or no box page in this scene: the results.
-  if (!StartPage(Modules::containAchievement, Modules::containHighScore) && Modules::containMainGame) {
+  if (!PageNav::Open(Modules::containAchievement, Modules::containHighScore) && Modules::containMainGame) {
     if (Modules::containHighScore) Modules::containHighScore->SetActive(false);
     Modules::containMainGame->SetActive(true);
   }

@@ -37,8 +37,4 @@ class PageHighScore : public engine::Behaviour {
   engine::GameObject* myHero_ = nullptr;
 };
 
-// Shows a page root in place of another and starts it through the behaviour with CallStart on
-// its child "MainCamera". False when the scene has no such page.
-bool StartPage(engine::GameObject* page, engine::GameObject* from);
-
 }  // namespace qv

@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "ads/ADSController.h"
-#include "app/AutoPlayer.h"
-#include "app/ShowPageFlag.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "core/ReusePool.h"
@@ -29,13 +27,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchArea.h"
 #include "hero/CameraController.h"
-#include "hero/HeroLinks.h"
+#include "hero/FromHero.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "online/ChallengeController.h"
 #include "online/MissionsController.h"
 #include "online/ScoreServer.h"
 #include "pages/ButtonItemBuy.h"
-#include "pages/HeroLink.h"
 #include "pages/MessagePauseGame.h"
 #include "pages/PageNav.h"
 #include "pages/RunEffectViewEnemy.h"
@@ -235,7 +233,7 @@ void PageMainGame::OnEnable() {
   minSwipeDistY = originSwipeDistY + offset;
   PublishToModules();
   // What the runner calls in the lifecycle, this page, the chaser and the save-me dialog.
-  HeroLinks& links = HeroLinks::Get();
+  FromHero& links = FromHero::Get();
   links.handleGameOver = [] { Modules::HandleGameOver(); };
   links.setAllowHoverbike = [](bool on) { Modules::SetAllowHoverbike(on); };
   links.showMissionsChallenge = [] {
@@ -259,7 +257,7 @@ void PageMainGame::OnEnable() {
 void PageMainGame::OnDestroy() {
   if (instance_ != this) return;
   instance_ = nullptr;
-  HeroLinks& links = HeroLinks::Get();
+  FromHero& links = FromHero::Get();
   links.handleGameOver = nullptr;
   links.setAllowHoverbike = nullptr;
   links.showMissionsChallenge = nullptr;
@@ -311,9 +309,8 @@ void PageMainGame::PublishToModules() {
 void PageMainGame::Start() {
   InvokeRepeating(kEffectAddSkisKeys, 2, 2);
   if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
-  if (AutoPlayer::Requested() && !gameObject()->GetComponent<AutoPlayer>()) gameObject()->AddComponent<AutoPlayer>();
-  if (ShowPageFlag::Requested() && !gameObject()->GetComponent<ShowPageFlag>())
-    gameObject()->AddComponent<ShowPageFlag>();
+  if (addAutoPlayer) addAutoPlayer(gameObject());
+  if (addPageOpener) addPageOpener(gameObject());
   StartTask(ShowOffers());
 }
 
@@ -453,7 +450,7 @@ void PageMainGame::CreateCharacters() {
     Modules::mainCharacter = engine::Instantiate(hero, parent);
     if (Modules::mainCharacter) {
       Modules::mainCharacter->transform.SetPosition(engine::Vec3(0, ground + 0.3f, 0));
-      HeroLink::SetupMenu(Modules::mainCharacter);
+      ToHero::SetupMenu(Modules::mainCharacter);
       const engine::Template* board = nullptr;
       for (const engine::Template* t : Modules::listSkisUse)
         if (t && !board && t->name().ends_with(Modules::codeSkisUse)) board = t;
@@ -580,13 +577,13 @@ void PageMainGame::SetupCharacterStart() {
   if (engine::GameObject* hero = Modules::mainCharacter) {
     Modules::RemoveModelUseItem(&hero->transform, "Skis");
     pointHeroTarget_ = hero->transform.position();
-    if (engine::GameObject* show = HeroLink::PointShowHero(hero)) {
+    if (engine::GameObject* show = ToHero::PointShowHero(hero)) {
       engine::Vec3 p = show->transform.position();
       p.y = Modules::pointHeroTerrain;
       hero->transform.SetPosition(p);
     }
-    HeroLink::HideMenuObjects(hero);
-    timeAniStart = HeroLink::PlaySurprised(hero);
+    ToHero::HideMenuObjects(hero);
+    timeAniStart = ToHero::PlaySurprised(hero);
   } else {
     pointHeroTarget_ = engine::Vec3(0, Modules::pointHeroTerrain, 0);
   }
@@ -615,11 +612,11 @@ void PageMainGame::Update() {
   // Keys stand in for swipes on the desktop (arrows, WASD) and Space for the double tap.
   using engine::Input;
   using engine::Key;
-  if (Input::GetKeyDown(Key::left) || Input::GetKeyDown(Key::a)) HeroLink::MoveLeft(true);
-  if (Input::GetKeyDown(Key::right) || Input::GetKeyDown(Key::d)) HeroLink::MoveRight(true);
-  if (Input::GetKeyDown(Key::up) || Input::GetKeyDown(Key::w)) HeroLink::MoveUp(true);
-  if (Input::GetKeyDown(Key::down) || Input::GetKeyDown(Key::s)) HeroLink::MoveDown(true);
-  if (Input::GetKeyDown(Key::space)) HeroLink::UseSkis();
+  if (Input::GetKeyDown(Key::left) || Input::GetKeyDown(Key::a)) ToHero::MoveLeft(true);
+  if (Input::GetKeyDown(Key::right) || Input::GetKeyDown(Key::d)) ToHero::MoveRight(true);
+  if (Input::GetKeyDown(Key::up) || Input::GetKeyDown(Key::w)) ToHero::MoveUp(true);
+  if (Input::GetKeyDown(Key::down) || Input::GetKeyDown(Key::s)) ToHero::MoveDown(true);
+  if (Input::GetKeyDown(Key::space)) ToHero::UseSkis();
   if (Input::GetKeyDown(Key::enter) && Modules::statusGame == StatusGame::menu) ClickPlayGame(true);
   if (Input::GetKeyDown(Key::p) && Modules::statusGame == StatusGame::play && CheckNoMessageShow())
     ButtonPauseGameClick();
@@ -696,7 +693,7 @@ void PageMainGame::FinishStart() {
 }
 
 void PageMainGame::SetupCharacterPlay() {
-  if (Modules::mainCharacter) HeroLink::SetupPlay(Modules::mainCharacter);
+  if (Modules::mainCharacter) ToHero::SetupPlay(Modules::mainCharacter);
   if (EnemyController* e = chaser()) e->ReStart(false);
 }
 
@@ -711,6 +708,10 @@ void PageMainGame::CreateButtonItemBuys() {
   // Unlocked again by the runner once it is clear of anything overhead.
   Modules::allowUseHoverbike = true;
   Modules::SetAllowHoverbike(false);
+}
+
+void Modules::RebuildBoostButtons() {
+  if (PageMainGame* page = PageMainGame::instance()) page->ReCreateButtonItemBuys();
 }
 
 void PageMainGame::ReCreateButtonItemBuys() {
@@ -827,11 +828,11 @@ void PageMainGame::ResetDoubleTap() { swipe_.ResetDoubleTap(); }
 
 void PageMainGame::Route(SwipeRecognizer::Move m, bool first) {
   switch (m) {
-    case SwipeRecognizer::Move::left: HeroLink::MoveLeft(first); break;
-    case SwipeRecognizer::Move::right: HeroLink::MoveRight(first); break;
-    case SwipeRecognizer::Move::up: HeroLink::MoveUp(first); break;
-    case SwipeRecognizer::Move::down: HeroLink::MoveDown(first); break;
-    case SwipeRecognizer::Move::doubleTap: HeroLink::UseSkis(); break;
+    case SwipeRecognizer::Move::left: ToHero::MoveLeft(first); break;
+    case SwipeRecognizer::Move::right: ToHero::MoveRight(first); break;
+    case SwipeRecognizer::Move::up: ToHero::MoveUp(first); break;
+    case SwipeRecognizer::Move::down: ToHero::MoveDown(first); break;
+    case SwipeRecognizer::Move::doubleTap: ToHero::UseSkis(); break;
     case SwipeRecognizer::Move::none: break;
   }
 }
@@ -930,7 +931,7 @@ void PageMainGame::ChangeAllLanguage() {
 // ---------- buttons ----------
 
 namespace {
-void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+using PageNav::Click;
 // A page that a later part of the game brings: shown in place of the main page only when the
 // scene has it, so that until then the button does nothing.
 void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }

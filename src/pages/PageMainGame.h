@@ -126,6 +126,10 @@ class PageMainGame : public engine::Behaviour {
 
   // The page of the current scene, or null.
   static PageMainGame* instance() { return instance_; }
+  // What app/ adds to the page's object when the page starts, each plugged in by its own file:
+  // the autopilot, then the --page opener (each adds itself only when its flag asks for it).
+  static inline void (*addAutoPlayer)(engine::GameObject* page) = nullptr;
+  static inline void (*addPageOpener)(engine::GameObject* page) = nullptr;
 
   // Back to the menu: the run reset, the track from the resume point, the runner and chaser built.
   void ResetGame();

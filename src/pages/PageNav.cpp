@@ -11,22 +11,26 @@
 
 namespace qv::PageNav {
 
-namespace {
-void CallStartOn(engine::GameObject* o) {
-  if (!o) return;
-  for (auto& comp : o->components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine(kCallStart))
-      b->CallRoutine(kCallStart);
-}
-}  // namespace
-
 bool Open(engine::GameObject* page, engine::GameObject* from) {
   if (!page) return false;
-  if (from && from != page) from->SetActive(false);
+  // Routines are registered when the behaviour first lives: the page is shown before asking.
+  const bool wasActive = page->activeSelf();
   page->SetActive(true);
-  CallStartOn(page);
-  CallStartOn(Modules::GetChildGameObject(page, "MainCamera"));
-  return true;
+  bool started = false;
+  for (engine::GameObject* holder : {page, Modules::GetChildGameObject(page, "MainCamera")}) {
+    if (!holder) continue;
+    for (auto& comp : holder->components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()); b && b->HasRoutine(kCallStart)) {
+        if (!started) {
+          if (from && from != page) from->SetActive(false);
+          if (page == Modules::containOpenBox) ++Modules::openBoxShown;
+          started = true;
+        }
+        b->CallRoutine(kCallStart);
+      }
+  }
+  if (!started) page->SetActive(wasActive);
+  return started;
 }
 
 void Home(engine::GameObject* from, bool play) {

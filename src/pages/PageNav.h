@@ -18,8 +18,9 @@ namespace qv::PageNav {
 // The routine a page or dialog registers to set itself up when it opens; scene data calls it too.
 inline constexpr std::string_view kCallStart = "CallStart";
 
-// Shows `page`, hides `from`, and runs CallStart on the behaviours of the page's root (and of a
-// child named "MainCamera", where the menu's pages keep theirs). False when there is no page.
+// Shows `page` in place of `from` and runs CallStart on the behaviours of the page's root and of
+// its child named "MainCamera" (where the menu's pages keep theirs). False, and nothing changed,
+// when there is no page or nothing on it to start.
 bool Open(engine::GameObject* page, engine::GameObject* from);
 // Back to the menu; `play` starts a run at once (the page's Play button).
 void Home(engine::GameObject* from, bool play);

@@ -14,11 +14,12 @@
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 
 namespace qv {
 
 namespace {
-void Click() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
+using PageNav::Click;
 engine::Font* FontA() {
   size_t lang = static_cast<size_t>(AllLanguages::CurrentIndex());
   return lang < AllLanguages::listFontLangA.size() ? engine::Font::LoadAsset(AllLanguages::listFontLangA[lang])

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/behaviours/Gradient.h"
+#include "behaviours/Gradient.h"
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"

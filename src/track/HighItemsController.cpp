@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/behaviours/PlayParticle.h"
+#include "behaviours/PlayParticle.h"
 #include "core/Modules.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"

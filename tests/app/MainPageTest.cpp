@@ -17,11 +17,12 @@
 #include "engine/ui/RectTransform.h"
 #include "hero/CameraController.h"
 #include "hero/HeroController.h"
+#include "hero/ToHero.h"
 #include "pages/ButtonItemBuy.h"
-#include "pages/HeroLink.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
+#include "pages/PageNav.h"
 #include "pages/RunDialogs.h"
 #include "track/BarrierInformation.h"
 #include "track/CreatePoolTerrains.h"
@@ -228,7 +229,7 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
   };
   for (bool byBackKey : {false, true}) {
     SCOPED_TRACE(byBackKey ? "back key" : "resume button");
-    qv::HeroLink::MoveUp(true);
+    qv::ToHero::MoveUp(true);
     Frames(6);  // rising
     page->ButtonPauseGameClick();
     EXPECT_EQ(engine::Time::timeScale, 0);
@@ -588,7 +589,7 @@ TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
   Play();
   Seconds(1);
   Modules::showScorePlay = true;
-  ASSERT_TRUE(qv::StartPage(Modules::containAchievement, Modules::containMainGame));
+  ASSERT_TRUE(qv::PageNav::Open(Modules::containAchievement, Modules::containMainGame));
   Frames(2);
   expectShown("after a run");
 }

@@ -140,8 +140,8 @@ TEST_F(HeroTest, EachDeathHasItsStateClipAndSaveMeDelay) {
     SetUp();
     int saveMe = 0;
     bool chaserNear = true;
-    HeroLinks::Get().startShowMessageSaveMe = [&] { ++saveMe; };
-    HeroLinks::Get().chaserSetNearFarPoint = [&](bool n) { chaserNear = n; };
+    FromHero::Get().startShowMessageSaveMe = [&] { ++saveMe; };
+    FromHero::Get().chaserSetNearFarPoint = [&](bool n) { chaserNear = n; };
     Build();
     hero->ColliderWithBarrier(c.kind);
     EXPECT_EQ(Modules::statusGame, StatusGame::over);
@@ -165,7 +165,7 @@ TEST_F(HeroTest, EachDeathHasItsStateClipAndSaveMeDelay) {
 
 TEST_F(HeroTest, SaveMeDoesNotOpenWhenTheRunWasStoppedMeanwhile) {
   int saveMe = 0;
-  HeroLinks::Get().startShowMessageSaveMe = [&] { ++saveMe; };
+  FromHero::Get().startShowMessageSaveMe = [&] { ++saveMe; };
   Build();
   hero->ColliderWithBarrier(TypeFalling::front);
   hero->SetStopGame();
@@ -269,7 +269,7 @@ TEST_F(HeroTest, BonusRoadWayInAndWayOut) {
   Build("", LowBlock("RoadBlock", 0, 200));
   Modules::timeShowChest = 0.5f;
   int chaserHidden = 0;
-  HeroLinks::Get().chaserHideMesh = [&] { ++chaserHidden; };
+  FromHero::Get().chaserHideMesh = [&] { ++chaserHidden; };
   hero->EnterBonusRoad(1);
   EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
   EXPECT_TRUE(Modules::useBonus);

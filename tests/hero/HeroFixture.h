@@ -20,8 +20,8 @@
 #include "engine/Time.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/physics/Physics.h"
+#include "hero/FromHero.h"
 #include "hero/HeroController.h"
-#include "hero/HeroLinks.h"
 
 namespace qv::testing {
 
@@ -82,7 +82,7 @@ class HeroTest : public ::testing::Test {
   void SetUp() override {
     Modules::SetDefaults();
     Modules::gameGuide = "NO";
-    HeroLinks::Reset();
+    FromHero::Reset();
     moving.clear();
     engine::Time::Reset();
     engine::Random::Seed(11);
@@ -99,7 +99,7 @@ class HeroTest : public ::testing::Test {
   void TearDown() override {
     scene_.reset();
     engine::SceneLoader::ClearTemplates();
-    HeroLinks::Reset();
+    FromHero::Reset();
     Modules::SetDefaults();
     std::filesystem::remove_all(dataDir_);
   }

@@ -251,7 +251,7 @@ TEST_F(HeroTest, LeavingTheWorldEndsTheRunButFallingOffTheBonusRoadOnlyEndsTheRo
     TearDown();
     SetUp();
     int gameOvers = 0;
-    HeroLinks::Get().handleGameOver = [&] { ++gameOvers; };
+    FromHero::Get().handleGameOver = [&] { ++gameOvers; };
     Build();
     Modules::useBonus = c.bonus;
     hero->body()->SetUseGravity(false);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
@@ -14,6 +13,7 @@
 #include "hero/HeroFixture.h"
 #include "hero/MagnetController.h"
 #include "online/ListMissionsClass.h"
+#include "pages/PanelShowUseItem.h"
 #include "track/ItemInformation.h"
 
 namespace qv::testing {

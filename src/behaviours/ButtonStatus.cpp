@@ -1,4 +1,4 @@
-#include "app/behaviours/ButtonStatus.h"
+#include "behaviours/ButtonStatus.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"

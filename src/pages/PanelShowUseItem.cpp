@@ -1,4 +1,4 @@
-#include "core/PanelShowUseItem.h"
+#include "pages/PanelShowUseItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "hero/HeroLinks.h"
+#include "hero/HeroController.h"
 
 namespace qv {
 
@@ -90,22 +90,13 @@ void PanelShowUseItem::FixedUpdate() {
 void PanelShowUseItem::DestroyPanel() {
   if (gameObject()->destroyed()) return;
   if (handleContent_) {
-    HeroLinks& links = HeroLinks::Get();
-    switch (codeItemNow) {
-      case TypeItems::sneaker:
-        if (links.removePowerItem) links.removePowerItem();
-        break;
-      case TypeItems::magnet:
-        if (links.removeMagnetItem) links.removeMagnetItem(true);
-        break;
-      case TypeItems::xpoint:
-        if (links.removeXPointItem) links.removeXPointItem();
-        break;
-      case TypeItems::hoverboard:
-        if (links.removeSkisItem) links.removeSkisItem(true);
-        break;
-      default: break;  // the flights end with the hero's own landing check
-    }
+    if (HeroController* hero = HeroController::Main()) switch (codeItemNow) {
+        case TypeItems::sneaker: hero->RemovePowerItem(); break;
+        case TypeItems::magnet: hero->RemoveMagnetItem(true); break;
+        case TypeItems::xpoint: hero->RemoveXPointItem(); break;
+        case TypeItems::hoverboard: hero->RemoveSkisItem(true); break;
+        default: break;  // the flights end with the hero's own landing check
+      }
   }
   // The panels above in this column drop one row.
   if (engine::GameObject* column = transform()->parent() ? transform()->parent()->gameObject : nullptr)

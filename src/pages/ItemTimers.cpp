@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
 #include "core/ReusePool.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "pages/PanelShowUseItem.h"
 
 namespace qv {
 
@@ -51,7 +51,28 @@ std::vector<int> gUsedSlots;
 
 }  // namespace
 
-void Modules::SetPanelShowItem(TypeItems codeItem, engine::Sprite* icon) {
+bool Modules::PanelShown(TypeItems codeItem) {
+  if (!containMesItems) return false;
+  for (engine::Transform* t : containMesItems->transform.children())
+    if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>())
+      if (p->codeItemNow == codeItem && !p->gameObject()->destroyed()) return true;
+  return false;
+}
+
+void Modules::EndPanels(TypeItems codeItem) {
+  if (!containMesItems) return;
+  for (engine::Transform* t : containMesItems->transform.children())
+    if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>())
+      if (p->codeItemNow == codeItem) p->RemovePanel(true);
+}
+
+void Modules::DropPanels() {
+  if (!containMesItems) return;
+  for (engine::Transform* t : containMesItems->transform.children())
+    if (auto* p = t->gameObject->GetComponent<PanelShowUseItem>()) p->RemovePanel(false);
+}
+
+void Modules::SetPanelShowItem(TypeItems codeItem, engine::ui::Sprite* icon) {
   if (!containMesItems) return;
   // A closing panel leaves its slot to the next one.
   std::vector<int>& used = gUsedSlots;

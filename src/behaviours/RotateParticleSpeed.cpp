@@ -1,4 +1,4 @@
-#include "app/behaviours/RotateParticleSpeed.h"
+#include "behaviours/RotateParticleSpeed.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 // Every call the main page, the run lifecycle, the dialogs and the autopilot make into the
 // runner, in one place. The runner is Modules::mainCharacter; with none (or before its behaviour
 // is in the build) each call does nothing and the queries answer as for a runner standing still.
+// The runner's calls the other way, outward, are in hero/FromHero.h.
 #include <string>
 
 #include "engine/Math.h"
@@ -10,7 +11,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace qv::HeroLink {
+namespace qv::ToHero {
 
 // The four swipes and the double tap; `first` is true for the first move of a touch.
 void MoveLeft(bool first);
@@ -47,4 +48,4 @@ int Lane();                  // 0 left, 1 middle, 2 right
 std::string HeroCode();      // idHero of the runner
 std::string DeathName();     // how the last run ended ("none" while running)
 
-}  // namespace qv::HeroLink
+}  // namespace qv::ToHero

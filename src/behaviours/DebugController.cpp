@@ -1,4 +1,4 @@
-#include "app/behaviours/DebugController.h"
+#include "behaviours/DebugController.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/behaviours/PlayAudioOnEnable.h"
+#include "behaviours/PlayAudioOnEnable.h"
 
 #include "core/Modules.h"
 

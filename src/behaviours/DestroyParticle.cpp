@@ -1,4 +1,4 @@
-#include "app/behaviours/DestroyParticle.h"
+#include "behaviours/DestroyParticle.h"
 
 #include "core/Modules.h"
 #include "engine/Audio.h"

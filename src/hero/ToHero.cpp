@@ -1,4 +1,4 @@
-#include "pages/HeroLink.h"
+#include "hero/ToHero.h"
 
 #include "core/Modules.h"
 #include "engine/Object.h"
@@ -6,7 +6,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroSetup.h"
 
-namespace qv::HeroLink {
+namespace qv::ToHero {
 
 namespace {
 HeroController* Hero() {
@@ -117,4 +117,4 @@ std::string DeathName() {
   return h ? h->endName() : "none";
 }
 
-}  // namespace qv::HeroLink
+}  // namespace qv::ToHero

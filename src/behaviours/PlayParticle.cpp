@@ -1,4 +1,4 @@
-#include "app/behaviours/PlayParticle.h"
+#include "behaviours/PlayParticle.h"
 
 #include "core/Modules.h"
 #include "engine/render/ParticleSystem.h"

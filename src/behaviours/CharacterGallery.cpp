@@ -1,4 +1,4 @@
-#include "app/behaviours/CharacterGallery.h"
+#include "behaviours/CharacterGallery.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include <map>
+#include "lang/CountryCodes.h"
 
-#include "online/GetCountryPlayer.h"
+#include <map>
 
 namespace qv {
 
-std::string GetCountryPlayer::ToCountryCode(const std::string& language) {
+std::string CountryCodeOf(const std::string& language) {
   // Codes exactly as the game has always sent them (some are not the ISO code of the language's country).
   static const std::map<std::string, std::string> codes = {{"Afrikaans", "ZA"},
                                                            {"Arabic", "SA"},

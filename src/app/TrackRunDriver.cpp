@@ -1,4 +1,4 @@
-#include "track/TrackRunDriver.h"
+#include "app/TrackRunDriver.h"
 
 #include <cstdio>
 

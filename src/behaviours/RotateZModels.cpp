@@ -1,4 +1,4 @@
-#include "app/behaviours/RotateZModels.h"
+#include "behaviours/RotateZModels.h"
 
 #include "engine/Time.h"
 

@@ -1,4 +1,4 @@
-#include "app/behaviours/DisableMe.h"
+#include "behaviours/DisableMe.h"
 
 namespace qv {
 

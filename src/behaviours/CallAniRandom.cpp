@@ -1,4 +1,4 @@
-#include "app/behaviours/CallAniRandom.h"
+#include "behaviours/CallAniRandom.h"
 
 #include "core/Modules.h"
 #include "engine/Random.h"

@@ -6,7 +6,8 @@
 #include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
-#include "core/PanelShowUseItem.h"
+#include "pages/PageNav.h"
+#include "pages/PanelShowUseItem.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -16,10 +17,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "online/LoadListEnemy.h"
 #include "pages/ButtonItemBuy.h"
-#include "pages/HeroLink.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/RunEffectViewEnemy.h"
@@ -101,9 +102,9 @@ bool Modules::HandleReborn() {
   if (totalKey < price) return false;
   totalKey -= price;
   SaveKey();
-  HeroLink::ResetItemUse();
+  ToHero::ResetItemUse();
   RebornGame();
-  HeroLink::ReStart();
+  ToHero::ReStart();
   if (mainCharacter) PlayEffectAt(parReborn, mainCharacter->transform.position());
   PlayAudioClipFree(audioParReborn, false);
 
@@ -111,7 +112,7 @@ bool Modules::HandleReborn() {
   if (mainCharacter) ClearWayAround(mainCharacter->transform.position(), rangeReborn * speedGame, true);
   if (PageMainGame* page = PageMainGame::instance())
     if (EnemyController* e = page->chaser()) e->ReStart(false);
-  HeroLink::SetRunning();
+  ToHero::SetRunning();
   return true;
 }
 
@@ -165,9 +166,9 @@ void Modules::HandleGameOver() {
   // results in place of the box page); with none the run goes straight back to the menu,
   // everything above already saved.
   if (totalMysteryBox > 0) nextPageOpenBox = "ShowAchievement";
-  const bool shown = (newBest && StartPage(containHighScore, containMainGame)) ||
-                     (totalMysteryBox > 0 && StartPage(containOpenBox, containMainGame)) ||
-                     StartPage(containAchievement, containMainGame);
+  const bool shown = (newBest && PageNav::Open(containHighScore, containMainGame)) ||
+                     (totalMysteryBox > 0 && PageNav::Open(containOpenBox, containMainGame)) ||
+                     PageNav::Open(containAchievement, containMainGame);
   if (!shown)
     if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
 }

@@ -1,4 +1,4 @@
-#include "app/behaviours/ButtonRoom.h"
+#include "behaviours/ButtonRoom.h"
 
 #include "engine/Log.h"
 

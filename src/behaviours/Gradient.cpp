@@ -1,4 +1,4 @@
-#include "app/behaviours/Gradient.h"
+#include "behaviours/Gradient.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/behaviours/AutoDisableMe.h"
+#include "behaviours/AutoDisableMe.h"
 
 #include "engine/ui/Image.h"
 

@@ -1,4 +1,4 @@
-#include "app/behaviours/CheckActiveMain.h"
+#include "behaviours/CheckActiveMain.h"
 
 #include "core/Modules.h"
 

@@ -1,4 +1,4 @@
-#include "app/behaviours/RotateQuads.h"
+#include "behaviours/RotateQuads.h"
 
 #include "engine/Time.h"
 
