@@ -204,8 +204,8 @@ def power_mesh(kind):
         red, steel, dark = "#e8322e", "#c9d1db", "#3a3d44"
         kids = [part("Plate", (0, 0.05, 0.35), [mr("box", (1.3, 1.5, 0.25), steel)])]
         for side, x in (("L", -0.38), ("R", 0.38)):
-            kids += [part("Tank" + side, (x, 0, 0), [lit("cylinder", (0.62, 1.4, 0.62), red, 0.3)]),
-                     part("Nose" + side, (x, 0.95, 0), [lit("cone", (0.62, 0.5, 0.62), "#ffcc1a", 0.35)]),
+            kids += [part("Tank" + side, (x, 0, 0), [lit("cylinder", (0.62, 1.4, 0.62), "#ffb21f", 0.3)]),
+                     part("Nose" + side, (x, 0.95, 0), [lit("cone", (0.62, 0.5, 0.62), red, 0.3)]),
                      part("Nozzle" + side, (x, -0.85, 0), [mr("cone", (0.46, 0.32, 0.46), dark)]),
                      part("Flame" + side, (x, -1.3, 0), [mr("cone", (0.4, 0.7, 0.4), "#ff6a10", emission="#8a2a00")],
                           rot=(180, 0, 0))]
