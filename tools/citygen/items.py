@@ -31,7 +31,7 @@ BAR = {
 }
 
 
-def mr(kind, size, colour, center=None, emission=None, material=None):
+def mr(kind, size, colour, center=None, emission=None, material=None, segments=None, **extra):
     m = {"type": "MeshRenderer", "mesh": kind, "size": [round(float(v), 3) for v in size], "color": colour}
     if center:
         m["center"] = list(center)
@@ -39,6 +39,9 @@ def mr(kind, size, colour, center=None, emission=None, material=None):
         m["emission"] = emission
     if material:
         m["material"] = material
+    if segments:
+        m["segments"] = segments
+    m.update(extra)
     return m
 
 
@@ -56,6 +59,16 @@ def part(name, pos, comps, rot=None, children=None, scale=None):
     return o
 
 
+def glow_of(colour, k=0.3):
+    """The colour's own light: what makes a pickup stand out against the street."""
+    h = colour.lstrip("#")
+    return "#" + "".join("%02x" % int(int(h[i:i + 2], 16) * k) for i in (0, 2, 4))
+
+
+def lit(kind, size, colour, k=0.3, **kw):
+    return mr(kind, size, colour, emission=glow_of(colour, k), **kw)
+
+
 # ---------------------------------------------------------------- models
 
 def coin_mesh():
@@ -65,17 +78,41 @@ def coin_mesh():
 
 
 def key_mesh():
-    return part("Mesh", (0, 0, 0), [mr("cylinder", (1.0, 0.2, 1.0), "#ffd54f", emission="#5a3f00")], rot=(90, 0, 0),
-                children=[part("Hole", (0, 0.0, 0), [mr("cylinder", (0.45, 0.26, 0.45), "#6b4a00")]),
-                          part("Shaft", (0, 0, 1.0), [mr("box", (0.26, 0.2, 1.3), "#ffd54f")]),
-                          part("Bit", (0.24, 0, 1.45), [mr("box", (0.36, 0.2, 0.22), "#ffd54f")])])
+    """A big gold key: a ring to hold, a shaft and two teeth."""
+    gold = "#ffd54f"
+    return part("Mesh", (0, 0, 0), [], children=[
+        part("Bow", (0, 0.55, 0), [lit("cylinder", (1.1, 0.22, 1.1), gold, 0.4)], rot=(90, 0, 0)),
+        part("Hole", (0, 0.55, 0), [mr("cylinder", (0.5, 0.28, 0.5), "#6b4a00")], rot=(90, 0, 0)),
+        part("Shaft", (0, -0.45, 0), [lit("box", (0.24, 1.4, 0.22), gold, 0.4)]),
+        part("Tooth1", (0.26, -0.95, 0), [lit("box", (0.34, 0.2, 0.22), gold, 0.4)]),
+        part("Tooth2", (0.22, -0.6, 0), [lit("box", (0.26, 0.18, 0.22), gold, 0.4)])])
+
+
+BOX_LID_CLIP = {
+    # The lid rattles now and then, and the light inside shows through the gap.
+    "length": 2.0, "wrap": "loop", "curves": [
+        {"path": "Lid", "property": "rotation", "keys": [[0, 0, 0, 0], [1.2, 0, 0, 0], [1.3, -16, 0, 3], [1.4, 0, 0, 0],
+                                                          [1.5, -11, 0, -3], [1.6, 0, 0, 0], [2.0, 0, 0, 0]]},
+        {"path": "Light", "property": "scale", "keys": [[0, 0.6, 1, 0.6], [1.2, 0.6, 1, 0.6], [1.3, 1, 4, 1],
+                                                        [1.4, 0.6, 1, 0.6], [1.5, 1, 3, 1], [1.6, 0.6, 1, 0.6],
+                                                        [2.0, 0.6, 1, 0.6]]}]}
 
 
 def box_mesh():
-    return part("Mesh", (0, 0, 0), [mr("box", (1.7, 1.7, 1.7), "#8a5cff")], children=[
-        part("BandH", (0, 0, 0), [mr("box", (1.76, 0.3, 1.76), "#ffcc1a")]),
-        part("BandV", (0, 0, 0), [mr("box", (0.3, 1.76, 1.76), "#ffcc1a")]),
-        part("Mark", (0, 0.55, -0.9), [mr("sphere", (0.34, 0.34, 0.1), "#ffffff", emission="#808080")])])
+    """A gift crate with a lid on a hinge at the back: it shakes, and light leaks out under it."""
+    body, band = "#8a5cff", "#ffcc1a"
+    lid = part("Lid", (0, 0.5, -0.9), [], children=[
+        part("Top", (0, 0.2, 0.9), [lit("box", (1.86, 0.4, 1.86), "#a07aff", 0.3)]),
+        part("Band", (0, 0.21, 0.9), [lit("box", (0.32, 0.44, 1.9), band, 0.35)]),
+        part("Knob", (0, 0.48, 0.9), [lit("sphere", (0.5, 0.32, 0.5), band, 0.5)])])
+    return part("Mesh", (0, 0, 0), [{"type": "Animator", "states": [{"name": "Rattle", "motion": BOX_LID_CLIP}]}],
+                children=[
+                    part("Body", (0, -0.2, 0), [lit("box", (1.7, 1.4, 1.7), body, 0.25)]),
+                    part("BandV", (0, -0.2, 0), [lit("box", (0.32, 1.44, 1.74), band, 0.35)]),
+                    part("BandH", (0, -0.2, 0), [lit("box", (1.74, 1.44, 0.32), band, 0.35)]),
+                    part("Light", (0, 0.52, 0), [mr("box", (1.5, 0.06, 1.5), "#fff3b0", emission="#fff0a0")],
+                         scale=(0.6, 1, 0.6)),
+                    lid])
 
 
 def bonus_gate_mesh():
@@ -88,60 +125,140 @@ def bonus_gate_mesh():
         part("Star", (0, 2.9, 0), [mr("sphere", (0.8, 0.8, 0.8), "#ffcc1a", emission="#6b5200")])])
 
 
+JET = "#35e0ff"
+
+
+def hoverbike_parts():
+    """The hoverbike, nose along +z: a body to sit astride, a fairing and screen, handlebars, and two
+    glowing hover pads where wheels would be. The same model is the pickup, the ride and the prize."""
+    blue, dark, steel = "#2f6fd6", "#23262c", "#c9d1db"
+    return [
+        part("Body", (0, 0, 0), [lit("capsule", (0.75, 2.6, 0.6), blue, 0.25)], rot=(90, 0, 0)),
+        part("Fairing", (0, 0.15, 0.95), [lit("sphere", (0.95, 0.75, 0.9), "#4d8cf0", 0.25)]),
+        part("Screen", (0, 0.68, 1.05), [mr("box", (0.7, 0.5, 0.06), "#9be8ff", emission="#1a5060")], rot=(-35, 0, 0)),
+        part("Bars", (0, 0.72, 0.72), [mr("box", (1.4, 0.1, 0.1), steel)]),
+        part("Seat", (0, 0.42, -0.4), [mr("box", (0.5, 0.18, 1.0), dark)]),
+        part("Fin", (0, 0.45, -1.15), [lit("box", (0.1, 0.55, 0.5), "#ff5fa2", 0.4)], rot=(25, 0, 0)),
+        part("Lamp", (0, 0.25, 1.42), [mr("sphere", (0.3, 0.3, 0.12), "#fff6c0", emission="#fff0a0")]),
+        part("PadF", (0, -0.42, 0.9), [mr("cylinder", (0.95, 0.26, 0.95), dark)]),
+        part("PadB", (0, -0.42, -0.9), [mr("cylinder", (0.95, 0.26, 0.95), dark)]),
+        part("JetF", (0, -0.57, 0.9), [mr("cylinder", (0.8, 0.06, 0.8), JET, emission=JET)]),
+        part("JetB", (0, -0.57, -0.9), [mr("cylinder", (0.8, 0.06, 0.8), JET, emission=JET)]),
+    ]
+
+
+def balloon_parts():
+    """A hot-air balloon: a striped envelope tapering to its neck, a burner, ropes and a wicker basket
+    whose floor is at 0 (the rider stands in it). Small enough that the rider stays in view."""
+    red, gold = "#e8322e", "#ffcc1a"
+    # High over the basket: the run camera looks at the rider under it, not through it.
+    top = 10.6
+    kids = [part("Envelope", (0, top, 0), [lit("sphere", (4.4, 4.6, 4.4), red, 0.2, segments=24)]),
+            part("Gore1", (0, top, 0), [lit("sphere", (4.46, 4.66, 0.8), gold, 0.25, segments=24)]),
+            part("Gore2", (0, top, 0), [lit("sphere", (0.8, 4.66, 4.46), gold, 0.25, segments=24)]),
+            part("Skirt", (0, top - 2.55, 0), [lit("cone", (3.4, 2.2, 3.4), red, 0.2, segments=24)], rot=(180, 0, 0)),
+            part("Neck", (0, top - 3.65, 0), [mr("cylinder", (1.3, 0.2, 1.3), "#5b4636")]),
+            part("Burner", (0, top - 3.95, 0), [mr("sphere", (0.5, 0.4, 0.5), "#ffb21f", emission="#ff7a1a")])]
+    for i, (x, z) in enumerate(((-0.75, -0.75), (0.75, -0.75), (-0.75, 0.75), (0.75, 0.75))):
+        # From the basket's corners up to the neck's rim.
+        kids.append(part("Rope%d" % i, (x * 0.75, 3.95, z * 0.75), [mr("box", (0.07, 5.9, 0.07), "#5b4636")],
+                         rot=(-z * 4, 0, x * 4)))
+    kids += [part("Basket", (0, 0.5, 0), [mr("box", (1.8, 1.0, 1.8), "#a0744a")]),
+             part("Rim", (0, 1.02, 0), [mr("box", (1.95, 0.16, 1.95), "#6b4a2c")])]
+    return kids
+
+
 def power_mesh(kind):
-    """One distinct look per power-up, about 2 units tall, drawn from a few primitives."""
+    """One distinct look per power-up, about 2 units tall, centred on its origin."""
     if kind == "sneaker":
-        kids = [part("Sole", (0, -0.45, 0.1), [mr("box", (0.9, 0.22, 1.9), "#ffffff")]),
-                part("Upper", (0, 0.0, -0.3), [mr("box", (0.86, 0.8, 1.1), "#2f9be0")]),
-                part("Toe", (0, -0.15, 0.6), [mr("box", (0.84, 0.45, 0.8), "#2f9be0")]),
-                part("Wing", (0.55, 0.35, -0.3), [mr("wedge", (0.12, 0.6, 0.9), "#ffe27a")])]
-        return part("Mesh", (0, 0, 0), [], children=kids, rot=(0, 90, 0))
+        blue, white, gold = "#2f9be0", "#ffffff", "#ffe27a"
+        kids = [part("Sole", (0, -0.5, -0.1), [mr("box", (0.95, 0.26, 1.8), white)]),
+                part("SoleToe", (0, -0.5, 0.8), [mr("cylinder", (0.95, 0.26, 0.95), white)]),
+                part("Heel", (0, -0.02, -0.4), [lit("box", (0.86, 0.74, 1.0), blue, 0.25)]),
+                part("Toe", (0, -0.2, 0.5), [lit("sphere", (0.86, 0.62, 1.3), blue, 0.25)]),
+                part("Collar", (0, 0.37, -0.45), [mr("box", (0.66, 0.06, 0.7), "#1b2a3a")]),
+                part("Tongue", (0, 0.3, 0.05), [mr("box", (0.5, 0.36, 0.14), white)], rot=(-25, 0, 0)),
+                part("Lace1", (0, 0.12, 0.28), [mr("box", (0.8, 0.07, 0.1), white)], rot=(-25, 0, 0)),
+                part("Lace2", (0, 0.0, 0.5), [mr("box", (0.8, 0.07, 0.1), white)], rot=(-25, 0, 0)),
+                part("Stripe", (0, -0.12, -0.15), [mr("box", (0.9, 0.13, 1.0), white)], rot=(18, 0, 0))]
+        # Gold wings at the heel, feathers swept back.
+        for side, x in (("L", -0.5), ("R", 0.5)):
+            for i, (ln, a) in enumerate(((1.1, 55), (0.8, 75))):
+                kids.append(part("Wing%s%d" % (side, i), (x, 0.3 + 0.1 * i, -0.6), [lit("box", (0.07, 0.22, ln), gold, 0.45)],
+                                 rot=(-a + 90, 0, 0)))
+        return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "magnet":
-        kids = [part("Top", (0, 0.6, 0), [mr("box", (1.8, 0.5, 0.5), "#e8322e")]),
-                part("ArmL", (-0.65, -0.05, 0), [mr("box", (0.5, 1.0, 0.5), "#e8322e")]),
-                part("ArmR", (0.65, -0.05, 0), [mr("box", (0.5, 1.0, 0.5), "#e8322e")]),
-                part("TipL", (-0.65, -0.7, 0), [mr("box", (0.52, 0.35, 0.52), "#dfe8f2")]),
-                part("TipR", (0.65, -0.7, 0), [mr("box", (0.52, 0.35, 0.52), "#dfe8f2")])]
+        red, steel = "#e8322e", "#dfe8f2"
+        kids = []
+        import math
+        for i, a in enumerate((18, 54, 90, 126, 162)):
+            t = math.radians(a)
+            kids.append(part("Bend%d" % i, (math.cos(t) * 0.62, 0.3 + math.sin(t) * 0.62, 0),
+                             [lit("box", (0.5, 0.46, 0.5), red, 0.3)], rot=(0, 0, a - 90)))
+        kids += [part("ArmL", (-0.62, -0.15, 0), [lit("box", (0.46, 0.9, 0.5), red, 0.3)]),
+                 part("ArmR", (0.62, -0.15, 0), [lit("box", (0.46, 0.9, 0.5), red, 0.3)]),
+                 part("TipL", (-0.62, -0.78, 0), [lit("box", (0.5, 0.36, 0.54), steel, 0.35)]),
+                 part("TipR", (0.62, -0.78, 0), [lit("box", (0.5, 0.36, 0.54), steel, 0.35)])]
         return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "jetpack":
-        kids = [part("TankL", (-0.4, 0, 0), [mr("capsule", (0.7, 1.8, 0.7), "#ffb21f")]),
-                part("TankR", (0.4, 0, 0), [mr("capsule", (0.7, 1.8, 0.7), "#ffb21f")]),
-                part("Strap", (0, 0.2, 0.3), [mr("box", (1.2, 0.3, 0.2), "#5b4636")]),
-                part("Flame", (0, -1.1, 0), [mr("cone", (0.6, 0.5, 0.6), "#ff7a1a", emission="#ff7a1a")], rot=(180, 0, 0))]
+        red, steel, dark = "#e8322e", "#c9d1db", "#3a3d44"
+        kids = [part("Plate", (0, 0.05, 0.35), [mr("box", (1.3, 1.5, 0.25), steel)])]
+        for side, x in (("L", -0.38), ("R", 0.38)):
+            kids += [part("Tank" + side, (x, 0, 0), [lit("cylinder", (0.62, 1.4, 0.62), "#ffb21f", 0.3)]),
+                     part("Nose" + side, (x, 0.95, 0), [lit("cone", (0.62, 0.5, 0.62), red, 0.3)]),
+                     part("Nozzle" + side, (x, -0.85, 0), [mr("cone", (0.46, 0.32, 0.46), dark)]),
+                     part("Flame" + side, (x, -1.3, 0), [mr("cone", (0.4, 0.7, 0.4), "#ff6a10", emission="#8a2a00")],
+                          rot=(180, 0, 0))]
         return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "trampoline":
-        kids = [part("Mat", (0, 0, 0), [mr("cylinder", (3.6, 0.3, 3.6), "#2f6fd6")]),
-                part("Ring", (0, 0.05, 0), [mr("cylinder", (3.9, 0.2, 3.9), "#ff5fa2")]),
-                part("Leg", (0, -0.45, 0), [mr("cylinder", (0.5, 0.6, 0.5), "#6e737a")])]
+        kids = [part("Mat", (0, 0.2, 0), [mr("cylinder", (3.0, 0.14, 3.0), "#1d2a44")]),
+                part("Frame", (0, 0.14, 0), [lit("cylinder", (3.6, 0.22, 3.6), "#2f9be0", 0.3)]),
+                part("Target", (0, 0.28, 0), [lit("cylinder", (1.2, 0.02, 1.2), "#ffcc1a", 0.5)])]
+        for i, (x, z) in enumerate(((1.25, 1.25), (-1.25, 1.25), (1.25, -1.25), (-1.25, -1.25))):
+            kids.append(part("Leg%d" % i, (x, -0.35, z), [mr("cylinder", (0.18, 0.8, 0.18), "#6e737a")]))
         return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "xpoint":
-        kids = [part("Star", (0, 0, 0), [mr("sphere", (1.4, 1.4, 0.5), "#8a5cff", emission="#2a1060")]),
-                part("X1", (0, 0, -0.3), [mr("box", (0.22, 1.0, 0.1), "#ffffff")], rot=(0, 0, 40)),
-                part("X2", (0, 0, -0.3), [mr("box", (0.22, 1.0, 0.1), "#ffffff")], rot=(0, 0, -40))]
+        # A badge that says x2: a purple disc in a gold ring, the sign in white standing out on both faces.
+        purple, white = "#8a5cff", "#ffffff"
+        sign = {"emission": "#808080"}
+        kids = [part("Ring", (0, 0, 0), [lit("cylinder", (2.1, 0.26, 2.1), "#ffcc1a", 0.35)], rot=(90, 0, 0)),
+                part("Disc", (0, 0, 0), [lit("cylinder", (1.8, 0.32, 1.8), purple, 0.3)], rot=(90, 0, 0)),
+                part("X1", (-0.38, -0.12, 0), [mr("box", (0.14, 0.62, 0.42), white, **sign)], rot=(0, 0, 38)),
+                part("X2", (-0.38, -0.12, 0), [mr("box", (0.14, 0.62, 0.42), white, **sign)], rot=(0, 0, -38))]
+        for i, (x, y, w, h) in enumerate(((0.3, 0.42, 0.52, 0.14), (0.5, 0.26, 0.14, 0.36), (0.3, 0.08, 0.52, 0.14),
+                                          (0.1, -0.1, 0.14, 0.36), (0.3, -0.28, 0.52, 0.14))):
+            kids.append(part("Two%d" % i, (x, y, 0), [mr("box", (w, h, 0.42), white, **sign)]))
         return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "hoverboard":
-        kids = [part("Deck", (0, 0, 0), [mr("capsule", (0.9, 2.4, 0.24), "#ff5fa2")], rot=(90, 0, 0)),
-                part("Glow", (0, -0.2, 0), [mr("box", (0.5, 0.08, 1.6), "#35e0ff", emission="#35e0ff")])]
-        return part("Mesh", (0, 0, 0), [], children=kids, rot=(0, 0, 25))
+        # The runner's own first board, nose up, with its glow underneath.
+        kids = [part("Deck", (0, -0.2, 0), [{"type": "MeshRenderer", "mesh": "", "meshAsset": "meshes/boards/Tourister.obj",
+                                             "material": "BoardTourister"}], rot=(-30, 0, 0), scale=(1.3, 1.3, 1.3),
+                     children=[part("Glow", (0, 0.12, 0), [mr("box", (0.55, 0.05, 1.7), JET, emission=JET)])])]
+        return part("Mesh", (0, 0, 0), [], children=kids)
     if kind == "hoverbike":
-        kids = [part("Pod", (0, -0.3, 0), [mr("capsule", (1.0, 2.4, 0.6), "#2f6fd6")], rot=(90, 0, 0)),
-                part("Seat", (0, 0.1, -0.2), [mr("box", (0.6, 0.25, 0.9), "#2a2a2e")]),
-                part("Bars", (0, 0.5, 0.8), [mr("box", (1.0, 0.12, 0.12), "#9ea6b0")]),
-                part("Jet", (0, -0.55, 0), [mr("box", (0.8, 0.06, 1.8), "#35e0ff", emission="#35e0ff")])]
-        return part("Mesh", (0, 0, 0), [], children=kids)
+        return part("Mesh", (0, 0, 0), [], children=[part("Bike", (0, 0, 0), [], children=hoverbike_parts(),
+                                                            scale=(1.25, 1.25, 1.25))])
     if kind == "balloon":
-        # A big envelope high over a basket the runner stands in: in the ride it fills the sky ahead.
-        kids = [part("Envelope", (0, 9.5, 0), [mr("sphere", (7.0, 8.0, 7.0), "#e8322e")]),
-                part("Band", (0, 9.5, 0), [mr("sphere", (7.1, 2.4, 7.1), "#ffcc1a")]),
-                part("Neck", (0, 5.2, 0), [mr("cone", (2.6, 1.6, 2.6), "#e8322e")], rot=(180, 0, 0)),
-                part("RopeL", (-1.0, 2.6, 0), [mr("box", (0.08, 3.6, 0.08), "#5b4636")]),
-                part("RopeR", (1.0, 2.6, 0), [mr("box", (0.08, 3.6, 0.08), "#5b4636")]),
-                part("Basket", (0, 0.3, 0), [mr("box", (2.2, 1.2, 2.2), "#7c5a3c")])]
-        return part("Mesh", (0, 0, 0), [], children=kids)
+        return part("Mesh", (0, 0, 0), [], children=balloon_parts())
     raise ValueError(kind)
 
 
-def pickup(name, kind, mesh, trigger, y=1.4, spin=90, percent=100, high=False):
+def bob_clip(y, rise=0.35, length=1.6):
+    """Up and down about its height, as if floating (the spin is ItemInformation's)."""
+    return {"length": length, "wrap": "loop", "curves": [
+        {"path": "Mesh", "property": "position", "smooth": True,
+         "keys": [[0, 0, y, 0], [length / 2, 0, y + rise, 0], [length, 0, y, 0]]}]}
+
+
+def ground_glow(colour, stand):
+    """A soft disc of light on the ground under a pickup: there is something to take here."""
+    return part("Glow", (0, -stand + 0.06, 0), [mr("cylinder", (2.4, 0.02, 2.4), colour, emission=colour,
+                                               transparent=True, additive=True, castShadow=False)],
+                scale=(1, 1, 1))
+
+
+def pickup(name, kind, mesh, trigger, y=1.4, spin=90, percent=100, high=False, stand=0.0, glow=None, bob=True):
+    """y: the model's centre above the ground; stand: the root's own height (where the trigger is)."""
     info = {"type": "ItemInformation", "typeItem": CODE[kind], "meshShow": "Mesh", "speedRotate": spin}
     if percent != 100:
         info["percentShow"] = percent
@@ -153,29 +270,42 @@ def pickup(name, kind, mesh, trigger, y=1.4, spin=90, percent=100, high=False):
     else:
         comps = [{"type": "BoxCollider", "size": list(trigger), "isTrigger": True}, info]
     mesh = dict(mesh)
-    mesh["position"] = [0, y - 1.4, 0] if kind != "coin" else [0, 0, 0]
-    return {"name": name, "layer": "QRX-Item", "components": comps, "children": [mesh]}
+    off = round(y - stand, 3) if kind != "coin" else 0
+    mesh["position"] = [0, off, 0]
+    kids = [mesh]
+    if kind != "coin" and bob:
+        comps.append({"type": "Animator", "states": [{"name": "Bob", "motion": bob_clip(off)}]})
+    if glow:
+        kids.append(ground_glow(glow, stand))
+    return {"name": name, "layer": "QRX-Item", "components": comps, "children": kids}
 
 
 POWERS = ["sneaker", "magnet", "jetpack", "trampoline", "xpoint", "hoverboard", "hoverbike", "balloon"]
+# Each pickup's light on the ground, in its own colour.
+GLOW = {"sneaker": "#3fb4ff", "magnet": "#ff4a40", "jetpack": "#ff9a30", "trampoline": "#3fb4ff",
+        "xpoint": "#a070ff", "hoverboard": "#40e0ff", "hoverbike": "#40e0ff", "balloon": "#ff4a40",
+        "key": "#ffd040", "mysteryBox": "#a070ff"}
 
 
 def item_templates():
     out = [pickup("Coin", "coin", coin_mesh(), None, spin=180),
-           pickup("Key", "key", key_mesh(), (2.2, 2.4, 2.2), spin=120),
-           pickup("MysteryBox", "mysteryBox", box_mesh(), (2.4, 2.6, 2.4), spin=60),
-           pickup("RoadBonus", "roadBonus", bonus_gate_mesh(), (3.0, 3.0, 2.0), y=2.6, spin=0)]
+           pickup("Key", "key", key_mesh(), (2.2, 2.4, 2.2), spin=120, stand=1.4, y=1.6, glow=GLOW["key"]),
+           pickup("MysteryBox", "mysteryBox", box_mesh(), (2.4, 2.6, 2.4), spin=60, stand=1.4, y=1.5,
+                  glow=GLOW["mysteryBox"]),
+           pickup("RoadBonus", "roadBonus", bonus_gate_mesh(), (3.0, 3.0, 2.0), y=2.6, stand=1.4, spin=0, bob=False)]
     for k in POWERS:
         trig = (3.0, 3.0, 3.0) if k in ("trampoline", "balloon") else (2.4, 2.6, 2.4)
-        spin = 0 if k in ("trampoline", "balloon") else 90
-        y = 0.35 if k == "trampoline" else (0.9 if k == "balloon" else 1.6)
-        out.append(pickup("Power" + k[0].upper() + k[1:], k, power_mesh(k), trig, y=y, spin=spin))
+        # The balloon is its own ride (the basket's floor is the rider's), so it stands still on the ground.
+        spin = {"trampoline": 40, "balloon": 0}.get(k, 90)
+        y = {"trampoline": 0.75, "balloon": 0.0}.get(k, 1.7)
+        out.append(pickup("Power" + k[0].upper() + k[1:], k, power_mesh(k), trig, y=y, spin=spin, glow=GLOW[k],
+                          bob=k not in ("trampoline", "balloon")))
     # The air line's own pickups: high, shown only in flight.
     air = pickup("AirCoin", "coin", coin_mesh(), None, spin=180)
     air["components"][1]["heightItem"] = True
     out.append(air)
     for k in ("sneaker", "magnet", "xpoint", "hoverboard", "jetpack", "hoverbike"):
-        a = pickup("Air" + k[0].upper() + k[1:], k, power_mesh(k), (2.4, 2.6, 2.4), y=1.6)
+        a = pickup("Air" + k[0].upper() + k[1:], k, power_mesh(k), (2.4, 2.6, 2.4), y=0.2)
         a["components"][1]["heightItem"] = True
         out.append(a)
     return out
@@ -187,7 +317,6 @@ def worn_templates(bodies):
         return {"type": "ItemAddHero", "listSetupItemBody": [
             {"codeBody": b, "nameBoneAdd": bone, "localPoint": list(point), "localAngle": list(angle),
              "localScale": list(scale)} for b in bodies]}
-    glow = "#35e0ff"
     shoe = [mr("box", (0.36, 0.2, 0.62), "#2f9be0", center=(0, -0.06, 0.08))]
     out = [
         part("WornShoeLeft", (0, 0, 0), shoe + [rules("FootL", (0, -0.1, 0.05)),
@@ -210,10 +339,9 @@ def worn_templates(bodies):
                             rot=(180, 0, 0)),
                        part("FlameR", (0.22, -0.62, 0), [mr("cone", (0.3, 0.4, 0.3), "#ff7a1a", emission="#ff7a1a")],
                             rot=(180, 0, 0))]),
-        part("WornCable", (0, 0, 0), [rules("Hips", (0, -0.9, 0.1))],
-             children=[part("Pod", (0, 0, 0), [mr("capsule", (0.9, 2.2, 0.5), "#2f6fd6")], rot=(90, 0, 0)),
-                       part("Jet", (0, -0.28, 0), [mr("box", (0.7, 0.05, 1.6), glow, emission=glow)]),
-                       part("Bars", (0, 0.9, 0.7), [mr("box", (0.9, 0.08, 0.08), "#9ea6b0")])]),
+        # The hoverbike under the rider: the pickup's own model, its seat under the hips.
+        part("WornCable", (0, 0, 0), [rules("Hips", (0, -0.75, 0.1))],
+             children=[part("Bike", (0, 0, 0), [], children=hoverbike_parts(), scale=(0.85, 0.85, 0.85))]),
     ]
     return out
 

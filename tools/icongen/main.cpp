@@ -303,15 +303,23 @@ void PowerMultiplier(Canvas& c) {  // a purple star with a cross: "times"
                {.32f, .38f}}),
          Hex(0xffffff));
 }
-void PowerHoverbike(Canvas& c) {  // a saddle on a glowing hover pod
-  Inside pod = RoundRect(.12f, .5f, .88f, .7f, .1f);
-  Inside seat = RoundRect(.3f, .34f, .62f, .5f, .06f);
-  Inside bars = Poly({{.62f, .5f}, {.72f, .22f}, {.78f, .24f}, {.7f, .52f}});
-  Shadow(c, Or(pod, Or(seat, bars)));
-  c.Fill(RoundRect(.2f, .72f, .8f, .8f, .04f), Hex(0x6ee7ff, .8f));
-  c.Fill(pod, Vertical(Hex(0x8fd3ff), Hex(0x2457c5), .5f, .7f));
-  c.Fill(seat, Hex(0x2a2a2e));
-  c.Fill(bars, Hex(0x9ea6b0));
+void PowerHoverbike(Canvas& c) {  // the track's hoverbike from the side: fairing and screen, seat, fin, two hover pads
+  Inside body = RoundRect(.1f, .46f, .86f, .68f, .11f);
+  Inside fairing = Circle(.74f, .52f, .15f);
+  Inside screen = Poly({{.7f, .38f}, {.78f, .2f}, {.85f, .23f}, {.81f, .41f}});
+  Inside fin = Poly({{.12f, .5f}, {.05f, .28f}, {.15f, .28f}, {.26f, .48f}});
+  Inside pads = Or(RoundRect(.16f, .66f, .42f, .78f, .05f), RoundRect(.56f, .66f, .82f, .78f, .05f));
+  Shadow(c, Or(Or(body, fairing), Or(Or(screen, fin), pads)));
+  c.Fill(RoundRect(.16f, .78f, .42f, .86f, .04f), Hex(0x6ee7ff, .85f));
+  c.Fill(RoundRect(.56f, .78f, .82f, .86f, .04f), Hex(0x6ee7ff, .85f));
+  c.Fill(fin, Hex(0xff5fa2));
+  c.Fill(pads, Hex(0x23262c));
+  c.Fill(body, Vertical(Hex(0x8fd3ff), Hex(0x2457c5), .46f, .68f));
+  c.Fill(fairing, Vertical(Hex(0xa8dcff), Hex(0x3d7be0), .37f, .67f));
+  c.Fill(screen, Hex(0x9be8ff, .9f));
+  c.Fill(Poly({{.64f, .42f}, {.68f, .26f}, {.72f, .27f}, {.68f, .44f}}), Hex(0xc9d1db));
+  c.Fill(RoundRect(.3f, .38f, .6f, .48f, .05f), Hex(0x23262c));
+  c.Fill(Circle(.9f, .56f, .04f), Hex(0xfff6c0));
 }
 
 // --- mission items, by item kind ---
