@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdKit.h"
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Object.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "hero/ToHero.h"
 #include "pages/ButtonItemBuy.h"
+#include "pages/OnlineRace.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
@@ -44,6 +46,8 @@ void AutoPlayer::VisitFields(engine::FieldVisitor& v) {
   v.Field("highHeight", highHeight);
   v.Field("menuWait", menuWait);
   v.Field("resultsWait", resultsWait);
+  v.Field("cardWait", cardWait);
+  v.Field("dialogWait", dialogWait);
 }
 
 AutoPlayer::Ahead AutoPlayer::Look(int lane, float heroY) const {
@@ -134,30 +138,102 @@ bool AutoPlayer::PagesAfterRun(float dt) {
   return true;
 }
 
+bool AutoPlayer::AnswerCard(float dt) {
+  const ads::AdCard& card = ads::AdKit::Get().card();
+  if (!card.showing) {
+    cardTime_ = 0;
+    return false;
+  }
+  // A rewarded video is watched to its end, an interstitial closed once it has been seen.
+  cardTime_ += dt;
+  if (cardTime_ >= cardWait && card.closeVisible() && ads::AdKit::Get().CloseCard())
+    Modules::PlayAudioClipFree(Modules::audioButton, false);  // the card's close button
+  return true;
+}
+
+namespace {
+bool Shown(const engine::GameObject* box) { return box && box->activeSelf(); }
+
+void TapClose(engine::GameObject* box) {
+  engine::GameObject* close = Modules::GetChildGameObject(box, "ButtonClose");
+  if (auto* b = close ? close->GetComponent<engine::ui::Button>() : nullptr)
+    b->Click();
+  else
+    PageMainGame::CloseBox(box);
+}
+}  // namespace
+
+bool AutoPlayer::CloseDialogs(PageMainGame* page, float dt) {
+  // Top to bottom: the language list lies over the settings. The opponent search is left to
+  // whoever started it: it ends on its own.
+  engine::GameObject* boxes[] = {page->listLanguageBox, page->mesSetting,   page->missionsBox, page->challengeBox,
+                                 page->rateBox,         page->getSkisBox,   page->getKeysBox,  page->shareFBBox,
+                                 page->inviteFBBox,     page->friendsFBBox, page->networkBox,  page->roomBox};
+  if (closingBox_ && !closingBox_->activeSelf()) closingBox_ = nullptr;  // gone: may come again
+  engine::GameObject* open = nullptr;
+  for (engine::GameObject* box : boxes)
+    if (Shown(box)) {
+      open = box;
+      break;
+    }
+  if (!open) {
+    closeTime_ = 0;
+    return false;
+  }
+  closeTime_ += dt;
+  // Read a moment, then tapped once; its closing clip plays out before the next one is tapped.
+  if (open == closingBox_ || closeTime_ < dialogWait) return true;
+  closeTime_ = 0;
+  closingBox_ = open;
+  TapClose(open);
+  return true;
+}
+
+void AutoPlayer::AnswerPause(PageMainGame* page, float dt) {
+  pauseTime_ += dt;
+  if (pauseTime_ < dialogWait) return;
+  if (CloseDialogs(page, dialogWait)) return;
+  // The count-down to the run's restart plays on by itself.
+  if (!Shown(page->mesPauseGame) || Shown(page->mesCountTime)) return;
+  pauseTime_ = 0;
+  if (auto* p = page->mesPauseGame->GetComponent<MessagePauseGame>()) p->ButtonCloseClick();
+}
+
 void AutoPlayer::Update() {
   PageMainGame* page = PageMainGame::instance();
-  if (!page || engine::Time::timeScale == 0) return;
+  if (!page) return;
+  // On the unscaled clock: a card and a pause stop the game's.
+  const float unscaled = engine::Time::unscaledDeltaTime;
+  if (AnswerCard(unscaled)) return;
+  if (engine::Time::timeScale == 0) {
+    AnswerPause(page, unscaled);
+    return;
+  }
+  pauseTime_ = 0;
+  // A race's result: read, then its button.
+  if (Shown(page->resultOnlineBox)) {
+    raceTime_ += unscaled;
+    if (raceTime_ >= resultsWait) {
+      raceTime_ = 0;
+      if (auto* r = page->resultOnlineBox->GetComponent<MessageResultOnline>()) r->ButtonOkayClick();
+    }
+    return;
+  }
+  raceTime_ = 0;
   const float dt = engine::Time::deltaTime;
   switch (Modules::statusGame) {
     case StatusGame::menu:
+      // Whatever lies over the menu first (the day's offers at launch, the rate prompt); the
+      // tap a moment after the last one has gone.
+      if (!page->CheckNoMessageShow()) {
+        menuTime_ = 0;
+        CloseDialogs(page, dt);
+        break;
+      }
       menuTime_ += dt;
-      if (menuTime_ >= menuWait && page->CheckNoMessageShow()) {
+      if (menuTime_ >= menuWait) {
         menuTime_ = 0;
         page->ClickPlayGame(true);
-      } else if (menuTime_ >= menuWait) {
-        // The day's offers at launch: read a moment, then their X tapped once each; the closing
-        // clip plays out before the next one opens.
-        for (engine::GameObject* box : {page->missionsBox, page->challengeBox}) {
-          if (box && !box->activeSelf() && box == closingBox_) closingBox_ = nullptr;  // gone: may come again
-          if (!box || !box->activeSelf() || box == closingBox_) continue;
-          closingBox_ = box;
-          menuTime_ = 0;
-          engine::GameObject* close = Modules::GetChildGameObject(box, "ButtonClose");
-          if (auto* b = close ? close->GetComponent<engine::ui::Button>() : nullptr)
-            b->Click();
-          else
-            PageMainGame::CloseBox(box);
-        }
       }
       break;
     case StatusGame::play:
@@ -207,7 +283,10 @@ void AutoPlayer::Update() {
                                                                   : nullptr;
       if (box != lastBox_) dialogTime_ = 0;
       lastBox_ = box;
-      if (!box) break;
+      if (!box) {
+        CloseDialogs(page, dt);
+        break;
+      }
       dialogTime_ += dt;
       if (dialogTime_ < (box == Modules::bonusFirstBox ? 1.5f : 1.0f)) break;
       dialogTime_ = 0;

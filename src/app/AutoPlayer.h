@@ -3,7 +3,8 @@
 // looks down each lane for the barriers a player would see within `lookAhead` units and answers
 // through the runner's swipe entry points (change lane, jump, roll); after a crash it lets the
 // save-me offer go (or pays for it while the keys last) and closes what follows, so that runs
-// follow each other.
+// follow each other. Whatever else opens on its own (advert cards, the rate prompt, a paused run,
+// a race's result) it answers the way a player does, after a moment's look.
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Fields.h"
@@ -24,6 +25,8 @@ class AutoPlayer : public engine::Behaviour {
   float decideEvery = 0.1f;
   float guideEvery = 0.8f;   // between the tutorial's steps
   float resultsWait = 2.5f;  // seconds on the results page before the next run
+  float cardWait = 2.0f;     // seconds an advert card is looked at before its close button
+  float dialogWait = 1.0f;   // seconds any other dialog is read before it is answered
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Update() override;
@@ -43,13 +46,24 @@ class AutoPlayer : public engine::Behaviour {
   void Decide();
   // The high-score, box and results pages; true while one is shown.
   bool PagesAfterRun(float dt);
+  // An advert card over everything; true while one shows.
+  bool AnswerCard(float dt);
+  // The dialogs a player closes with their close button (the rate prompt, the day's offers, the
+  // settings...), the topmost first, one tap per look; true while one is open.
+  bool CloseDialogs(PageMainGame* page, float dt);
+  // A paused run: the dialogs over the pause closed, then the pause left.
+  void AnswerPause(PageMainGame* page, float dt);
   engine::GameObject* lastPage_ = nullptr;
   float pageTime_ = 0;
   float menuTime_ = 0;
   float decideTime_ = 0;
   float dialogTime_ = 0;
   engine::GameObject* lastBox_ = nullptr;
-  engine::GameObject* closingBox_ = nullptr;  // the day's dialog last tapped closed
+  engine::GameObject* closingBox_ = nullptr;  // the dialog last tapped closed (its clip plays out)
+  float cardTime_ = 0;
+  float closeTime_ = 0;
+  float pauseTime_ = 0;
+  float raceTime_ = 0;
   int moves_ = 0;
   int revivals_ = 0;
 };

@@ -32,6 +32,7 @@ struct State {
   std::vector<GameObject*> persistent;
   std::vector<std::function<void(const std::string&)>> loadedHooks;
   std::vector<std::function<void()>> preFrame;
+  std::function<bool(const std::string&)> urlOpener;
   std::vector<ExtraFlag> flags;
   Presenter::Factory presenterFactory = nullptr;
   App::AudioFactory audioFactory = nullptr;
@@ -64,19 +65,23 @@ void App::OnSceneLoaded(std::function<void(const std::string&)> hook) { S().load
 void App::AddPreFrameHook(std::function<void()> hook) { S().preFrame.push_back(std::move(hook)); }
 // The desktop's browser through xdg-open, the address as its one argument (no shell). Headless
 // runs and addresses that are not web pages only log it.
-void App::OpenURL(const std::string& url) {
+bool App::OpenURL(const std::string& url) {
   Log::Info("open page: %s", url.c_str());
+  if (S().urlOpener) return S().urlOpener(url);
   const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-  if (!web || !S().scene || S().options.headless || !S().options.screenshot.empty()) return;
+  if (!web || !S().scene || S().options.headless || !S().options.screenshot.empty()) return false;
   std::string program = "xdg-open", arg = url;
   char* argv[] = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
     Log::Warn("open page: no xdg-open to open %s", url.c_str());
-    return;
+    return false;
   }
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
 }
+
+void App::SetUrlOpener(std::function<bool(const std::string&)> opener) { S().urlOpener = std::move(opener); }
 
 std::string App::Usage() {
   std::string u =

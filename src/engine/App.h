@@ -81,7 +81,11 @@ class App {
   static void RegisterAudioFactory(AudioFactory f);
   // Called once per frame before the scene's frame, after input (scripted input, bots).
   static void AddPreFrameHook(std::function<void()> hook);
-  static void OpenURL(const std::string& url);
+  // Opens a web page in the desktop's browser; true when the browser was started (headless runs,
+  // screenshots and addresses that are not web pages open nothing).
+  static bool OpenURL(const std::string& url);
+  // Tests: stands in for the browser (nullptr: the browser again).
+  static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 };
 
 }  // namespace engine

@@ -17,8 +17,8 @@ const std::array<bool, kLanguageCount> AllLanguages::listSupport = {
 // Shown in the language list in the language itself; the texts stand as the game has always
 // shown them.
 const LangText AllLanguages::listLanguage = {
-    "English", "Русский", "Français", "Deutsche", "Español",    "Português",
-    "عربى",    "日本語",  "한국어",   "中文",     "Tiếng Việt",
+    "English", "Русский", "Français", "Deutsch", "Español",    "Português",
+    "عربى",    "日本語",  "한국어",   "中文",    "Tiếng Việt",
 };
 
 // What the settings save. Arabic to Vietnamese carry country codes, which is what the

@@ -70,8 +70,8 @@ const LangText AllLanguages::menuWaitMoment = {
 
 const LangText AllLanguages::menuTapToPlay = {
     "Tap to play",         "Побежали!",        "Appuyez pour jouer", "Tippen sie spielen",
-    "Toque para jugar",    "Toque para jogar", "انقر للعب",          "タップして 再生する",
-    "재생하려면 탭하세요", "点击播放",         "Táp để chơi",
+    "Toque para jugar",    "Toque para jogar", "انقر للعب",          "タップして プレイ",
+    "재생하려면 탭하세요", "点击开始",         "Táp để chơi",
 };
 
 const LangText AllLanguages::menuGetFree = {
@@ -158,7 +158,7 @@ const LangText AllLanguages::menuNoChallenge = {
 };
 
 const LangText AllLanguages::menuNoteMissions = {
-    "While running, you will see different items on your way. Pick them up, if you collect the neccessary number, you "
+    "While running, you will see different items on your way. Pick them up, if you collect the necessary number, you "
     "will be rewarded with the gift as shown above.",
     "Во время забега тебе будут попадаться разные предметы. Собирай их: когда наберёшь нужное количество, получишь "
     "подарок, показанный выше.",
@@ -245,19 +245,20 @@ const LangText AllLanguages::menuButtonShare = {
 };
 
 const LangText AllLanguages::menuNoteShare = {
-    "Share this game with your friends on your Facebook page to unlock <color=green>Stela</color> for free.",
-    "Поделись игрой с друзьями на своей странице Facebook и бесплатно открой <color=green>Stela</color>.",
-    "Partagez ce jeu avec vos amis sur votre page Facebook pour débloquer <color=green>Stela</color> gratuitement.",
-    "Teilen Sie dieses Spiel mit Ihren Freunden auf Ihrer Facebook-Seite, um <color=green>Stela</color> kostenlos "
+    "Share this game with your friends on your Facebook page to unlock <color=green>Stella</color> for free.",
+    "Поделись игрой с друзьями на своей странице Facebook и бесплатно открой <color=green>Stella</color>.",
+    "Partagez ce jeu avec vos amis sur votre page Facebook pour débloquer <color=green>Stella</color> gratuitement.",
+    "Teilen Sie dieses Spiel mit Ihren Freunden auf Ihrer Facebook-Seite, um <color=green>Stella</color> kostenlos "
     "freizuschalten.",
-    "Comparta este juego con sus amigos en su página de Facebook para desbloquear a <color=green>Stela</color> gratis.",
-    "Compartilhe este jogo com seus amigos na sua página do Facebook para desbloquear <color=green>Stela</color> "
+    "Comparta este juego con sus amigos en su página de Facebook para desbloquear a <color=green>Stella</color> "
+    "gratis.",
+    "Compartilhe este jogo com seus amigos na sua página do Facebook para desbloquear <color=green>Stella</color> "
     "grátis.",
     "شارك هذه اللعبة مع أصدقائك على صفحتك في فيسبوك لفتح <color=green>ستيلا</color> مجانًا.",
-    "Facebookページでこのゲームを友達にシェアすると、<color=green>Stela</color>が無料で解放されます。",
-    "Facebook 페이지에서 친구들에게 이 게임을 공유하고 <color=green>Stela</color>를 무료로 잠금 해제하세요.",
-    "在你的 Facebook 主页上与好友分享这款游戏，即可免费解锁<color=green>Stela</color>。",
-    "Chia sẻ trò chơi này với bạn bè trên trang Facebook của bạn để mở khóa miễn phí <color=green>Stela</color>.",
+    "Facebookページでこのゲームを友達にシェアすると、<color=green>Stella</color>が無料で解放されます。",
+    "Facebook 페이지에서 친구들에게 이 게임을 공유하고 <color=green>Stella</color>를 무료로 잠금 해제하세요.",
+    "在你的 Facebook 主页上与好友分享这款游戏，即可免费解锁<color=green>Stella</color>。",
+    "Chia sẻ trò chơi này với bạn bè trên trang Facebook của bạn để mở khóa miễn phí <color=green>Stella</color>.",
 };
 
 const LangText AllLanguages::menuInvite = {

@@ -198,7 +198,7 @@ const LangText AllLanguages::shopDetailHoverboard = {
 };
 
 const LangText AllLanguages::shopDetailChestbox = {
-    "It is a mystery gift box, with ramdom prizes inside, such as, coins, keys, hoverboards and more.",
+    "It is a mystery gift box, with random prizes inside, such as, coins, keys, hoverboards and more.",
     "Таинственный сундук со случайными призами: монетами, ключами, ховербордами и не только.",
     "Un coffre mystère rempli de prix aléatoires : pièces, clés, hoverboards et plus encore.",
     "Eine geheimnisvolle Truhe mit zufälligen Preisen wie Münzen, Schlüsseln, Hoverboards und mehr.",

@@ -111,7 +111,7 @@ void MessageSetting::Update() {
 }
 
 std::string MessageSetting::PrivacyUrl() {
-  return engine::Settings::Get("privacy-url", "http://127.0.0.1:8642/privacy");
+  return engine::Settings::Get("privacy-url", engine::Settings::scoreServer() + "/privacy");
 }
 
 void MessageSetting::StartShowMessage() {

@@ -30,7 +30,7 @@ class MessageSetting : public engine::Behaviour {
   void ButtonPrivacyPolicy();
   void ButtonQuitGame();
 
-  // The privacy page's address: the deployment setting "privacy-url".
+  // The privacy page's address: the setting "privacy-url", else the score server's page.
   static std::string PrivacyUrl();
 
   engine::GameObject *valueLanguage = nullptr, *valueVolumeBG = nullptr, *valueVolumeAT = nullptr,

@@ -349,7 +349,8 @@ void Modules::ClickShareFB() {
   long long best = std::llround(std::max(0.0f, Modules::totalScore));
   std::string text =
       AllLanguages::menuInforStart[lang] + " " + std::to_string(best) + " " + AllLanguages::menuInforEnd[lang];
-  std::string description = AllLanguages::menuInforDetail[lang] + ". " + text;
+  // The game's line ends with its own full stop.
+  std::string description = AllLanguages::menuInforDetail[lang] + " " + text;
   std::string folder = SocialShare::ShareFolder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -392,7 +393,7 @@ bool SocialShare::WriteInvite(std::string* textOut) {
   return true;
 }
 
-void SocialShare::OpenStorePage() { engine::App::OpenURL(StoreLink()); }
+bool SocialShare::OpenStorePage() { return engine::App::OpenURL(StoreLink()); }
 
 }  // namespace qv
 

@@ -96,7 +96,8 @@ struct SocialShare {
   static std::string StoreLink();
   // Writes invite.txt with the message and the friend code; false when there is no code.
   static bool WriteInvite(std::string* text = nullptr);
-  static void OpenStorePage();
+  // Whether a page opened.
+  static bool OpenStorePage();
   static std::string ShareFolder();
 };
 

@@ -164,9 +164,11 @@ void MessageRate::StartShowMessage() {
 }
 
 void MessageRate::ButtonRateClick() {
-  SocialShare::OpenStorePage();
-  Modules::clickRate = 1;
-  Modules::SaveRateGame();
+  // Rated only when the store page opened; otherwise the prompt comes again another time.
+  if (SocialShare::OpenStorePage()) {
+    Modules::clickRate = 1;
+    Modules::SaveRateGame();
+  }
   Close(true);
 }
 

@@ -82,6 +82,49 @@ TEST_F(AutoplayGame, PlaysRunsBackToBackDeterministicallyAndKeepsProgress) {
   EXPECT_EQ(ReportField(again.out, "state"), "menu");
 }
 
+TEST_F(AutoplayGame, AdvertCardsAreClosedSoEverySecondRunEndsOnOne) {
+  // A card left open kept every later interstitial from showing: one card in a whole session.
+  // Runs ended often by a restless player; every second end shows a card.
+  FILE* f = std::fopen((dir + "/clumsy.txt").c_str(), "w");
+  for (double t = 36; t < 400; t += 0.35) std::fprintf(f, "%.2f key up\n", t);
+  std::fclose(f);
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 11 --frames 14000 --input " + dir +
+                                  "/clumsy.txt --data-dir " + dir + "/cards");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::smatch m;
+  const std::string pages = ReportField(r.out, "pages");
+  ASSERT_TRUE(std::regex_search(pages, m, std::regex("results:([0-9]+)"))) << pages;
+  const int ended = std::stoi(m[1].str());
+  EXPECT_GE(ended, 6) << r.out;
+  EXPECT_GE(std::stoi(ReportField(r.out, "cards")), 3) << r.out;
+  EXPECT_EQ(std::stoi(ReportField(r.out, "cards")), ended / 2) << r.out;
+}
+
+TEST_F(AutoplayGame, ADataFolderStartedAgainAndAgainNeverStandsOnADialog) {
+  // From the third start the menu asks for a rating; left unanswered, no run was ever played.
+  const std::string args = "--headless --autoplay --seed 7 --frames 7200 --data-dir " + dir + "/again";
+  for (int start = 1; start <= 4; ++start) {
+    qvtest::Launched r = LaunchGame(args);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_GE(std::stoi(ReportField(r.out, "runs")), 1) << "start " << start << ": " << r.out;
+    EXPECT_GT(std::stof(ReportField(r.out, "survived")), 10.0f) << "start " << start << ": " << r.out;
+    EXPECT_NE(ReportField(r.out, "state"), "menu") << "start " << start << ": " << r.out;
+  }
+}
+
+TEST_F(AutoplayGame, APausedRunIsResumed) {
+  // The back key pauses a run (here twice, during the first run); the autopilot plays on.
+  FILE* f = std::fopen((dir + "/pause.txt").c_str(), "w");
+  std::fputs("50 key escape\n70 key escape\n", f);
+  std::fclose(f);
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 7 --frames 9000 --input " + dir +
+                                  "/pause.txt --data-dir " + dir + "/pause");
+  ASSERT_EQ(r.code, 0) << r.out;
+  // Two pauses of a look and the count-down each: the game's clock lost only those seconds.
+  EXPECT_GT(std::stof(ReportField(r.out, "time")), 140.0f) << r.out;
+  EXPECT_EQ(ReportField(r.out, "state"), "play") << r.out;
+}
+
 TEST_F(AutoplayGame, KeysPayForRevivalsUntilTheyRunOutThenTheRunEndsAndItsResultsStay) {
   // A player who owns three keys: the first revival costs 1, the second 2, the third (4) is
   // beyond them, so the offer is let go and the run ends with the first-run gift.

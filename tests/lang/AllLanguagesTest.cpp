@@ -274,7 +274,7 @@ TEST(AllLanguages, GivenRowsStandAsTheyAre) {
   const Case cases[] = {
       {AllLanguages::menuTapToPlay,
        {"Tap to play", "Побежали!", "Appuyez pour jouer", "Tippen sie spielen", "Toque para jugar", "Toque para jogar",
-        "انقر للعب", "タップして 再生する", "재생하려면 탭하세요", "点击播放", "Táp để chơi"}},
+        "انقر للعب", "タップして プレイ", "재생하려면 탭하세요", "点击开始", "Táp để chơi"}},
       {AllLanguages::menuMedium,
        {"Medium", "Средне", "Moyen", "Mittel", "Medio", "Médio", "متوسطة", "媒体", "중간", "中", "Thường"}},
       {AllLanguages::shopNotEnough,
@@ -284,7 +284,7 @@ TEST(AllLanguages, GivenRowsStandAsTheyAre) {
        {"Tap to open!", "Нажми, чтобы открыть!", "Appuyez pour ouvrir!", "Tippen sie zu öffnen!", "Toque para abrir!",
         "Toque para abrir!", "اضغط للفتح!", "タップして 開く！", "탭하여여십시오!", "点击打开！", "Chạm để mở hộp!"}},
       {AllLanguages::listLanguage,
-       {"English", "Русский", "Français", "Deutsche", "Español", "Português", "عربى", "日本語", "한국어", "中文",
+       {"English", "Русский", "Français", "Deutsch", "Español", "Português", "عربى", "日本語", "한국어", "中文",
         "Tiếng Việt"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.key, c.expected) << c.expected[0];

@@ -4,6 +4,7 @@
 
 #include "TestEnv.h"
 #include "core/Modules.h"
+#include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/SceneLoader.h"
@@ -37,6 +38,7 @@ class SocialDialogs : public qvtest::GameTest {
     ASSERT_NE(page, nullptr);
   }
   void TearDown() override {
+    engine::App::SetUrlOpener(nullptr);
     GameTest::TearDown();
     engine::SceneLoader::ClearTemplates();
     engine::Assets::SetRoots(oldAssets_, oldGenerated_);
@@ -69,8 +71,14 @@ TEST_F(SocialDialogs, ShareOpensItsDialogUntilTheCharacterIsGivenThenSharesAtOnc
   EXPECT_EQ(std::count(Modules::listHeroUnlock.begin(), Modules::listHeroUnlock.end(), "002"), 1);
 }
 
-TEST_F(SocialDialogs, RateIsSavedOnceAndTheCloseButtonOnlyCloses) {
+TEST_F(SocialDialogs, RateIsSavedOnlyWhenTheStorePageOpenedAndTheCloseButtonOnlyCloses) {
   ASSERT_NE(page->rateBox, nullptr);
+  std::vector<std::string> opened;
+  bool opens = false;
+  engine::App::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return opens;
+  });
   page->ButtonRateClick();
   Frames(30);
   ASSERT_TRUE(page->rateBox->activeSelf());
@@ -78,11 +86,22 @@ TEST_F(SocialDialogs, RateIsSavedOnceAndTheCloseButtonOnlyCloses) {
   Frames(60);
   EXPECT_FALSE(page->rateBox->activeSelf());
   EXPECT_EQ(Modules::clickRate, 0);
+  EXPECT_TRUE(opened.empty());
+  // No browser to open the page: the dialog closes, nothing is recorded, the prompt may come again.
+  page->ButtonRateClick();
+  Frames(30);
+  ButtonAt(page->rateBox, "Box/ButtonMain")->Click();
+  Frames(60);
+  EXPECT_FALSE(page->rateBox->activeSelf());
+  EXPECT_EQ(Modules::clickRate, 0);
+  EXPECT_EQ(opened, std::vector<std::string>{"file:///dev/null"});
+  opens = true;
   page->ButtonRateClick();
   Frames(30);
   ButtonAt(page->rateBox, "Box/ButtonMain")->Click();
   Frames(60);
   EXPECT_EQ(Modules::clickRate, 1);
+  engine::App::SetUrlOpener(nullptr);
   Modules::SetDefaults();
   Modules::LoadDataSave();
   EXPECT_EQ(Modules::clickRate, 1);

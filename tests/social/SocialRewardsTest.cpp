@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "TestEnv.h"
 #include "core/Modules.h"
 #include "engine/Settings.h"
 #include "engine/render/Png.h"
 #include "engine/web/Picture.h"
+#include "pages/MessageSetting.h"
 #include "social/FacebookController.h"
 #include "social/ScoreCard.h"
 
@@ -80,7 +83,8 @@ TEST_F(Social, SharingUnlocksTheCharacterOnceAndLeavesTheFilesToSend) {
   std::getline(text, description);
   std::getline(text, link);
   EXPECT_EQ(title, "Quorvane");
-  EXPECT_NE(description.find("1235"), std::string::npos) << description;
+  EXPECT_EQ(description,
+            "Quorvane is a fun, addicting, endless running game. I scored 1235 points, in Quorvane, what about you?");
   EXPECT_EQ(link, "file:///dev/null");
   std::ifstream png(folder + "/share.png", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(png)), {});
@@ -89,6 +93,31 @@ TEST_F(Social, SharingUnlocksTheCharacterOnceAndLeavesTheFilesToSend) {
   ASSERT_TRUE(engine::DecodePicture(bytes, card, error)) << error;
   EXPECT_EQ(card.width, 600);
   EXPECT_EQ(card.height, 315);
+  engine::Settings::Reload();
+}
+
+TEST(SocialLinks, ThePrivacyAndStoreLinksFollowTheScoreServerUnlessSetThemselves) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> settings;
+    const char *privacy, *store;
+  };
+  const Case cases[] = {
+      {{{"server", "http://scores.test:9000/"}},
+       "http://scores.test:9000/privacy",
+       "http://scores.test:9000/Others/ChangeLink.php?index=0"},
+      {{{"server", "http://scores.test"}, {"links", "http://links.test"}},
+       "http://scores.test/privacy",
+       "http://links.test/Others/ChangeLink.php?index=0"},
+      {{{"server", "http://scores.test"}, {"privacy-url", "https://p.test/policy"}, {"store", "https://s.test/app"}},
+       "https://p.test/policy",
+       "https://s.test/app"},
+  };
+  for (const Case& c : cases) {
+    engine::Settings::Reload();
+    for (const auto& [key, value] : c.settings) engine::Settings::Set(key, value);
+    EXPECT_EQ(qv::MessageSetting::PrivacyUrl(), c.privacy) << c.settings.front().second;
+    EXPECT_EQ(qv::SocialShare::StoreLink(), c.store) << c.settings.front().second;
+  }
   engine::Settings::Reload();
 }
 

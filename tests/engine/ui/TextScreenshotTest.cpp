@@ -25,8 +25,8 @@ const Lang kLangs[] = {
     {"EN", "Tap to play", "DejaVuSans.ttf"},           {"RU", "Побежали!", "DejaVuSans.ttf"},
     {"FR", "Appuyez pour jouer", "DejaVuSans.ttf"},    {"DE", "Tippen sie spielen", "DejaVuSans.ttf"},
     {"ES", "Toque para jugar", "DejaVuSans.ttf"},      {"PT", "Toque para jogar", "DejaVuSans.ttf"},
-    {"SA", "انقر للعب", "NotoSansArabic-Regular.ttf"}, {"JP", "タップして 再生する", "wqy-microhei.ttc"},
-    {"KR", "재생하려면 탭하세요", "wqy-microhei.ttc"}, {"CN", "点击播放", "wqy-microhei.ttc"},
+    {"SA", "انقر للعب", "NotoSansArabic-Regular.ttf"}, {"JP", "タップして プレイ", "wqy-microhei.ttc"},
+    {"KR", "재생하려면 탭하세요", "wqy-microhei.ttc"}, {"CN", "点击开始", "wqy-microhei.ttc"},
     {"VN", "Táp để chơi", "DejaVuSans.ttf"},
 };
 
