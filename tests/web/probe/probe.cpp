@@ -77,7 +77,7 @@ float DropBall(Probe& p) {
 }
 
 bool MakeText(Probe& p, const std::string& line) {
-  TTF_Font* font = TTF_OpenFont("/probe.ttf", 18);
+  TTF_Font* font = TTF_OpenFont("/probe.ttf", 16);
   if (!font) return false;
   SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
   TTF_CloseFont(font);
