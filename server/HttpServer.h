@@ -25,7 +25,7 @@ struct HttpOptions {
   // From the end of the request to its reply: past it the answer is 503 and the work is
   // dropped. Below the game's patience and a proxy's read timeout.
   std::chrono::milliseconds handleTimeout{5000};
-  std::chrono::milliseconds keepAlive{2000};     // idle between requests; 0: one request each
+  std::chrono::milliseconds keepAlive{2000};  // idle between requests; 0: one request each
   size_t maxConnections = 4096;
   // Connections from one address with no request in hand (idle, or still sending one). Past
   // it the oldest of them is closed to make room: the idle ones first. Requests being

@@ -170,11 +170,17 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
   // must not hold a connect, a statement or a dead link for ever.
   std::string timeout = std::to_string(options.dbTimeoutS);
   std::string statementTimeout = "-c statement_timeout=" + std::to_string(options.dbTimeoutS * 1000);
-  const char* keys[] = {"connect_timeout",     "keepalives",       "keepalives_idle", "keepalives_interval",
-                        "keepalives_count",    "tcp_user_timeout", "options",         "dbname",
+  const char* keys[] = {"connect_timeout",
+                        "keepalives",
+                        "keepalives_idle",
+                        "keepalives_interval",
+                        "keepalives_count",
+                        "tcp_user_timeout",
+                        "options",
+                        "dbname",
                         nullptr};
-  const char* values[] = {timeout.c_str(), "1", "10", "5", "3", "30000", statementTimeout.c_str(), options.db.c_str(),
-                          nullptr};
+  const char* values[] = {timeout.c_str(),    "1",    "10", "5", "3", "30000", statementTimeout.c_str(),
+                          options.db.c_str(), nullptr};
   PGconn* db = PQconnectdbParams(keys, values, 1);
   if (PQstatus(db) != CONNECTION_OK) {
     error = PQerrorMessage(db);

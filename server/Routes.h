@@ -21,7 +21,7 @@ struct RouteContext {
 
 struct Request {
   std::string_view method, path, contentType, body;  // path without the query
-  Abandoned abandoned;  // set once nobody waits for the answer: the store drops the work
+  Abandoned abandoned;                               // set once nobody waits for the answer: the store drops the work
 };
 
 struct Reply {

@@ -48,11 +48,11 @@ struct ListQuery {
 class ScoreStore {
  public:
   struct Options {
-    std::string db;         // a file path, or a postgresql:// (postgres://) URI
-    bool syncFull = false;  // SQLite: fsync every commit; NORMAL survives a crashed process
-    size_t maxBatch = 256;  // posts committed together
-    size_t maxQueue = 1024; // jobs waiting for the database, posts and reads each; more are refused
-    int dbTimeoutS = 5;     // PostgreSQL: connect timeout and statement timeout
+    std::string db;          // a file path, or a postgresql:// (postgres://) URI
+    bool syncFull = false;   // SQLite: fsync every commit; NORMAL survives a crashed process
+    size_t maxBatch = 256;   // posts committed together
+    size_t maxQueue = 1024;  // jobs waiting for the database, posts and reads each; more are refused
+    int dbTimeoutS = 5;      // PostgreSQL: connect timeout and statement timeout
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);

@@ -45,15 +45,16 @@ void WithLogin(RouteContext& ctx, const Form& form, const Abandoned& abandoned, 
   if (!NeedLogin(form, idUser, hash, refusal)) return done(std::move(refusal));
   ctx.store->Defer(
       [store = ctx.store, idUser, hash, done = std::move(done), then = std::move(then)](bool run) mutable {
-    if (!run) return done(StorageError());
-    SocialPlayer me;
-    switch (store->Auth(idUser, hash, &me)) {
-      case SocialResult::ok: return then(idUser, me, done);
-      case SocialResult::noLogin: return done(Refused(403, "not logged in"));
-      case SocialResult::error: return done(StorageError());
-      default: return done(Refused(403, "wrong token"));
-    }
-  }, abandoned);
+        if (!run) return done(StorageError());
+        SocialPlayer me;
+        switch (store->Auth(idUser, hash, &me)) {
+          case SocialResult::ok: return then(idUser, me, done);
+          case SocialResult::noLogin: return done(Refused(403, "not logged in"));
+          case SocialResult::error: return done(StorageError());
+          default: return done(Refused(403, "wrong token"));
+        }
+      },
+      abandoned);
 }
 
 void Login(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
@@ -78,19 +79,21 @@ void Login(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std:
   if (oldHash.empty() && newHash.empty()) return done(StorageError());
   ctx.store->Defer(
       [store = ctx.store, idUser = *id, oldHash, newHash, newToken, profile, done = std::move(done)](bool run) {
-    if (!run) return done(StorageError());
-    SocialPlayer me;
-    switch (store->Login(idUser, oldHash, newHash, profile, me)) {
-      case SocialResult::ok: {
-        json reply = PlayerJson(me);
-        // The token is sent once, at the first login, and kept by the game alone.
-        if (!newToken.empty()) reply["token"] = newToken;
-        return done(Json(reply));
-      }
-      case SocialResult::error: return done(StorageError());
-      default: return done(Refused(403, oldHash.empty() ? "this player has a login: send its token" : "wrong token"));
-    }
-  }, abandoned);
+        if (!run) return done(StorageError());
+        SocialPlayer me;
+        switch (store->Login(idUser, oldHash, newHash, profile, me)) {
+          case SocialResult::ok: {
+            json reply = PlayerJson(me);
+            // The token is sent once, at the first login, and kept by the game alone.
+            if (!newToken.empty()) reply["token"] = newToken;
+            return done(Json(reply));
+          }
+          case SocialResult::error: return done(StorageError());
+          default:
+            return done(Refused(403, oldHash.empty() ? "this player has a login: send its token" : "wrong token"));
+        }
+      },
+      abandoned);
 }
 
 void AddFriend(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
@@ -165,8 +168,7 @@ bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form, co
 }
 
 void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUser, const Abandoned& abandoned,
-                    std::function<void(Reply)> done,
-                    std::function<void(std::function<void(Reply)>)> post) {
+                    std::function<void(Reply)> done, std::function<void(std::function<void(Reply)>)> post) {
   const std::string* token = form.Find("token");
   std::string hash, error;
   if (token) {
@@ -176,14 +178,15 @@ void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUs
   }
   ctx.store->Defer(
       [store = ctx.store, idUser, hash, done = std::move(done), post = std::move(post)](bool run) mutable {
-    if (!run) return done(StorageError());
-    // An empty hash matches no stored one: without a token only a player with no login passes.
-    SocialResult r = store->Auth(idUser, hash, nullptr);
-    if (r == SocialResult::ok || (r == SocialResult::noLogin && hash.empty())) return post(std::move(done));
-    if (r == SocialResult::error) return done(StorageError());
-    if (r == SocialResult::noLogin) return done(Refused(403, "not logged in"));
-    done(Refused(403, hash.empty() ? "this player has a login: send its token" : "wrong token"));
-  }, abandoned);
+        if (!run) return done(StorageError());
+        // An empty hash matches no stored one: without a token only a player with no login passes.
+        SocialResult r = store->Auth(idUser, hash, nullptr);
+        if (r == SocialResult::ok || (r == SocialResult::noLogin && hash.empty())) return post(std::move(done));
+        if (r == SocialResult::error) return done(StorageError());
+        if (r == SocialResult::noLogin) return done(Refused(403, "not logged in"));
+        done(Refused(403, hash.empty() ? "this player has a login: send its token" : "wrong token"));
+      },
+      abandoned);
 }
 
 }  // namespace scoresrv

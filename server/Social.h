@@ -17,7 +17,6 @@ bool HandleSocial(RouteContext& context, std::string_view path, const Form& form
 // A score post for an identity that has a login must carry its token; one that has none must
 // not carry one. Runs `post` when the post may go on, else answers `done` with the refusal.
 void CheckPostToken(RouteContext& context, const Form& form, const std::string& idUser, const Abandoned& abandoned,
-                    std::function<void(Reply)> done,
-                    std::function<void(std::function<void(Reply)>)> post);
+                    std::function<void(Reply)> done, std::function<void(std::function<void(Reply)>)> post);
 
 }  // namespace scoresrv

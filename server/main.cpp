@@ -176,8 +176,9 @@ int main(int argc, char** argv) {
   context.maxRows = static_cast<int>(flags.maxRows);
 
   if (scoresrv::ScoreStore::HasPassword(flags.db)) {
-    scoresrv::LogLine("warning: --db carries a password, which other users see in the process list: put it in a "
-                      "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
+    scoresrv::LogLine(
+        "warning: --db carries a password, which other users see in the process list: put it in a "
+        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
     // Hidden from the process list from here on, at least.
     for (int i = 1; i + 1 < argc; ++i)
       if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
