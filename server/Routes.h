@@ -21,6 +21,7 @@ struct RouteContext {
 
 struct Request {
   std::string_view method, path, contentType, body;  // path without the query
+  Abandoned abandoned;                               // set once nobody waits for the answer: the store drops the work
 };
 
 struct Reply {
@@ -34,8 +35,8 @@ class Form;
 bool CheckPost(const Form& form, ScorePost& post, Reply& refusal);
 bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, Reply& refusal);
 
-// Answers one request. `done` is called exactly once: at once, or from the store's writer
-// thread when a post has been committed.
+// Answers one request. `done` is called exactly once: at once, or from a store thread when
+// the database has answered (or refused: a full queue, an abandoned request).
 void HandleRequest(RouteContext& context, const Request& request, std::function<void(Reply)> done);
 
 // The game tables the score scripts accept; the index is the stored game id.

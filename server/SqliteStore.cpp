@@ -225,11 +225,11 @@ SqliteStore::~SqliteStore() {
   sqlite3_close(writeDb);  // the last connection: checkpoints the WAL fully
 }
 
-void SqliteStore::Post(ScorePost post, std::function<void(bool)> done) {
+void SqliteStore::Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned) {
   {
     std::lock_guard lock(queueMutex);
-    if (!closing) {
-      queue.push_back({std::move(post), std::move(done)});
+    if (!closing && queue.size() < options.maxQueue) {
+      queue.push_back({std::move(post), std::move(done), std::move(abandoned)});
       queueCv.notify_one();
       return;
     }
@@ -267,7 +267,7 @@ void SqliteStore::CheckpointLoop() {
 }
 
 void SqliteStore::WriterLoop() {
-  std::vector<Job> batch;
+  std::vector<Job> batch, dropped;
   batch.reserve(options.maxBatch);
   for (;;) {
     batch.clear();
@@ -276,10 +276,14 @@ void SqliteStore::WriterLoop() {
       queueCv.wait(lock, [&] { return !queue.empty() || closing; });
       if (queue.empty()) return;  // closing, and everything queued is committed
       while (!queue.empty() && batch.size() < options.maxBatch) {
-        batch.push_back(std::move(queue.front()));
+        // Nobody waits for an abandoned post: it is not committed (the game posts it again).
+        (IsAbandoned(queue.front().abandoned) ? dropped : batch).push_back(std::move(queue.front()));
         queue.pop_front();
       }
     }
+    for (Job& job : dropped) job.done(false);
+    dropped.clear();
+    if (batch.empty()) continue;
     if (CommitBatch(batch, 0, batch.size())) {
       for (Job& job : batch) job.done(true);
       continue;

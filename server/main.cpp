@@ -2,7 +2,8 @@
 //   quorvane-server --port N --db FILE|URI [--host 127.0.0.1] [--threads 8] [--data FILE]
 //                   [--max-body 4096] [--max-rows 100] [--date YYYY-MM-DD] [--sync normal|full]
 //                   [--keep-alive 2] [--head-timeout 5] [--body-timeout 5]
-//                   [--max-connections 4096] [--max-per-address 64]
+//                   [--max-connections 4096] [--max-per-address 64] [--handle-timeout 5]
+//                   [--db-timeout 5] [--max-queue 1024]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
 #include <pthread.h>
 #include <sys/resource.h>
@@ -38,6 +39,9 @@ struct Flags {
   int64_t bodyTimeout = 5;
   int64_t maxConnections = 4096;
   int64_t maxPerAddress = 64;
+  int64_t handleTimeout = 5;
+  int64_t dbTimeout = 5;
+  int64_t maxQueue = 1024;
   std::string date;
   bool syncFull = false;
 };
@@ -46,7 +50,8 @@ const char* kUsage =
     "usage: quorvane-server --port N --db FILE|postgresql://URI [--host ADDR] [--threads N]\n"
     "                       [--data FILE] [--max-body BYTES] [--max-rows N] [--date YYYY-MM-DD]\n"
     "                       [--sync normal|full] [--keep-alive SECONDS] [--head-timeout SECONDS]\n"
-    "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n";
+    "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n"
+    "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -91,6 +96,12 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       if (!number(1, 1000000, f.maxConnections)) return false;
     } else if (name == "--max-per-address") {
       if (!number(1, 1000000, f.maxPerAddress)) return false;
+    } else if (name == "--handle-timeout") {
+      if (!number(1, 60, f.handleTimeout)) return false;
+    } else if (name == "--db-timeout") {
+      if (!number(2, 600, f.dbTimeout)) return false;
+    } else if (name == "--max-queue") {
+      if (!number(1, 1000000, f.maxQueue)) return false;
     } else if (name == "--date")
       f.date = value;
     else if (name == "--sync") {
@@ -164,7 +175,20 @@ int main(int argc, char** argv) {
   }
   context.maxRows = static_cast<int>(flags.maxRows);
 
-  auto store = scoresrv::ScoreStore::Open({flags.db, flags.syncFull}, error);
+  if (scoresrv::ScoreStore::HasPassword(flags.db)) {
+    scoresrv::LogLine(
+        "warning: --db carries a password, which other users see in the process list: put it in a "
+        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
+    // Hidden from the process list from here on, at least.
+    for (int i = 1; i + 1 < argc; ++i)
+      if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
+  }
+  scoresrv::ScoreStore::Options storeOptions;
+  storeOptions.db = flags.db;
+  storeOptions.syncFull = flags.syncFull;
+  storeOptions.maxQueue = static_cast<size_t>(flags.maxQueue);
+  storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);
+  auto store = scoresrv::ScoreStore::Open(storeOptions, error);
   if (!store) {
     // A URI may carry a password: name the backend, not the address.
     std::string what = scoresrv::ScoreStore::IsPostgresUri(flags.db) ? "PostgreSQL" : flags.db;
@@ -184,6 +208,7 @@ int main(int argc, char** argv) {
   http.keepAlive = std::chrono::seconds(flags.keepAlive);
   http.maxConnections = static_cast<size_t>(flags.maxConnections);
   http.maxPerAddress = static_cast<size_t>(flags.maxPerAddress);
+  http.handleTimeout = std::chrono::seconds(flags.handleTimeout);
   scoresrv::HttpServer server(http, [&context](const scoresrv::Request& req, auto done) {
     scoresrv::HandleRequest(context, req, std::move(done));
   });
