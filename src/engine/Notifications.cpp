@@ -1,25 +1,16 @@
 #include "engine/Notifications.h"
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
-#include <vector>
 
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-
-extern char** environ;
+#include "engine/os/System.h"
 
 namespace engine {
 
@@ -39,29 +30,12 @@ std::string OneLine(std::string s) {
   return s;
 }
 
-// Finds a program on PATH the way the shell would, without one.
-std::string FindOnPath(const std::string& name) {
-  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
-  const char* path = std::getenv("PATH");
-  std::stringstream ss(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(ss, dir, ':')) {
-    if (dir.empty()) continue;
-    const std::string full = dir + "/" + name;
-    if (access(full.c_str(), X_OK) == 0) return full;
-  }
-  return "";
-}
-
 // What the once-a-second check knows of the reminder file, so that it reads (and allocates)
 // only when the file changed or its reminder is due, not every second of a run.
 struct Watched {
   std::string dir, path;
   bool known = false, pending = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{};
+  os::FileStamp stamp;
   int64_t due = 0;
 };
 Watched gWatched;
@@ -73,19 +47,18 @@ bool DueNow(int64_t now) {
     w.path = LocalNotification::FilePath();
     w.known = false;
   }
-  struct stat st {};
-  if (::stat(w.path.c_str(), &st) != 0) {
+  os::FileStamp st;
+  if (!os::StampOf(w.path, st)) {
     w.known = true, w.pending = false;
-    w.dev = 0, w.ino = 0, w.size = -1;
+    w.stamp = os::FileStamp{};
+    w.stamp.size = -1;
     return false;
   }
-  const bool same = w.known && st.st_dev == w.dev && st.st_ino == w.ino && st.st_size == w.size &&
-                    st.st_mtim.tv_sec == w.mtime.tv_sec && st.st_mtim.tv_nsec == w.mtime.tv_nsec;
-  if (!same) {
+  if (!w.known || st != w.stamp) {
     Reminder r;
     w.pending = LocalNotification::Pending(r);
     w.due = r.due;
-    w.known = true, w.dev = st.st_dev, w.ino = st.st_ino, w.size = st.st_size, w.mtime = st.st_mtim;
+    w.known = true, w.stamp = st;
   }
   return w.pending && w.due <= now;
 }
@@ -110,7 +83,7 @@ std::string LocalNotification::FilePath() {
   return (std::filesystem::path(KeyValueStore::dataDir()) / "reminder.txt").string();
 }
 
-std::string LocalNotification::Command() { return Settings::Get("notify-command", "notify-send"); }
+std::string LocalNotification::Command() { return Settings::Get("notify-command", os::DefaultNotifyCommand()); }
 
 void LocalNotification::CancelNotification(int id) {
   Reminder r;
@@ -120,20 +93,12 @@ void LocalNotification::CancelNotification(int id) {
 }
 
 void LocalNotification::Write(const Reminder& r) {
-  const std::string path = FilePath(), tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << "id=" << r.id << "\ndue=" << r.due << "\nrepeat=" << r.repeat << "\ntitle=" << OneLine(r.title)
-        << "\nmessage=" << OneLine(r.message) << "\ncolour=" << r.colour << "\nicon=" << OneLine(r.largeIcon)
-        << "\ninexact=" << (r.inexact ? 1 : 0) << "\n";
-    if (!out) {
-      Log::Warn("reminder: cannot write %s", tmp.c_str());
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) Log::Warn("reminder: cannot write %s", path.c_str());
+  std::ostringstream out;
+  out << "id=" << r.id << "\ndue=" << r.due << "\nrepeat=" << r.repeat << "\ntitle=" << OneLine(r.title)
+      << "\nmessage=" << OneLine(r.message) << "\ncolour=" << r.colour << "\nicon=" << OneLine(r.largeIcon)
+      << "\ninexact=" << (r.inexact ? 1 : 0) << "\n";
+  std::string error;
+  if (!os::WriteFileAtomic(FilePath(), out.str(), &error)) Log::Warn("reminder: %s", error.c_str());
 }
 
 void LocalNotification::SendNotification(int id, int64_t delaySeconds, const std::string& title,
@@ -192,25 +157,16 @@ bool LocalNotification::Pending(Reminder& out) {
 bool LocalNotification::PostIfDue(int64_t now) {
   Reminder r;
   if (!Pending(r) || r.due > now) return false;
-  const std::string program = FindOnPath(Command());
-  if (program.empty()) {
-    if (!serviceMissing)
-      Log::Info("reminder: no desktop notification service (%s not found); kept in %s", Command().c_str(),
-                FilePath().c_str());
-    serviceMissing = true;
-  } else {
-    // The texts go as arguments of their own: no shell ever reads them.
-    std::vector<std::string> args = {program, "--app-name=Quorvane", "--", r.title, r.message};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
-      ++shown;
-      std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    } else {
-      Log::Warn("reminder: cannot start %s", program.c_str());
-    }
+  std::string program;
+  switch (os::ShowNotification(Command(), r.title, r.message, program)) {
+    case os::NotifyResult::serviceMissing:
+      if (!serviceMissing)
+        Log::Info("reminder: no desktop notification service (%s not found); kept in %s", Command().c_str(),
+                  FilePath().c_str());
+      serviceMissing = true;
+      break;
+    case os::NotifyResult::shown: ++shown; break;
+    case os::NotifyResult::cannotStart: Log::Warn("reminder: cannot start %s", program.c_str()); break;
   }
   if (r.repeat > 0) {
     while (r.due <= now) r.due += r.repeat;

@@ -15,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "engine/os/System.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -342,7 +343,7 @@ std::string SocialShare::StoreLink() {
   return engine::Settings::Get("links", engine::Settings::scoreServer()) + Modules::linkChange + Modules::linkStoreGame;
 }
 
-std::string SocialShare::ShareFolder() { return engine::KeyValueStore::dataDir() + "/share"; }
+std::string SocialShare::ShareFolder() { return engine::os::ShareFolder(); }
 
 void Modules::ClickShareFB() {
   int lang = Modules::indexLanguage;

@@ -1,13 +1,12 @@
 #include "social/SocialDialogs.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/os/System.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -144,7 +143,7 @@ void MessageInviteFB::ButtonInviteClick() {
   std::string text;
   if (SocialShare::WriteInvite(&text)) {
     // Ready to paste into any message; invite.txt keeps it too.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+    engine::os::SetClipboardText(text);
   } else if (auto* fb = FacebookController::instance()) {
     fb->FBlogin();
   }
