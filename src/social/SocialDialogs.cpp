@@ -67,8 +67,6 @@ bool IsNoName(const std::string& name) {
   return false;
 }
 
-void ClickSound() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
-
 }  // namespace
 
 void SocialDialog::VisitFields(engine::FieldVisitor& v) {
@@ -91,7 +89,7 @@ void SocialDialog::StartShowMessage() {}
 void SocialDialog::ButtonCloseClick() { Close(true); }
 
 void SocialDialog::Close(bool click) {
-  if (click) ClickSound();
+  if (click) PageNav::Click();
   PageMainGame::CloseBox(gameObject());
 }
 
@@ -226,7 +224,7 @@ void MessageFriendsFB::Update() {
 
 void MessageFriendsFB::ButtonNameClick() {
   if (busy_) return;
-  ClickSound();
+  PageNav::Click();
   naming_ = !naming_;
   name_ = IsNoName(Modules::fbName) ? std::string() : Modules::fbName;
   status_.clear();
