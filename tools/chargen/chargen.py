@@ -151,6 +151,7 @@ class Look:
         self.brow = None          # the hair colour unless told
         self.lips = "#8a2432"
         self.trim = "#f4f4f4"     # cuffs and the shoes' toe caps
+        self.toe = None           # the toe caps' own colour, if not the trim's
         self.logo = None          # a round badge on the chest, in this colour
         self.hem = None           # a turned-up hem at the ankle, in this colour
         self.seam = None          # the trousers' side stripes
@@ -200,12 +201,12 @@ def face(L):
     by = h * 0.67
     for side, s in (("L", -1), ("R", 1)):
         kids.append(node("Brow" + side, (s * ex, by, on(s * ex, by, 0.02)),
-                         [mr("box", (h * 0.2, h * 0.05, 0.05), L.brow)], rot=(-16, 0, -s * L.brow_tilt)))
+                         [mr("box", (h * 0.23, h * 0.065, 0.05), L.brow)], rot=(-16, 0, -s * L.brow_tilt)))
     ny = h * 0.38
     kids.append(node("Nose", (0, ny, on(0, ny, 0.015)), [mr("sphere", (h * 0.11, h * 0.09, 0.08), L.skin, segments=4)]))
     # The grin: a cone with its point down, flattened onto the face, reads as an open smile.
     my = h * 0.26
-    kids.append(node("Mouth", (0, my, on(0, my, 0.02)), [mr("cone", (h * 0.34, h * 0.13, 0.05), L.lips, segments=6)],
+    kids.append(node("Mouth", (0, my, on(0, my, 0.02)), [mr("cone", (h * 0.38, h * 0.12, 0.05), L.lips, segments=6)],
                      rot=(180 if L.grin else 0, 0, 0)))
     if L.ears:
         for side, s in (("L", -1), ("R", 1)):
@@ -226,7 +227,7 @@ def build_body(look):
         s = -1 if side == "L" else 1
         kids = [node("Sole", (0, -L.ankle + 0.035, 0.08), [mr("box", (L.leg_w + 0.04, 0.07, 0.54), L.sole)]),
                 # A toe cap in the trim colour: the shoe reads as a sneaker, not a block.
-                node("Toe", (0, -L.ankle + 0.1, 0.27), [mr("box", (L.leg_w + 0.03, 0.1, 0.14), L.trim)])]
+                node("Toe", (0, -L.ankle + 0.1, 0.27), [mr("box", (L.leg_w + 0.03, 0.1, 0.14), L.toe or L.trim)])]
         if L.hem:
             kids.append(node("Hem", (0, 0.02, 0), [mr("cylinder", (L.leg_w * 0.98, 0.09, L.leg_w * 0.98), L.hem,
                                                       segments=6)]))
@@ -283,7 +284,7 @@ def build_body(look):
     spine_kids = [neck, arm("L"), arm("R")] + list(L.torso_items())
     if L.logo:
         # A round badge on the chest, the thing a player remembers the outfit by.
-        spine_kids.append(node("Logo", (L.chest_w * 0.2, L.torso * 0.66, L.depth / 2 + 0.015),
+        spine_kids.append(node("Logo", (L.chest_w * 0.25, L.torso * 0.66, L.depth / 2 + 0.015),
                                [mr("cylinder", (0.22, 0.03, 0.22), L.logo, segments=8)], rot=(90, 0, 0)))
     spine = node("Spine", (0, 0.12, 0),
                  [mr("box", (L.chest_w, L.torso, L.depth), L.top, center=(0, L.torso / 2, 0))], spine_kids)
@@ -326,7 +327,6 @@ class Max(Look):
         return [
             node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=10)]),
             node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#f4f4f4")], rot=(-8, 0, 0)),
-            node("Fringe", (0, h * 0.86, h * 0.3), [mr("box", (h * 0.7, 0.09, 0.14), self.hair)], rot=(-14, 0, 0)),
             # Under the cap only its edge shows: fewer segments.
             node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=8)]),
         ]
@@ -339,7 +339,8 @@ class Max(Look):
             node("Hood", (0, t - 0.02, -d * 0.3), [mr("box", (self.chest_w * 0.7, 0.16, d * 0.5), "#b81f2c")]),
             # The hoodie's front: a pouch pocket and its two drawstrings.
             node("Pouch", (0, t * 0.2, d / 2 + 0.01), [mr("box", (self.chest_w * 0.62, t * 0.26, 0.04), "#c42834")]),
-            node("Strings", (0, t * 0.82, d / 2 + 0.02), [mr("box", (0.16, t * 0.26, 0.02), "#f4f4f4")]),
+            node("StringL", (-0.07, t * 0.8, d / 2 + 0.02), [mr("box", (0.035, t * 0.28, 0.02), "#f4f4f4")]),
+            node("StringR", (0.07, t * 0.8, d / 2 + 0.02), [mr("box", (0.035, t * 0.28, 0.02), "#f4f4f4")]),
         ]
 
     def hip_items(self):
@@ -421,7 +422,7 @@ class Tadita(Look):
     def head_items(self):
         h = self.head
         return [
-            node("Hair", (0, h * 0.6, -h * 0.08), [mr("sphere", (h * 1.07, h * 0.86, h * 1.02), self.hair, segments=10)]),
+            node("Hair", (0, h * 0.64, -h * 0.08), [mr("sphere", (h * 1.07, h * 0.94, h * 1.02), self.hair, segments=10)]),
             node("Headband", (0, h * 0.74, 0), [mr("cylinder", (h * 1.08, 0.1, h * 1.02), "#ffd166", segments=10)]),
             node("Feather", (h * 0.12, h * 1.0, -h * 0.5), [mr("box", (0.08, 0.46, 0.16), "#f4f4f4", center=(0, 0.2, 0))],
                  rot=(-20, 0, -12)),
@@ -519,7 +520,7 @@ class Guard(Look):
                          depth=0.62, leg_w=0.36, arm_w=0.27, upper=0.68, fore=0.6, hand=0.27,
                          top="#22335c", sleeve="#22335c", pants="#1b2746", shin_col="#1b2746", shoe="#111114",
                          sole="#2a2a2e", hair="#3b2f2a", skin="#e0ac69", trim="#dfe6ea", seam="#ffd400",
-                         brow_tilt=-16, grin=False, lips="#5a2a22")
+                         brow_tilt=-16, grin=False, lips="#5a2a22", toe="#2a2a2e")
 
     def head_items(self):
         h = self.head
@@ -670,8 +671,9 @@ BREATHE = add(STAND, P(hips=(0, -0.02, 0), Spine=(-2, 0, 0), ArmL=(0, 0, -4), Ar
 READY = P(hips=(0, -0.14, 0), Body=(0, 0, 0), Spine=(10, 0, 0), LegL=(-22, 0, -4), ShinL=(34, 0, 0),
           FootL=(-12, 0, 0), LegR=(6, 0, 4), ShinR=(26, 0, 0), FootR=(-22, 0, 0),
           ArmL=(30, 0, -12), ForeArmL=(-70, 0, 0), ArmR=(-30, 0, 12), ForeArmR=(-70, 0, 0))
-HANDS_HIPS = P(ArmL=(12, 0, -42), ForeArmL=(-25, 0, 28), HandL=(0, 0, 20),
-               ArmR=(12, 0, 42), ForeArmR=(-25, 0, -28), HandR=(0, 0, -20))
+# Fists on the hips, elbows out: the upper arm turned so the elbow bends toward the body.
+HANDS_HIPS = P(ArmL=(30, 60, -30), ForeArmL=(-110, 20, 0), HandL=(0, 0, 15),
+               ArmR=(30, -60, 30), ForeArmR=(-110, -20, 0), HandR=(0, 0, -15))
 CHEER = P(hips=(0, 0.1, 0), Spine=(-8, 0, 0), Neck=(-12, 0, 0), ArmL=(-165, 0, -22), ForeArmL=(-20, 0, 0),
           ArmR=(-165, 0, 22), ForeArmR=(-20, 0, 0), LegL=(-6, 0, -6), LegR=(-6, 0, 6), ShinL=(10, 0, 0),
           ShinR=(10, 0, 0))
