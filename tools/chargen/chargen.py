@@ -672,8 +672,8 @@ READY = P(hips=(0, -0.14, 0), Body=(0, 0, 0), Spine=(10, 0, 0), LegL=(-22, 0, -4
           FootL=(-12, 0, 0), LegR=(6, 0, 4), ShinR=(26, 0, 0), FootR=(-22, 0, 0),
           ArmL=(30, 0, -12), ForeArmL=(-70, 0, 0), ArmR=(-30, 0, 12), ForeArmR=(-70, 0, 0))
 # Fists on the hips, elbows out: the upper arm turned so the elbow bends toward the body.
-HANDS_HIPS = P(ArmL=(30, 60, -30), ForeArmL=(-110, 20, 0), HandL=(0, 0, 15),
-               ArmR=(30, -60, 30), ForeArmR=(-110, -20, 0), HandR=(0, 0, -15))
+HANDS_HIPS = P(ArmL=(30, 0, -55), ForeArmL=(-110, 60, 0), HandL=(0, 0, 15),
+               ArmR=(30, 0, 55), ForeArmR=(-110, -60, 0), HandR=(0, 0, -15))
 CHEER = P(hips=(0, 0.1, 0), Spine=(-8, 0, 0), Neck=(-12, 0, 0), ArmL=(-165, 0, -22), ForeArmL=(-20, 0, 0),
           ArmR=(-165, 0, 22), ForeArmR=(-20, 0, 0), LegL=(-6, 0, -6), LegR=(-6, 0, 6), ShinL=(10, 0, 0),
           ShinR=(10, 0, 0))
@@ -695,7 +695,7 @@ ON_FACE = P(hips=(0, -1.16, 0.6), Body=(86, 0, 0), Spine=(4, 0, 0), Neck=(-16, 0
             ArmL=(-150, 0, -40), ForeArmL=(-30, 0, 0), ArmR=(-160, 0, 30), ForeArmR=(-10, 0, 0))
 THROWN = P(hips=(0, -1.14, -0.5), Body=(-10, 0, 84), Spine=(20, 0, 0), Neck=(10, 0, -10), Head=(10, 0, 0),
            LegL=(-60, 0, -10), ShinL=(80, 0, 0), FootL=(10, 0, 0), LegR=(-30, 0, 6), ShinR=(50, 0, 0),
-           ArmL=(-60, 0, -60), ForeArmL=(-60, 0, 0), ArmR=(-90, 0, 30), ForeArmR=(-50, 0, 0))
+           ArmL=(-75, 0, 0), ForeArmL=(-20, 0, 0), ArmR=(-90, 0, 30), ForeArmR=(-50, 0, 0))
 KNEEL = P(hips=(0, -0.78, 0), Body=(0, 0, 0), Spine=(26, 0, 0), Neck=(26, 0, 0), Head=(16, 0, 0),
           LegL=(-92, 0, -6), ShinL=(95, 0, 0), FootL=(-4, 0, 0), LegR=(6, 0, 6), ShinR=(96, 0, 0), FootR=(50, 0, 0),
           ArmL=(8, 0, -10), ForeArmL=(-20, 0, 0), ArmR=(8, 0, 10), ForeArmR=(-20, 0, 0))
@@ -998,7 +998,7 @@ def chaser_clips():
              ShinR=(40, 0, 0))
     clutch = merge(grab, P(ForeArmL=(-80, 0, 0), ForeArmR=(-80, 0, 0), ArmL=(-60, 0, -6), ArmR=(-60, 0, 6)))
     look = merge(STAND, TORCH_OUT)
-    whistle = merge(STAND, P(ArmL=(-120, 0, -30), ForeArmL=(-130, 0, 0), Neck=(-10, 0, 0)))
+    whistle = merge(STAND, P(ArmL=(-60, 60, -10), ForeArmL=(-110, 0, 0), Neck=(-10, 0, 0)))  # fist to the mouth
     dizzy = merge(STAND, P(ArmL=(-140, 0, -30), ForeArmL=(-110, 0, 0), Spine=(6, 0, 0), Neck=(8, 0, 14)))
     return {
         "aniRun": Clip("ChaserRun", run, SPEED_CHASER, True, {"grounded", "opposed"}),
@@ -1084,7 +1084,8 @@ def quat_euler(deg):
     x, y, z = (math.radians(a) * 0.5 for a in deg)
     cx, cy, cz = math.cos(x), math.cos(y), math.cos(z)
     sx, sy, sz = math.sin(x), math.sin(y), math.sin(z)
-    return (cx * cy * cz + sx * sy * sz, sx * cy * cz - cx * sy * sz, cx * sy * cz + sx * cy * sz,
+    # yaw * pitch * roll, as the engine composes them
+    return (cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
             cx * cy * sz - sx * sy * cz)
 
 
