@@ -159,6 +159,7 @@ class Look:
         self.face_eyes = True     # false behind dark glasses
         self.brow_tilt = 6        # degrees the brows' inner ends rise: eager; below 0 a scowl
         self.grin = True          # the open smile; else a frown
+        self.blush = None         # rosy cheeks, in this colour
         self.extras = ()
         self.__dict__.update(kw)
         self.sleeve = self.sleeve or self.top
@@ -208,6 +209,11 @@ def face(L):
     my = h * 0.26
     kids.append(node("Mouth", (0, my, on(0, my, 0.02)), [mr("cone", (h * 0.38, h * 0.12, 0.05), L.lips, segments=6)],
                      rot=(180 if L.grin else 0, 0, 0)))
+    if L.blush:
+        cy = h * 0.33
+        for side, s in (("L", -1), ("R", 1)):
+            kids.append(node("Cheek" + side, (s * h * 0.27, cy, on(s * h * 0.27, cy, 0.03)),
+                             [mr("sphere", (h * 0.14, h * 0.08, 0.05), L.blush, segments=4)]))
     if L.ears:
         for side, s in (("L", -1), ("R", 1)):
             kids.append(node("Ear" + side, (s * rx * 0.97, h * 0.47, -h * 0.02),
@@ -320,7 +326,7 @@ class Max(Look):
 
     def __init__(self):
         super().__init__(top="#e63946", pants="#2f5fa8", shin_col="#2f5fa8", shoe="#f4f4f4", sole="#e63946",
-                         hair="#6b4226", pack="#1fa39a", skin="#f1c27d", logo="#f4f4f4", hem="#8fb3e8")
+                         hair="#6b4226", pack="#1fa39a", skin="#f1c27d", logo="#f4d35e", hem="#8fb3e8")
 
     def head_items(self):
         h = self.head
@@ -355,12 +361,12 @@ class Stella(Look):
                          leg_w=0.26, arm_w=0.19, upper=0.58, fore=0.52, hand=0.21,
                          top="#7b2cbf", sleeve="#7b2cbf", pants="#ff5d9e", shin_col="#ff5d9e", shoe="#2ec4b6",
                          sole="#f4f4f4", hair="#2b1a12", pack="#ffd60a", skin="#c68642", trim="#ffd60a",
-                         seam="#f4f4f4", lips="#9b2948")
+                         seam="#f4f4f4", lips="#9b2948", blush="#d9707a")
 
     def head_items(self):
         h = self.head
         return [
-            node("Hair", (0, h * 0.62, -h * 0.06), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=10)]),
+            node("Hair", (0, h * 0.62, -h * 0.03), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=10)]),
             node("Band", (0, h * 0.86, 0), [mr("box", (h * 1.0, 0.08, h * 0.9), "#ff5d9e")]),
             node("Ponytail", (0, h * 0.7, -h * 0.55), [mr("capsule", (0.26, 0.9, 0.26), self.hair, center=(0, -0.3, 0))],
                  rot=(32, 0, 0)),
