@@ -25,6 +25,7 @@
 #include "pages/EffectUpScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
+#include "social/FacebookController.h"
 
 namespace qv {
 namespace {
@@ -107,6 +108,8 @@ void PageAchievement::VisitFields(engine::FieldVisitor& v) {
   v.Field("textTopWorld", textTopWorld);
   v.Field("textTopMultiplayer", textTopMultiplayer);
   v.Field("textLoading", textLoading);
+  v.Field("textLoadFailed", textLoadFailed);
+  v.Field("textRetry", textRetry);
   v.Field("tabButtons", tabButtons);
 }
 
@@ -122,6 +125,7 @@ void PageAchievement::Awake() {
   Routine("ButtonPlayClick", &PageAchievement::ButtonPlayClick);
   Routine("ButtonGoHomeClick", &PageAchievement::ButtonGoHomeClick);
   Routine("ButtonShopClick", &PageAchievement::ButtonShopClick);
+  Routine("ButtonRetryClick", &PageAchievement::ButtonRetryClick);
   Routine(kBlinkDoubleCoin, &PageAchievement::BlinkDoubleCoin);
   Routine(kPostScoreFacebook, &PageAchievement::PostScoreFacebook);
   Routine(kGetScoreFacebook, &PageAchievement::GetScoreFacebook);
@@ -170,6 +174,8 @@ void PageAchievement::ChangeAllLanguage() {
   for (auto* t : textTopWorld) SetLabel(t, AllLanguages::Text(AllLanguages::topTopWorld), a);
   for (auto* t : textTopMultiplayer) SetLabel(t, AllLanguages::Text(AllLanguages::topTopMultiplayer), a);
   for (auto* t : textLoading) SetLabel(t, AllLanguages::Text(AllLanguages::topLoading), a);
+  for (auto* t : textLoadFailed) SetLabel(t, AllLanguages::Text(AllLanguages::topLoadFailed), a);
+  for (auto* t : textRetry) SetLabel(t, AllLanguages::Text(AllLanguages::topRetry), a);
   // Figures and list rows take the language's font too (digits and names of any script).
   for (engine::ui::Text* t : {textKey, textCoin, textHighScore, textHighCoin, fbName, fbScore, fbIndex})
     if (t && a) t->font = a;
@@ -190,7 +196,9 @@ void PageAchievement::CallStart() {
   // 2. The figures: the run's, or from the menu the best and the coins held.
   const bool afterRun = Modules::showScorePlay;
   const float score = afterRun ? Modules::scorePlayer : Modules::totalScore;
-  const float coins = afterRun ? static_cast<float>(Modules::coinPlayer) : static_cast<float>(Modules::totalCoin);
+  // From the menu the figures are the best run's: its score and the coins it took (the bank
+  // total has its own counter above).
+  const float coins = afterRun ? static_cast<float>(Modules::coinPlayer) : static_cast<float>(Modules::coinBestRun);
   doubled_ = false;
   offerOpen_ = afterRun && Modules::coinPlayer > 0;
   SetDoubleCoinEnabled(offerOpen_);
@@ -203,7 +211,10 @@ void PageAchievement::CallStart() {
   SetLabel(textKey, std::to_string(Modules::totalKey));
   SetLabel(textCoin, std::to_string(Modules::totalCoin));
   CountUp(textHighScore, score);
-  CountUp(textHighCoin, coins);
+  if (coins < 0)
+    SetLabel(textHighCoin, "-");  // a best kept before its coins were
+  else
+    CountUp(textHighCoin, coins);
   SetLabel(fbScore, ScoreServer::RoundedBestScore());
   SetLabel(fbName, Modules::fbName.empty() || Modules::fbName == "Null" ? AllLanguages::Text(AllLanguages::topNoName)
                                                                         : Modules::fbName);
@@ -251,12 +262,28 @@ void PageAchievement::CallStart() {
   Modules::showScorePlay = false;
 
   // 4. Loading panels of the tabs not built yet.
-  for (Tab t : {country, world, multiplayer})
-    if (engine::GameObject* p = LoadingPanel(t)) p->SetActive(!panelTop_[t]);
+  for (Tab t : {country, world, multiplayer}) {
+    failed_[t] = false;
+    if (panelTop_[t]) {
+      if (engine::GameObject* p = LoadingPanel(t)) p->SetActive(false);
+    } else {
+      ShowLoading(t, false);
+    }
+  }
 
   // 5. The social network.
   FriendScores* fb = Friends();
   if (fb) fb->isPostDone = fb->isGetDone = fb->getEnemy = false;
+  if (auto* social = dynamic_cast<FacebookController*>(fb)) {
+    // The friends' list is built by the social layer, which outlives this scene: it gets the
+    // template and the place from the page it is shown on.
+    if (listTempFriend) social->panelListFriend = listTempFriend;
+    if (parentListFriend) social->panelParent = &parentListFriend->transform;
+    social->colorOwnRow = colorOwnRow;
+    if (social->panelGetInfo) engine::Destroy(social->panelGetInfo);
+    social->panelGetInfo = nullptr;
+  }
+  if (fbName) fbName->gameObject()->transform.parent()->gameObject->SetActive(true);
   const bool loggedIn = fb && fb->IsLoggedIn();
   if (panelFBLogin) panelFBLogin->SetActive(!loggedIn);
   if (panelLoadingA) panelLoadingA->SetActive(loggedIn);
@@ -265,12 +292,32 @@ void PageAchievement::CallStart() {
   InvokeRepeating(kGetBoardScoreFacebook, 1, 1);
 
   // 7. The post, then the lists.
-  if (visible()) {
-    StopAllTasks();
-    statusPost_ = false;
-    StartTask(PostScore());
-    PostScoreWorld();
-  }
+  StartPostAndLists();
+}
+
+void PageAchievement::StartPostAndLists() {
+  if (!visible()) return;
+  StopAllTasks();
+  CancelInvoke(kPostScoreWorld);
+  statusPost_ = false;
+  StartTask(PostScore());
+  PostScoreWorld();
+}
+
+void PageAchievement::ShowLoading(Tab tab, bool failed) {
+  failed_[tab] = failed;
+  engine::GameObject* p = LoadingPanel(tab);
+  if (!p) return;
+  p->SetActive(true);
+  if (engine::GameObject* text = Modules::GetChildGameObject(p, "TextLoading")) text->SetActive(!failed);
+  if (engine::GameObject* f = Modules::GetChildGameObject(p, "Failed")) f->SetActive(failed);
+}
+
+void PageAchievement::ButtonRetryClick() {
+  Click();
+  for (Tab t : {country, world, multiplayer})
+    if (failed_[t]) ShowLoading(t, false);
+  StartPostAndLists();
 }
 
 void PageAchievement::Update() {
@@ -285,6 +332,11 @@ void PageAchievement::OnDisable() { CancelInvoke(); }
 
 engine::Task PageAchievement::PostScore() {
   co_await ScoreServer::PostScore(statusPost_, Modules::requestTime, Modules::maxTime);
+  if (statusPost_ || !visible()) co_return;
+  // No post, no lists this time: the tabs not built say so and offer the retry.
+  CancelInvoke(kPostScoreWorld);
+  for (Tab t : {country, world, multiplayer})
+    if (!panelTop_[t]) ShowLoading(t, true);
 }
 
 void PageAchievement::PostScoreWorld() {
@@ -303,11 +355,17 @@ engine::Task PageAchievement::GetList(Tab tab) {
   const std::string& path = tab == country ? Modules::linkGetCountry
                             : tab == world ? Modules::linkGet
                                            : Modules::linkGetDataMultiplayer;
-  co_await ScoreServer::FetchList(path, ScoreServer::ListFields(tab == country), Modules::requestTime, Modules::maxTime,
-                                  [this, tab](const std::string& reply) {
-                                    if (!FillList(tab, reply) && tab != multiplayer)
-                                      if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(true);
-                                  });
+  // The server marks the player's own row: a namesake with the same score is someone else.
+  co_await ScoreServer::FetchList(
+      path, ScoreServer::ListFields(tab == country, false, true), Modules::requestTime, Modules::maxTime,
+      [this, tab](const std::string& reply) {
+        if (!FillList(tab, reply) && tab != multiplayer)
+          if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(true);
+      },
+      [this, tab] {
+        // A list shown before stays; otherwise the tab says it failed.
+        if (!panelTop_[tab]) ShowLoading(tab, true);
+      });
 }
 
 bool PageAchievement::FillList(Tab tab, const std::string& reply) {
@@ -336,9 +394,6 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
     scroll->content = content->GetComponent<engine::ui::RectTransform>();
 
   engine::Font* a = LangFont(AllLanguages::listFontLangA);
-  const std::string ownAvatar = Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar;
-  const std::string ownScore = ScoreServer::RoundedBestScore();
-  bool ownMarked = false;
   const engine::Color normal =
       item->GetComponent<engine::ui::Image>() ? item->GetComponent<engine::ui::Image>()->color : engine::Color(1.0f);
   int slot = 0;
@@ -348,8 +403,7 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
     const int k = row.rank - 1;  // counted from 0, empty rows of the reply included
     if (auto* r = g->GetComponent<engine::ui::RectTransform>())
       r->anchoredPosition = engine::Vec2(0, -kRowHeight * static_cast<float>(slot));
-    const bool own = !ownMarked && row.name == Modules::fbName && row.avatar == ownAvatar && row.score == ownScore;
-    ownMarked = ownMarked || own;
+    const bool own = row.own;
     if (auto* img = g->GetComponent<engine::ui::Image>())
       img->color = own ? colorOwnRow : (k % 2 == 1 ? Modules::colorListLine : normal);
     const std::string name =
@@ -375,6 +429,7 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
   if (slot == 0) item->SetActive(false);
   if (auto* r = content->GetComponent<engine::ui::RectTransform>())
     r->sizeDelta.y = kRowHeight * static_cast<float>(slot);
+  failed_[tab] = false;
   if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(false);
   return true;
 }
@@ -407,12 +462,33 @@ void PageAchievement::GetScoreFacebook() {
 void PageAchievement::GetBoardScoreFacebook() {
   FriendScores* fb = Friends();
   if (!fb || !fb->isGetDone) return;
+  auto* social = dynamic_cast<FacebookController*>(fb);
+  engine::GameObject* list = social ? social->panelGetInfo : nullptr;
+  if (social && !list) return;  // read, but no list built yet
+  if (list && parentListFriend) {
+    list->transform.SetParent(&parentListFriend->transform, false);
+    if (auto* r = list->GetComponent<engine::ui::RectTransform>()) r->anchoredPosition = pointListFriend;
+    // The list holds the player's own row, marked: the row shown while it loaded goes.
+    if (fbName) fbName->gameObject()->transform.parent()->gameObject->SetActive(false);
+  }
   if (panelFBLogin) panelFBLogin->SetActive(false);
   if (panelLoadingA) panelLoadingA->SetActive(false);
   fb->isGetDone = false;
 }
 
-void PageAchievement::ButtonLoginFacebook() { Click(); }
+void PageAchievement::ButtonLoginFacebook() {
+  Click();
+  auto* social = FacebookController::instance();
+  if (!social || social->IsLoggedIn()) return;
+  if (panelLoadingA) panelLoadingA->SetActive(true);
+  if (panelFBLogin) panelFBLogin->SetActive(false);
+  // The friends' post and read wait for the login (PostScoreFacebook retries every second).
+  social->Login("", Modules::fbLinkAvatar.empty() ? "Null" : Modules::fbLinkAvatar, [this](bool ok) {
+    if (ok || !visible()) return;
+    if (panelFBLogin) panelFBLogin->SetActive(true);
+    if (panelLoadingA) panelLoadingA->SetActive(false);
+  });
+}
 
 // ---------- tabs ----------
 

@@ -49,9 +49,14 @@ def counter(name, icon, value_name, x):
 
 
 def loading(name):
+    """The tab's loading label; "Failed" takes its place when the list could not be fetched."""
     return ui(name, rect((0, -120), (300, 60), (0.5, 1)), children=[
         ui("TextLoading", rect((0, 0), (300, 60)), text("Loading", 30), gradient("#ffffff", "#bfe3ff"),
-           {"type": "TextLoading", "startOnEnable": True})])
+           {"type": "TextLoading", "startOnEnable": True}),
+        ui("Failed", rect((0, 0), (300, 60)), active=False, children=[
+            label("TextFailed", "Could not load", (0, 0), (380, 50), 28, color="#ffd0c0"),
+            pill("ButtonRetry", "RETRY", (0, -72), (230, 66), "#ff9f1a", ACAM, "ButtonRetryClick",
+                 label_name="TextRetry", font=26)])])
 
 
 def tab_parent(name, children, active=False):
@@ -138,6 +143,8 @@ def achievement():
         "textTopFriend": [board + "/TabFriend/Label"], "textTopCountry": [board + "/TabCountry/Label"],
         "textTopWorld": [board + "/TabWorld/Label"], "textTopMultiplayer": [board + "/TabMultiplayer/Label"],
         "tabButtons": [board + "/Tab" + n for n, _, _ in TABS],
+        "textLoadFailed": [board + "/List" + n + "/Loading" + n + "/Failed/TextFailed" for n, _, _ in TABS[1:]],
+        "textRetry": [board + "/List" + n + "/Loading" + n + "/Failed/ButtonRetry/TextRetry" for n, _, _ in TABS[1:]],
     }
     return {"name": ACH, "active": False,
             "comment": "The results page: shown after a run and from the menu's top-run button.",
