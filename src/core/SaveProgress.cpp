@@ -101,7 +101,8 @@ void Modules::LoadDataSave() {
   totalCoin = LoadInt("SaveCoin", "0");
   {
     const std::string bestRun = Load("SaveCoinBestRun", "");
-    coinBestRun = bestRun.empty() ? -1 : IntParseFast(bestRun);
+    // No run has set a best yet: nothing to show but 0.
+    coinBestRun = !bestRun.empty() ? IntParseFast(bestRun) : SL::LoadData("SaveScore", true).empty() ? 0 : -1;
   }
   totalKey = LoadInt("SaveKey", "0");
   totalSkis = LoadInt("SaveSkis", "5");

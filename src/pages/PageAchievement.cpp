@@ -56,6 +56,13 @@ void CountUp(engine::ui::Text* t, float to) {
 
 using PageNav::Click;
 
+// Where the shown runner's feet go on the screen, as fractions of its width and height from the
+// lower left: left of the figures, just above the leaderboard.
+constexpr float kFeetX = 110.0f / 480.0f, kFeetY = 408.0f / 800.0f;
+// The runner keeps the size it has at this distance from the camera: the ground in view above
+// the leaderboard is far off.
+constexpr float kShowDistance = 8;
+
 // Row height of the list templates, in reference units.
 constexpr float kRowHeight = 64;
 
@@ -248,18 +255,24 @@ void PageAchievement::CallStart() {
     if (copy) {
       float yaw = 0;
       engine::Vec3 place = at;
+      float scale = scaleShowHero;
       if (engine::Camera::main()) {
-        const engine::Vec3 d = pointShowHero - viewShowHero;
-        place = PageNav::InFrontOfCamera(d.z, -d.y, d.x, &yaw);
+        float distance = kShowDistance;
+        place = GroundInView(&yaw, &distance);
+        scale *= std::max(1.0f, distance / kShowDistance);
       }
       copy->transform.SetPosition(place);
-      copy->transform.SetLocalScale(engine::Vec3(scaleShowHero));
+      copy->transform.SetLocalScale(engine::Vec3(scale));
       copy->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));  // facing the camera
       heroAt_ = place;
     }
     mainCharacter_ = copy;
   }
   Modules::showScorePlay = false;
+  // The menu's police car stands where the runner is shown: away while the page is open (the
+  // main page's reset makes a new one).
+  if (PageMainGame* main = PageMainGame::instance())
+    if (main->carPolice) main->carPolice->SetActive(false);
 
   // 4. Loading panels of the tabs not built yet.
   for (Tab t : {country, world, multiplayer}) {
@@ -318,6 +331,31 @@ void PageAchievement::ButtonRetryClick() {
   for (Tab t : {country, world, multiplayer})
     if (failed_[t]) ShowLoading(t, false);
   StartPostAndLists();
+}
+
+engine::Vec3 PageAchievement::GroundInView(float* yaw, float* distance) const {
+  // The point of the track's ground drawn where the feet go, wherever the camera stands (the
+  // menu's, or the run's higher one): found along the view, as the curved world bends it.
+  engine::Camera* cam = engine::Camera::main();
+  const engine::Vec2 screen = engine::Input::screenSize();
+  const float ground = Modules::pointHeroTerrain;
+  auto at = [&](float distance, float side) {
+    engine::Vec3 p = PageNav::InFrontOfCamera(distance, 0, side, yaw);
+    p.y = ground;
+    return p;
+  };
+  auto shown = [&](const engine::Vec3& p) { return cam->WorldToScreenPoint(p); };
+  const float wantY = kFeetY * screen.y, wantX = kFeetX * screen.x;
+  float nearD = 2, farD = 60;
+  for (int i = 0; i < 30; ++i) {
+    const float mid = 0.5f * (nearD + farD);
+    (shown(at(mid, 0)).y < wantY ? nearD : farD) = mid;
+  }
+  const float d = 0.5f * (nearD + farD);
+  *distance = d;
+  const float x0 = shown(at(d, 0)).x, x1 = shown(at(d, -1)).x;
+  const float side = std::abs(x1 - x0) > 1e-3f ? -(wantX - x0) / (x1 - x0) : 0;
+  return at(d, side);
 }
 
 void PageAchievement::Update() {

@@ -120,6 +120,9 @@ class PageAchievement : public engine::Behaviour {
   // Shows the tab's loading panel as loading, or as failed with the retry.
   void ShowLoading(Tab tab, bool failed);
   void StartPostAndLists();
+  // The place on the ground where the shown runner stands in view, its distance ahead and the
+  // yaw that faces the camera.
+  engine::Vec3 GroundInView(float* yaw, float* distance) const;
   FriendScores* Friends();
 
   bool statusPost_ = false;
