@@ -58,7 +58,7 @@ using PageNav::Click;
 
 // Where the shown runner's feet go on the screen, as fractions of its width and height from the
 // lower left: left of the figures, just above the leaderboard.
-constexpr float kFeetX = 110.0f / 480.0f, kFeetY = 408.0f / 800.0f;
+constexpr float kFeetX = 110.0f / 480.0f, kFeetY = 388.0f / 800.0f;
 // The runner keeps the size it has at this distance from the camera: the ground in view above
 // the leaderboard is far off.
 constexpr float kShowDistance = 8;
@@ -265,6 +265,7 @@ void PageAchievement::CallStart() {
       copy->transform.SetLocalScale(engine::Vec3(scale));
       copy->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));  // facing the camera
       heroAt_ = place;
+      if (engine::Camera* cam = engine::Camera::main()) cameraAt_ = cam->gameObject()->transform.position();
     }
     mainCharacter_ = copy;
   }
@@ -346,12 +347,14 @@ engine::Vec3 PageAchievement::GroundInView(float* yaw, float* distance) const {
   };
   auto shown = [&](const engine::Vec3& p) { return cam->WorldToScreenPoint(p); };
   const float wantY = kFeetY * screen.y, wantX = kFeetX * screen.x;
-  float nearD = 2, farD = 60;
-  for (int i = 0; i < 30; ++i) {
-    const float mid = 0.5f * (nearD + farD);
-    (shown(at(mid, 0)).y < wantY ? nearD : farD) = mid;
+  // Nearest first; the curved world lowers the far ground again, so the highest one when none
+  // reaches the mark.
+  float d = 2, bestY = -1e9f;
+  for (float step = 2; step <= 60; step += 0.25f) {
+    const float y = shown(at(step, 0)).y;
+    if (y > bestY) bestY = y, d = step;
+    if (y >= wantY) break;
   }
-  const float d = 0.5f * (nearD + farD);
   *distance = d;
   const float x0 = shown(at(d, 0)).x, x1 = shown(at(d, -1)).x;
   const float side = std::abs(x1 - x0) > 1e-3f ? -(wantX - x0) / (x1 - x0) : 0;
@@ -360,6 +363,16 @@ engine::Vec3 PageAchievement::GroundInView(float* yaw, float* distance) const {
 
 void PageAchievement::Update() {
   // The runner's own start may place it on the track: it stays where the page shows it.
+  // A camera still settling (the run's end) moves the ground in view: the runner follows it.
+  if (mainCharacter_)
+    if (engine::Camera* cam = engine::Camera::main())
+      if (cam->gameObject()->transform.position() != cameraAt_) {
+        cameraAt_ = cam->gameObject()->transform.position();
+        float yaw = 0, distance = kShowDistance;
+        heroAt_ = GroundInView(&yaw, &distance);
+        mainCharacter_->transform.SetLocalScale(engine::Vec3(scaleShowHero * std::max(1.0f, distance / kShowDistance)));
+        mainCharacter_->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));
+      }
   if (mainCharacter_) mainCharacter_->transform.SetPosition(heroAt_);
   if (engine::Input::backPressed()) ButtonGoHomeClick();
 }

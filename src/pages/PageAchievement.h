@@ -135,6 +135,7 @@ class PageAchievement : public engine::Behaviour {
   std::vector<engine::ui::Sprite*> listAvatar_[kTabs];
   engine::GameObject* mainCharacter_ = nullptr;
   engine::Vec3 heroAt_{0.0f};
+  engine::Vec3 cameraAt_{0.0f};  // where the camera was when heroAt_ was found
   FriendScores* fbController_ = nullptr;
 };
 

@@ -23,8 +23,8 @@ PANEL = [0.05, 0.1, 0.25, 0.72]
 TABS = [("Friend", "ButtonTopFacebookClick", "TOP FRIEND"), ("Country", "ButtonTopCountryClick", "TOP COUNTRY"),
         ("World", "ButtonTopWorldClick", "TOP WORLD"), ("Multiplayer", "ButtonTopMultiplayerClick", "MULTIPLAYER")]
 ROW_H = 64
-# 300 high with the tabs: the ground in view above it is where the runner stands.
-LIST_W, LIST_H = 440, 230
+# 280 high with the tabs: the ground in view above it is where the runner stands.
+LIST_W, LIST_H = 440, 210
 
 
 def list_template(name):
@@ -100,7 +100,7 @@ def achievement():
                ui("ButtonDoubleCoin", rect((0, -72), (200, 40)), image("#ffffff", "button.png", True, ray=True),
                   button(ACAM, "DoubleCoins"), children=[
                       label("TextDoubleCoin", "Double coins", (0, 2), (180, 32), 22, color="#000000")])]),
-        ui("Board", rect((0, 100), (464, 300), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
+        ui("Board", rect((0, 100), (464, 280), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
            comment="The leaderboard: four tabs over one list area.", children=[
                *tabs, friend,
                tab_parent("Country", [loading("LoadingCountry")], True),
