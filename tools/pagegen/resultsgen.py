@@ -51,7 +51,7 @@ def counter(name, icon, value_name, x):
 
 def loading(name):
     """The tab's loading label; "Failed" takes its place when the list could not be fetched."""
-    return ui(name, rect((0, -120), (300, 60), (0.5, 1)), children=[
+    return ui(name, rect((0, -80), (300, 60), (0.5, 1)), children=[
         ui("TextLoading", rect((0, 0), (300, 60)), text("Loading", 30), gradient("#ffffff", "#bfe3ff"),
            {"type": "TextLoading", "startOnEnable": True}),
         ui("Failed", rect((0, 0), (300, 60)), active=False, children=[
