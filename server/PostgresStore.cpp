@@ -96,11 +96,11 @@ ON CONFLICT (game, id_user) DO UPDATE SET
 
 // The same order as SQLite's: best first, the earlier holder first on a tie, then by id.
 constexpr const char* kListSql[3] = {
-    "SELECT name, avatar, score FROM scores WHERE game = $1 AND id_user <> $4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = $1 AND id_user <> $4 "
     "ORDER BY score DESC, score_time, id_user LIMIT $2",
-    "SELECT name, avatar, score FROM scores WHERE game = $1 AND country = $3 AND id_user <> $4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = $1 AND country = $3 AND id_user <> $4 "
     "ORDER BY score DESC, score_time, id_user LIMIT $2",
-    "SELECT name, avatar, win FROM scores WHERE game = $1 AND (win > 0 OR lose > 0) "
+    "SELECT name, avatar, win, id_user FROM scores WHERE game = $1 AND (win > 0 OR lose > 0) "
     "AND id_user <> $4 ORDER BY win DESC, lose, id_user LIMIT $2",
 };
 constexpr const char* kListNames[3] = {"list_world", "list_country", "list_multi"};
@@ -391,6 +391,8 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
         out.append(PQgetvalue(r, row, 1), static_cast<size_t>(PQgetlength(r, row, 1)));
         out.push_back(';');
         out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
+        // The asker's own row says so in a field older games do not read.
+        if (!q.markId.empty() && q.markId == PQgetvalue(r, row, 3)) out.append(";me");
         out.push_back('\n');
       }
     }

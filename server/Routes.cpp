@@ -105,6 +105,14 @@ bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, R
     }
     query.skipId = *id;
   }
+  // Optional too: "me" names the asker, whose row is then marked as theirs.
+  if (const std::string* me = form.Find("me")) {
+    if (!CheckIdUser(*me, error)) {
+      refusal = Refused(error);
+      return false;
+    }
+    query.markId = *me;
+  }
   query.kind = kind;
   query.limit = static_cast<int>(std::min<int64_t>(limit, maxRows));
   return true;

@@ -42,6 +42,7 @@ struct ListQuery {
   int game = 0;
   std::string country;  // the country list's
   std::string skipId;   // the player whose row is left out; none when empty
+  std::string markId;   // the player whose row ends in ";me"; none when empty
   int limit = 0;
 };
 
@@ -68,7 +69,8 @@ class ScoreStore {
   // up, whatever else posts at once.
   virtual void Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned = {}) = 0;
 
-  // Appends "name;avatar;value\n" rows, best first, at most `limit`; false on a storage error.
+  // Appends "name;avatar;value\n" rows, best first, at most `limit` (the markId row as
+  // "name;avatar;value;me\n"); false on a storage error.
   // Safe from any thread.
   virtual bool List(const ListQuery& query, std::string& out) = 0;
 

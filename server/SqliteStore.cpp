@@ -64,11 +64,11 @@ ON CONFLICT(game, id_user) DO UPDATE SET
 )sql";
 
 constexpr const char* kListSql[3] = {
-    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND id_user <> ?4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = ?1 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
-    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
-    "SELECT name, avatar, win FROM scores WHERE game = ?1 AND (win > 0 OR lose > 0) "
+    "SELECT name, avatar, win, id_user FROM scores WHERE game = ?1 AND (win > 0 OR lose > 0) "
     "AND id_user <> ?4 ORDER BY win DESC, lose, id_user LIMIT ?2",
 };
 
@@ -353,6 +353,8 @@ bool SqliteStore::List(const ListQuery& q, std::string& out) {
     out.push_back(';');
     auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(s, 2)).ptr;
     out.append(digits, end);
+    // The asker's own row says so in a field older games do not read.
+    if (!q.markId.empty() && q.markId == reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) out.append(";me");
     out.push_back('\n');
   }
   sqlite3_reset(s);

@@ -22,6 +22,7 @@ namespace qv {
 int Modules::versionCode;
 int Modules::totalKey;
 int Modules::totalCoin;
+int Modules::coinBestRun = -1;
 float Modules::totalScore;
 float Modules::totalScoreNow;
 int Modules::totalSkis;

@@ -41,6 +41,8 @@ class Modules {
   static int versionCode;
   static int totalKey;
   static int totalCoin;
+  // Coins of the run that made the best score; -1 when the save predates keeping them.
+  static int coinBestRun;
   static float totalScore;
   static float totalScoreNow;
   static int totalSkis;
@@ -267,6 +269,7 @@ class Modules {
   // ---- saved progress (core/SaveProgress.cpp; the share steps: social/FacebookController.cpp;
   // UpdateValueSensitivity: pages/MessageSetting.cpp) ----
   static void LoadDataSave();
+  // Keeps the best score as the run that made it left it: totalScore and that run's coinPlayer.
   static void SaveScore();
   static void SaveCoin();
   static void SaveKey();

@@ -99,6 +99,11 @@ void Modules::LoadDataSave() {
   // 2. Totals, codes and levels.
   totalScore = static_cast<float>(LoadInt("SaveScore", std::to_string(static_cast<int>(std::lround(totalScore)))));
   totalCoin = LoadInt("SaveCoin", "0");
+  {
+    const std::string bestRun = Load("SaveCoinBestRun", "");
+    // No run has set a best yet: nothing to show but 0.
+    coinBestRun = !bestRun.empty() ? IntParseFast(bestRun) : SL::LoadData("SaveScore", true).empty() ? 0 : -1;
+  }
   totalKey = LoadInt("SaveKey", "0");
   totalSkis = LoadInt("SaveSkis", "5");
   totalHeadStart = LoadInt("SaveHeadStart", "3");
@@ -210,7 +215,11 @@ void Modules::LoadDataSave() {
   totalWin = PartOr0(win, 2);
 }
 
-void Modules::SaveScore() { SaveRounded("SaveScore", totalScore); }
+void Modules::SaveScore() {
+  SaveRounded("SaveScore", totalScore);
+  coinBestRun = coinPlayer;
+  SaveInt("SaveCoinBestRun", coinBestRun);
+}
 void Modules::SaveCoin() { SaveInt("SaveCoin", totalCoin); }
 void Modules::SaveKey() { SaveInt("SaveKey", totalKey); }
 void Modules::SaveSkis() { SaveInt("SaveSkis", totalSkis); }

@@ -163,6 +163,8 @@ class AllLanguages {
   static const LangText topNoName;
   static const LangText topDoubleCoin;
   static const LangText topLoading;
+  static const LangText topLoadFailed;
+  static const LangText topRetry;
   static const LangText topTopFriend;
   static const LangText topTopCountry;
   static const LangText topTopWorld;

@@ -557,7 +557,7 @@ TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAf
 // The results page's runner stands in the upper left of the view facing the camera, whether the
 // page opens from the menu (the camera in front of the runner) or after a run (the run camera,
 // higher and further back, where the crashed-into barrier fills the middle of the view).
-TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
+TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerOnTheGroundUpperLeftFacingTheCamera) {
   engine::Input::SetScreenSize({480, 800});
   auto* results =
       Modules::containAchievement
@@ -570,12 +570,17 @@ TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
     ASSERT_NE(runner, nullptr);
     engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    const engine::Vec3 s = cam->WorldToScreenPoint(runner->transform.position() + engine::Vec3(0, 1, 0));
+    EXPECT_NEAR(runner->transform.position().y, Modules::pointHeroTerrain, 1e-3f) << "on the ground";
+    const engine::Vec3 s = cam->WorldToScreenPoint(runner->transform.position());
+    const engine::Vec3 head = cam->WorldToScreenPoint(runner->transform.position() +
+                                                      engine::Vec3(0, 1.5f * runner->transform.localScale().y, 0));
     EXPECT_GT(s.z, 0);
-    EXPECT_GT(s.x, 0);
-    EXPECT_LT(s.x, 240);
-    EXPECT_GT(s.y, 400) << "above the leaderboard";
-    EXPECT_LT(s.y, 800);
+    EXPECT_GT(s.x, 40) << "clear of the screen's edge";
+    EXPECT_LT(s.x, 200) << "left of the figures";
+    // The leaderboard's top edge is at 380: the run's camera sees no ground higher than just under it.
+    EXPECT_GT(s.y, 370) << "its feet at or above the leaderboard";
+    EXPECT_LT(head.y, 720) << "its head under the counters";
+    if (page->carPolice) EXPECT_FALSE(page->carPolice->activeSelf()) << "no police car under its feet";
     EXPECT_LT(glm::dot(runner->transform.forward(), cam->gameObject()->transform.forward()), -0.9f)
         << "faces the camera";
   };

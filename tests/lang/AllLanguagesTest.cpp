@@ -107,6 +107,8 @@ const std::vector<std::string> kTextKeyNames = {
     "topNoName",
     "topDoubleCoin",
     "topLoading",
+    "topLoadFailed",
+    "topRetry",
     "topTopFriend",
     "topTopCountry",
     "topTopWorld",
