@@ -167,6 +167,29 @@ bool ClosedSoon(int fd) {
   return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
 }
 
+// How many of `fds` the server has closed, waiting until none closes for `quietMs`.
+int CountClosed(const std::vector<int>& fds, int quietMs) {
+  std::vector<bool> closed(fds.size(), false);
+  int count = 0;
+  for (;;) {
+    std::vector<pollfd> open;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < fds.size(); ++i)
+      if (!closed[i]) {
+        open.push_back({fds[i], POLLIN, 0});
+        index.push_back(i);
+      }
+    if (open.empty() || poll(open.data(), open.size(), quietMs) <= 0) return count;
+    for (size_t k = 0; k < open.size(); ++k) {
+      char c;
+      if (open[k].revents && recv(open[k].fd, &c, 1, MSG_DONTWAIT) <= 0) {
+        closed[index[k]] = true;
+        ++count;
+      }
+    }
+  }
+}
+
 // Past the cap of one address its oldest idle connection makes room; past the cap in all a
 // new connection is closed at once.
 TEST(ConnectionCaps, TheOldestIdleConnectionMakesRoomAndTheTotalCapRefuses) {
@@ -223,10 +246,12 @@ TEST(ConnectionCaps, SlowClientsOnTheSameAddressDoNotShutOutAPlayer) {
                           5000, "127.0.0.9");
     EXPECT_EQ(r.body, "Done") << round;
   }
-  // The oldest slow ones made room.
-  int closed = 0;
-  for (size_t i = 0; i < 200 - 64; ++i) closed += ClosedSoon(slow[i]) ? 1 : 0;
-  EXPECT_EQ(closed, 200 - 64);
+  // Old ones made room, down to the cap. Which ones depends on how far the server had read each
+  // (an idle connection goes before a slow one), so count them all at once.
+  // (Each player's connection may take one more slot.)
+  const int closed = CountClosed(slow, 1000);
+  EXPECT_GE(closed, 200 - 64);
+  EXPECT_LE(closed, 200 - 64 + 3);
   for (int fd : slow) close(fd);
 }
 
