@@ -46,6 +46,19 @@ void RunFeedback::VisitFields(engine::FieldVisitor& v) {
 void RunFeedback::Awake() {
   main_ = this;
   if (coinCounter) counterScale_ = coinCounter->transform.localScale();
+  // Every pool of particles made now, and the looks woken once and left awake (idle, they draw
+  // nothing): the first coin or power-up of a run allocates nothing.
+  auto warm = [](engine::GameObject* o) {
+    if (auto* ps = o->GetComponent<engine::ParticleSystem>()) ps->Emit(0);
+  };
+  for (engine::GameObject* fx : {burst, auraMagnet, auraSneaker, auraBoard, auraJetpack}) {
+    if (!fx) continue;
+    fx->SetActive(true);
+    warm(fx);
+    for (engine::Transform* c : fx->transform.children()) warm(c->gameObject);
+  }
+  for (engine::ParticleSystem* ps : {coinSparkle, magnetTrail})
+    if (ps) ps->Emit(0);
 }
 
 void RunFeedback::OnDestroy() {
@@ -98,11 +111,9 @@ void RunFeedback::ShowAura(engine::GameObject* aura, bool on, engine::GameObject
     // Follows the runner rather than hangs under it: a runner swapped on the menu takes nothing with it.
     aura->transform.SetPosition(runner->transform.position());
     aura->transform.SetRotation(runner->transform.rotation());
-    if (!aura->activeSelf()) aura->SetActive(true);
     PlayAll(aura, true);
-  } else if (aura->activeSelf()) {
+  } else {
     PlayAll(aura, false);
-    aura->SetActive(false);
   }
 }
 
