@@ -58,6 +58,7 @@ int Modules::skyEffect;
 int Modules::valueSensitivity;
 int Modules::countryEnemy;
 int Modules::curvedWorld;
+int Modules::reduceMotion;
 StatusGame Modules::statusGame;
 float Modules::speedGame;
 float Modules::maxSpeedGame;
@@ -301,6 +302,7 @@ void Modules::SetDefaults() {
   valueSensitivity = 60;
   countryEnemy = 1;
   curvedWorld = 1;
+  reduceMotion = 0;
 
   statusGame = StatusGame::menu;
   speedGame = 0.78f;

@@ -75,6 +75,8 @@ class Modules {
   static int valueSensitivity;
   static int countryEnemy;
   static int curvedWorld;
+  // 1: no camera shake and no flash, for players who find them unpleasant.
+  static int reduceMotion;
 
   // ---- run state ----
   static StatusGame statusGame;

@@ -158,6 +158,7 @@ void Modules::LoadDataSave() {
   valueSensitivity = LoadInt("SaveSensitivity", "60");
   countryEnemy = LoadInt("SaveCountryEnemy", "1");
   curvedWorld = LoadInt("SaveCurvedWorld", "1");
+  reduceMotion = LoadInt("SaveReduceMotion", "0") == 1 ? 1 : 0;
   clickRate = LoadInt("SaveRateGame", "0");
   coinMaxInvite = LoadInt("SaveCheckInviteFB", "5000");
   if (chosen) SaveSettingValue();  // the language picked from the device, with the player's own settings
@@ -266,6 +267,7 @@ void Modules::SaveSettingValue() {
   SaveInt("SaveSensitivity", valueSensitivity);
   SaveInt("SaveCountryEnemy", countryEnemy);
   SaveInt("SaveCurvedWorld", curvedWorld);
+  SaveInt("SaveReduceMotion", reduceMotion);
 }
 
 void Modules::SaveNewDateTime(const std::string& p) {

@@ -128,6 +128,7 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(menuSpeedJump),
     QV_LANG_KEY(menuCompititor),
     QV_LANG_KEY(menuCurvedWorld),
+    QV_LANG_KEY(menuReduceMotion),
     QV_LANG_KEY(menuPrivacyPolicy),
     QV_LANG_KEY(menuQuitGame),
     QV_LANG_KEY(menuInforDetail),

@@ -116,6 +116,7 @@ class AllLanguages {
   static const LangText menuSpeedJump;
   static const LangText menuCompititor;
   static const LangText menuCurvedWorld;
+  static const LangText menuReduceMotion;
   static const LangText menuPrivacyPolicy;
   static const LangText menuQuitGame;
   static const LangText menuInforDetail;

@@ -65,6 +65,7 @@ const std::vector<std::string> kTextKeyNames = {
     "menuSpeedJump",
     "menuCompititor",
     "menuCurvedWorld",
+    "menuReduceMotion",
     "menuPrivacyPolicy",
     "menuQuitGame",
     "menuInforDetail",
