@@ -176,8 +176,9 @@ TEST_P(Protocol, ListsLeaveOutTheAskingPlayerByIdentityOnly) {
 }
 
 TEST_P(Protocol, ListsMarkTheAskingPlayersOwnRowByIdentity) {
-  // A namesake with the same picture and score ranks first (earlier): only the asker's row is theirs.
-  Player twin{"dev-twin", "Me", "https://pics.example/me.png", "FR"};
+  // A namesake with the same picture and score ranks first (earlier, and first by id when both
+  // land in one second): only the asker's row is theirs.
+  Player twin{"dev-a-twin", "Me", "https://pics.example/me.png", "FR"};
   twin.score = "450";
   ASSERT_EQ(Post(twin).body, "Done");
   Player me = twin;
@@ -198,7 +199,7 @@ TEST_P(Protocol, ListsMarkTheAskingPlayersOwnRowByIdentity) {
        {{"table", "useQuorvane"}, {"limit", "30"}, {"country", "FR"}, {"me", "dev-me"}},
        row + mine + "Racer;Null;100\n"},
       {"/GetScoreQV.php",
-       {{"table", "useQuorvane"}, {"limit", "30"}, {"me", "dev-twin"}},
+       {{"table", "useQuorvane"}, {"limit", "30"}, {"me", "dev-a-twin"}},
        "Me;https://pics.example/me.png;450;me\n" + row + "Racer;Null;100\n"},
       // The multiplayer list's column is the races won: the mark follows the player, not a score.
       {"/GetDataMultiplayerQV.php",
