@@ -7,6 +7,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <mutex>
@@ -33,6 +35,10 @@ using Parser = http::request_parser<http::string_body>;
 const char* StatusText(int status) {
   switch (status) {
     case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 304: return "Not Modified";
+    case 403: return "Forbidden";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -211,8 +217,18 @@ class Session : public std::enable_shared_from_this<Session> {
       self->Write({503, "Error: timed out"});
     });
     WatchClient(id);
-    Request request{SV(req.method_string()), PathOf(SV(req.target())), SV(req[http::field::content_type]), req.body(),
-                    abandoned};
+    Request request;
+    request.method = SV(req.method_string());
+    request.path = PathOf(SV(req.target()));
+    request.contentType = SV(req[http::field::content_type]);
+    request.body = req.body();
+    request.abandoned = abandoned;
+    request.target = SV(req.target());
+    request.host = SV(req[http::field::host]);
+    request.origin = SV(req[http::field::origin]);
+    request.acceptEncoding = SV(req[http::field::accept_encoding]);
+    request.ifNoneMatch = SV(req[http::field::if_none_match]);
+    request.ifModifiedSince = SV(req[http::field::if_modified_since]);
     // The reply may come from the store's thread; it is written on this connection's strand,
     // and the work guard keeps the threads serving until it is. A reply that comes after the
     // deadline, or after the client left, finds the request over and is dropped.
@@ -260,13 +276,25 @@ class Session : public std::enable_shared_from_this<Session> {
     out.clear();
     out.append("HTTP/1.1 ").append(std::to_string(reply.status)).append(" ");
     out.append(StatusText(reply.status));
-    out.append("\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ");
-    out.append(std::to_string(reply.body.size()));
-    if (reply.status == 405) out.append("\r\nAllow: POST");
+    out.append("\r\nContent-Type: ");
+    out.append(reply.contentType.empty() ? "text/plain; charset=utf-8" : reply.contentType);
+    // 204 and 304 carry no body, and say no length.
+    bool bodyless = reply.status == 204 || reply.status == 304;
+    if (!bodyless) out.append("\r\nContent-Length: ").append(std::to_string(reply.body.size()));
+    bool allowSaid =
+        std::any_of(reply.headers.begin(), reply.headers.end(), [](auto& h) { return h.first == "Allow"; });
+    if (reply.status == 405 && !allowSaid) out.append("\r\nAllow: POST");
+    for (const auto& [name, value] : reply.headers) out.append("\r\n").append(name).append(": ").append(value);
     out.append(keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
-    out.append(reply.body);
-    stream.expires_after(server.options.writeTimeout);
-    net::async_write(stream, net::buffer(out), [self = shared_from_this()](beast::error_code ec, size_t) {
+    // The body goes out as it is, beside the head: a game file is megabytes, not worth a copy.
+    body = (bodyless || reply.headOnly) ? std::string() : std::move(reply.body);
+    // A phone on a slow network takes a while over a game file: the deadline grows with the size
+    // (64 KB/s at the least), a short reply keeps the plain one.
+    stream.expires_after(server.options.writeTimeout + std::chrono::seconds(body.size() >> 16));
+    std::array<net::const_buffer, 2> buffers{net::buffer(out), net::buffer(body)};
+    net::async_write(stream, buffers, [self = shared_from_this()](beast::error_code ec, size_t) {
+      self->body.clear();
+      self->body.shrink_to_fit();
       if (ec) return self->Close();
       if (!self->keepAlive) return self->Linger();
       self->method.clear();
@@ -308,7 +336,7 @@ class Session : public std::enable_shared_from_this<Session> {
   State state = State::waiting;
   bool keepAlive = false;
   Clock::time_point started;
-  std::string method, path, out;
+  std::string method, path, out, body;
   net::steady_timer deadline;
   uint64_t requestId = 0;
   std::shared_ptr<std::atomic<bool>> abandoned;

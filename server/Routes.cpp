@@ -213,6 +213,11 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
   }
 }
 
+bool IsScoreRoute(std::string_view path) {
+  Script script = Script::post;
+  return path.starts_with("/Social") || FindScript(path, script);
+}
+
 int GameTableIndex(std::string_view table) {
   for (size_t i = 0; i < std::size(kGameTables); ++i)
     if (kGameTables[i] == table) return static_cast<int>(i);

@@ -3,13 +3,15 @@
 //                   [--max-body 4096] [--max-rows 100] [--date YYYY-MM-DD] [--sync normal|full]
 //                   [--keep-alive 2] [--head-timeout 5] [--body-timeout 5]
 //                   [--max-connections 4096] [--max-per-address 64] [--handle-timeout 5]
-//                   [--db-timeout 5] [--max-queue 1024]
+//                   [--db-timeout 5] [--max-queue 1024] [--web DIR] [--cors-origins A,B]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "RequestLog.h"
 #include "Routes.h"
 #include "ScoreStore.h"
+#include "WebFront.h"
 
 namespace {
 
@@ -44,6 +47,8 @@ struct Flags {
   int64_t maxQueue = 1024;
   std::string date;
   bool syncFull = false;
+  std::string web;
+  std::string corsOrigins;
 };
 
 const char* kUsage =
@@ -51,7 +56,8 @@ const char* kUsage =
     "                       [--data FILE] [--max-body BYTES] [--max-rows N] [--date YYYY-MM-DD]\n"
     "                       [--sync normal|full] [--keep-alive SECONDS] [--head-timeout SECONDS]\n"
     "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n"
-    "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n";
+    "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n"
+    "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -104,6 +110,10 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       if (!number(1, 1000000, f.maxQueue)) return false;
     } else if (name == "--date")
       f.date = value;
+    else if (name == "--web")
+      f.web = value;
+    else if (name == "--cors-origins")
+      f.corsOrigins = value;
     else if (name == "--sync") {
       if (value != "normal" && value != "full") {
         error = "--sync: normal or full";
@@ -175,6 +185,19 @@ int main(int argc, char** argv) {
   }
   context.maxRows = static_cast<int>(flags.maxRows);
 
+  scoresrv::WebOptions web;
+  if (!flags.web.empty()) {
+    // Resolved once: every file served must resolve to somewhere under this.
+    char real[PATH_MAX];
+    struct stat st {};
+    if (!::realpath(flags.web.c_str(), real) || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "quorvane-server: --web: %s is not a folder\n", flags.web.c_str());
+      return 2;
+    }
+    web.root = real;
+  }
+  web.corsOrigins = scoresrv::ParseOrigins(flags.corsOrigins);
+
   if (scoresrv::ScoreStore::HasPassword(flags.db)) {
     scoresrv::LogLine(
         "warning: --db carries a password, which other users see in the process list: put it in a "
@@ -209,8 +232,8 @@ int main(int argc, char** argv) {
   http.maxConnections = static_cast<size_t>(flags.maxConnections);
   http.maxPerAddress = static_cast<size_t>(flags.maxPerAddress);
   http.handleTimeout = std::chrono::seconds(flags.handleTimeout);
-  scoresrv::HttpServer server(http, [&context](const scoresrv::Request& req, auto done) {
-    scoresrv::HandleRequest(context, req, std::move(done));
+  scoresrv::HttpServer server(http, [&context, &web](const scoresrv::Request& req, auto done) {
+    scoresrv::HandleWebRequest(context, web, req, std::move(done));
   });
   if (!server.Listen(error)) {
     std::fprintf(stderr, "quorvane-server: cannot listen on %s:%lld: %s\n", flags.host.c_str(),
