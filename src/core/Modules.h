@@ -3,6 +3,7 @@
 // references to scene objects, sounds and icons. Every page and behaviour reads and writes it.
 // Its routines are defined beside what they work on, in whichever room that is (the rooms above
 // core link them in); each group below names its file.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -337,10 +338,19 @@ class Modules {
   struct DateTime {
     int year, month, day, hour, minute, second;
   };
+  // Stamps are saved as their UTC date and time (P + "Zone" = "UTC"); older ones in local time
+  // are read in the present zone and moved to UTC when the progress loads.
   static void SaveNewDateTime(const std::string& firstSave);
+  // The stamp's UTC date and time (now when none is saved).
   static DateTime LoadOldDateTime(const std::string& firstSave);
-  // Local date and time now; tests may pin it.
+  static int64_t StampSeconds(const std::string& firstSave);
+  // UTC seconds from the stamp to now: below 0 only when the clock itself went back.
+  static int64_t SecondsSinceStamp(const std::string& firstSave);
+  static void MigrateStamp(const std::string& firstSave);
+  // Local date and time now (for showing and the reminder's time of day); tests may pin it.
   static DateTime Now();
+  static int64_t NowUtcSeconds();
+  // Pins both clocks: the local time as given, UTC the same (a zone at UTC).
   static void SetClockForTests(const DateTime* pinned);
 
  private:

@@ -257,10 +257,8 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
     s.scripted = true;
   }
 
-  if (auto it = options.values.find("record"); it != options.values.end() && !Input::StartRecording(it->second)) {
-    Log::Error("--record: cannot write %s", it->second.c_str());
+  if (auto it = options.values.find("record"); it != options.values.end() && !Input::StartRecording(it->second))
     return fail(2);
-  }
 
   s.scene = std::make_unique<Scene>("game");
   Scene::SetCurrent(s.scene.get());
@@ -328,7 +326,8 @@ int App::Stop() {
   s.persistent.clear();
   s.presenter.reset();
   KeyValueStore::Get().Flush();
-  Input::StopRecording();
+  // A recording asked for and not written fails the run, as a screenshot does.
+  if (!Input::StopRecording() && code == 0) return 4;
   return code;
 }
 

@@ -34,6 +34,9 @@ bool WriteFileDurable(const std::string& path, std::string_view content);
 // Writes `path` atomically and durably through `path.tmp`; on failure the old file is untouched
 // and `error` says which step failed ("cannot write X.tmp: ..." or "cannot replace X: ...").
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
+// Tests: the next `count` durable writes (also those of WriteFileAtomic) fail as on a full disk
+// (ENOSPC) after creating their file; -1 fails every one until FailWritesForTests(0).
+void FailWritesForTests(int count);
 // Renames `from` over `to` (atomic on one file system).
 bool ReplaceFile(const std::string& from, const std::string& to);
 // A second name for an existing file (false where the file system has no hard links).

@@ -127,9 +127,22 @@ NotifyResult ShowNotification(const std::string& command, const std::string& tit
 
 // ---- files ----
 
+namespace {
+int gFailWrites = 0;  // durable writes still to fail as a full disk would; -1: all
+}  // namespace
+
+void FailWritesForTests(int count) { gFailWrites = count; }
+
 bool WriteFileDurable(const std::string& path, std::string_view content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
+  if (gFailWrites != 0) {
+    // The file is created and stays empty, as when the disk fills at the first block.
+    if (gFailWrites > 0) --gFailWrites;
+    ::close(fd);
+    errno = ENOSPC;
+    return false;
+  }
   bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok;
