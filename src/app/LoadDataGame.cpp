@@ -1,5 +1,7 @@
 #include "app/LoadDataGame.h"
 
+#include <algorithm>
+
 #include "core/Modules.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Time.h"
@@ -16,8 +18,8 @@ void LoadDataGame::Awake() {
       Modules::SaveNewDateTime("GetSkis");
       Modules::SaveNewDateTime("GetKey");
     }
-    Modules::totalUseGame += 1;
-    if (Modules::totalUseGame > 1000) Modules::totalUseGame = 1000;
+    // Capped at 1000; a hand-edited count at the top of the range must not wrap round.
+    Modules::totalUseGame = std::min(Modules::SaturatingAdd(Modules::totalUseGame, 1), 1000);
     store.SetInt("SaveTotalUseGame", Modules::totalUseGame);
     store.Flush();
     Modules::LoadDataSave();

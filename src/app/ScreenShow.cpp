@@ -63,7 +63,9 @@ void Later(const std::string& what) {
 
 const bool kFlags = [] {
   engine::App::DeclareFlag(
-      {"show", true, "open a screen: settings, languages, opponents, race, win, lose, advert, banner"});
+      {"show", true,
+       "open a screen for a look (nothing is saved): settings, languages, opponents, race, win, lose, advert, banner",
+       true});
   engine::App::DeclareFlag({"race", false, "race an opponent from the score server at the first menu"});
   engine::App::DeclareFlag({"rival", true, "the opponent's name for --show race, win or lose (any script)"});
   engine::App::DeclareFlag({"lang", true, "the interface language for this run (EN, RU, SA, KR, ...), not saved"});

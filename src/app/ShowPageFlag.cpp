@@ -17,7 +17,9 @@ namespace qv {
 namespace {
 
 const bool kDeclared = [] {
-  engine::App::DeclareFlag({"page", true, "open a page after the menu: results, results-run or highscore"});
+  engine::App::DeclareFlag(
+      {"page", true, "open a page after the menu for a look (nothing is saved): results, results-run or highscore",
+       true});
   engine::App::DeclareFlag({"page-tab", true, "the results page's tab: friends, country, world or multiplayer"});
   engine::App::DeclareFlag({"page-score", true, "the run's score for --page results-run or highscore"});
   engine::App::DeclareFlag({"page-coins", true, "the run's coins for --page results-run"});

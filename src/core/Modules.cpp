@@ -21,6 +21,8 @@ namespace qv {
 
 int Modules::versionCode;
 int Modules::totalKey;
+bool Modules::pickupsUnsaved;
+bool Modules::progressLoaded;
 int Modules::totalCoin;
 int Modules::coinBestRun = -1;
 float Modules::totalScore;
@@ -268,6 +270,8 @@ struct Init {
 
 void Modules::SetDefaults() {
   versionCode = 2;
+  pickupsUnsaved = false;
+  progressLoaded = false;
   totalKey = 10;
   totalCoin = 0;
   totalScore = 100;
@@ -446,6 +450,11 @@ int Modules::IntParseFast(const std::string& text) {
     value = std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   }
   return static_cast<int>(value);
+}
+
+int Modules::SaturatingAdd(int a, int b) {
+  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
 }
 
 int Modules::SecondsToTimePerFrame(int seconds) {

@@ -50,6 +50,9 @@ class Modules {
   static int totalScoreBooster;
   static int totalHeadStart;
   static int totalMysteryBox;
+  // Keys, hoverboards or score boosters picked up on the track and not yet saved: saved when the
+  // run ends (with its coins) and at quit.
+  static bool pickupsUnsaved;
   static std::string codeHeroUse;
   static std::string codeSkisUse;
   static std::vector<std::string> listHeroUnlock;
@@ -203,6 +206,8 @@ class Modules {
 
   // ---- shared helpers (core/Modules.cpp, as is SetDefaults) ----
   static int IntParseFast(const std::string& text);
+  // a + b held to the int range: hand-edited totals at its top do not wrap round.
+  static int SaturatingAdd(int a, int b);
   static int SecondsToTimePerFrame(int seconds);
   static GameObjectPtr GetChildGameObject(GameObjectPtr fromGameObject, const std::string& withName);
   static void SetLayer(GameObjectPtr obj, const std::string& layerName, bool includeChildren);
@@ -272,6 +277,10 @@ class Modules {
   // ---- saved progress (core/SaveProgress.cpp; the share steps: social/FacebookController.cpp;
   // UpdateValueSensitivity: pages/MessageSetting.cpp) ----
   static void LoadDataSave();
+  // Whether LoadDataSave ran in this process: only then do the totals hold the player's own.
+  static bool progressLoaded;
+  // Saves what the track gave (pickupsUnsaved) once the progress is loaded.
+  static void SaveRunPickups();
   // Keeps the best score as the run that made it left it: totalScore and that run's coinPlayer.
   static void SaveScore();
   static void SaveCoin();

@@ -1,5 +1,7 @@
 #include "core/SaveLoadData.h"
 
+#include <cctype>
+
 #include "engine/KeyValueStore.h"
 
 namespace qv {
@@ -83,6 +85,36 @@ std::string SaveLoadData::GiaiMaVigenere(const std::string& cipher, const std::s
     out += kTable[static_cast<size_t>(k)];
   }
   return out;
+}
+
+std::string SaveLoadData::RecoverKey(const std::vector<std::pair<std::string, std::string>>& pairs, size_t keyLength) {
+  // With the plain text known, each scrambled character gives away the key character at its
+  // position: the shift between the two in the table.
+  const int N = static_cast<int>(kTable.size());
+  std::string key;
+  int votes = 0;
+  for (auto& [plain, cipher] : pairs) {
+    if (plain.size() < keyLength || cipher.size() != plain.size()) continue;
+    std::string k(keyLength, '\0');
+    bool ok = true;
+    for (size_t i = 0; i < keyLength && ok; ++i) {
+      const int p = IndexOf(plain[i]), c = IndexOf(cipher[i]);
+      ok = p >= 0 && c >= 0;
+      if (ok) k[i] = kTable[static_cast<size_t>(((c - p) % N + N) % N)];
+      ok = ok && std::isalnum(static_cast<unsigned char>(k[i]));
+    }
+    if (!ok) continue;
+    if (key.empty()) key = k;
+    votes += k == key ? 1 : -1;
+  }
+  if (key.empty() || votes <= 0) return "";
+  size_t verified = 0, tried = 0;
+  for (auto& [plain, cipher] : pairs) {
+    if (plain.empty() || cipher.empty()) continue;
+    ++tried;
+    if (GiaiMaVigenere(cipher, key) == plain) ++verified;
+  }
+  return verified * 2 > tried ? key : "";
 }
 
 void SaveLoadData::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {

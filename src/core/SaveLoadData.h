@@ -2,6 +2,7 @@
 // Values a player could be tempted to edit are stored twice: plainly under their key and
 // scrambled under key + "mh". A read counts only when the two agree.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -24,6 +25,10 @@ class SaveLoadData {
   static void MaHoaVigenereInto(const std::string& plain, const std::string& key, std::string& out);
   static std::string GiaiMaVigenere(const std::string& cipher, const std::string& key);
   static std::vector<int> ViTriPhanTuKhoa(const std::string& text, const std::string& key);
+  // The key `pairs` of (plain, scrambled) values were scrambled with, when `keyLength`
+  // characters of letters and digits explain every pair that is long enough to show them all and
+  // most pairs verify with it; empty otherwise (hand-edited or foreign values do not mislead it).
+  static std::string RecoverKey(const std::vector<std::pair<std::string, std::string>>& pairs, size_t keyLength);
   static const std::vector<char>& table();
   static bool InTable(char c);
 };

@@ -5,8 +5,10 @@
 
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
+#include "engine/App.h"
 #include "engine/Clock.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "lang/AllLanguages.h"
 #include "lang/CountryCodes.h"
@@ -67,6 +69,80 @@ void SaveRounded(const char* key, float value) { SaveInt(key, static_cast<int>(s
 
 const Modules::DateTime* gPinnedClock = nullptr;
 
+// Every entry written with a scrambled copy: what the key can be found again from when the
+// device identifier is lost.
+constexpr const char* kScrambledKeys[] = {
+    "SaveOldDay",
+    "SaveBonusWinFirst",
+    "SaveScore",
+    "SaveCoin",
+    "SaveKey",
+    "SaveSkis",
+    "SaveHeadStart",
+    "SaveScoreBooster",
+    "SaveBodyHero",
+    "SaveSkisHero",
+    "SaveLevelRocket",
+    "SaveLevelPower",
+    "SaveLevelMagnet",
+    "SaveLevelXPoint",
+    "SaveLevelCable",
+    "SaveLevelSkis",
+    "SaveHeroUnlock",
+    "SaveSkisUnlock",
+    "SaveBonusFacebook",
+    "SaveCheckLanguage",
+    "SaveSetLanguage",
+    "SaveSetVolumeBG",
+    "SaveSetVolumeAT",
+    "SaveReducedEffect",
+    "SaveSensitivity",
+    "SaveCountryEnemy",
+    "SaveCurvedWorld",
+    "SaveRateGame",
+    "SaveCheckInviteFB",
+    "SaveIndexTypeTerrain",
+    "SaveIndexRunTerrain",
+    "SavePointRunTerrain",
+    "SavePointHeroTerrain",
+    "SaveCodeRunTerrain",
+    "SaveGameGuide",
+    "SaveDataMissions",
+    "SaveDataChallenge",
+    "SaveDataMissionsOld",
+    "SaveDataChallengeOld",
+    "NetworkNamePlay",
+    "NetworkNameRoom",
+    "SaveSkyEffect",
+    "CodeCountry",
+};
+
+// A new device identifier over progress written with a lost one: the progress itself says which
+// key it was scrambled with (the plain copies are beside the scrambled ones), so the new
+// identifier takes that key and nothing is lost. When it cannot be found, the player is told.
+void KeepProgressOfALostIdentifier() {
+  if (!engine::Device::madeAnewOverProgress()) return;
+  auto& store = engine::KeyValueStore::Get();
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const char* key : kScrambledKeys) {
+    const std::string copy = std::string(key) + "mh";
+    if (store.HasKey(key) && store.HasKey(copy)) pairs.emplace_back(store.GetString(key), store.GetString(copy));
+  }
+  const std::string key = SaveLoadData::RecoverKey(pairs, 5);
+  if (!key.empty() && engine::Device::AdoptPrefix(key)) {
+    engine::Log::Warn("the saved progress still verifies with the new device identifier");
+    return;
+  }
+  engine::Log::Warn("the saved progress no longer verifies on this device: it starts again from the defaults");
+  engine::KeyValueStore::PostNotice(engine::StoreNotice::progressUnverified);
+}
+
+// What a run picked up is saved at quit too, whatever page the game is on.
+const bool kSavedAtStop = [] {
+  engine::App::AddStopHook([] { Modules::SaveRunPickups(); });
+  return true;
+}();
+
 // A part of a split value that verified but came short: treat it as 0 rather than read past the end.
 int PartOr0(const std::vector<std::string>& parts, size_t i) {
   return i < parts.size() ? Modules::IntParseFast(parts[i]) : 0;
@@ -123,7 +199,11 @@ void Modules::SetClockForTests(const DateTime* pinned) {
 
 void Modules::LoadDataSave() {
   // 1. Scrambled copies verify only on the device that wrote them.
+  engine::Device::uniqueIdentifier();
+  KeepProgressOfALostIdentifier();
   SL::khoaBiMat = engine::Device::uniqueIdentifier().substr(0, 5);
+  progressLoaded = true;
+  pickupsUnsaved = false;
 
   // 2. Totals, codes and levels.
   totalScore = static_cast<float>(LoadInt("SaveScore", std::to_string(static_cast<int>(std::lround(totalScore)))));
@@ -254,6 +334,16 @@ void Modules::LoadDataSave() {
   bonusFirst = PartOr0(win, 0);
   bonusWin = PartOr0(win, 1);
   totalWin = PartOr0(win, 2);
+}
+
+void Modules::SaveRunPickups() {
+  // Before the progress is loaded the totals are defaults (a harness scene): they must not
+  // overwrite the player's.
+  if (!pickupsUnsaved || !progressLoaded) return;
+  pickupsUnsaved = false;
+  SaveKey();
+  SaveSkis();
+  SaveScoreBooster();
 }
 
 void Modules::SaveScore() {

@@ -27,6 +27,7 @@ struct State {
   std::vector<GameObject*> persistent;
   std::vector<std::function<void(const std::string&)>> loadedHooks;
   std::vector<std::function<void()>> preFrame;
+  std::vector<std::function<void()>> stop;
   std::function<bool(const std::string&)> urlOpener;
   std::vector<ExtraFlag> flags;
   Presenter::Factory presenterFactory = nullptr;
@@ -66,6 +67,7 @@ void App::Quit(int code) {
 bool App::quitting() { return S().quit; }
 void App::OnSceneLoaded(std::function<void(const std::string&)> hook) { S().loadedHooks.push_back(std::move(hook)); }
 void App::AddPreFrameHook(std::function<void()> hook) { S().preFrame.push_back(std::move(hook)); }
+void App::AddStopHook(std::function<void()> hook) { S().stop.push_back(std::move(hook)); }
 // The system's browser (os::OpenUrl). Headless runs and addresses that are not web pages only
 // log it; false then, and when no browser could be started.
 bool App::OpenURL(const std::string& url) {
@@ -214,8 +216,14 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
   if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir(), "--assets");
   Random::Seed(options.seedGiven ? options.seed
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // A flag that opens a screen for a look makes the whole run one that saves nothing.
+  bool lookOnly = false;
+  for (const ExtraFlag& f : S().flags)
+    if (f.lookOnly && options.values.count(f.name)) lookOnly = true;
   if (!options.dataDir.empty())
-    KeyValueStore::Open(options.dataDir);
+    KeyValueStore::Open(options.dataDir, lookOnly);
+  else if (lookOnly)
+    KeyValueStore::Open(KeyValueStore::dataDir(), true);
   else
     KeyValueStore::Get();
   Time::Reset();
@@ -322,6 +330,7 @@ bool App::Iterate() {
 int App::Stop() {
   State& s = S();
   const int code = s.quit ? s.exitCode : s.code;
+  for (auto& h : s.stop) h();
   s.scene.reset();
   s.persistent.clear();
   s.presenter.reset();

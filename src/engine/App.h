@@ -35,6 +35,7 @@ struct ExtraFlag {
   std::string name;
   bool takesValue;
   std::string help;
+  bool lookOnly = false;  // opens a screen for a look: a run given it saves nothing
 };
 
 // Draws the scene and pumps window and input events. Registered by the render module.
@@ -92,6 +93,9 @@ class App {
   static void RegisterAudioFactory(AudioFactory f);
   // Called once per frame before the scene's frame, after input (scripted input, bots).
   static void AddPreFrameHook(std::function<void()> hook);
+  // Called once when the run stops (quit, window closed, the last of --frames), before the store's
+  // last flush: what is only in memory is saved there.
+  static void AddStopHook(std::function<void()> hook);
   // Opens a web page in the desktop's browser; true when the browser was started (headless runs,
   // screenshots and addresses that are not web pages open nothing).
   static bool OpenURL(const std::string& url);

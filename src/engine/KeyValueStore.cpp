@@ -24,6 +24,13 @@ using json = nlohmann::json;
 namespace {
 std::unique_ptr<KeyValueStore> gStore;
 std::string gDir;
+os::FolderLock gLock;    // the data folder's, held while the process owns it
+uint8_t gNotices = 0;    // StoreNotice bits not yet shown
+bool gMadeAnew = false;  // the identifier was made anew over progress scrambled with an old one
+
+const char* KindName(const KeyValueStore::Value& v) {
+  return v.index() == 0 ? "text" : v.index() == 1 ? "whole number" : "number";
+}
 
 uint32_t Crc32(const char* data, size_t n) {
   static uint32_t table[256];
@@ -256,18 +263,67 @@ bool KeyValueStore::Parse(const std::string& text, std::map<std::string, Value, 
   return true;
 }
 
-void KeyValueStore::Open(const std::string& dataDir) {
+void KeyValueStore::Open(const std::string& dataDir, bool lookOnly) {
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   gDir = dataDir;
+  os::UnlockFolder(gLock);  // a store opened before lets its folder go first (tests reopen one)
   gStore = std::make_unique<KeyValueStore>();
-  gStore->dir_ = dataDir;
-  gStore->path_ = (fs::path(dataDir) / "progress.store").string();
-  gStore->tmpPath_ = gStore->path_ + ".tmp";
-  gStore->bakPath_ = gStore->path_ + ".bak";
-  gStore->bakTmpPath_ = gStore->path_ + ".bak.tmp";
-  gStore->Load();
+  KeyValueStore& s = *gStore;
+  s.dir_ = dataDir;
+  s.path_ = (fs::path(dataDir) / "progress.store").string();
+  // Names of this process's own: two games on one folder never write each other's temporaries.
+  s.tmpPath_ = os::TempNameFor(s.path_);
+  s.bakPath_ = s.path_ + ".bak";
+  s.bakTmpPath_ = os::TempNameFor(s.bakPath_);
+  if (lookOnly) {
+    s.saving_ = Saving::lookOnly;
+    Log::Info("screens opened for a look: nothing is saved in %s", dataDir.c_str());
+  } else {
+    gLock = os::LockFolder(dataDir);
+    if (gLock.result == os::FolderLock::Result::busy) {
+      // Refusing to start would only lose this game's window; writing would lose the other's
+      // progress. So it plays, saves nothing, and tells the player.
+      s.saving_ = Saving::notOwner;
+      s.ownerWhy_ = gLock.why;
+      Log::Warn("the data folder %s is in use: %s; this game saves nothing", dataDir.c_str(), gLock.why.c_str());
+      PostNotice(StoreNotice::folderInUse);
+    } else {
+      if (gLock.result == os::FolderLock::Result::unavailable)
+        Log::Warn("the data folder %s cannot be locked (%s)", dataDir.c_str(), gLock.why.c_str());
+      else
+        s.RemoveStaleTemporaries();
+    }
+  }
+  s.Load();
   Device::ResetForTests();
+}
+
+void KeyValueStore::RemoveStaleTemporaries() const {
+  // With the lock held no other game writes here: a temporary left is from a game that died
+  // mid-write, and only takes the space.
+  for (const std::string& name : os::FolderEntries(dir_)) {
+    const bool ours = name.rfind("progress.store", 0) == 0 || name.rfind("device-id", 0) == 0;
+    const bool temp = name.find(".tmp") != std::string::npos;
+    if (ours && temp && os::RemoveFile((fs::path(dir_) / name).string()))
+      Log::Info("removed %s, left by an interrupted save", name.c_str());
+  }
+}
+
+void KeyValueStore::PostNotice(StoreNotice notice) { gNotices |= static_cast<uint8_t>(notice); }
+bool KeyValueStore::HasNotice() { return gNotices != 0; }
+StoreNotice KeyValueStore::TakeNotice() {
+  for (StoreNotice n : {StoreNotice::folderInUse, StoreNotice::progressUnverified, StoreNotice::saveFailed})
+    if (gNotices & static_cast<uint8_t>(n)) {
+      gNotices &= static_cast<uint8_t>(~static_cast<uint8_t>(n));
+      return n;
+    }
+  return StoreNotice::none;
+}
+
+void KeyValueStore::Close() {
+  gStore.reset();
+  os::UnlockFolder(gLock);
 }
 
 KeyValueStore& KeyValueStore::Get() {
@@ -287,21 +343,60 @@ void KeyValueStore::Load() {
   loadedFrom_ = LoadKept(path_, "progress file", [&](const std::string& text) { return Parse(text, values_); });
   if (loadedFrom_ != "main" && loadedFrom_ != "backup") values_.clear();
   mainGood_ = loadedFrom_ == "main";
+  loadedPath_ = loadedFrom_ == "main" ? path_ : loadedFrom_ == "backup" ? bakPath_ : "";
+}
+
+// A value of the wrong kind in a file whose checksum holds was written by hand or by a faulty
+// build: the default is used, and the file is kept aside as a damaged one would be.
+void KeyValueStore::NoteWrongKind(std::string_view key, const char* wanted) const {
+  auto it = values_.find(key);
+  Log::Warn("store: '%.*s' holds a %s where a %s is read; its default is used", static_cast<int>(key.size()),
+            key.data(), KindName(it->second), wanted);
+  if (keptWrongKind_ || loadedPath_.empty() || saving_ != Saving::owner) return;
+  keptWrongKind_ = true;
+  std::string text, why, aside = path_ + ".damaged";
+  for (int i = 1; os::PathExists(aside); ++i) aside = path_ + ".damaged." + std::to_string(i);
+  if (os::ReadFileBounded(loadedPath_, text, kMaxFileBytes, why) == Read::ok && os::WriteFileDurable(aside, text)) {
+    os::SyncFolder(dir_);
+    Log::Warn("progress file %s holds a value of the wrong kind; a copy is kept as %s", loadedPath_.c_str(),
+              aside.c_str());
+  } else {
+    os::RemoveFile(aside);
+    Log::Warn("progress file %s holds a value of the wrong kind; no copy could be kept (%s)", loadedPath_.c_str(),
+              why.empty() ? os::LastError().c_str() : why.c_str());
+  }
+}
+
+bool KeyValueStore::FlushFailed(const char* fmt, const std::string& a, const std::string& b) {
+  Log::Error(fmt, a.c_str(), b.c_str());
+  ++failedFlushes_;
+  lastFlushFailed_ = true;
+  PostNotice(StoreNotice::saveFailed);
+  return false;
 }
 
 bool KeyValueStore::Flush() {
+  if (saving_ == Saving::lookOnly) return true;
+  if (saving_ == Saving::notOwner) {
+    // Said once when the store was opened; each save is a failure all the same.
+    ++failedFlushes_;
+    lastFlushFailed_ = true;
+    PostNotice(StoreNotice::saveFailed);
+    return false;
+  }
   // The text and the paths are kept between flushes: a save mid-run allocates nothing.
   std::string& text = text_;
   SerializeInto(values_, text);
   if (text.size() > kMaxFileBytes) {
     // The reader would refuse it: keep the last file that reads.
-    Log::Error("progress not saved: %zu bytes is more than a store file may hold", text.size());
-    return false;
+    return FlushFailed("progress not saved: %s bytes is more than a store file may hold%s", std::to_string(text.size()),
+                       "");
   }
   const std::string& tmp = tmpPath_;
   if (!os::WriteFileDurable(tmp, text)) {
-    Log::Error("cannot write %s: %s", tmp.c_str(), os::LastError().c_str());
-    return false;
+    const std::string why = os::LastError();
+    os::RemoveFile(tmp);  // a part written must not keep the space a later save needs
+    return FlushFailed("cannot write %s: %s", tmp, why);
   }
   // The current file becomes the backup without ever leaving the main name empty. Only a main file
   // known to read back (loaded or written by us) becomes the backup, never an unreadable path.
@@ -313,14 +408,16 @@ bool KeyValueStore::Flush() {
       std::string old, why;  // a file system without hard links: a copy (allocates; rare)
       linked = os::ReadFileBounded(path_, old, kMaxFileBytes, why) == Read::ok && os::WriteFileDurable(bakTmp, old);
     }
-    if (linked) os::ReplaceFile(bakTmp, bak);
+    if (!linked || !os::ReplaceFile(bakTmp, bak)) os::RemoveFile(bakTmp);
   }
   if (!os::ReplaceFile(tmp, path_)) {
-    Log::Error("cannot replace %s: %s", path_.c_str(), os::LastError().c_str());
+    const std::string why = os::LastError();
     os::RemoveFile(tmp);
-    return false;
+    return FlushFailed("cannot replace %s: %s", path_, why);
   }
   mainGood_ = true;
+  if (lastFlushFailed_) Log::Info("progress saved again");
+  lastFlushFailed_ = false;
   os::SyncFolder(dir_);
   return true;
 }
@@ -329,18 +426,21 @@ std::string KeyValueStore::GetString(std::string_view key, const std::string& fa
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  NoteWrongKind(key, "text");
   return fallback;
 }
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
+  NoteWrongKind(key, "whole number");
   return fallback;
 }
 float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* f = std::get_if<float>(&it->second)) return *f;
+  NoteWrongKind(key, "number");
   return fallback;
 }
 // A key already there keeps its node and its text's room (saves repeat the same keys).
@@ -373,6 +473,11 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
     it->second = value;
 }
 bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool KeyValueStore::HasKeyEndingWith(std::string_view suffix) const {
+  for (auto& [k, v] : values_)
+    if (std::string_view(k).ends_with(suffix)) return true;
+  return false;
+}
 void KeyValueStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
@@ -385,7 +490,10 @@ namespace {
 std::string gDeviceId;
 }
 
-void Device::ResetForTests() { gDeviceId.clear(); }
+void Device::ResetForTests() {
+  gDeviceId.clear();
+  gMadeAnew = false;
+}
 
 namespace {
 // A copy of the identifier inside the progress itself, for when every file of its own is lost.
@@ -416,6 +524,27 @@ bool ParseId(const std::string& text, std::string& id, bool& legacy) {
   legacy = true;
   return true;
 }
+
+// Both copies in the current layout, each complete, then the copy in the store. A game that does
+// not own the folder (or only looks) writes none of them.
+void KeepId(const std::string& path, const std::string& id, bool mainIsCurrent) {
+  KeyValueStore& store = KeyValueStore::Get();
+  if (store.saving() != KeyValueStore::Saving::owner) return;
+  std::string text = KeyValueStore::Serialize({{"id", id}}), bakText, seen, why;
+  bool bakLegacy = false;
+  Read br = os::ReadFileBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
+  bool bakSame = br == Read::ok && ParseId(bakText, seen, bakLegacy) && seen == id;
+  if (!bakSame || bakLegacy) {
+    if (br != Read::missing && !bakSame)
+      KeepAside(path + ".bak", "device identifier", br == Read::ok ? "damaged" : why);
+    WriteAtomic(path + ".bak", text);
+  }
+  if (!mainIsCurrent) WriteAtomic(path, text);
+  if (store.GetString(kIdMirrorKey) != id) {
+    store.SetString(kIdMirrorKey, id);
+    store.Flush();
+  }
+}
 }  // namespace
 
 // The scramble key of the saved progress comes from this identifier, so it is kept as safely as the
@@ -445,29 +574,35 @@ const std::string& Device::uniqueIdentifier() {
       Log::Warn("device identifier recovered from the first line of its damaged file");
     }
   }
+  gMadeAnew = false;
   if (id.empty()) {
-    // Values scrambled with a lost identifier can no longer be verified: say so, never silently.
-    if (from != "new") Log::Warn("no copy of the device identifier is left; a new one is made");
+    // Values scrambled with a lost identifier can no longer be verified: say so, never silently,
+    // whether the files were damaged or are simply gone.
+    gMadeAnew = store.HasKeyEndingWith("mh");
+    if (gMadeAnew)
+      Log::Warn(
+          "no copy of the device identifier is left; a new one is made: the saved progress stays but no "
+          "longer verifies unless its key can be found again");
+    else if (from != "new")
+      Log::Warn("no copy of the device identifier is left; a new one is made");
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device rd;
     for (int i = 0; i < 16; ++i) id += alphabet[rd() % (sizeof alphabet - 1)];
   }
-  // Both copies in the current layout, each complete, then the copy in the store.
-  std::string text = KeyValueStore::Serialize({{"id", id}}), bakText, seen;
-  bool bakLegacy = false;
-  Read br = os::ReadFileBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
-  bool bakSame = br == Read::ok && ParseId(bakText, seen, bakLegacy) && seen == id;
-  if (!bakSame || bakLegacy) {
-    if (br != Read::missing && !bakSame)
-      KeepAside(path + ".bak", "device identifier", br == Read::ok ? "damaged" : why);
-    WriteAtomic(path + ".bak", text);
-  }
-  if (from != "main" || legacy) WriteAtomic(path, text);
-  if (store.GetString(kIdMirrorKey) != id) {
-    store.SetString(kIdMirrorKey, id);
-    store.Flush();
-  }
+  KeepId(path, id, from == "main" && !legacy);
   return gDeviceId = id;
+}
+
+bool Device::madeAnewOverProgress() { return gMadeAnew; }
+
+bool Device::AdoptPrefix(const std::string& prefix) {
+  if (!gMadeAnew || gDeviceId.empty() || !ValidId(prefix) || prefix.size() > gDeviceId.size()) return false;
+  std::string id = prefix + gDeviceId.substr(prefix.size());
+  KeepId((fs::path(KeyValueStore::dataDir()) / "device-id").string(), id, false);
+  gMadeAnew = false;
+  gDeviceId = id;
+  Log::Warn("device identifier made again with the key the saved progress was written with");
+  return true;
 }
 
 std::string Device::systemLanguage() {

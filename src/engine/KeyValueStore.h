@@ -2,6 +2,9 @@
 // The persistent key-value store: strings, integers and floats in one file under the user's
 // data folder. Every Flush writes a new file atomically and keeps the previous one as a backup,
 // which is read when the main file is damaged; a damaged file is kept aside, never just deleted.
+// One process at a time owns a data folder (a lock held while it runs): another one opening it
+// plays on without saving, and says so.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,12 +12,32 @@
 
 namespace engine {
 
+// What the player is told about their saved progress; the game shows these on screen.
+enum class StoreNotice : uint8_t {
+  none = 0,
+  saveFailed = 1,          // a save did not reach the disk (full, read-only): tried again at the next
+  folderInUse = 2,         // another game owns the data folder: this one saves nothing
+  progressUnverified = 4,  // the device identifier was made anew: the old progress no longer verifies
+};
+
 class KeyValueStore {
  public:
   using Value = std::variant<std::string, int, float>;
 
-  // Opens (or creates) the store in this folder; the folder is created when missing.
-  static void Open(const std::string& dataDir);
+  // How this process may write the folder.
+  enum class Saving {
+    owner,     // it holds the folder's lock (or the folder can hold none): every flush writes
+    notOwner,  // another process holds the lock: flushes write nothing and fail
+    lookOnly,  // screens opened for a look: flushes write nothing and succeed
+  };
+
+  // Opens (or creates) the store in this folder; the folder is created when missing. The folder's
+  // lock is taken (the one of a store opened before is let go) unless `lookOnly`, which never
+  // writes anything and so needs none.
+  static void Open(const std::string& dataDir, bool lookOnly = false);
+  // Lets the folder go without a last flush (a test handing the folder to a game it starts); the
+  // next Get opens the default folder.
+  static void Close();
   static KeyValueStore& Get();
   static const std::string& dataDir();
 
@@ -25,10 +48,24 @@ class KeyValueStore {
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   bool HasKey(std::string_view key) const;
+  bool HasKeyEndingWith(std::string_view suffix) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  // Writes to disk; false when the write failed (the old file is then untouched).
+  // Writes to disk; false when the write failed (the old file is then untouched, no temporary is
+  // left, and the player is told: StoreNotice::saveFailed). The next flush tries again.
   bool Flush();
+  Saving saving() const { return saving_; }
+  // Why this process does not own the folder ("another game (process 123) holds it").
+  const std::string& ownerWhy() const { return ownerWhy_; }
+  // Flushes that failed since the store was opened, and whether the last one did.
+  int failedFlushes() const { return failedFlushes_; }
+  bool lastFlushFailed() const { return lastFlushFailed_; }
+
+  // Notices for the player, raised by the store and the game, taken by whatever shows them (one
+  // at a time, the most serious first). Cheap to poll every frame.
+  static void PostNotice(StoreNotice notice);
+  static StoreNotice TakeNotice();
+  static bool HasNotice();
   // How the last Open went, for the log and tests: "new", "main", "backup", "damaged".
   const std::string& loadedFrom() const { return loadedFrom_; }
   size_t size() const { return values_.size(); }
@@ -45,11 +82,20 @@ class KeyValueStore {
 
  private:
   void Load();
+  void RemoveStaleTemporaries() const;
+  void NoteWrongKind(std::string_view key, const char* wanted) const;
+  bool FlushFailed(const char* fmt, const std::string& a, const std::string& b);
   std::string dir_, path_, tmpPath_, bakPath_, bakTmpPath_;
-  std::string text_;  // the last file written; its room serves the next flush
+  std::string loadedPath_;  // the file the values came from ("" when new)
+  std::string text_;        // the last file written; its room serves the next flush
   std::map<std::string, Value, std::less<>> values_;
   std::string loadedFrom_ = "new";
   bool mainGood_ = false;  // the main file reads back: it may become the backup
+  Saving saving_ = Saving::owner;
+  std::string ownerWhy_;
+  int failedFlushes_ = 0;
+  bool lastFlushFailed_ = false;
+  mutable bool keptWrongKind_ = false;  // the file with a wrong-kind value is kept aside once
 };
 
 // The device: a stable identifier of at least 5 characters (letters and digits), made on the first
@@ -57,6 +103,13 @@ class KeyValueStore {
 class Device {
  public:
   static const std::string& uniqueIdentifier();
+  // Whether the last uniqueIdentifier() had to make a new identifier although the store holds
+  // progress scrambled with an old one (every copy of the old one was lost).
+  static bool madeAnewOverProgress();
+  // Gives the identifier a new start (the scramble key the progress was written with, found by
+  // the game), keeping the rest, and keeps it as the first one was kept. False when `prefix` is
+  // not letters and digits or the identifier is not one made anew.
+  static bool AdoptPrefix(const std::string& prefix);
   // English name of the system language ("English", "French", ...), "Unknown" when not mapped.
   static std::string systemLanguage();
   static void ResetForTests();

@@ -66,16 +66,19 @@ void PlayEffect(engine::GameObject* fx, bool on) {
 // The bonus-road box's prize: keys, hoverboards, head starts or score boosters, saved at once.
 void GrantBonus(int kind, int amount) {
   switch (kind) {
-    case 1: Modules::totalKey += amount, Modules::SaveKey(); break;
+    case 1: Modules::totalKey = Modules::SaturatingAdd(Modules::totalKey, amount), Modules::SaveKey(); break;
     case 2:
-      Modules::totalSkis = std::min(Modules::totalSkis + amount, Modules::maxHoverboard), Modules::SaveSkis();
+      Modules::totalSkis = std::min(Modules::SaturatingAdd(Modules::totalSkis, amount), Modules::maxHoverboard);
+      Modules::SaveSkis();
       break;
     case 3:
-      Modules::totalHeadStart = std::min(Modules::totalHeadStart + amount, Modules::maxHeadstart);
+      Modules::totalHeadStart =
+          std::min(Modules::SaturatingAdd(Modules::totalHeadStart, amount), Modules::maxHeadstart);
       Modules::SaveHeadStart();
       break;
     default:
-      Modules::totalScoreBooster = std::min(Modules::totalScoreBooster + amount, Modules::maxScorebooster);
+      Modules::totalScoreBooster =
+          std::min(Modules::SaturatingAdd(Modules::totalScoreBooster, amount), Modules::maxScorebooster);
       Modules::SaveScoreBooster();
       break;
   }
@@ -227,7 +230,10 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::coinPlayer += 1;
       SetText(Modules::textCoinPlay, std::to_string(Modules::coinPlayer));
       break;
-    case TypeItems::key: Modules::totalKey += 1; break;
+    case TypeItems::key:
+      Modules::totalKey = Modules::SaturatingAdd(Modules::totalKey, 1);
+      Modules::pickupsUnsaved = true;
+      break;
     case TypeItems::sneaker:
       if (!Modules::usePower) {
         Modules::SetModelUseItem(transform(), codeBody, Modules::itemShoeLeft, "ShoeLeft", true);
@@ -270,10 +276,15 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::useXPoint = true;
       Modules::SetPanelShowItem(TypeItems::xpoint, Icon(4));
       break;
-    case TypeItems::hoverboard: Modules::totalSkis = std::min(Modules::totalSkis + 1, Modules::maxHoverboard); break;
+    case TypeItems::hoverboard:
+      Modules::totalSkis = std::min(Modules::SaturatingAdd(Modules::totalSkis, 1), Modules::maxHoverboard);
+      Modules::pickupsUnsaved = true;
+      break;
     case TypeItems::scoreBooster:
       if (!useBuy) {
-        Modules::totalScoreBooster = std::min(Modules::totalScoreBooster + 1, Modules::maxScorebooster);
+        Modules::totalScoreBooster =
+            std::min(Modules::SaturatingAdd(Modules::totalScoreBooster, 1), Modules::maxScorebooster);
+        Modules::pickupsUnsaved = true;
       } else {
         Modules::xPointPlayer += 1;
         Modules::ShowPanelEffectAddPoint(1, Vec3(0.0f), Modules::containEffectAddPoint, 0.3f);

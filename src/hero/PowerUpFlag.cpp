@@ -17,7 +17,9 @@ namespace qv {
 
 namespace {
 const bool kFlag = [] {
-  engine::App::DeclareFlag({"power", true, "KIND[:SECONDS]: the runner takes this power-up SECONDS into each run"});
+  // Power-ups handed out are not earned: a run given them saves nothing.
+  engine::App::DeclareFlag(
+      {"power", true, "KIND[:SECONDS]: the runner takes this power-up SECONDS into each run (nothing is saved)", true});
   return true;
 }();
 }  // namespace
@@ -100,7 +102,7 @@ void PowerUpFlag::Update() {
         pool->Give(b);
       }
     } else if (kind == TypeItems::hoverboard) {
-      Modules::totalSkis += 1;
+      Modules::totalSkis = Modules::SaturatingAdd(Modules::totalSkis, 1);
       hero->UseSkis();
     } else {
       hero->RunFunctionItem(kind, hero->transform()->position().x, false);

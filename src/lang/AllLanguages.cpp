@@ -219,6 +219,9 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(socialNoConnection),
     QV_LANG_KEY(socialCodeLength),
     QV_LANG_KEY(socialFriendAdded),
+    QV_LANG_KEY(saveNotSaved),
+    QV_LANG_KEY(saveFolderInUse),
+    QV_LANG_KEY(saveNotVerified),
 };
 
 constexpr AllLanguages::TableKey tableKeys[] = {

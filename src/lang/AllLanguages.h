@@ -217,6 +217,10 @@ class AllLanguages {
   static const LangText socialNoConnection;
   static const LangText socialCodeLength;
   static const LangText socialFriendAdded;
+  // What the player is told about their saved progress.
+  static const LangText saveNotSaved;
+  static const LangText saveFolderInUse;
+  static const LangText saveNotVerified;
 };
 
 }  // namespace qv

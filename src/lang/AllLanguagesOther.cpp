@@ -186,4 +186,47 @@ const LangText AllLanguages::notifiContent = {
     "Bạn có thể là người giỏi nhất! Hãy quay lại ngay và thử thách kỹ năng của mình!",
 };
 
+// The saved progress: a save that failed, a second game on the same progress, an identifier lost.
+const LangText AllLanguages::saveNotSaved = {
+    "Progress could not be saved",
+    "Не удалось сохранить прогресс",
+    "Impossible d'enregistrer la progression",
+    "Fortschritt konnte nicht gespeichert werden",
+    "No se pudo guardar el progreso",
+    "Não foi possível salvar o progresso",
+    "تعذّر حفظ التقدم",
+    "進行状況を保存できませんでした",
+    "진행 상황을 저장하지 못했습니다",
+    "无法保存进度",
+    "Không thể lưu tiến trình",
+};
+
+const LangText AllLanguages::saveFolderInUse = {
+    "The game is already open: progress here is not saved",
+    "Игра уже открыта: здесь прогресс не сохраняется",
+    "Le jeu est déjà ouvert : la progression ici n'est pas enregistrée",
+    "Das Spiel ist schon geöffnet: hier wird nichts gespeichert",
+    "El juego ya está abierto: aquí no se guarda el progreso",
+    "O jogo já está aberto: o progresso aqui não é salvo",
+    "اللعبة مفتوحة بالفعل: لن يُحفظ التقدم هنا",
+    "ゲームはすでに起動中です：ここでの進行状況は保存されません",
+    "게임이 이미 열려 있습니다: 여기서는 진행 상황이 저장되지 않습니다",
+    "游戏已经打开：此处的进度不会保存",
+    "Trò chơi đang mở: tiến trình ở đây không được lưu",
+};
+
+const LangText AllLanguages::saveNotVerified = {
+    "Saved progress could not be verified on this device",
+    "Сохранённый прогресс не удалось проверить на этом устройстве",
+    "La progression enregistrée n'a pas pu être vérifiée sur cet appareil",
+    "Der gespeicherte Fortschritt ließ sich auf diesem Gerät nicht prüfen",
+    "No se pudo verificar el progreso guardado en este dispositivo",
+    "Não foi possível verificar o progresso salvo neste dispositivo",
+    "تعذّر التحقق من التقدم المحفوظ على هذا الجهاز",
+    "この端末では保存された進行状況を確認できませんでした",
+    "이 기기에서 저장된 진행 상황을 확인하지 못했습니다",
+    "无法在此设备上验证已保存的进度",
+    "Không thể xác minh tiến trình đã lưu trên thiết bị này",
+};
+
 }  // namespace qv

@@ -115,25 +115,25 @@ int Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, in
       // At least 100, then to the nearest hundred (halves to even).
       const int v = std::max(valueBonus, 100);
       shown = static_cast<int>(std::nearbyint(v / 100.0)) * 100;
-      totalCoin += shown;
+      totalCoin = SaturatingAdd(totalCoin, shown);
       SaveCoin();
       break;
     }
     case 1:
-      totalKey += valueBonus;
+      totalKey = SaturatingAdd(totalKey, valueBonus);
       SaveKey();
       break;
     case 2:
-      totalSkis = std::min(totalSkis + valueBonus, maxHoverboard);
+      totalSkis = std::min(SaturatingAdd(totalSkis, valueBonus), maxHoverboard);
       SaveSkis();
       break;
     case 3:
-      totalHeadStart = std::min(totalHeadStart + valueBonus, maxHeadstart);
+      totalHeadStart = std::min(SaturatingAdd(totalHeadStart, valueBonus), maxHeadstart);
       SaveHeadStart();
       RebuildBoostButtons();
       break;
     case 4:
-      totalScoreBooster = std::min(totalScoreBooster + valueBonus, maxScorebooster);
+      totalScoreBooster = std::min(SaturatingAdd(totalScoreBooster, valueBonus), maxScorebooster);
       SaveScoreBooster();
       RebuildBoostButtons();
       break;

@@ -230,7 +230,7 @@ void MessageResultOnline::ButtonOkayClick() {
     Modules::totalScore = Modules::scorePlayer;
     Modules::SaveScore();
   }
-  Modules::totalCoin += Modules::coinPlayer;
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, Modules::coinPlayer);
   Modules::SaveCoin();
   gameObject()->SetActive(false);
   Modules::autoTapPlay = false;

@@ -590,7 +590,7 @@ void PageAchievement::CallReward(bool rewarded) {
   if (!visible() || !rewarded || !offerOpen_ || doubled_) return;
   doubled_ = true;
   offerOpen_ = false;
-  Modules::totalCoin += Modules::coinPlayer;
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, Modules::coinPlayer);
   Modules::SaveCoin();  // at once: a game closed now must not lose the reward
   SetLabel(textCoin, std::to_string(Modules::totalCoin));
   CountUp(textHighCoin, 2.0f * static_cast<float>(Modules::coinPlayer));

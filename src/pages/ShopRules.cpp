@@ -33,7 +33,7 @@ void SaveUpgradeLevel(int codeItem) {
 }
 
 float UpgradePrice(int level, float maxCost) {
-  return std::min(250.0f * std::pow(2.0f, static_cast<float>(level + 1)), maxCost);
+  return std::min(250.0f * std::pow(2.0f, static_cast<float>(level) + 1.0f), maxCost);
 }
 
 Result BuyUpgrade(int codeItem, int price) {
@@ -128,15 +128,17 @@ int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
 int AddPrize(int kind, int n) {
   n = std::max(n, 0);
-  auto capped = [](int& count, int add, int maximum) { count = std::min(count + add, std::max(maximum, count)); };
+  auto capped = [](int& count, int add, int maximum) {
+    count = std::min(Modules::SaturatingAdd(count, add), std::max(maximum, count));
+  };
   switch (kind) {
     case 0:
       n = RoundEven(static_cast<float>(std::max(n, 100)) / 100.0f) * 100;
-      Modules::totalCoin += n;
+      Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, n);
       Modules::SaveCoin();
       break;
     case 1:
-      Modules::totalKey += n;
+      Modules::totalKey = Modules::SaturatingAdd(Modules::totalKey, n);
       Modules::SaveKey();
       break;
     case 2:
@@ -184,10 +186,11 @@ void Modules::RewardKeysSkis() {
     return hi > lo ? engine::Random::Range(lo, hi) : lo;
   };
   if (itemBonusViewAds == "Skis") {
-    totalSkis = std::min(totalSkis + std::max(draw(numberSkisBonus), 0), std::max(maxHoverboard, totalSkis));
+    totalSkis =
+        std::min(SaturatingAdd(totalSkis, std::max(draw(numberSkisBonus), 0)), std::max(maxHoverboard, totalSkis));
     SaveSkis();
   } else if (itemBonusViewAds == "Key") {
-    totalKey += std::max(draw(numberKeyBonus), 0);
+    totalKey = SaturatingAdd(totalKey, std::max(draw(numberKeyBonus), 0));
     SaveKey();
   }
 }

@@ -143,6 +143,8 @@ void Modules::ClearWayAround(engine::Vec3 center, float radius, bool items) {
 }
 
 void Modules::HandleGameOver() {
+  // Keys and boards picked up are banked as the coins are, a race's run as any other.
+  SaveRunPickups();
   // A race's run ends in its loss; the result dialog saves and returns to the menu.
   if (RunEffectViewEnemy::raceOn)
     if (RunEffectViewEnemy* view = RunEffectViewEnemy::Current()) {
@@ -153,7 +155,7 @@ void Modules::HandleGameOver() {
   CheckShowAds();
   UpdateIndexRunTerrain();
   showScorePlay = true;
-  totalCoin += coinPlayer;
+  totalCoin = SaturatingAdd(totalCoin, coinPlayer);
   SaveCoin();
   bool newBest = false;
   if (scorePlayer > totalScore) {
@@ -200,7 +202,7 @@ void Modules::SetAllowHoverbike(bool value) {
 }
 
 void Modules::ShowBonusFirst() {
-  totalCoin += 5000;
+  totalCoin = SaturatingAdd(totalCoin, 5000);
   SaveCoin();
   if (std::find(listSkisUnlock.begin(), listSkisUnlock.end(), codeSkisReward) == listSkisUnlock.end()) {
     listSkisUnlock.push_back(codeSkisReward);

@@ -127,7 +127,7 @@ engine::Task FacebookController::LoginTask(std::string name, std::string avatar,
   SaveLoadData::SaveData(kCodeKey, code_, false);
   if (Modules::bonusFacebook == "No") {
     // Given once per installation: the flag is saved with the coins.
-    Modules::totalCoin += kLoginGift;
+    Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, kLoginGift);
     Modules::SaveCoin();
     Modules::bonusFacebook = "Yes";
     Modules::SaveBonusFacebook();
@@ -173,7 +173,7 @@ int FacebookController::PayInvites(int invited) {
   int coins = std::min((invited - paid) * Modules::coinBonusInvite, std::max(Modules::coinMaxInvite, 0));
   // Every joiner counts as paid for, even past the day's budget: none is paid twice.
   engine::KeyValueStore::Get().SetInt(kInvitedKey, invited);
-  Modules::totalCoin += coins;
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, coins);
   Modules::coinMaxInvite -= coins;
   Modules::SaveCoin();
   Modules::SaveCheckInviteFB();

@@ -137,6 +137,7 @@ TEST_F(AutoplayGame, KeysPayForRevivalsUntilTheyRunOutThenTheRunEndsAndItsResult
     qv::Modules::totalKey = 3;
     qv::Modules::SaveKey();
     engine::KeyValueStore::Get().Flush();
+    engine::KeyValueStore::Close();  // the game owns the folder from here
   }
   qvtest::Launched r = LaunchGame("--headless --autoplay --seed 2 --frames 12000" + Restless() + " --data-dir " + data);
   ASSERT_EQ(r.code, 0) << r.out;
@@ -169,6 +170,7 @@ TEST_F(AutoplayGame, OnTheTestCityTheAutopilotTakesCoinsAndEveryKindOfPowerUp) {
     qv::Modules::gameGuide = "NO";
     qv::Modules::SaveGameGuide();
     engine::KeyValueStore::Get().Flush();
+    engine::KeyValueStore::Close();  // the game owns the folder from here
   }
   qvtest::Launched r =
       LaunchGame("--headless --autoplay --seed 7 --frames 6600 --assets " + assets.string() + " --data-dir " + data);

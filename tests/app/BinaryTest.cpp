@@ -1,13 +1,19 @@
 // The real executable, run as a player's machine would run it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <thread>
 
 #include "TestEnv.h"
 #include "app/GameLaunch.h"
+#include "core/Modules.h"
+#include "core/SaveLoadData.h"
+#include "engine/os/System.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +91,82 @@ TEST_F(Binary, HelpAndVersion) {
             std::string::npos)
       << v.out;
   EXPECT_NE(qvtest::LaunchGame("--version --assets /x").out.find("assets: /x (--assets)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+using qvtest::Launched;
+
+std::string Verified(const std::string& data, const std::string& key) {
+  qv::Modules::SetDefaults();
+  engine::KeyValueStore::Open(data);
+  qv::SaveLoadData::khoaBiMat = engine::Device::uniqueIdentifier().substr(0, 5);
+  std::string v = qv::SaveLoadData::LoadData(key, true);
+  engine::KeyValueStore::Close();
+  return v;
+}
+
+// Two games on one data folder: the second says it saves nothing, and the first one's progress
+// is all there afterwards.
+TEST_F(Binary, ASecondGameOnTheDataFolderSaysSoAndLosesNothing) {
+  const std::string data = dir + "/data";
+  Launched first;
+  std::thread owner(
+      [&] { first = qvtest::LaunchGame("--headless --autoplay --seed 7 --frames 2400 --data-dir " + data); });
+  // The first game holds the lock once its pid is in the lock file.
+  std::string pid;
+  for (int i = 0; i < 600 && pid.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream(data + "/quorvane.lock") >> pid;
+  }
+  ASSERT_FALSE(pid.empty());
+  Launched second = qvtest::LaunchGame("--headless --autoplay --seed 3 --frames 600 --data-dir " + data);
+  owner.join();
+  ASSERT_EQ(first.code, 0) << first.out;
+  ASSERT_EQ(second.code, 0) << second.out;
+  EXPECT_NE(second.out.find("is in use: another game (process " + pid + ") holds it"), std::string::npos) << second.out;
+  EXPECT_EQ(first.out.find("cannot replace"), std::string::npos) << first.out;
+  // Only the owner counted its start, and what it banked is what was saved.
+  engine::KeyValueStore::Open(data);
+  EXPECT_EQ(engine::KeyValueStore::Get().loadedFrom(), "main");
+  EXPECT_EQ(engine::KeyValueStore::Get().GetInt("SaveTotalUseGame"), 1);
+  engine::KeyValueStore::Close();
+  EXPECT_EQ(Verified(data, "SaveOldDay").empty(), false);  // the owner's values verify
+  for (const std::string& name : engine::os::FolderEntries(data)) EXPECT_EQ(name.find(".tmp"), std::string::npos);
+}
+
+// Screens opened for a look save nothing: the progress file is byte for byte what it was.
+TEST_F(Binary, ScreensOpenedForALookSaveNothing) {
+  const std::string data = dir + "/data";
+  ASSERT_EQ(qvtest::LaunchGame("--headless --frames 5 --data-dir " + data).code, 0);
+  std::string before;
+  ASSERT_TRUE(engine::ReadFile(data + "/progress.store", before));
+  for (const char* look : {"--show win", "--show race", "--show settings", "--page results-run",
+                           "--page highscore --page-score 999999", "--power magnet --autoplay"}) {
+    SCOPED_TRACE(look);
+    Launched r = qvtest::LaunchGame(std::string("--headless --frames 400 ") + look + " --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string after;
+    ASSERT_TRUE(engine::ReadFile(data + "/progress.store", after));
+    EXPECT_EQ(after, before);
+  }
+}
+
+// A start counter edited to the top of the range stays at its cap.
+TEST_F(Binary, AStartCounterAtTheTopOfTheRangeStaysAtItsCap) {
+  const std::string data = dir + "/data";
+  for (int edited : {999, 1000, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(edited);
+    engine::KeyValueStore::Open(data);
+    engine::KeyValueStore::Get().SetInt("SaveTotalUseGame", edited);
+    engine::KeyValueStore::Get().Flush();
+    engine::KeyValueStore::Close();
+    ASSERT_EQ(qvtest::LaunchGame("--headless --frames 5 --data-dir " + data).code, 0);
+    engine::KeyValueStore::Open(data);
+    EXPECT_EQ(engine::KeyValueStore::Get().GetInt("SaveTotalUseGame"), 1000);
+    engine::KeyValueStore::Close();
+  }
 }
 
 }  // namespace

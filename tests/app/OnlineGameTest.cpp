@@ -62,7 +62,9 @@ class OnlineGame : public ::testing::Test {
   }
   std::string Saved(const std::string& key) {
     engine::KeyValueStore::Open(data);
-    return engine::KeyValueStore::Get().GetString(key);
+    std::string value = engine::KeyValueStore::Get().GetString(key);
+    engine::KeyValueStore::Close();  // a game started next owns the folder
+    return value;
   }
 
   std::string dir, data;

@@ -327,3 +327,92 @@ TEST_F(Progress, DateTimeStampsRoundTripAndDefaultToNow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every copy of the device identifier gone: the progress itself still tells the key it was
+// scrambled with, so it is kept; when it cannot, the player is told rather than left to wonder.
+TEST_F(Progress, ALostIdentifierKeepsTheProgressItCanStillCheckAndSaysSoOtherwise) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool handEditedEverything;  // no pair left that tells the key
+    bool kept;
+  } cases[] = {
+      {"every copy gone, the progress intact", false, true},
+      {"every copy gone, every plain value edited by hand", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    Relaunch();
+    const std::string before = engine::Device::uniqueIdentifier();
+    Modules::totalCoin = 1234;
+    Modules::SaveCoin();
+    auto& store = engine::KeyValueStore::Get();
+    store.DeleteKey("DeviceIdentifier");
+    if (c.handEditedEverything)
+      for (const char* key :
+           {"SaveOldDay", "SaveCoin", "SaveScore", "SaveKey", "SaveSkis", "SaveHeadStart", "SaveScoreBooster",
+            "SaveCheckInviteFB", "SaveSetLanguage", "SaveCheckLanguage", "SaveSetVolumeBG", "SaveSetVolumeAT",
+            "SaveReducedEffect", "SaveSkyEffect", "SaveSensitivity", "SaveCountryEnemy", "SaveCurvedWorld"})
+        if (store.HasKey(key)) store.SetString(key, "77777777");
+    store.Flush();
+    fs::remove(dataDir + "/device-id");
+    fs::remove(dataDir + "/device-id.bak");
+    while (engine::KeyValueStore::TakeNotice() != engine::StoreNotice::none) {
+    }
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    testing::internal::CaptureStderr();
+    Relaunch();
+    const std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_NE(log.find("no copy of the device identifier is left"), std::string::npos) << log;
+    const std::string now = engine::Device::uniqueIdentifier();
+    EXPECT_NE(now, before);
+    EXPECT_EQ(now.substr(0, 5) == before.substr(0, 5), c.kept) << before << " " << now;
+    EXPECT_EQ(Modules::totalCoin, c.kept ? 1234 : 0);
+    EXPECT_EQ(engine::KeyValueStore::TakeNotice(),
+              c.kept ? engine::StoreNotice::none : engine::StoreNotice::progressUnverified);
+    // The next start keeps the identifier and whatever verifies, without a word.
+    testing::internal::CaptureStderr();
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    Relaunch();
+    const std::string again = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_EQ(engine::Device::uniqueIdentifier(), now);
+    EXPECT_EQ(again.find("device identifier"), std::string::npos) << again;
+  }
+  // A first start has nothing to lose: nothing is said.
+  fs::remove_all(dataDir);
+  fs::create_directories(dataDir);
+  testing::internal::CaptureStderr();
+  engine::Log::SetLevel(engine::LogLevel::warn);
+  Relaunch();
+  const std::string first = testing::internal::GetCapturedStderr();
+  engine::Log::SetLevel(engine::LogLevel::off);
+  EXPECT_EQ(first.find("device identifier"), std::string::npos) << first;
+  EXPECT_FALSE(engine::KeyValueStore::HasNotice());
+}
+
+// The key finder: a pair short of the key's length tells nothing, foreign or edited pairs do not
+// mislead it.
+TEST(RecoverKey, FindsTheKeyOnlyWhenThePairsAgree) {
+  const std::string key = "Ab3dE";
+  auto pair = [&](const std::string& plain) { return std::make_pair(plain, SaveLoadData::MaHoaVigenere(plain, key)); };
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    Pairs pairs;
+    std::string expected;
+  } cases[] = {
+      {"a long pair and short ones", {pair("22;12;2026"), pair("5"), pair("001")}, key},
+      {"only short pairs", {pair("5"), pair("0;0")}, ""},
+      {"most pairs edited by hand", {pair("22;12;2026"), {"99999", "11111"}, {"123456", "654321"}}, ""},
+      {"nothing", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SaveLoadData::RecoverKey(c.pairs, 5), c.expected) << c.what;
+}
+
+}  // namespace

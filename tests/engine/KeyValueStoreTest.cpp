@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <regex>
@@ -15,6 +16,7 @@
 #include "TestEnv.h"
 #include "engine/Assets.h"
 #include "engine/KeyValueStore.h"
+#include "engine/os/System.h"
 
 #include <nlohmann/json.hpp>
 
@@ -368,6 +370,148 @@ TEST(SystemLanguage, FromTheLocale) {
       setenv(names[i], keep[i].c_str(), 1);
     else
       unsetenv(names[i]);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::string out;
+  engine::ReadFile(path, out);
+  return out;
+}
+
+int Temporaries(const std::string& dir) {
+  int n = 0;
+  for (const std::string& name : engine::os::FolderEntries(dir)) n += name.find(".tmp") != std::string::npos;
+  return n;
+}
+
+// A failed save leaves the last good file, no temporary taking the space, and a notice for the
+// player; the next save tries again and lands.
+TEST_F(Store, AFailedSaveIsToldLeavesNoTemporaryAndIsTriedAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> fail, heal;
+  } cases[] = {
+      {"a full disk", [](const std::string&) { engine::os::FailWritesForTests(-1); },
+       [](const std::string&) { engine::os::FailWritesForTests(0); }},
+      {"the main name taken by a folder",
+       [](const std::string& f) {
+         fs::remove(f);
+         fs::create_directories(f + "/x");
+       },
+       [](const std::string& f) { fs::remove_all(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    KeyValueStore::Open(dir);
+    while (KeyValueStore::TakeNotice() != engine::StoreNotice::none) {
+    }
+    auto& s = KeyValueStore::Get();
+    s.SetInt("coins", 1);
+    ASSERT_TRUE(s.Flush());
+    s.SetInt("coins", 2);
+    c.fail(file());
+    EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(s.lastFlushFailed());
+    EXPECT_EQ(KeyValueStore::TakeNotice(), engine::StoreNotice::saveFailed);
+    EXPECT_EQ(Temporaries(dir), 0);
+    c.heal(file());
+    EXPECT_TRUE(s.Flush());
+    EXPECT_FALSE(s.lastFlushFailed());
+    EXPECT_EQ(s.failedFlushes(), 1);
+    KeyValueStore::Open(dir);
+    EXPECT_EQ(KeyValueStore::Get().GetInt("coins"), 2);
+  }
+}
+
+// One game owns a data folder: a second one (here a second hold in this process, which the lock
+// refuses just as it refuses another process) saves nothing and says so.
+TEST_F(Store, ASecondGameOnTheFolderSavesNothingAndSaysSo) {
+  KeyValueStore::Open(dir);
+  KeyValueStore::Get().SetInt("coins", 5);
+  ASSERT_TRUE(KeyValueStore::Get().Flush());
+  engine::os::FolderLock other = engine::os::LockFolder(dir);
+  EXPECT_EQ(other.result, engine::os::FolderLock::Result::busy) << other.why;
+  KeyValueStore::Close();
+  other = engine::os::LockFolder(dir);
+  ASSERT_EQ(other.result, engine::os::FolderLock::Result::held) << other.why;
+  while (KeyValueStore::TakeNotice() != engine::StoreNotice::none) {
+  }
+  KeyValueStore::Open(dir);
+  auto& s = KeyValueStore::Get();
+  EXPECT_EQ(s.saving(), KeyValueStore::Saving::notOwner);
+  EXPECT_NE(s.ownerWhy().find(std::to_string(::getpid())), std::string::npos) << s.ownerWhy();
+  EXPECT_EQ(s.GetInt("coins"), 5);  // it reads the progress all the same
+  EXPECT_EQ(KeyValueStore::TakeNotice(), engine::StoreNotice::folderInUse);
+  s.SetInt("coins", 1);
+  EXPECT_FALSE(s.Flush());
+  EXPECT_EQ(KeyValueStore::TakeNotice(), engine::StoreNotice::saveFailed);
+  engine::os::UnlockFolder(other);
+  KeyValueStore::Open(dir);
+  EXPECT_EQ(KeyValueStore::Get().saving(), KeyValueStore::Saving::owner);
+  EXPECT_EQ(KeyValueStore::Get().GetInt("coins"), 5);
+}
+
+// Temporaries have names of their own per write and process; the owner clears those an
+// interrupted game left; a look-only store writes nothing at all.
+TEST_F(Store, TemporariesAreOwnAndStaleOnesGoAndALookWritesNothing) {
+  const std::string a = engine::os::TempNameFor(file()), b = engine::os::TempNameFor(file());
+  EXPECT_NE(a, b);
+  EXPECT_NE(a.find("." + std::to_string(::getpid()) + "."), std::string::npos) << a;
+  for (const std::string& stale : {file() + ".tmp", file() + ".tmp.99999.1", dir + "/device-id.tmp.7.2"})
+    Write(stale, "half");
+  Write(dir + "/notes.tmp", "not ours");
+  KeyValueStore::Open(dir);
+  EXPECT_EQ(Temporaries(dir), 1);
+  EXPECT_TRUE(fs::exists(dir + "/notes.tmp"));
+  KeyValueStore::Get().SetInt("coins", 3);
+  ASSERT_TRUE(KeyValueStore::Get().Flush());
+  const std::string before = Slurp(file());
+  KeyValueStore::Open(dir, true);
+  EXPECT_EQ(KeyValueStore::Get().saving(), KeyValueStore::Saving::lookOnly);
+  KeyValueStore::Get().SetInt("coins", 1000);
+  EXPECT_TRUE(KeyValueStore::Get().Flush());
+  EXPECT_EQ(Slurp(file()), before);
+  // A look takes no lock: the game can own the folder meanwhile.
+  engine::os::FolderLock game = engine::os::LockFolder(dir);
+  EXPECT_EQ(game.result, engine::os::FolderLock::Result::held);
+  engine::os::UnlockFolder(game);
+}
+
+// A value of the wrong kind in a file whose checksum holds: the default, a warning, and a copy
+// of the file kept aside as for a damaged one.
+TEST_F(Store, AWrongKindIsWarnedAndTheFileKeptAside) {
+  struct Case {
+    const char* body;
+    std::function<bool(KeyValueStore&)> readsDefault;
+  } cases[] = {
+      {R"({"SaveTotalUseGame":["s","5"]})", [](KeyValueStore& s) { return s.GetInt("SaveTotalUseGame", -1) == -1; }},
+      {R"({"SaveCoin":["i",12]})", [](KeyValueStore& s) { return s.GetString("SaveCoin", "d") == "d"; }},
+      {R"({"ratio":["s","x"]})", [](KeyValueStore& s) { return s.GetFloat("ratio", 9) == 9; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string sealed = KeyValueStore::Seal(c.body);
+    Write(file(), sealed);
+    KeyValueStore::Open(dir);
+    ASSERT_EQ(KeyValueStore::Get().loadedFrom(), "main");
+    engine::Log::SetLevel(engine::LogLevel::warn);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(c.readsDefault(KeyValueStore::Get()));
+    c.readsDefault(KeyValueStore::Get());
+    const std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetLevel(engine::LogLevel::off);
+    EXPECT_NE(log.find("wrong kind"), std::string::npos) << log;
+    ExpectKeptAsNamesWhatExists(log);
+    EXPECT_EQ(Slurp(file() + ".damaged"), sealed);
+    EXPECT_FALSE(fs::exists(file() + ".damaged.1"));  // once per load
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/Modules.h"
+#include "engine/App.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
@@ -500,6 +502,34 @@ TEST_F(PickupsTest, LettersTakeTheLookOfTheNextLetterAndGoalsHideWithoutAGoal) {
   EXPECT_EQ(goal->meshShow->name, "LookStar");
   Modules::listChallenge.clear();
   Modules::listMissions.clear();
+}
+
+// Keys, boards and score boosters picked up on the track are banked as the coins are: when the
+// run ends, and at quit whatever page is open.
+TEST_F(PickupsTest, WhatTheTrackGivesIsSavedWhenTheRunEndsAndAtQuit) {
+  struct Case {
+    const char* what;
+    void (*end)();
+  } cases[] = {
+      {"the run ends", [] { Modules::HandleGameOver(); }},
+      {"the game quits mid-run", [] { engine::App::Stop(); }},
+  };
+  BuildRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Modules::LoadDataSave();
+    const int keys = Modules::totalKey, boards = Modules::totalSkis, boosters = Modules::totalScoreBooster;
+    hero->RunFunctionItem(TypeItems::key, 0, false);
+    hero->RunFunctionItem(TypeItems::hoverboard, 0, false);
+    hero->RunFunctionItem(TypeItems::scoreBooster, 0, false);
+    c.end();
+    Modules::SetDefaults();
+    engine::KeyValueStore::Open(engine::KeyValueStore::dataDir());
+    Modules::LoadDataSave();
+    EXPECT_EQ(Modules::totalKey, keys + 1);
+    EXPECT_EQ(Modules::totalSkis, std::min(boards + 1, Modules::maxHoverboard));
+    EXPECT_EQ(Modules::totalScoreBooster, boosters + 1);
+  }
 }
 
 }  // namespace

@@ -156,6 +156,9 @@ const std::vector<std::string> kTextKeyNames = {
     "socialNoConnection",
     "socialCodeLength",
     "socialFriendAdded",
+    "saveNotSaved",
+    "saveFolderInUse",
+    "saveNotVerified",
 };
 
 // Every text of the table with a label for failure messages: keys and the items of the tables.

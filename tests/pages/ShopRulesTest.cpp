@@ -1,5 +1,7 @@
 // Coins and goods: every purchase either changes nothing or changes and saves all it touches; the
 // box's prizes over a seeded source; the free rewards' clocks and grants.
+#include <functional>
+#include <limits>
 #include <map>
 
 #include "TestEnv.h"
@@ -227,6 +229,40 @@ TEST_F(Shop, VideoRewardsGrantByKindAndCap) {
   EXPECT_EQ(Modules::totalSkis, skis);
   Relaunch();
   EXPECT_EQ(Modules::totalKey, keys);
+}
+
+}  // namespace
+
+namespace {
+
+// Hand-edited totals at the top of the int range: a prize or a price never wraps them round.
+TEST_F(Shop, TotalsAtTheTopOfTheRangeSaturate) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  struct Case {
+    const char* what;
+    int* total;
+    std::function<void()> add;
+  } cases[] = {
+      {"coins from a box", &Modules::totalCoin, [] { SR::AddPrize(0, 500); }},
+      {"keys from a box", &Modules::totalKey, [] { SR::AddPrize(1, 3); }},
+      {"keys from a video", &Modules::totalKey,
+       [] {
+         Modules::itemBonusViewAds = "Key";
+         Modules::numberKeyBonus = engine::Vec2(2, 2);
+         Modules::RewardKeysSkis();
+       }},
+      {"coins from a mission", &Modules::totalCoin, [] { Modules::BonusMissionsChallenge(0, "", 300, {}); }},
+      {"keys from a mission", &Modules::totalKey, [] { Modules::BonusMissionsChallenge(1, "", 4, {}); }},
+  };
+  for (const Case& c : cases) {
+    *c.total = kTop;
+    c.add();
+    EXPECT_EQ(*c.total, kTop) << c.what;
+  }
+  EXPECT_EQ(Modules::SaturatingAdd(kTop, 1), kTop);
+  EXPECT_EQ(Modules::SaturatingAdd(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
+  // An upgrade level edited to the top costs the most, never a wrapped price.
+  EXPECT_FLOAT_EQ(SR::UpgradePrice(kTop, 64000), 64000);
 }
 
 }  // namespace

@@ -31,11 +31,15 @@ NotifyResult ShowNotification(const std::string& command, const std::string& tit
 
 // Writes the whole file (created 0600, truncated) and syncs it to the disk.
 bool WriteFileDurable(const std::string& path, std::string_view content);
-// Writes `path` atomically and durably through `path.tmp`; on failure the old file is untouched
-// and `error` says which step failed ("cannot write X.tmp: ..." or "cannot replace X: ...").
+// Writes `path` atomically and durably through a temporary of its own (TempNameFor); on failure
+// the old file is untouched, the temporary is gone, and `error` says which step failed
+// ("cannot write X.tmp.N: ..." or "cannot replace X: ...").
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
-// Tests: the next `count` durable writes (also those of WriteFileAtomic) fail as on a full disk
-// (ENOSPC) after creating their file; -1 fails every one until FailWritesForTests(0).
+// A temporary name beside `path` that no other write uses, in this process or another:
+// `path` + ".tmp." + the process id + "." + a count. Every such name holds ".tmp.".
+std::string TempNameFor(const std::string& path);
+// Tests: the next `count` durable writes (also those of WriteFileAtomic) fail as on a full disk:
+// part of the content lands, then ENOSPC. -1 fails every one until FailWritesForTests(0).
 void FailWritesForTests(int count);
 // Renames `from` over `to` (atomic on one file system).
 bool ReplaceFile(const std::string& from, const std::string& to);
@@ -60,6 +64,24 @@ struct FileStamp {
 };
 // False when nothing is at the path.
 bool StampOf(const std::string& path, FileStamp& out);
+
+// The names in a folder (no "." or ".."); empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// ---- the data folder's owner ----
+
+// An exclusive hold on a folder for the life of the process (or until UnlockFolder): a second
+// hold, from another process or this one, is refused while the first lasts. The system lets it
+// go when the process ends, however it ends.
+struct FolderLock {
+  enum class Result { held, busy, unavailable } result = Result::unavailable;
+  int handle = -1;
+  std::string why;  // busy: who holds it; unavailable: why no lock could be made
+};
+// busy when another holds it; unavailable when the folder cannot hold a lock at all (a read-only
+// folder: then nothing else can write there either).
+FolderLock LockFolder(const std::string& folder);
+void UnlockFolder(FolderLock& lock);
 
 // The last error of a failed call above, as text.
 std::string LastError();

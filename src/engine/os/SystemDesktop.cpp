@@ -1,13 +1,16 @@
 // The desktop half of the system services: POSIX files and processes, the XDG folders, SDL's
 // clipboard.
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -59,7 +62,18 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return (v && *v) ? std::string(v) : fallback;
 }
 
+std::atomic<int> gFailWrites{0};  // durable writes still to fail as a full disk would; -1: all
+
 bool WriteAll(int fd, std::string_view s) {
+  if (int n = gFailWrites.load(); n != 0) {
+    // As a full disk does: part of it lands, then the write fails.
+    if (n > 0) gFailWrites.compare_exchange_strong(n, n - 1);
+    size_t half = s.size() / 2;
+    while (half > 0 && ::write(fd, s.data(), half) < 0 && errno == EINTR) {
+    }
+    errno = ENOSPC;
+    return false;
+  }
   size_t done = 0;
   while (done < s.size()) {
     ssize_t w = ::write(fd, s.data() + done, s.size() - done);
@@ -127,29 +141,23 @@ NotifyResult ShowNotification(const std::string& command, const std::string& tit
 
 // ---- files ----
 
-namespace {
-int gFailWrites = 0;  // durable writes still to fail as a full disk would; -1: all
-}  // namespace
-
 void FailWritesForTests(int count) { gFailWrites = count; }
 
 bool WriteFileDurable(const std::string& path, std::string_view content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  if (gFailWrites != 0) {
-    // The file is created and stays empty, as when the disk fills at the first block.
-    if (gFailWrites > 0) --gFailWrites;
-    ::close(fd);
-    errno = ENOSPC;
-    return false;
-  }
   bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok;
 }
 
+std::string TempNameFor(const std::string& path) {
+  static std::atomic<unsigned> count{0};
+  return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++count);
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error) {
-  const std::string tmp = path + ".tmp";
+  const std::string tmp = TempNameFor(path);
   if (!WriteFileDurable(tmp, content)) {
     if (error) *error = "cannot write " + tmp + ": " + std::strerror(errno);
     ::unlink(tmp.c_str());
@@ -234,6 +242,64 @@ bool StampOf(const std::string& path, FileStamp& out) {
   out.device = st.st_dev, out.inode = st.st_ino, out.size = st.st_size;
   out.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return true;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// ---- the data folder's owner ----
+
+// flock on a file of its own in the folder: held by the open file, so a second open (another
+// process, or this one) is refused, and the system lets go when the process ends.
+FolderLock LockFolder(const std::string& folder) {
+  FolderLock lock;
+  const std::string path = folder + "/quorvane.lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  bool writable = fd >= 0;
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    lock.why = "cannot open " + path + ": " + std::strerror(errno);
+    return lock;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+      char pid[32] = {};
+      const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+      std::string who = n > 0 ? std::string(pid, static_cast<size_t>(n)) : "";
+      who.erase(
+          std::remove_if(who.begin(), who.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); }),
+          who.end());
+      lock.result = FolderLock::Result::busy;
+      lock.why = who.empty() ? "another game holds it" : "another game (process " + who + ") holds it";
+    } else {
+      lock.why = "cannot lock " + path + ": " + std::strerror(err);
+    }
+    ::close(fd);
+    return lock;
+  }
+  if (writable) {
+    // Who holds it, for the message a second game shows.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  lock.result = FolderLock::Result::held;
+  lock.handle = fd;
+  return lock;
+}
+
+void UnlockFolder(FolderLock& lock) {
+  if (lock.handle >= 0) ::close(lock.handle);  // closing lets the lock go
+  lock = FolderLock{};
 }
 
 std::string LastError() { return std::strerror(errno); }

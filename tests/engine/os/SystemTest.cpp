@@ -53,16 +53,21 @@ TEST(System, AtomicWriteReplacesWholeAndFailsWithoutTouchingTheOldFile) {
   ASSERT_TRUE(os::WriteFileAtomic(path, "first", &error)) << error;
   ASSERT_TRUE(os::WriteFileAtomic(path, "second, longer", &error)) << error;
   EXPECT_EQ(Slurp(path), "second, longer");
-  EXPECT_FALSE(os::PathExists(path + ".tmp"));
+  auto temporaries = [&] {
+    int n = 0;
+    for (const std::string& name : os::FolderEntries(dir)) n += name.find(".tmp") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(temporaries(), 0);
 
   // A folder where the file should be: the temporary is written, the rename refused and cleared.
   fs::create_directories(dir + "/taken");
   EXPECT_FALSE(os::WriteFileAtomic(dir + "/taken", "x", &error));
   EXPECT_EQ(error.rfind("cannot replace " + dir + "/taken: ", 0), 0u) << error;
-  EXPECT_FALSE(os::PathExists(dir + "/taken.tmp"));
+  EXPECT_EQ(temporaries(), 0);
   // No folder to write in: the temporary cannot be made.
   EXPECT_FALSE(os::WriteFileAtomic(dir + "/none/f.txt", "x", &error));
-  EXPECT_EQ(error.rfind("cannot write " + dir + "/none/f.txt.tmp: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("cannot write " + dir + "/none/f.txt.tmp.", 0), 0u) << error;
   EXPECT_EQ(Slurp(path), "second, longer");
   fs::remove_all(dir);
 }
