@@ -1,7 +1,7 @@
 #include "engine/render/SdlPresenter.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <cstdlib>
 

@@ -1,0 +1,115 @@
+// The browser's main loop: the page calls us once per animation frame. First the saved progress
+// is read in from IndexedDB (asynchronous there), then the game starts. On the virtual clock a
+// headless run is not held to the display: it runs frames for a slice of each callback.
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/App.h"
+
+namespace engine {
+namespace {
+enum class Phase { loading, running, over };
+struct Loop {
+  AppOptions options;
+  std::string defaultScene;
+  Phase phase = Phase::loading;
+  bool dataReady = false;
+  int frames = 0;
+  std::chrono::steady_clock::time_point began;
+  double busyMs = 0;  // time spent inside Iterate
+};
+Loop& L() {
+  static Loop loop;
+  return loop;
+}
+
+// Mounts IndexedDB at /data and reads it in; saves go back after every store write and when the
+// page goes away (a purchase, then closing the tab, keeps the purchase).
+EM_JS(void, qv_mount_data, (), {
+  try {
+    FS.mkdir('/data');
+  } catch (e) {
+  }
+  FS.mount(IDBFS, {}, '/data');
+  var flush = function() { FS.syncfs(false, function(){}); };
+  window.addEventListener('pagehide', flush);
+  document.addEventListener(
+      'visibilitychange', function() {
+        if (document.visibilityState == = 'hidden') flush();
+      });
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function(){});
+  FS.syncfs(
+      true, function(err) {
+        if (err) console.warn('reading saved progress: ' + err);
+        _qv_web_data_ready();
+      });
+});
+
+// Tells the page the game ended (its code), after the last save went out.
+EM_JS(void, qv_game_over, (int code), {
+  FS.syncfs(
+      false, function() {
+        if (Module.onGameOver) Module.onGameOver(code);
+      });
+});
+
+// The page shows the scene it is in (data-scene on <html>), for whoever drives the page.
+EM_JS(void, qv_mark_scene, (const char* name), { document.documentElement.dataset.scene = UTF8ToString(name); });
+
+void Finish() {
+  Loop& l = L();
+  l.phase = Phase::over;
+  emscripten_cancel_main_loop();
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - l.began).count();
+  const int code = App::Stop();
+  if (l.frames > 0)
+    std::fprintf(stderr, "web: %d frames, %.3f ms a frame in the game, %.0f ms in all\n", l.frames, l.busyMs / l.frames,
+                 wall);
+  qv_game_over(code);
+}
+
+void Step() {
+  Loop& l = L();
+  if (l.phase == Phase::loading) {
+    if (!l.dataReady) return;
+    if (const int code = App::Start(l.options, l.defaultScene); code != 0) {
+      l.phase = Phase::over;
+      emscripten_cancel_main_loop();
+      qv_game_over(code);
+      return;
+    }
+    l.phase = Phase::running;
+    l.began = std::chrono::steady_clock::now();
+  }
+  if (l.phase != Phase::running) return;
+  using clock = std::chrono::steady_clock;
+  // A headless counted run goes as fast as it can, yielding to the page every slice.
+  const bool flatOut = l.options.headless && l.options.virtualClock;
+  const auto sliceEnd = clock::now() + std::chrono::milliseconds(flatOut ? 40 : 0);
+  do {
+    const auto t0 = clock::now();
+    const bool more = App::Iterate();
+    l.busyMs += std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    ++l.frames;
+    if (!more) return Finish();
+  } while (flatOut && clock::now() < sliceEnd);
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_data_ready() { L().dataReady = true; }
+
+int App::Run(const AppOptions& options, const std::string& defaultScene) {
+  Loop& l = L();
+  l.options = options;
+  l.defaultScene = defaultScene;
+  App::OnSceneLoaded([](const std::string& name) { qv_mark_scene(name.c_str()); });
+  qv_mount_data();
+  // 0: the browser's own pace (requestAnimationFrame); never returns here.
+  emscripten_set_main_loop(Step, 0, 1);
+  return 0;
+}
+
+}  // namespace engine
