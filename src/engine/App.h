@@ -59,7 +59,6 @@ class App {
   // Parses argv into options; false with a message (and usage) on an unknown or malformed flag.
   static bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error);
   static std::string Usage();
-
   // The usage line and one line per flag, for --help.
   static std::string Help();
   // Runs the game from options.scene (or the default scene) until quit or --frames: Start, then
