@@ -86,7 +86,12 @@ async function main() {
     await page.setViewport({ width: o.width, height: o.height });
     page.on('console', (m) => console.log(`console: ${m.text()}`));
     page.on('pageerror', (e) => { failure = `page error: ${e.message}`; });
-    page.on('requestfailed', (r) => { failure = `request failed: ${r.url()}`; });
+    // The page's own files must load; what the game asks of other hosts (a score server that is
+    // not running) may fail, as it may on the desktop.
+    const origin = new URL(address).origin;
+    page.on('requestfailed', (r) => {
+      if (new URL(r.url()).origin === origin) failure = `request failed: ${r.url()}`;
+    });
     const opened = Date.now();
     await page.goto(address, { waitUntil: 'load', timeout: o.timeout * 1000 });
     const re = o.title;

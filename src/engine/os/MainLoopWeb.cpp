@@ -38,7 +38,7 @@ EM_JS(void, qv_mount_data, (), {
   window.addEventListener('pagehide', flush);
   document.addEventListener(
       'visibilitychange', function() {
-        if (document.visibilityState == = 'hidden') flush();
+        if (document.visibilityState == 'hidden') flush();
       });
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function(){});
   FS.syncfs(

@@ -43,7 +43,7 @@ EM_JS(int, qv_open_url, (const char* url), { return window.open(UTF8ToString(url
 
 // The address's query ("?seed=7&..."), as a new C string the caller frees.
 EM_JS(char*, qv_location_search, (), {
-  var s = (typeof location != = 'undefined') ? location.search : '';
+  var s = (typeof location != 'undefined') ? location.search : '';
   var n = lengthBytesUTF8(s) + 1;
   var p = _malloc(n);
   stringToUTF8(s, p, n);
@@ -51,7 +51,7 @@ EM_JS(char*, qv_location_search, (), {
 });
 
 EM_JS(char*, qv_browser_language, (), {
-  var s = (typeof navigator != = 'undefined' && navigator.language) ? navigator.language : '';
+  var s = (typeof navigator != 'undefined' && navigator.language) ? navigator.language : '';
   var n = lengthBytesUTF8(s) + 1;
   var p = _malloc(n);
   stringToUTF8(s, p, n);
