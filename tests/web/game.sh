@@ -20,16 +20,43 @@ out=$(shot --until "document.documentElement.dataset.scene === 'MainGame'" --set
   --out "$shots/menu.png" --timeout 120 2>&1) || fail "menu not reached: $out"
 python3 "$here/not_blank.py" "$shots/menu.png" >/dev/null || fail "the menu's screenshot is blank"
 
-# A counted run: the page's title becomes the report line.
-seed=7 frames=6000
-out=$(shot --page "index.html?seed=$seed&frames=$frames&autoplay=1&data=t1" --title '^(report |quorvane: )' \
-  --timeout 300 2>&1) || fail "no report: $out"
-browser=$(sed -n 's/^title: \(report .*\)$/\1/p' <<<"$out")
-[ -n "$browser" ] || fail "no report line: $out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-desktop=$(QUORVANE_LOG=warn "$native/quorvane" --headless --autoplay --frames $frames --seed $seed --data-dir "$data" |
+
+# Counted runs: the page's title becomes the report line, which must be the desktop's for the
+# same flags. Each case: the page's query, then the same run's desktop flags (an input script is
+# given to the page in the address and to the desktop as a file).
+printf '3 tap\n5 swipe left\n6 swipe up\n8 swipe right\n9 swipe down\n12 swipe right\n14 swipe up\n' >"$data/input.txt"
+script=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(open(sys.argv[1]).read(), safe=""))' \
+  "$data/input.txt")
+cases=(
+  "seed=7&frames=6000&autoplay=1&data=t1|--seed 7 --frames 6000 --autoplay"
+  "seed=5&frames=1800&data=t2&input=$script|--seed 5 --frames 1800 --input $data/input.txt"
+)
+for c in "${cases[@]}"; do
+  query=${c%%|*} flags=${c#*|}
+  out=$(shot --page "index.html?$query" --title '^(report |quorvane: )' --timeout 300 2>&1) || fail "no report: $out"
+  browser=$(sed -n 's/^title: \(report .*\)$/\1/p' <<<"$out")
+  mkdir -p "$data/${query//[^a-z0-9]/}"
+  # shellcheck disable=SC2086
+  desktop=$(QUORVANE_LOG=warn "$native/quorvane" --headless $flags --data-dir "$data/${query//[^a-z0-9]/}" |
+    grep '^report ')
+  echo "browser: $browser"
+  echo "desktop: $desktop"
+  [ -n "$browser" ] && [ "$browser" = "$desktop" ] || fail "the browser's run differs from the desktop's ($query)"
+done
+
+# Saved progress outlives the page: a run banks its coins, and the reloaded page (same profile,
+# same browser) reads them back, as the desktop does from its data folder.
+out=$(shot --page "index.html?seed=1&frames=20000&autoplay=1&data=keep" --then "index.html?seed=2&frames=2&data=keep" \
+  --title '^(report |quorvane: )' --timeout 300 2>&1) || fail "no report: $out"
+mapfile -t browser < <(sed -n 's/^title: \(report .*\)$/\1/p' <<<"$out")
+mkdir -p "$data/keep"
+desktop1=$(QUORVANE_LOG=warn "$native/quorvane" --headless --seed 1 --frames 20000 --autoplay --data-dir "$data/keep" |
   grep '^report ')
-echo "browser: $browser"
-echo "desktop: $desktop"
-[ "$browser" = "$desktop" ] || fail "the browser's run differs from the desktop's"
+desktop2=$(QUORVANE_LOG=warn "$native/quorvane" --headless --seed 2 --frames 2 --data-dir "$data/keep" | grep '^report ')
+echo "reloaded browser: ${browser[1]:-}"
+echo "reloaded desktop: $desktop2"
+[ "${browser[0]:-}" = "$desktop1" ] && [ "${browser[1]:-}" = "$desktop2" ] || fail "saved progress was not kept"
+grep -q ' bank=0 ' <<<"$desktop2" && fail "the first run banked nothing: the check proves nothing"
+exit 0

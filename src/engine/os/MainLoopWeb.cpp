@@ -26,19 +26,40 @@ Loop& L() {
   return loop;
 }
 
-// Mounts IndexedDB at /data and reads it in; saves go back after every store write and when the
-// page goes away (a purchase, then closing the tab, keeps the purchase).
+// Mounts IndexedDB at /data and reads it in. Module.qvSyncData writes it back, one sync at a
+// time (a save during one runs another after it; `done` is called once a sync that began after
+// the call has finished): after every store write (SyncFolder), when the page goes away (a
+// purchase, then closing the tab, keeps the purchase) and when the game ends.
 EM_JS(void, qv_mount_data, (), {
   try {
     FS.mkdir('/data');
   } catch (e) {
   }
   FS.mount(IDBFS, {}, '/data');
-  var flush = function() { FS.syncfs(false, function(){}); };
-  window.addEventListener('pagehide', flush);
+  var busy = false, again = false, waiting = [], running = [];
+  Module.qvSyncData = function(done) {
+    if (done) waiting.push(done);
+    if (busy) {
+      again = true;
+      return;
+    }
+    busy = true;
+    again = false;
+    running = waiting;
+    waiting = [];
+    FS.syncfs(
+        false, function(err) {
+          busy = false;
+          if (err) console.warn('saving progress: ' + err);
+          running.forEach(function(f) { f(); });
+          if (again || waiting.length) Module.qvSyncData();
+        });
+  };
+  window.addEventListener(
+      'pagehide', function() { Module.qvSyncData(); });
   document.addEventListener(
       'visibilitychange', function() {
-        if (document.visibilityState == 'hidden') flush();
+        if (document.visibilityState == 'hidden') Module.qvSyncData();
       });
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function(){});
   FS.syncfs(
@@ -50,10 +71,9 @@ EM_JS(void, qv_mount_data, (), {
 
 // Tells the page the game ended (its code), after the last save went out.
 EM_JS(void, qv_game_over, (int code), {
-  FS.syncfs(
-      false, function() {
-        if (Module.onGameOver) Module.onGameOver(code);
-      });
+  Module.qvSyncData(function() {
+    if (Module.onGameOver) Module.onGameOver(code);
+  });
 });
 
 // The page shows the scene it is in (data-scene on <html>), for whoever drives the page.

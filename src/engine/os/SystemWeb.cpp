@@ -19,24 +19,9 @@ constexpr const char* kDataRoot = "/data";
 constexpr const char* kFonts = "/fonts";
 constexpr const char* kPageInput = "/tmp/page-input.txt";
 
-// Writes the IndexedDB folder back. One sync at a time: a save during one runs another after it.
+// Writes the IndexedDB folder back (MainLoopWeb.cpp mounted it and brings the writer).
 EM_JS(void, qv_sync_data, (), {
-  var s = Module.qvSync || (Module.qvSync = {busy : false, again : false});
-  if (s.busy) {
-    s.again = true;
-    return;
-  }
-  var run = function() {
-    s.busy = true;
-    s.again = false;
-    FS.syncfs(
-        false, function(err) {
-          s.busy = false;
-          if (err) console.warn('saving progress: ' + err);
-          if (s.again) run();
-        });
-  };
-  run();
+  if (Module.qvSyncData) Module.qvSyncData();
 });
 
 EM_JS(int, qv_open_url, (const char* url), { return window.open(UTF8ToString(url), '_blank') ? 1 : 0; });
