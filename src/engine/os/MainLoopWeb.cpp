@@ -62,6 +62,15 @@ EM_JS(void, qv_mount_data, (), {
         if (document.visibilityState == 'hidden') Module.qvSyncData();
       });
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function(){});
+  // Browsers hold sound back until the player touches the page: the first touch or key lets it go.
+  var wake = function() {
+    if (typeof AL == 'undefined' || !AL.contexts) return;
+    for (var k in AL.contexts) {
+      var c = AL.contexts[k];
+      if (c && c.audioCtx && c.audioCtx.state == 'suspended') c.audioCtx.resume();
+    }
+  };
+  [ 'pointerdown', 'touchend', 'keydown' ].forEach(function(t) { window.addEventListener(t, wake, true); });
   FS.syncfs(
       true, function(err) {
         if (err) console.warn('reading saved progress: ' + err);
