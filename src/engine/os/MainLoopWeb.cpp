@@ -71,6 +71,17 @@ EM_JS(void, qv_mount_data, (), {
     }
   };
   [ 'pointerdown', 'touchend', 'keydown' ].forEach(function(t) { window.addEventListener(t, wake, true); });
+  // The phone's back gesture is the game's back key (Escape: pause in a run, settings on the
+  // menu): the page keeps one history entry of its own to step back from.
+  history.pushState({quorvane : 1}, '');
+  window.addEventListener(
+      'popstate', function() {
+        history.pushState({quorvane : 1}, '');
+        var key = {key : 'Escape', code : 'Escape', keyCode : 27, which : 27, bubbles : true};
+        window.dispatchEvent(new KeyboardEvent('keydown', key));
+        setTimeout(
+            function() { window.dispatchEvent(new KeyboardEvent('keyup', key)); }, 50);
+      });
   FS.syncfs(
       true, function(err) {
         if (err) console.warn('reading saved progress: ' + err);
