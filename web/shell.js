@@ -47,7 +47,17 @@
     }
   }
 
+  // The address's flags reach the game itself (seed=, frames=, input= ...). The game fills the
+  // window (CSS pixels; SDL draws at the device's pixel ratio) unless the address gives a size;
+  // counted runs keep the desktop's default size, so they play alike.
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (!query.has('size') && !query.has('frames')) {
+    args.push('--size', Math.max(64, window.innerWidth) + 'x' + Math.max(64, window.innerHeight));
+  }
+
   const Module = (window.Module = {
+    arguments: args,
     canvas: canvas,
     // Whatever names the build asks for, the files are the ones named in files.js.
     locateFile: function (path) {
@@ -71,9 +81,16 @@
     onRuntimeInitialized: started,
     onAbort: function (what) {
       fail('The game stopped: ' + what);
+      document.title = 'quorvane: abort ' + what;
     },
+    // The headless report line ("report frames=... hash=...") also goes into the title, where a
+    // test driving the browser reads it.
     print: function (text) {
       console.log(text);
+      if (text.indexOf('report ') === 0) document.title = text;
+    },
+    onGameOver: function (code) {
+      if (document.title.indexOf('report ') !== 0) document.title = 'quorvane: over ' + code;
     },
     printErr: function (text) {
       console.warn(text);

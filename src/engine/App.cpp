@@ -113,7 +113,27 @@ std::string App::Help() {
   return h;
 }
 
+namespace {
+bool ParseArgList(int argc, char** argv, AppOptions& o, std::string& error);
+}
+
 bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
+  // The platform's own flags (the page's address) come after the command line's.
+  std::vector<std::string> more;
+  if (!os::PlatformArguments(more, error)) return false;
+  if (!more.empty()) {
+    std::vector<std::string> all(argv, argv + argc);
+    all.insert(all.end(), more.begin(), more.end());
+    std::vector<char*> ptrs;
+    for (std::string& a : all) ptrs.push_back(a.data());
+    ptrs.push_back(nullptr);
+    return ParseArgList(static_cast<int>(all.size()), ptrs.data(), o, error);
+  }
+  return ParseArgList(argc, argv, o, error);
+}
+
+namespace {
+bool ParseArgList(int argc, char** argv, AppOptions& o, std::string& error) {
   auto need = [&](int& i, const char* flag) -> const char* {
     if (i + 1 >= argc) {
       error = std::string(flag) + " needs a value";
@@ -188,6 +208,7 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
   if (o.headless || !o.screenshot.empty()) o.virtualClock = true;
   return true;
 }
+}  // namespace
 
 namespace {
 void SwitchScene(State& s) {

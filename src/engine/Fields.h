@@ -58,9 +58,11 @@ class FieldVisitor {
     v = static_cast<E>(i);
   }
 
+  // Templates and clips have overloads of their own (above); they are ruled out first, so the
+  // component check never looks at their (maybe only declared) types.
   template <class T>
-  requires std::derived_from<T, Component>
-  void Field(const char* name, T*& v) {
+  requires(!std::is_same_v<std::remove_cv_t<T>, Template> && !std::is_same_v<std::remove_cv_t<T>, AudioClip> &&
+           std::derived_from<T, Component>) void Field(const char* name, T*& v) {
     ComponentRef(
         name, &v,
         [](void* slot, Component* c) {

@@ -1,6 +1,7 @@
 #include "online/GetCountryPlayer.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -18,9 +19,14 @@ namespace {
 
 std::string Decimal(float v) {
   // Always a point: the comma separates latitude from longitude.
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);  // shortest exact form
-  return std::string(buf, r.ptr);
+  // The fewest decimals that read back as the same float (what a shortest round trip gives for
+  // coordinates, whose whole part a float holds exactly).
+  char buf[64];
+  for (int decimals = 0; decimals <= 45; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 bool IsCountryCode(std::string_view s) {

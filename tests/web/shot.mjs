@@ -1,7 +1,11 @@
 // Serves a folder on loopback, opens a page of it in Debian's headless Chromium (WebGL2 on
 // SwiftShader), waits until the page's title matches, prints the title and takes a screenshot.
 //   node tests/web/shot.mjs DIR [--page index.html] [--title REGEX] [--out shot.png]
-//                              [--size 480x800] [--timeout 60]
+//                              [--size 480x800] [--timeout 60] [--until JS] [--settle MS] [--then PAGE]...
+// --until waits, after the title, until a script run in the page is true (e.g. the game's scene);
+// --settle waits that much longer before the screenshot. "ready: N ms" says how long the wait was.
+// --then opens another page of the folder afterwards in the same browser (its storage kept), and
+// waits for the title again; each page prints its own "title:" line.
 // Exit code 0 once the title matched; 1 on a time-out, a page error or a failed load.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -15,7 +19,7 @@ const TYPES = {
 };
 
 function parseArgs(argv) {
-  const o = { dir: null, page: 'index.html', title: '.', out: null, size: '480x800', timeout: 60 };
+  const o = { dir: null, page: 'index.html', title: '.', out: null, size: '480x800', timeout: 60, until: null, settle: 0, then: [] };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -27,6 +31,9 @@ function parseArgs(argv) {
     else if (a === '--out') o.out = value();
     else if (a === '--size') o.size = value();
     else if (a === '--timeout') o.timeout = Number(value());
+    else if (a === '--until') o.until = value();
+    else if (a === '--settle') o.settle = Number(value());
+    else if (a === '--then') o.then.push(value());
     else if (!a.startsWith('--') && !o.dir) o.dir = a;
     else throw new Error(`unknown argument ${a}`);
   }
@@ -82,19 +89,37 @@ async function main() {
     await page.setViewport({ width: o.width, height: o.height });
     page.on('console', (m) => console.log(`console: ${m.text()}`));
     page.on('pageerror', (e) => { failure = `page error: ${e.message}`; });
-    page.on('requestfailed', (r) => { failure = `request failed: ${r.url()}`; });
-    await page.goto(address, { waitUntil: 'load', timeout: o.timeout * 1000 });
-    const re = o.title;
-    const deadline = Date.now() + o.timeout * 1000;
-    while (!failure && !new RegExp(re).test(await page.title())) {
-      if (Date.now() > deadline) {
-        failure = `title never matched /${re}/ (it is "${await page.title()}")`;
-        break;
+    // The page's own files must load; what the game asks of other hosts (a score server that is
+    // not running) may fail, as it may on the desktop.
+    const origin = new URL(address).origin;
+    page.on('requestfailed', (r) => {
+      if (new URL(r.url()).origin === origin) failure = `request failed: ${r.url()}`;
+    });
+    for (const [i, address] of [o.page, ...o.then].map((p) => `${origin}/${p}`).entries()) {
+      if (failure) break;
+      const opened = Date.now();
+      await page.goto(address, { waitUntil: 'load', timeout: o.timeout * 1000 });
+      const re = o.title;
+      const deadline = Date.now() + o.timeout * 1000;
+      while (!failure && !new RegExp(re).test(await page.title())) {
+        if (Date.now() > deadline) {
+          failure = `title never matched /${re}/ (it is "${await page.title()}")`;
+          break;
+        }
+        await new Promise((r) => setTimeout(r, 100));
       }
-      await new Promise((r) => setTimeout(r, 100));
+      while (!failure && o.until && !(await page.evaluate(o.until))) {
+        if (Date.now() > deadline) {
+          failure = `never true: ${o.until}`;
+          break;
+        }
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      console.log(`ready: ${Date.now() - opened} ms`);
+      if (o.settle > 0) await new Promise((r) => setTimeout(r, o.settle));
+      console.log(`title: ${await page.title()}`);
+      if (o.out && i === 0) await page.screenshot({ path: o.out });
     }
-    console.log(`title: ${await page.title()}`);
-    if (o.out) await page.screenshot({ path: o.out });
   } finally {
     await browser.close();
     server.close();

@@ -1,8 +1,6 @@
 #include "engine/audio/OpenALBackend.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "engine/audio/AlExtensions.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -104,5 +104,8 @@ const std::string& SystemFontPath(std::string_view fileName);
 bool SetClipboardText(const std::string& text);
 // The locale's language tag as the system gives it ("fr_FR.UTF-8"), empty when none or "C".
 std::string LocaleName();
+// Flags the program was given besides its command line: the browser's page address
+// (PageQuery.h); none on the desktop. False with `error` set when they cannot be read.
+bool PlatformArguments(std::vector<std::string>& out, std::string& error);
 
 }  // namespace engine::os

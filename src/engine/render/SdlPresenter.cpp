@@ -1,7 +1,7 @@
 #include "engine/render/SdlPresenter.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <cstdlib>
 
@@ -81,7 +81,9 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   }
   context_ = ctx;
   SDL_GL_MakeCurrent(w, ctx);
+#ifndef __EMSCRIPTEN__
   SDL_GL_SetSwapInterval(0);  // the app paces frames itself
+#endif                        // (the browser paces them: one per animation frame)
   // Multisampling is nearly free on a phone's tiled GPU but costs a software rasteriser three
   // times the frame: there it is kept for screenshots, where the picture is what counts.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
