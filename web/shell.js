@@ -33,6 +33,7 @@
     show(1, '');
     loading.classList.add('done');
     canvas.focus();
+    registerWorker();
   }
 
   // Calls an exported C function if this build has it; never before the runtime is up.
@@ -207,11 +208,13 @@
     call('qv_sync');
   });
 
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('service worker: ' + e.message);
-      });
+  // The service worker caches the game once it has come down and started: registered at once it
+  // would fetch the same megabytes beside the page's own download on a first visit (and its
+  // taking over the page cut that download short in Chromium).
+  function registerWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('service worker: ' + e.message);
     });
   }
 })();

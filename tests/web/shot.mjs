@@ -92,8 +92,12 @@ async function main() {
     // The page's own files must load; what the game asks of other hosts (a score server that is
     // not running) may fail, as it may on the desktop.
     const origin = new URL(address).origin;
+    // (A request the browser itself cancels, ERR_ABORTED, is not the page's failure: what it
+    // carried is checked by the title the page must reach.)
     page.on('requestfailed', (r) => {
-      if (new URL(r.url()).origin === origin) failure = `request failed: ${r.url()}`;
+      const why = (r.failure() && r.failure().errorText) || '';
+      if (why === 'net::ERR_ABORTED') console.log(`aborted: ${r.url()}`);
+      else if (new URL(r.url()).origin === origin) failure = `request failed: ${r.url()} (${why})`;
     });
     for (const [i, address] of [o.page, ...o.then].map((p) => `${origin}/${p}`).entries()) {
       if (failure) break;
