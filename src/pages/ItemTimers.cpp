@@ -74,13 +74,13 @@ void Modules::DropPanels() {
 
 void Modules::SetPanelShowItem(TypeItems codeItem, engine::ui::Sprite* icon) {
   if (!containMesItems) return;
-  // A closing panel leaves its slot to the next one.
   std::vector<int>& used = gUsedSlots;
   used.clear();
   for (engine::Transform* t : containMesItems->transform.children()) {
     auto* p = t->gameObject->GetComponent<PanelShowUseItem>();
     if (!p || p->gameObject()->destroyed()) continue;
-    if (p->codeItemNow == codeItem && !p->closing()) {
+    // A pickup while its panel closes takes that timer over: the close must not end the new use.
+    if (p->codeItemNow == codeItem) {
       if (auto* a = p->gameObject()->GetComponent<engine::Animator>()) {
         a->ResetTrigger("TriOpen");
         a->ResetTrigger("TriClose");

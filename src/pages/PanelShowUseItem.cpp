@@ -51,8 +51,11 @@ void PanelShowUseItem::ResetTime(engine::Vec2 newTime) {
   const float seconds = engine::Random::Range(newTime.x, newTime.y);
   totalTime_ = std::max(1, Modules::SecondsToTimePerFrame(static_cast<int>(std::lround(seconds))));
   runTimeCool_ = 0;
+  // A fresh length on a closing panel keeps it: its pending close is called off.
+  if (closing_) CancelInvoke(kDestroyPanel);
   closing_ = false;
   removed_ = false;
+  handleContent_ = true;
 }
 
 void PanelShowUseItem::RemovePanel(bool handleContentInput) {

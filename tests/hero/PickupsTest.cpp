@@ -189,6 +189,38 @@ TEST_F(PickupsTest, EachTimedPowerUpStartsWithItsModelAndPanelAndEndsWithThePane
   EXPECT_FALSE(Modules::useSkis);
 }
 
+// Taken again in the last 0.3 s of its timer, while the panel closes: the new pickup takes that
+// panel over, and the old close no longer ends the power-up.
+TEST_F(PickupsTest, APickupWhileItsPanelClosesTakesOverTheTimer) {
+  BuildRun();
+  struct Case {
+    TypeItems kind;
+    bool* flag;
+  };
+  const Case cases[] = {{TypeItems::sneaker, &Modules::usePower},
+                        {TypeItems::magnet, &Modules::useMagnet},
+                        {TypeItems::xpoint, &Modules::useXPoint}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    hero->RunFunctionItem(c.kind, 0, false);
+    PanelShowUseItem* panel = PanelOf(c.kind);
+    ASSERT_NE(panel, nullptr);
+    // Run the timer out: the panel starts its close.
+    ASSERT_GT(FramesUntil([&] { return panel->closing(); }, 2 * 60 * 60), 0);
+    ASSERT_TRUE(*c.flag);
+    const int multiplier = Modules::xPointPlayer;
+    hero->RunFunctionItem(c.kind, 0, false);
+    Frames(40);  // well past the old close
+    EXPECT_TRUE(*c.flag) << "the power-up runs on";
+    ASSERT_EQ(Panels().size(), 1u);
+    EXPECT_EQ(PanelOf(c.kind), panel) << "the closing panel counts the new use";
+    EXPECT_FALSE(panel->closing());
+    EXPECT_EQ(Modules::xPointPlayer, multiplier) << "no second doubling";
+    EndPanel(c.kind);
+    EXPECT_FALSE(*c.flag) << "the new timer still ends it";
+  }
+}
+
 TEST_F(PickupsTest, PanelLengthsFollowTheUpgradeLevelInWholeSeconds) {
   BuildRun();
   Modules::levelUpgradeMagnet = 3;
