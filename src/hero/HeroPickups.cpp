@@ -62,24 +62,6 @@ void PlayEffect(engine::GameObject* fx, bool on) {
   for (engine::Transform* c : fx->transform.children()) one(c->gameObject);
 }
 
-// The bonus-road box's prize: keys, hoverboards, head starts or score boosters, saved at once.
-void GrantBonus(int kind, int amount) {
-  switch (kind) {
-    case 1: Modules::totalKey += amount, Modules::SaveKey(); break;
-    case 2:
-      Modules::totalSkis = std::min(Modules::totalSkis + amount, Modules::maxHoverboard), Modules::SaveSkis();
-      break;
-    case 3:
-      Modules::totalHeadStart = std::min(Modules::totalHeadStart + amount, Modules::maxHeadstart);
-      Modules::SaveHeadStart();
-      break;
-    default:
-      Modules::totalScoreBooster = std::min(Modules::totalScoreBooster + amount, Modules::maxScorebooster);
-      Modules::SaveScoreBooster();
-      break;
-  }
-}
-
 bool FirstChildShown(const engine::GameObject* o) {
   const auto& kids = o->transform.children();
   return !kids.empty() && kids.front()->gameObject->activeSelf();
@@ -318,7 +300,8 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
         Modules::PlayAudioClipFree(Modules::audioEatBonusBox, false);
         static const int kAmount[4] = {15, 15, 10, 7};
         const int r = engine::Random::Range(0, 4);
-        GrantBonus(r + 1, kAmount[r]);
+        // Paid as missions pay: saved, the reward panel shown, the boost buttons rebuilt.
+        Modules::BonusMissionsChallenge(r + 1, "", kAmount[r], Vec3(0.0f));
         SetDownBonusRoad(2);
       }
       break;

@@ -131,6 +131,32 @@ TEST_F(PickupsTest, ApplyingEachKindCountsItsStockWithinTheCaps) {
   EXPECT_EQ(Modules::coinPlayer, 3);
 }
 
+// The bonus road's chest pays one of its four prizes as missions pay theirs: saved within the
+// caps, the reward panel shown; and the chest ends the road.
+TEST_F(PickupsTest, TheBonusRoadChestPaysThroughTheRewardPanelAndEndsTheRoad) {
+  BuildRun(R"({"name": "PanelBonus"})");
+  Modules::panelBonus = scene_->Find("PanelBonus");
+  ASSERT_NE(Modules::panelBonus, nullptr);
+  Modules::panelBonus->SetActive(false);
+  Modules::maxHoverboard = 20;
+  Modules::totalKey = 0, Modules::totalSkis = 18, Modules::totalHeadStart = Modules::maxHeadstart - 1,
+  Modules::totalScoreBooster = Modules::maxScorebooster - 1;
+  const int before[4] = {Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart, Modules::totalScoreBooster};
+  Modules::useBonus = true;
+  hero->RunFunctionItem(TypeItems::boxBonus, 0, false);
+  const int after[4] = {Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart, Modules::totalScoreBooster};
+  const int caps[4] = {1 << 30, Modules::maxHoverboard, Modules::maxHeadstart, Modules::maxScorebooster};
+  int changed = 0;
+  for (int i = 0; i < 4; ++i)
+    if (after[i] != before[i]) {
+      ++changed;
+      EXPECT_LE(after[i], caps[i]) << "prize " << i;
+    }
+  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(Modules::panelBonus->activeSelf()) << "the reward panel shows";
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect) << "the chest ends the road";
+}
+
 TEST_F(PickupsTest, TheMultiplierDoublesOnceAndItsEndTakesBackOnlyItsPart) {
   BuildRun();
   hero->RunFunctionItem(TypeItems::scoreBooster, 0, true);  // 2
