@@ -743,8 +743,15 @@ void HeroController::SetFallJumpHero() {
       mesStartBack = false;
       doneBackHero = true;
       ShowHeroModel(true);
+      // On the deck from the road's first frame: no drop from the waiting height into an empty view.
+      {
+        const Vec3 p = transform()->position();
+        transform()->SetPosition(Vec3(p.x, GetGroundNear() + 0.05f, 0));
+        oldPointBefore = transform()->position();
+      }
       SetAniFalling();
       HeroCamera::ResetTimeFollow();
+      HeroCamera::FollowNow();
     } else {
       if (!hideMeshBonus && EffectShown()) {
         hideMeshBonus = true;
@@ -754,7 +761,9 @@ void HeroController::SetFallJumpHero() {
         oldPointBefore = transform()->position();
         FromHero::Call(&FromHero::chaserHideMesh);
         if (TerrainController* t = TerrainController::Find()) t->SetBonusScene();
-        HeroCamera::SetPointAngle(Vec3(0, 19.5f, -5.5f), Vec3(25, 0, 0), Modules::timeShowChest, 1);
+        // The shot over the road's end holds until the road turns and the runner is on it (at most
+        // a while longer than the scroll back takes).
+        HeroCamera::SetPointAngle(Vec3(0, 19.5f, -5.5f), Vec3(25, 0, 0), Modules::timeShowChest + 8, 1);
         Modules::PlayAudioClipLoop(Modules::audioRoadBonus, HeroCamera::Transform());
         FireEffect("TriClose", false);
       }

@@ -7,6 +7,7 @@
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/KeyValueStore.h"
 #include "engine/SceneLoader.h"
@@ -138,6 +139,11 @@ TEST_F(MainPage, TheMenusCaptionsStayOnScreenAndTheHudsPanelsApart) {
        {"Coins", "Score", "Multiplier", "ButtonPause", "PanelMissions", "PanelChallenge", "PanelHighScoreNow"})
     hud.push_back(box(play + p));
   hud.push_back(box("AroundDialogs/RaceView"));
+  // The bonus-road banner, at the top of its swell (1.15), stays clear of them all.
+  Box banner = box(play + "PanelTextEffectBonus/Texts");
+  const float grow = 0.075f * (banner.y1 - banner.y0);
+  banner.y0 -= grow, banner.y1 += grow;
+  hud.push_back(banner);
   auto apart = [](const Box& a, const Box& b) { return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0; };
   for (size_t i = 0; i < hud.size(); ++i)
     for (size_t j = i + 1; j < hud.size(); ++j) {
@@ -302,6 +308,7 @@ TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunG
       closed = closed || a->IsInState("BGEffectBonusRoadShow");
   }
   ASSERT_EQ(Modules::statusGame, StatusGame::play) << "on the bonus road";
+  EXPECT_LT(Modules::mainCharacter->transform.position().y, 1.0f) << "on the deck from the road's first frame";
   EXPECT_TRUE(closed) << "the track was swapped behind the closed curtain";
   EXPECT_TRUE(Modules::useBonus);
   EXPECT_FALSE(curtain->activeSelf()) << "the curtain opened and went";
@@ -310,6 +317,9 @@ TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunG
     banner = Modules::panelTextEffectBonus->activeSelf();
   }
   EXPECT_TRUE(banner) << "the banner announces the road as it runs forward";
+  bool sting = false;
+  for (engine::AudioSource* src : Modules::audioSource) sting = sting || (src && src->clip == Modules::audioBonusText);
+  EXPECT_TRUE(sting) << "with its sound";
   const float score = Modules::scorePlayer;
   Seconds(3);
   EXPECT_GT(Modules::scorePlayer, score) << "the road moves";

@@ -267,14 +267,17 @@ def hud():
         ui("IconItemBuy", rect((-150, -40), (60, 60)), image("#ffffff", "bonus_headstart.png")),
     ], comment="The first-run tutorial: the text and the arrow follow the steps.")
     guide["components"].append(animator([("Pulse", "GuidePulse")], "Pulse", []))
-    banner = ui("PanelTextEffectBonus", rect((0, 140), (460, 180)), active=False, children=[
+    # Below the HUD's top panels (the rival and the challenge word end 294 from the top), its swell
+    # included, and above the runner.
+    banner = ui("PanelTextEffectBonus", rect((0, -400), (460, 180), (0.5, 1)), active=False, children=[
         # Deep behind the warm gradients of the words, so that both read over any scene.
         ui("Back", rect((0, 0), (460, 150)), image([0.42, 0.08, 0.36, 0.88], "panel.png", True)),
         ui("Texts", rect((0, 0), (460, 170)), children=[
             label("Top", "BONUS", (0, 36), (420, 70), 56, grad=("#fff27a", "#ff9600")),
             label("Bottom", "ROAD", (0, -36), (420, 70), 56, grad=("#ffffff", "#ff9600"))]),
     ], comment="The bonus-road banner.")
-    banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"}]
+    banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"},
+                             {"type": "PlayAudioOnEnable"}]
     return ui("Play", full(), active=False, children=[
         ui("ContainMesItems", rect((0, 160), (10, 10), (0.5, 0)),
            comment="The power-up countdowns stack here in two columns (x -175 and 175), rows 60 apart upward."),
