@@ -999,7 +999,8 @@ void HeroController::ShowHeroModel(bool on) {
 }
 
 void HeroController::EnterBonusRoad(int laneItem) {
-  if (onlyShowMenu > 0) return;
+  // The tutorial's track loops over its first pieces: it has no bonus scene to turn round in.
+  if (onlyShowMenu > 0 || Modules::gameGuide == "YES") return;
   numberLaneOld = numberLaneNew = std::clamp(laneItem, -1, 1);
   SetLaneX(static_cast<float>(numberLaneOld) * moveLeftRight);
   oldPointBefore = transform()->position();

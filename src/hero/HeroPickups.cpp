@@ -282,7 +282,10 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::distanceEnemy = 2;
       Modules::statusGame = StatusGame::flyScene;
       SetAniAddBalloon();
-      if (CameraController* cam = RunCamera()) cam->UpdateDeltaPoint(Vec3(0, 3, 0));
+      // Its countdown shows the ride, as the other power-ups show theirs.
+      Modules::SetPanelShowItem(TypeItems::balloon, Icon(6));
+      // Back and down from the run view: the rider in the middle of the frame, the balloon above it.
+      if (CameraController* cam = RunCamera()) cam->UpdateDeltaPoint(Vec3(0, -4, -6));
       if (HighItemsController* pool = HighItemsController::Shared()) pool->ResetAllItems();
       break;
     case TypeItems::missions: Modules::CountMissionItem(); break;
@@ -543,7 +546,9 @@ void HeroController::RunFlyBalloon() {
     isFlying = true;
   }
   runTimeFlying += dt;
-  if (runTimeFlying >= timeFlying) SetFallBalloon();
+  // Up there while the ride's countdown runs (or, without one, for the hold time).
+  if (Modules::containMesItems ? !Modules::PanelShown(TypeItems::balloon) : runTimeFlying >= timeFlying)
+    SetFallBalloon();
 }
 
 void HeroController::SetFallBalloon() {
@@ -552,12 +557,14 @@ void HeroController::SetFallBalloon() {
   checkFalling = true;
   mesFlyBalloon = false;
   SetRigibodyNormal();
-  if (CameraController* cam = RunCamera()) cam->ResetDeltaPoint();
+  // The ride's framing stays through the drop (the run view's would lose the falling rider under
+  // the frame); the landing brings the run view back.
 }
 
 void HeroController::LeaveBalloon(engine::GameObject* landedOn) {
   if (myHotAirBalloon && landedOn) myHotAirBalloon->transform.SetParent(&landedOn->transform, true);
   Invoke(kDestroyBalloon, 3);
+  if (CameraController* cam = RunCamera()) cam->ResetDeltaPoint();
   if (ChangeHeightFog* fog = HeightFog()) {
     fog->ResetValue();
     fog->SetEnabled(false);

@@ -28,6 +28,7 @@ Vec2 Modules::GetTimeItemUse(TypeItems codeItem) {
     case TypeItems::jetpack: range = timeUseRocket, level = levelUpgradeRocket; break;
     case TypeItems::xpoint: range = timeUseXPoint, level = levelUpgradeXPoint; break;
     case TypeItems::hoverbike: range = timeUseCable, level = levelUpgradeCable; break;
+    case TypeItems::balloon: return timeUseBalloon;
     default: range = timeUseSkis, level = levelUpgradeSkis; break;
   }
   const float add = timeAddPerLevel * static_cast<float>(level);

@@ -80,7 +80,8 @@ void PanelShowUseItem::FixedUpdate() {
     }
     return;
   }
-  const bool flightTimer = codeItemNow == TypeItems::jetpack || codeItemNow == TypeItems::hoverbike;
+  const bool flightTimer =
+      codeItemNow == TypeItems::jetpack || codeItemNow == TypeItems::hoverbike || codeItemNow == TypeItems::balloon;
   // Ground power-ups wait while a flight or a balloon ride runs.
   if (flightTimer ||
       (!Modules::useRocket && !Modules::useJumper && !Modules::useCable && Modules::statusGame == StatusGame::play))
@@ -98,7 +99,7 @@ void PanelShowUseItem::DestroyPanel() {
         case TypeItems::magnet: hero->RemoveMagnetItem(true); break;
         case TypeItems::xpoint: hero->RemoveXPointItem(); break;
         case TypeItems::hoverboard: hero->RemoveSkisItem(true); break;
-        default: break;  // the flights end with the hero's own landing check
+        default: break;  // the flights and the balloon end with the hero's own checks
       }
   }
   // The panels above in this column drop one row.

@@ -2,6 +2,8 @@
 // pause with its countdown on unscaled time, and the save-me offer's ways out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestEnv.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
@@ -139,6 +141,7 @@ TEST_F(MainPage, TheMenusCaptionsStayOnScreenAndTheHudsPanelsApart) {
        {"Coins", "Score", "Multiplier", "ButtonPause", "PanelMissions", "PanelChallenge", "PanelHighScoreNow"})
     hud.push_back(box(play + p));
   hud.push_back(box("AroundDialogs/RaceView"));
+  hud.push_back(box(play + "ContainButtonBuy"));
   // The bonus-road banner, at the top of its swell (1.15), stays clear of them all.
   Box banner = box(play + "PanelTextEffectBonus/Texts");
   const float grow = 0.075f * (banner.y1 - banner.y0);
@@ -288,6 +291,34 @@ TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
   EXPECT_FALSE(lines->isEmitting()) << "the lines stop with the flight";
   Seconds(1);
   EXPECT_EQ(lines->particleCount(), 0);
+}
+
+// The balloon as shipped: a lift of a few seconds with its countdown in the HUD, the rider in
+// the frame all the way.
+TEST_F(MainPageOnTrack, TheBalloonIsAShortLiftWithItsCountdownAndTheRiderInView) {
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  engine::Transform* cam = &scene->Find("MainCamera")->transform;
+  hero->RunFunctionItem(qv::TypeItems::balloon, 0, false);
+  ASSERT_EQ(Modules::statusGame, StatusGame::flyScene);
+  EXPECT_TRUE(Modules::PanelShown(qv::TypeItems::balloon)) << "its countdown shows";
+  float top = 0, worst = 0;
+  int frames = 0;
+  for (; Modules::statusGame == StatusGame::flyScene && frames < 40 * 60; ++frames) {
+    Frames(1);
+    const engine::Vec3 at = Modules::mainCharacter->transform.position() + engine::Vec3(0, 1.7f, 0);
+    top = std::max(top, at.y);
+    // How far below the camera's axis the rider's middle is, in degrees (half the view is 30).
+    const engine::Vec3 to = at - cam->position();
+    const engine::Vec3 f = cam->forward();
+    const float below = (std::atan2(f.y, std::hypot(f.x, f.z)) - std::atan2(to.y, std::hypot(to.x, to.z))) * 57.2958f;
+    if (frames > 30) worst = std::max(worst, below);
+  }
+  EXPECT_EQ(Modules::statusGame, StatusGame::play) << "the ride ends";
+  EXPECT_GT(top, 15) << "it lifts";
+  EXPECT_LT(frames, 10 * 60) << "a few seconds";
+  EXPECT_LT(worst, 24) << "the rider stays well inside the frame";
 }
 
 TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunGoesOnAfterIt) {

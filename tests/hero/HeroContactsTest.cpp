@@ -265,6 +265,21 @@ TEST_F(HeroTest, OnTheHoverboardAFrontHitClearsTheAreaAndCostsTheBoard) {
   EXPECT_EQ(Modules::distanceEnemy, 2);
 }
 
+// The tutorial has no bonus road: a way onto it taken there (a forced power-up) leaves the run as it is.
+TEST_F(HeroTest, TheTutorialIgnoresTheWayOntoTheBonusRoad) {
+  Build();
+  Modules::gameGuide = "YES";
+  const float speed = Modules::speedGame;
+  hero->RunFunctionItem(TypeItems::roadBonus, 0, false);
+  Frames(30);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Modules::useBonus);
+  EXPECT_FLOAT_EQ(Modules::speedGame, speed);
+  Modules::gameGuide = "NO";
+  hero->RunFunctionItem(TypeItems::roadBonus, 0, false);
+  EXPECT_TRUE(Modules::useBonus) << "after the tutorial it leads onto the road";
+}
+
 TEST_F(HeroTest, BonusRoadWayInAndWayOut) {
   Build("", LowBlock("RoadBlock", 0, 200));
   Modules::timeShowChest = 0.5f;

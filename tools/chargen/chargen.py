@@ -30,7 +30,10 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 # runner's declared defaults stay as they are; these are the values in use.
 HERO_FEEL = {"numSpeedAct": 3, "speedMoveLeftRight": 8.5, "speedMoveBack": 8, "speedJumpNormal": 9,
              "speedJumpPower": 10, "timeFallNormal": 0.12, "timeFallPower": 0.25, "speedJumpRocket": 4,
-             "speedJumpJumper": 6, "speedJumpCable": 4, "speedJumpBonus": 6}
+             "speedJumpJumper": 6, "speedJumpCable": 4, "speedJumpBonus": 6,
+             # The balloon: a short lift, 24 up in 2 s, the drop when its countdown ends (timeFlying
+             # holds it up there where no countdown shows).
+             "balloonHeight": 24, "speedBalloonFly": 4, "timeFlying": 2}
 
 # The hero behaviour's component block goes into the character templates once the game has it.
 HERO_COMPONENT = True

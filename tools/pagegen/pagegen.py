@@ -267,14 +267,14 @@ def hud():
         ui("IconItemBuy", rect((-150, -40), (60, 60)), image("#ffffff", "bonus_headstart.png")),
     ], comment="The first-run tutorial: the text and the arrow follow the steps.")
     guide["components"].append(animator([("Pulse", "GuidePulse")], "Pulse", []))
-    # Below the HUD's top panels (the rival and the challenge word end 294 from the top), its swell
-    # included, and above the runner.
-    banner = ui("PanelTextEffectBonus", rect((0, -400), (460, 180), (0.5, 1)), active=False, children=[
+    # Between the HUD's top panels (the rival and the challenge word end 294 from the top) and the
+    # boost buttons (from 410), its swell included.
+    banner = ui("PanelTextEffectBonus", rect((0, -352), (400, 104), (0.5, 1)), active=False, children=[
         # Deep behind the warm gradients of the words, so that both read over any scene.
-        ui("Back", rect((0, 0), (460, 150)), image([0.42, 0.08, 0.36, 0.88], "panel.png", True)),
-        ui("Texts", rect((0, 0), (460, 170)), children=[
-            label("Top", "BONUS", (0, 36), (420, 70), 56, grad=("#fff27a", "#ff9600")),
-            label("Bottom", "ROAD", (0, -36), (420, 70), 56, grad=("#ffffff", "#ff9600"))]),
+        ui("Back", rect((0, 0), (400, 96)), image([0.42, 0.08, 0.36, 0.88], "panel.png", True)),
+        ui("Texts", rect((0, 0), (400, 100)), children=[
+            label("Top", "BONUS", (0, 23), (380, 50), 44, grad=("#fff27a", "#ff9600")),
+            label("Bottom", "ROAD", (0, -23), (380, 50), 44, grad=("#ffffff", "#ff9600"))]),
     ], comment="The bonus-road banner.")
     banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"},
                              {"type": "PlayAudioOnEnable"}]
