@@ -98,6 +98,15 @@ BOX_LID_CLIP = {
                                                         [2.0, 0.6, 1, 0.6]]}]}
 
 
+BOX_OPEN_CLIP = {
+    # Opened on the box page: the lid swings back on its hinge and the light inside floods up.
+    "length": 0.45, "wrap": "clampForever", "curves": [
+        {"path": "Lid", "property": "rotation", "smooth": True, "keys": [[0, 0, 0, 0], [0.3, -115, 0, 0],
+                                                                         [0.45, -105, 0, 0]]},
+        {"path": "Light", "property": "scale", "smooth": True, "keys": [[0, 0.6, 1, 0.6], [0.2, 1, 14, 1],
+                                                                        [0.45, 1.05, 10, 1.05]]}]}
+
+
 def box_mesh():
     """A gift crate with a lid on a hinge at the back: it shakes, and light leaks out under it."""
     body, band = "#8a5cff", "#ffcc1a"
@@ -105,7 +114,10 @@ def box_mesh():
         part("Top", (0, 0.2, 0.9), [lit("box", (1.86, 0.4, 1.86), "#a07aff", 0.3)]),
         part("Band", (0, 0.21, 0.9), [lit("box", (0.32, 0.44, 1.9), band, 0.35)]),
         part("Knob", (0, 0.48, 0.9), [lit("sphere", (0.5, 0.32, 0.5), band, 0.5)])])
-    return part("Mesh", (0, 0, 0), [{"type": "Animator", "states": [{"name": "Rattle", "motion": BOX_LID_CLIP}]}],
+    anim = {"type": "Animator", "defaultState": "Rattle",
+            "states": [{"name": "Rattle", "motion": BOX_LID_CLIP}, {"name": "Open", "motion": BOX_OPEN_CLIP}],
+            "transitions": [{"from": "any", "to": "Open", "trigger": "TriOpen"}]}
+    return part("Mesh", (0, 0, 0), [anim],
                 children=[
                     part("Body", (0, -0.2, 0), [lit("box", (1.7, 1.4, 1.7), body, 0.25)]),
                     part("BandV", (0, -0.2, 0), [lit("box", (0.32, 1.44, 1.74), band, 0.35)]),
