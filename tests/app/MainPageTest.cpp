@@ -274,6 +274,21 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
   }
 }
 
+// The high-score page's rays turn behind the heading while the page shows.
+TEST_F(MainPage, TheHighScorePagesRaysTurn) {
+  engine::GameObject* root = Modules::containHighScore;
+  ASSERT_NE(root, nullptr);
+  engine::Transform* rays = root->transform.Find("HighScoreUI/Rays");
+  ASSERT_NE(rays, nullptr);
+  root->SetActive(true);
+  const engine::Quat before = rays->localRotation();
+  Seconds(1);
+  const engine::Quat after = rays->localRotation();
+  const float dot = before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w;
+  EXPECT_LT(std::abs(dot), 0.9999f) << "they turned";
+  root->SetActive(false);
+}
+
 TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
   Modules::gameGuide = "NO";
   Play();
