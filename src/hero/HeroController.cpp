@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "hero/BoardBehaviours.h"
 #include "hero/FromHero.h"
 #include "hero/HeroCamera.h"
 #include "hero/HoverboardLook.h"
@@ -1179,6 +1180,9 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         else
           CallAniNew(Modules::useMagnet ? aniRightSkisWallMagnet : aniRightSkisWall,
                      Modules::useMagnet ? TypeAniRun::wallRightSkisMagnet : TypeAniRun::wallRightSkis, false, 1, 0, -1);
+        // The board grinds the wall on that side.
+        if (skisNow)
+          if (auto* sparks = skisNow->GetComponent<PlaySparksSkis>()) sparks->PlayParticle(left);
         doneMoveLeftRight = true;
         stopMoveLeftRight = true;
         break;

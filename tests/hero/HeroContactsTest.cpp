@@ -4,6 +4,8 @@
 
 #include "HeroFixture.h"
 #include "engine/anim/Animation.h"
+#include "engine/render/ParticleSystem.h"
+#include "hero/BoardBehaviours.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/TerrainController.h"
@@ -447,9 +449,20 @@ TEST_F(HeroTest, OnTheBoardASideHitOnATrainIsAWallRideThatBouncesBackAtItsTop) {
   Modules::useSkis = true;
   hero->typeAniRun = TypeAniRun::runSkis;
   hero->aniRightSkisWall = engine::AnimationClip::LoadAsset("HtSide");
+  // The worn board, with its sparks on each side.
+  engine::GameObject* board = scene_->CreateObject("Skis");
+  auto* sparks = board->AddComponent<PlaySparksSkis>();
+  sparks->parLeft = scene_->CreateObject("SparkLeft")->AddComponent<engine::ParticleSystem>();
+  sparks->parRight = scene_->CreateObject("SparkRight")->AddComponent<engine::ParticleSystem>();
+  sparks->parLeft->Stop(true);
+  sparks->parRight->Stop(true);
+  hero->skisNow = board;
   hero->MoveRight(true);
   FramesUntil([&] { return hero->handleJumpSkisWall != 0; }, 60);
   EXPECT_EQ(hero->handleJumpSkisWall, 2);
+  EXPECT_TRUE(sparks->parRight->isPlaying()) << "the board sparks on the wall's side";
+  EXPECT_FALSE(sparks->parLeft->isPlaying());
+  hero->skisNow = nullptr;
   EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::wallRightSkis);
   EXPECT_TRUE(hero->mesStartJump);
   EXPECT_EQ(Modules::distanceEnemy, 2) << "a wall ride is no stumble";

@@ -1418,8 +1418,21 @@ def chaser_template(clips):
     return tpl, pose, look, skel, probes
 
 
+def board_sparks():
+    """The sparks a board throws off its edge on a wall ride (PlaySparksSkis), one burst a side."""
+    def side(name, x):
+        ps = {"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.1, "rate": 0,
+              "burst": 16, "life": [0.15, 0.35], "speed": [3, 6], "spread": 60, "sizeOverLife": [0.16, 0.12, 0.02],
+              "colorStart": [1, 0.8, 0.3, 1], "colorEnd": [1, 0.4, 0.1, 0], "additive": True, "maxParticles": 16,
+              "worldSpace": True}
+        return node(name, (x, 0.1, 0.3), comps=[ps])
+    return ({"type": "PlaySparksSkis", "parLeft": "SparkLeft", "parRight": "SparkRight"},
+            [side("SparkLeft", -0.45), side("SparkRight", 0.45)])
+
+
 def board_templates():
     out = []
+    sparks, spark_nodes = board_sparks()
     looks = []
     rules = [{"codeBody": code, "nameBoneAdd": "BoneSkis", "localPoint": [0, 0, 0], "localAngle": [0, 0, 0],
               "localScale": [1, 1, 1]} for _, _, code, _, _ in CHARACTERS]
@@ -1428,8 +1441,9 @@ def board_templates():
                   "material": "Board%s" % name},
                  {"type": "SkisController", "idSkis": code, "costSkis": 0 if code == "001" else 8000 + 2000 * int(code),
                   "noteSkis": note},
-                 {"type": "ItemAddHero", "listSetupItemBody": rules}]
-        out.append(node("Skis" + code, comps=comps, comment="Hoverboard %s (%s)." % (code, name)))
+                 {"type": "ItemAddHero", "listSetupItemBody": rules}, sparks]
+        out.append(node("Skis" + code, comps=comps, children=spark_nodes,
+                        comment="Hoverboard %s (%s)." % (code, name)))
         looks.append({"id": code, "mesh": "meshes/boards/%s.obj" % name, "material": "Board%s" % name})
     out.append(node("SkisLook", comps=[{"type": "ChangeMeshHoverboard", "listHoverboard": looks}],
                     comment="Copied under a board by AddChangeMesh: gives the board the look of the selected one."))
@@ -1437,7 +1451,8 @@ def board_templates():
         {"type": "MeshRenderer", "mesh": "", "meshAsset": "meshes/boards/%s.obj" % BOARDS[0][1],
          "material": "Board%s" % BOARDS[0][1]},
         {"type": "ItemAddHero", "listSetupItemBody": rules},
-        {"type": "AddChangeMesh", "objectCheck": "SkisLook"}],
+        {"type": "AddChangeMesh", "objectCheck": "SkisLook"}, sparks],
+        children=spark_nodes,
         comment="The characters' own board (mySkis): it takes the look of the board the player selected."))
     return out
 
