@@ -274,6 +274,25 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
   }
 }
 
+// The menu camera hangs from the saved ground height: a run that ended on a roof shows the menu
+// from as high above it as from the street.
+TEST_F(MainPage, TheMenuCameraFollowsTheSavedGroundHeight) {
+  engine::GameObject* camObject = scene->Find("MainCamera");
+  ASSERT_NE(camObject, nullptr);
+  engine::Transform* rig = camObject->transform.parent();
+  ASSERT_NE(rig, nullptr) << "the camera hangs from its ground";
+  EXPECT_EQ(rig->gameObject->name, "CameraGround");
+  Seconds(1);
+  const float street = camObject->transform.position().y;
+  Modules::pointHeroTerrain = 7.2f;
+  page->ResetGame();
+  Seconds(1);
+  EXPECT_NEAR(rig->position().y, 7.2f, 1e-4f);
+  EXPECT_NEAR(camObject->transform.position().y - street, 7.2f, 0.05f);
+  Modules::pointHeroTerrain = 0;
+  page->ResetGame();
+}
+
 // The high-score page's rays turn behind the heading while the page shows.
 TEST_F(MainPage, TheHighScorePagesRaysTurn) {
   engine::GameObject* root = Modules::containHighScore;

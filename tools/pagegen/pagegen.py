@@ -538,6 +538,8 @@ def page_fields(captions):
         "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
         "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
         "parSpeedFly": CAM + "/SpeedLines",
+        # The menu camera is hung from it at the start and it follows the saved ground height.
+        "parentCam": "CameraGround",
         "parReborn": "RunEffects/Reborn", "parSkisCollider": "RunEffects/BoardBreak",
     }
     import social
@@ -600,7 +602,8 @@ def wire_scene():
         scene = json.load(fh)
     import social
     objs = [o for o in scene["objects"]
-            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController", "RunEffects")]
+            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController", "RunEffects",
+                                     "CameraGround")]
     for o in objs:
         # The scene's own canvases (the day's dialogs, the opening transition) fit like the pages'.
         for comp in o.get("components", []):
@@ -626,6 +629,8 @@ def wire_scene():
     objs.insert(idx + 2, social.dialogs())
     objs.insert(0, social.controller())
     objs.insert(objs.index(next(o for o in objs if o.get("name") == CAM)) + 1, run_effects())
+    objs.insert(objs.index(next(o for o in objs if o.get("name") == CAM)),
+                {"name": "CameraGround", "comment": "The menu camera's parent, at the saved ground height."})
     scene["objects"] = objs
     with open(SCENE, "w") as fh:
         json.dump(scene, fh, indent=1, ensure_ascii=False)
