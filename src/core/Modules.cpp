@@ -110,6 +110,7 @@ std::vector<float> Modules::fbHighScore;
 Color Modules::colorListLine;
 int Modules::coinBonusInvite;
 Vec2 Modules::timeUseSkis;
+Vec2 Modules::timeUseBalloon;
 Vec2 Modules::timeUsePower;
 Vec2 Modules::timeUseMagnet;
 Vec2 Modules::timeUseRocket;
@@ -349,6 +350,7 @@ void Modules::SetDefaults() {
   coinBonusInvite = 300;
 
   timeUseSkis = Vec2(10, 12);
+  timeUseBalloon = Vec2(5, 5);
   timeUsePower = timeUseMagnet = timeUseRocket = timeUseXPoint = timeUseCable = Vec2(5, 10);
   maxLevelItem = 10;
   timeAddPerLevel = 3;

@@ -124,6 +124,8 @@ class Modules {
 
   // ---- tuning constants ----
   static Vec2 timeUseSkis, timeUsePower, timeUseMagnet, timeUseRocket, timeUseXPoint, timeUseCable;
+  // The balloon ride from its pickup to the drop (no upgrade level).
+  static Vec2 timeUseBalloon;
   static int maxLevelItem;
   static float timeAddPerLevel;
   static int maxHoverboard;

@@ -60,6 +60,11 @@ class CameraController : public engine::Behaviour {
   // Back to the menu view, waiting for the animator's run state again.
   void CallStart();
   void ResetTimeFollow() { timeFollow = originTimeFollow; }
+  // A parked shot ends now, not at its timer.
+  void FollowNow() {
+    CancelInvoke(kStartAllowFollow);
+    allowFollow = true;
+  }
   void ResetDeltaPoint() { deltaPoint = originDeltaPoint; }
   void UpdateDeltaPoint(const engine::Vec3& addMore) { deltaPoint += addMore; }
   void SetObjectFollow(engine::GameObject* newObject);

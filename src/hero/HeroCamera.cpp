@@ -12,6 +12,10 @@ void HeroCamera::ResetTimeFollow() {
   if (CameraController* c = CameraController::Main()) c->ResetTimeFollow();
 }
 
+void HeroCamera::FollowNow() {
+  if (CameraController* c = CameraController::Main()) c->FollowNow();
+}
+
 void HeroCamera::SetTimeFollow(float value) {
   if (CameraController* c = CameraController::Main()) c->timeFollow = value;
 }

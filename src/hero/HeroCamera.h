@@ -12,6 +12,8 @@ namespace qv {
 
 struct HeroCamera {
   static void ResetTimeFollow();
+  // Ends a parked shot (SetPointAngle) now: the camera follows again.
+  static void FollowNow();
   static void SetTimeFollow(float value);
   static void SetObjectFollow(engine::GameObject* target);
   static void SetPointAngle(const engine::Vec3& point, const engine::Vec3& angle, float timeStay, float timeFollow);

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "hero/BoardBehaviours.h"
 #include "hero/FromHero.h"
 #include "hero/HeroCamera.h"
 #include "hero/HoverboardLook.h"
@@ -747,8 +748,15 @@ void HeroController::SetFallJumpHero() {
       mesStartBack = false;
       doneBackHero = true;
       ShowHeroModel(true);
+      // On the deck from the road's first frame: no drop from the waiting height into an empty view.
+      {
+        const Vec3 p = transform()->position();
+        transform()->SetPosition(Vec3(p.x, GetGroundNear() + 0.05f, 0));
+        oldPointBefore = transform()->position();
+      }
       SetAniFalling();
       HeroCamera::ResetTimeFollow();
+      HeroCamera::FollowNow();
     } else {
       if (!hideMeshBonus && EffectShown()) {
         hideMeshBonus = true;
@@ -758,7 +766,9 @@ void HeroController::SetFallJumpHero() {
         oldPointBefore = transform()->position();
         FromHero::Call(&FromHero::chaserHideMesh);
         if (TerrainController* t = TerrainController::Find()) t->SetBonusScene();
-        HeroCamera::SetPointAngle(Vec3(0, 19.5f, -5.5f), Vec3(25, 0, 0), Modules::timeShowChest, 1);
+        // The shot over the road's end holds until the road turns and the runner is on it (at most
+        // a while longer than the scroll back takes).
+        HeroCamera::SetPointAngle(Vec3(0, 19.5f, -5.5f), Vec3(25, 0, 0), Modules::timeShowChest + 8, 1);
         Modules::PlayAudioClipLoop(Modules::audioRoadBonus, HeroCamera::Transform());
         FireEffect("TriClose", false);
       }
@@ -994,7 +1004,8 @@ void HeroController::ShowHeroModel(bool on) {
 }
 
 void HeroController::EnterBonusRoad(int laneItem) {
-  if (onlyShowMenu > 0) return;
+  // The tutorial's track loops over its first pieces: it has no bonus scene to turn round in.
+  if (onlyShowMenu > 0 || Modules::gameGuide == "YES") return;
   numberLaneOld = numberLaneNew = std::clamp(laneItem, -1, 1);
   SetLaneX(static_cast<float>(numberLaneOld) * moveLeftRight);
   oldPointBefore = transform()->position();
@@ -1173,6 +1184,9 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         else
           CallAniNew(Modules::useMagnet ? aniRightSkisWallMagnet : aniRightSkisWall,
                      Modules::useMagnet ? TypeAniRun::wallRightSkisMagnet : TypeAniRun::wallRightSkis, false, 1, 0, -1);
+        // The board grinds the wall on that side.
+        if (skisNow)
+          if (auto* sparks = skisNow->GetComponent<PlaySparksSkis>()) sparks->PlayParticle(left);
         doneMoveLeftRight = true;
         stopMoveLeftRight = true;
         break;

@@ -63,27 +63,6 @@ void PlayEffect(engine::GameObject* fx, bool on) {
   for (engine::Transform* c : fx->transform.children()) one(c->gameObject);
 }
 
-// The bonus-road box's prize: keys, hoverboards, head starts or score boosters, saved at once.
-void GrantBonus(int kind, int amount) {
-  switch (kind) {
-    case 1: Modules::totalKey = Modules::SaturatingAdd(Modules::totalKey, amount), Modules::SaveKey(); break;
-    case 2:
-      Modules::totalSkis = std::min(Modules::SaturatingAdd(Modules::totalSkis, amount), Modules::maxHoverboard);
-      Modules::SaveSkis();
-      break;
-    case 3:
-      Modules::totalHeadStart =
-          std::min(Modules::SaturatingAdd(Modules::totalHeadStart, amount), Modules::maxHeadstart);
-      Modules::SaveHeadStart();
-      break;
-    default:
-      Modules::totalScoreBooster =
-          std::min(Modules::SaturatingAdd(Modules::totalScoreBooster, amount), Modules::maxScorebooster);
-      Modules::SaveScoreBooster();
-      break;
-  }
-}
-
 bool FirstChildShown(const engine::GameObject* o) {
   const auto& kids = o->transform.children();
   return !kids.empty() && kids.front()->gameObject->activeSelf();
@@ -313,7 +292,10 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       Modules::distanceEnemy = 2;
       Modules::statusGame = StatusGame::flyScene;
       SetAniAddBalloon();
-      if (CameraController* cam = RunCamera()) cam->UpdateDeltaPoint(Vec3(0, 3, 0));
+      // Its countdown shows the ride, as the other power-ups show theirs.
+      Modules::SetPanelShowItem(TypeItems::balloon, Icon(6));
+      // Back and down from the run view: the rider in the middle of the frame, the balloon above it.
+      if (CameraController* cam = RunCamera()) cam->UpdateDeltaPoint(Vec3(0, -4, -6));
       if (HighItemsController* pool = HighItemsController::Shared()) pool->ResetAllItems();
       break;
     case TypeItems::missions: Modules::CountMissionItem(); break;
@@ -332,7 +314,8 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
         Modules::PlayAudioClipFree(Modules::audioEatBonusBox, false);
         static const int kAmount[4] = {15, 15, 10, 7};
         const int r = engine::Random::Range(0, 4);
-        GrantBonus(r + 1, kAmount[r]);
+        // Paid as missions pay: saved, the reward panel shown, the boost buttons rebuilt.
+        Modules::BonusMissionsChallenge(r + 1, "", kAmount[r], Vec3(0.0f));
         SetDownBonusRoad(2);
       }
       break;
@@ -574,7 +557,9 @@ void HeroController::RunFlyBalloon() {
     isFlying = true;
   }
   runTimeFlying += dt;
-  if (runTimeFlying >= timeFlying) SetFallBalloon();
+  // Up there while the ride's countdown runs (or, without one, for the hold time).
+  if (Modules::containMesItems ? !Modules::PanelShown(TypeItems::balloon) : runTimeFlying >= timeFlying)
+    SetFallBalloon();
 }
 
 void HeroController::SetFallBalloon() {
@@ -583,12 +568,14 @@ void HeroController::SetFallBalloon() {
   checkFalling = true;
   mesFlyBalloon = false;
   SetRigibodyNormal();
-  if (CameraController* cam = RunCamera()) cam->ResetDeltaPoint();
+  // The ride's framing stays through the drop (the run view's would lose the falling rider under
+  // the frame); the landing brings the run view back.
 }
 
 void HeroController::LeaveBalloon(engine::GameObject* landedOn) {
   if (myHotAirBalloon && landedOn) myHotAirBalloon->transform.SetParent(&landedOn->transform, true);
   Invoke(kDestroyBalloon, 3);
+  if (CameraController* cam = RunCamera()) cam->ResetDeltaPoint();
   if (ChangeHeightFog* fog = HeightFog()) {
     fog->ResetValue();
     fog->SetEnabled(false);

@@ -21,6 +21,9 @@ bool FirstChildShown(const engine::GameObject* o) {
 void ShowCoins() {
   if (Modules::textCoinPlay) Modules::textCoinPlay->SetText(std::to_string(Modules::coinPlayer));
 }
+// The track's coins ask this before they show: a pulled coin is the magnet's.
+[[maybe_unused]] const bool kPulledHooked = (ItemInformation::pulledByMagnet = &MoveToMagnet::Pulled, true);
+
 }  // namespace
 
 // ---- follower ----

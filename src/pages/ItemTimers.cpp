@@ -28,6 +28,7 @@ Vec2 Modules::GetTimeItemUse(TypeItems codeItem) {
     case TypeItems::jetpack: range = timeUseRocket, level = levelUpgradeRocket; break;
     case TypeItems::xpoint: range = timeUseXPoint, level = levelUpgradeXPoint; break;
     case TypeItems::hoverbike: range = timeUseCable, level = levelUpgradeCable; break;
+    case TypeItems::balloon: return timeUseBalloon;
     default: range = timeUseSkis, level = levelUpgradeSkis; break;
   }
   const float add = timeAddPerLevel * static_cast<float>(level);
@@ -74,13 +75,13 @@ void Modules::DropPanels() {
 
 void Modules::SetPanelShowItem(TypeItems codeItem, engine::ui::Sprite* icon) {
   if (!containMesItems) return;
-  // A closing panel leaves its slot to the next one.
   std::vector<int>& used = gUsedSlots;
   used.clear();
   for (engine::Transform* t : containMesItems->transform.children()) {
     auto* p = t->gameObject->GetComponent<PanelShowUseItem>();
     if (!p || p->gameObject()->destroyed()) continue;
-    if (p->codeItemNow == codeItem && !p->closing()) {
+    // A pickup while its panel closes takes that timer over: the close must not end the new use.
+    if (p->codeItemNow == codeItem) {
       if (auto* a = p->gameObject()->GetComponent<engine::Animator>()) {
         a->ResetTrigger("TriOpen");
         a->ResetTrigger("TriClose");

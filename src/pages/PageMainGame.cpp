@@ -436,7 +436,12 @@ void PageMainGame::ResetGame() {
 
 void PageMainGame::CreateCharacters() {
   const float ground = Modules::pointHeroTerrain;
-  if (parentCam) parentCam->SetPosition(engine::Vec3(0, ground, 0));
+  if (parentCam && parentCam != transform()) {
+    // The camera hangs from the ground it looks at: the menu view (its animation, local to this
+    // parent) stands as high as the runner left on a roof; the run's follow places it in the world.
+    if (transform()->parent() != parentCam) transform()->SetParent(parentCam, true);
+    parentCam->SetPosition(engine::Vec3(0, ground, 0));
+  }
   engine::Transform* parent = containMainGame ? &containMainGame->transform : nullptr;
 
   // The runner in use, standing in its menu pose.

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
@@ -162,6 +163,9 @@ void PageOpenMysteryBox::TapScene() {
       Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
     }
     openTime_ = 0;
+    // The model's lid opens with its light while the page swells and shakes the box.
+    if (engine::GameObject* b = mysteryBoxUse_.get())
+      if (auto* lid = b->GetComponentInChildren<engine::Animator>()) lid->SetTrigger(kTriggerLidOpen);
     if (effectExplosion) {
       explosion_ = engine::ObjectRef(engine::Instantiate(effectExplosion, nullptr));
       if (engine::GameObject* e = explosion_.get()) e->transform.SetPosition(point_);

@@ -27,6 +27,8 @@ class PageOpenMysteryBox : public engine::Behaviour {
   // Its routines' names, spelled once here for Invoke and other callers (scene data uses the same).
   static constexpr std::string_view kCreateItemBonus = "CreateItemBonus";
   static constexpr std::string_view kAllowClickTap = "AllowClickTap";
+  // The box model's trigger that opens its lid (its animator's state "Open").
+  static constexpr std::string_view kTriggerLidOpen = "TriOpen";
 
   std::vector<const engine::Template*> listItemBonus;  // five prize models, by kind
   const engine::Template *mysteryBox = nullptr, *effectExplosion = nullptr, *effectAura = nullptr;

@@ -51,8 +51,11 @@ void PanelShowUseItem::ResetTime(engine::Vec2 newTime) {
   const float seconds = engine::Random::Range(newTime.x, newTime.y);
   totalTime_ = std::max(1, Modules::SecondsToTimePerFrame(static_cast<int>(std::lround(seconds))));
   runTimeCool_ = 0;
+  // A fresh length on a closing panel keeps it: its pending close is called off.
+  if (closing_) CancelInvoke(kDestroyPanel);
   closing_ = false;
   removed_ = false;
+  handleContent_ = true;
 }
 
 void PanelShowUseItem::RemovePanel(bool handleContentInput) {
@@ -77,7 +80,8 @@ void PanelShowUseItem::FixedUpdate() {
     }
     return;
   }
-  const bool flightTimer = codeItemNow == TypeItems::jetpack || codeItemNow == TypeItems::hoverbike;
+  const bool flightTimer =
+      codeItemNow == TypeItems::jetpack || codeItemNow == TypeItems::hoverbike || codeItemNow == TypeItems::balloon;
   // Ground power-ups wait while a flight or a balloon ride runs.
   if (flightTimer ||
       (!Modules::useRocket && !Modules::useJumper && !Modules::useCable && Modules::statusGame == StatusGame::play))
@@ -95,7 +99,7 @@ void PanelShowUseItem::DestroyPanel() {
         case TypeItems::magnet: hero->RemoveMagnetItem(true); break;
         case TypeItems::xpoint: hero->RemoveXPointItem(); break;
         case TypeItems::hoverboard: hero->RemoveSkisItem(true); break;
-        default: break;  // the flights end with the hero's own landing check
+        default: break;  // the flights and the balloon end with the hero's own checks
       }
   }
   // The panels above in this column drop one row.

@@ -26,6 +26,7 @@
 #include "pages/RunEffectViewEnemy.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
+#include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
 
 namespace qv {
@@ -83,6 +84,8 @@ void Modules::ResetGame() {
   ReleaseChildren(containButtonBuy);
   ReleaseChildren(containMesItems);
   if (textXPointPlay) textXPointPlay->SetText("x" + std::to_string(xPointPlayer));
+  // The last run's air line (a flight that ended with the run) is not the next run's.
+  if (HighItemsController* air = HighItemsController::Shared()) air->ResetAllItems();
   startViewOnline = false;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "online/ListMissionsClass.h"
 #include "track/BarrierController.h"
+#include "track/HighItemsController.h"
 
 namespace qv {
 
@@ -29,6 +30,8 @@ std::string ItemInformation::DataProblem() const {
     return "field 'typeItem': unknown kind " + std::to_string(k);
   return {};
 }
+
+bool (*ItemInformation::pulledByMagnet)(const engine::GameObject*) = nullptr;
 
 void ItemInformation::SetLook(const engine::Template* model) {
   if (meshShow) engine::Destroy(meshShow);
@@ -105,6 +108,10 @@ void ItemInformation::FixedUpdate() {
   if (heightItem && !(flying || Modules::useJumper)) return;
   const float heroZ = Modules::mainCharacter ? Modules::mainCharacter->transform.position().z : 0.0f;
   if (z > Modules::rangeShowCoin || z <= heroZ) return;
+  // A coin on its way to the magnet is not revealed where it stood.
+  if (pulledByMagnet && pulledByMagnet(gameObject())) return;
+  if (Modules::reducedEffect < 2 && Modules::statusGame == StatusGame::play)
+    if (HighItemsController* pool = HighItemsController::Shared()) pool->PlayEffectCoin(gameObject());
   for (engine::Transform* child : transform()->children()) child->gameObject->SetActive(true);
   checkShowItems = false;
 }

@@ -28,6 +28,8 @@ class ItemInformation : public engine::Behaviour {
   std::string valueText;
   int indexText = -1;
   bool checkShowItems = false;
+  // Whether the magnet is pulling this coin: the runner's room fills it (null: never).
+  static bool (*pulledByMagnet)(const engine::GameObject* coin);
   bool startNow = false;
 
   void VisitFields(engine::FieldVisitor& v) override;

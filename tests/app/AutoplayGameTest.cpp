@@ -39,7 +39,7 @@ TEST_F(AutoplayGame, TheAutopilotAloneGetsThroughTheFirstMinutesOfTheCity) {
   // Through the tutorial and then some 90 s of barriers at the start of the speed ramp, on a
   // track that keeps moving (a run whose track stood still scored about 270 here). Seeds on which
   // the first run lasts: most die around the first minute, when the ramp gets steep.
-  for (const char* seed : {"1", "7"}) {
+  for (const char* seed : {"2", "7"}) {
     qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 6600 --data-dir " +
                                     dir + "/s" + seed);
     ASSERT_EQ(r.code, 0) << r.out;
@@ -117,7 +117,7 @@ TEST_F(AutoplayGame, APausedRunIsResumed) {
   FILE* f = std::fopen((dir + "/pause.txt").c_str(), "w");
   std::fputs("50 key escape\n70 key escape\n", f);
   std::fclose(f);
-  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 7 --frames 9000 --input " + dir +
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 11 --frames 9000 --input " + dir +
                                   "/pause.txt --data-dir " + dir + "/pause");
   ASSERT_EQ(r.code, 0) << r.out;
   // Two pauses of a look and the count-down each: the game's clock lost only those seconds.

@@ -2,12 +2,15 @@
 // pause with its countdown on unscaled time, and the save-me offer's ways out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestEnv.h"
 #include "behaviours/RunFeedback.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/KeyValueStore.h"
 #include "engine/SceneLoader.h"
@@ -141,6 +144,12 @@ TEST_F(MainPage, TheMenusCaptionsStayOnScreenAndTheHudsPanelsApart) {
        {"Coins", "Score", "Multiplier", "ButtonPause", "PanelMissions", "PanelChallenge", "PanelHighScoreNow"})
     hud.push_back(box(play + p));
   hud.push_back(box("AroundDialogs/RaceView"));
+  hud.push_back(box(play + "ContainButtonBuy"));
+  // The bonus-road banner, at the top of its swell (1.15), stays clear of them all.
+  Box banner = box(play + "PanelTextEffectBonus/Texts");
+  const float grow = 0.075f * (banner.y1 - banner.y0);
+  banner.y0 -= grow, banner.y1 += grow;
+  hud.push_back(banner);
   auto apart = [](const Box& a, const Box& b) { return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0; };
   for (size_t i = 0; i < hud.size(); ++i)
     for (size_t j = i + 1; j < hud.size(); ++j) {
@@ -268,6 +277,40 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
   }
 }
 
+// The menu camera hangs from the saved ground height: a run that ended on a roof shows the menu
+// from as high above it as from the street.
+TEST_F(MainPage, TheMenuCameraFollowsTheSavedGroundHeight) {
+  engine::GameObject* camObject = scene->Find("MainCamera");
+  ASSERT_NE(camObject, nullptr);
+  engine::Transform* rig = camObject->transform.parent();
+  ASSERT_NE(rig, nullptr) << "the camera hangs from its ground";
+  EXPECT_EQ(rig->gameObject->name, "CameraGround");
+  Seconds(1);
+  const float street = camObject->transform.position().y;
+  Modules::pointHeroTerrain = 7.2f;
+  page->ResetGame();
+  Seconds(1);
+  EXPECT_NEAR(rig->position().y, 7.2f, 1e-4f);
+  EXPECT_NEAR(camObject->transform.position().y - street, 7.2f, 0.05f);
+  Modules::pointHeroTerrain = 0;
+  page->ResetGame();
+}
+
+// The high-score page's rays turn behind the heading while the page shows.
+TEST_F(MainPage, TheHighScorePagesRaysTurn) {
+  engine::GameObject* root = Modules::containHighScore;
+  ASSERT_NE(root, nullptr);
+  engine::Transform* rays = root->transform.Find("HighScoreUI/Rays");
+  ASSERT_NE(rays, nullptr);
+  root->SetActive(true);
+  const engine::Quat before = rays->localRotation();
+  Seconds(1);
+  const engine::Quat after = rays->localRotation();
+  const float dot = before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w;
+  EXPECT_LT(std::abs(dot), 0.9999f) << "they turned";
+  root->SetActive(false);
+}
+
 TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
   Modules::gameGuide = "NO";
   Play();
@@ -285,6 +328,34 @@ TEST_F(MainPage, TheJetpackFlightShowsTheSceneSpeedLinesUntilItEnds) {
   EXPECT_FALSE(lines->isEmitting()) << "the lines stop with the flight";
   Seconds(1);
   EXPECT_EQ(lines->particleCount(), 0);
+}
+
+// The balloon as shipped: a lift of a few seconds with its countdown in the HUD, the rider in
+// the frame all the way.
+TEST_F(MainPageOnTrack, TheBalloonIsAShortLiftWithItsCountdownAndTheRiderInView) {
+  Modules::gameGuide = "NO";
+  Play();
+  auto* hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  engine::Transform* cam = &scene->Find("MainCamera")->transform;
+  hero->RunFunctionItem(qv::TypeItems::balloon, 0, false);
+  ASSERT_EQ(Modules::statusGame, StatusGame::flyScene);
+  EXPECT_TRUE(Modules::PanelShown(qv::TypeItems::balloon)) << "its countdown shows";
+  float top = 0, worst = 0;
+  int frames = 0;
+  for (; Modules::statusGame == StatusGame::flyScene && frames < 40 * 60; ++frames) {
+    Frames(1);
+    const engine::Vec3 at = Modules::mainCharacter->transform.position() + engine::Vec3(0, 1.7f, 0);
+    top = std::max(top, at.y);
+    // How far below the camera's axis the rider's middle is, in degrees (half the view is 30).
+    const engine::Vec3 to = at - cam->position();
+    const engine::Vec3 f = cam->forward();
+    const float below = (std::atan2(f.y, std::hypot(f.x, f.z)) - std::atan2(to.y, std::hypot(to.x, to.z))) * 57.2958f;
+    if (frames > 30) worst = std::max(worst, below);
+  }
+  EXPECT_EQ(Modules::statusGame, StatusGame::play) << "the ride ends";
+  EXPECT_GT(top, 15) << "it lifts";
+  EXPECT_LT(frames, 10 * 60) << "a few seconds";
+  EXPECT_LT(worst, 24) << "the rider stays well inside the frame";
 }
 
 TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunGoesOnAfterIt) {
@@ -305,6 +376,7 @@ TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunG
       closed = closed || a->IsInState("BGEffectBonusRoadShow");
   }
   ASSERT_EQ(Modules::statusGame, StatusGame::play) << "on the bonus road";
+  EXPECT_LT(Modules::mainCharacter->transform.position().y, 1.0f) << "on the deck from the road's first frame";
   EXPECT_TRUE(closed) << "the track was swapped behind the closed curtain";
   EXPECT_TRUE(Modules::useBonus);
   EXPECT_FALSE(curtain->activeSelf()) << "the curtain opened and went";
@@ -313,6 +385,9 @@ TEST_F(MainPageOnTrack, TheBonusRoadOpensBehindItsCurtainWithItsBannerAndTheRunG
     banner = Modules::panelTextEffectBonus->activeSelf();
   }
   EXPECT_TRUE(banner) << "the banner announces the road as it runs forward";
+  bool sting = false;
+  for (engine::AudioSource* src : Modules::audioSource) sting = sting || (src && src->clip == Modules::audioBonusText);
+  EXPECT_TRUE(sting) << "with its sound";
   const float score = Modules::scorePlayer;
   Seconds(3);
   EXPECT_GT(Modules::scorePlayer, score) << "the road moves";

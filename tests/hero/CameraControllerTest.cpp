@@ -171,7 +171,7 @@ TEST_F(CameraTest, ResetsBringBackTheFollowTimeTheOffsetAndTheMenuView) {
   cam->timeFollow = 0.01f;
   cam->ResetTimeFollow();
   EXPECT_FLOAT_EQ(cam->timeFollow, 0.3f);
-  cam->UpdateDeltaPoint(Vec3(0, 3, 0));  // the balloon's higher view
+  cam->UpdateDeltaPoint(Vec3(0, 3, 0));  // a raised view
   EXPECT_EQ(cam->deltaPoint, Vec3(0, 15, -17));
   cam->ResetDeltaPoint();
   EXPECT_EQ(cam->deltaPoint, Vec3(0, 12, -17));

@@ -15,6 +15,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/anim/Animation.h"
 #include "engine/render/Components.h"
+#include "hero/BoardBehaviours.h"
 #include "hero/HeroController.h"
 #include "hero/HoverboardLook.h"
 
@@ -140,8 +141,12 @@ TEST_F(Characters, TheCharactersOwnBoardTakesTheSelectedLook) {
     EXPECT_EQ(shape->meshAsset, Mesh::LoadAsset(c.mesh)) << c.selected;
     EXPECT_EQ(shape->resolvedMesh(), Mesh::LoadAsset(c.mesh)) << c.selected;
     EXPECT_EQ(&shape->material(), Material::LoadAsset(c.material)) << c.selected;
-    ASSERT_EQ(board->transform.children().size(), 1u) << "the look's copy hangs under the board";
-    EXPECT_NE(board->transform.children()[0]->gameObject->GetComponent<qv::ChangeMeshHoverboard>(), nullptr);
+    // Beside its sparks, one copy of the look hangs under the board.
+    int looks = 0;
+    for (Transform* child : board->transform.children())
+      looks += child->gameObject->GetComponent<qv::ChangeMeshHoverboard>() != nullptr;
+    EXPECT_EQ(looks, 1) << "the look's copy hangs under the board";
+    EXPECT_NE(board->GetComponent<qv::PlaySparksSkis>(), nullptr) << "and it sparks on a wall ride";
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include "HeroFixture.h"
 #include "engine/anim/Animation.h"
+#include "engine/render/ParticleSystem.h"
+#include "hero/BoardBehaviours.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/TerrainController.h"
@@ -265,6 +267,21 @@ TEST_F(HeroTest, OnTheHoverboardAFrontHitClearsTheAreaAndCostsTheBoard) {
   EXPECT_EQ(Modules::distanceEnemy, 2);
 }
 
+// The tutorial has no bonus road: a way onto it taken there (a forced power-up) leaves the run as it is.
+TEST_F(HeroTest, TheTutorialIgnoresTheWayOntoTheBonusRoad) {
+  Build();
+  Modules::gameGuide = "YES";
+  const float speed = Modules::speedGame;
+  hero->RunFunctionItem(TypeItems::roadBonus, 0, false);
+  Frames(30);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Modules::useBonus);
+  EXPECT_FLOAT_EQ(Modules::speedGame, speed);
+  Modules::gameGuide = "NO";
+  hero->RunFunctionItem(TypeItems::roadBonus, 0, false);
+  EXPECT_TRUE(Modules::useBonus) << "after the tutorial it leads onto the road";
+}
+
 TEST_F(HeroTest, BonusRoadWayInAndWayOut) {
   Build("", LowBlock("RoadBlock", 0, 200));
   Modules::timeShowChest = 0.5f;
@@ -432,9 +449,20 @@ TEST_F(HeroTest, OnTheBoardASideHitOnATrainIsAWallRideThatBouncesBackAtItsTop) {
   Modules::useSkis = true;
   hero->typeAniRun = TypeAniRun::runSkis;
   hero->aniRightSkisWall = engine::AnimationClip::LoadAsset("HtSide");
+  // The worn board, with its sparks on each side.
+  engine::GameObject* board = scene_->CreateObject("Skis");
+  auto* sparks = board->AddComponent<PlaySparksSkis>();
+  sparks->parLeft = scene_->CreateObject("SparkLeft")->AddComponent<engine::ParticleSystem>();
+  sparks->parRight = scene_->CreateObject("SparkRight")->AddComponent<engine::ParticleSystem>();
+  sparks->parLeft->Stop(true);
+  sparks->parRight->Stop(true);
+  hero->skisNow = board;
   hero->MoveRight(true);
   FramesUntil([&] { return hero->handleJumpSkisWall != 0; }, 60);
   EXPECT_EQ(hero->handleJumpSkisWall, 2);
+  EXPECT_TRUE(sparks->parRight->isPlaying()) << "the board sparks on the wall's side";
+  EXPECT_FALSE(sparks->parLeft->isPlaying());
+  hero->skisNow = nullptr;
   EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::wallRightSkis);
   EXPECT_TRUE(hero->mesStartJump);
   EXPECT_EQ(Modules::distanceEnemy, 2) << "a wall ride is no stumble";

@@ -133,6 +133,32 @@ TEST_F(PickupsTest, ApplyingEachKindCountsItsStockWithinTheCaps) {
   EXPECT_EQ(Modules::coinPlayer, 3);
 }
 
+// The bonus road's chest pays one of its four prizes as missions pay theirs: saved within the
+// caps, the reward panel shown; and the chest ends the road.
+TEST_F(PickupsTest, TheBonusRoadChestPaysThroughTheRewardPanelAndEndsTheRoad) {
+  BuildRun(R"({"name": "PanelBonus"})");
+  Modules::panelBonus = scene_->Find("PanelBonus");
+  ASSERT_NE(Modules::panelBonus, nullptr);
+  Modules::panelBonus->SetActive(false);
+  Modules::maxHoverboard = 20;
+  Modules::totalKey = 0, Modules::totalSkis = 18, Modules::totalHeadStart = Modules::maxHeadstart - 1,
+  Modules::totalScoreBooster = Modules::maxScorebooster - 1;
+  const int before[4] = {Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart, Modules::totalScoreBooster};
+  Modules::useBonus = true;
+  hero->RunFunctionItem(TypeItems::boxBonus, 0, false);
+  const int after[4] = {Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart, Modules::totalScoreBooster};
+  const int caps[4] = {1 << 30, Modules::maxHoverboard, Modules::maxHeadstart, Modules::maxScorebooster};
+  int changed = 0;
+  for (int i = 0; i < 4; ++i)
+    if (after[i] != before[i]) {
+      ++changed;
+      EXPECT_LE(after[i], caps[i]) << "prize " << i;
+    }
+  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(Modules::panelBonus->activeSelf()) << "the reward panel shows";
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect) << "the chest ends the road";
+}
+
 TEST_F(PickupsTest, TheMultiplierDoublesOnceAndItsEndTakesBackOnlyItsPart) {
   BuildRun();
   hero->RunFunctionItem(TypeItems::scoreBooster, 0, true);  // 2
@@ -189,6 +215,38 @@ TEST_F(PickupsTest, EachTimedPowerUpStartsWithItsModelAndPanelAndEndsWithThePane
   ASSERT_NE(PanelOf(TypeItems::hoverboard), nullptr);
   EndPanel(TypeItems::hoverboard);
   EXPECT_FALSE(Modules::useSkis);
+}
+
+// Taken again in the last 0.3 s of its timer, while the panel closes: the new pickup takes that
+// panel over, and the old close no longer ends the power-up.
+TEST_F(PickupsTest, APickupWhileItsPanelClosesTakesOverTheTimer) {
+  BuildRun();
+  struct Case {
+    TypeItems kind;
+    bool* flag;
+  };
+  const Case cases[] = {{TypeItems::sneaker, &Modules::usePower},
+                        {TypeItems::magnet, &Modules::useMagnet},
+                        {TypeItems::xpoint, &Modules::useXPoint}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    hero->RunFunctionItem(c.kind, 0, false);
+    PanelShowUseItem* panel = PanelOf(c.kind);
+    ASSERT_NE(panel, nullptr);
+    // Run the timer out: the panel starts its close.
+    ASSERT_GT(FramesUntil([&] { return panel->closing(); }, 2 * 60 * 60), 0);
+    ASSERT_TRUE(*c.flag);
+    const int multiplier = Modules::xPointPlayer;
+    hero->RunFunctionItem(c.kind, 0, false);
+    Frames(40);  // well past the old close
+    EXPECT_TRUE(*c.flag) << "the power-up runs on";
+    ASSERT_EQ(Panels().size(), 1u);
+    EXPECT_EQ(PanelOf(c.kind), panel) << "the closing panel counts the new use";
+    EXPECT_FALSE(panel->closing());
+    EXPECT_EQ(Modules::xPointPlayer, multiplier) << "no second doubling";
+    EndPanel(c.kind);
+    EXPECT_FALSE(*c.flag) << "the new timer still ends it";
+  }
 }
 
 TEST_F(PickupsTest, PanelLengthsFollowTheUpgradeLevelInWholeSeconds) {

@@ -3,7 +3,10 @@
 // step; the free rewards' clocks and the video's answer.
 #include "TestEnv.h"
 #include "app/LoadDataGame.h"
+#include "engine/Assets.h"
 #include "engine/Object.h"
+#include "engine/SceneLoader.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "online/RewardedVideo.h"
@@ -88,6 +91,34 @@ TEST_F(ShopPages, ABoxFromTheRunIsWonOnceAtTheTapWhateverFollows) {
     engine::Destroy(page->gameObject());
     Frames(1);
   }
+}
+
+// The box as shipped rattles its lid on the page; the tap that bursts it opens the lid too.
+TEST_F(ShopPages, TheTapOpensTheBoxModelsLid) {
+  const std::string oldAssets = engine::Assets::assetsDir(), oldGenerated = engine::Assets::generatedDir();
+  const std::string bin = QUORVANE_BIN;
+  engine::Assets::SetRoots(QUORVANE_ASSETS, bin.substr(0, bin.rfind('/')) + "/generated");
+  engine::SceneLoader::LoadTemplates();
+  Modules::totalMysteryBox = 1;
+  qv::PageOpenMysteryBox* page = BoxPage();
+  page->mysteryBox = engine::SceneLoader::Get("ShowMysteryBox");
+  ASSERT_NE(page->mysteryBox, nullptr);
+  Frames(1);
+  page->CallStart();
+  engine::GameObject* box = scene->Find("ShowMysteryBox");
+  ASSERT_NE(box, nullptr);
+  auto* lid = box->GetComponentInChildren<engine::Animator>();
+  ASSERT_NE(lid, nullptr);
+  Frames(10);
+  EXPECT_TRUE(lid->IsInState("Rattle"));
+  page->TapScene();
+  Frames(20);
+  EXPECT_TRUE(lid->IsInState("Open"));
+  engine::Transform* hinge = box->transform.Find("Mesh/Lid");
+  ASSERT_NE(hinge, nullptr);
+  EXPECT_LT((hinge->localRotation() * engine::Vec3(0, 1, 0)).y, 0.5f) << "swung back on its hinge";
+  engine::SceneLoader::ClearTemplates();
+  engine::Assets::SetRoots(oldAssets, oldGenerated);
 }
 
 TEST_F(ShopPages, ABoughtBoxIsPaidAndWonInOneStepAndShownOnce) {

@@ -8,6 +8,8 @@
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 #include "pages/ButtonItemBuy.h"
+#include "track/HighItemsController.h"
+#include "track/ItemInformation.h"
 
 using qv::Modules;
 
@@ -37,6 +39,21 @@ class RunLifecycle : public qvtest::GameTest {
     Modules::LoadDataSave();
   }
 };
+
+// The reset of a run clears the air line a flight left out when the last run ended.
+TEST_F(RunLifecycle, TheResetClearsTheAirPickups) {
+  engine::GameObject* pool = scene->CreateObject("PoolOthers");
+  auto* air = pool->AddComponent<qv::HighItemsController>();
+  engine::GameObject* coin = scene->CreateObject("AirCoin");
+  coin->AddComponent<qv::ItemInformation>()->startNow = true;
+  air->listCoins.push_back(coin);
+  Modules::poolOthers = pool;
+  Modules::ResetGame();
+  EXPECT_FALSE(coin->activeSelf());
+  EXPECT_FALSE(coin->GetComponent<qv::ItemInformation>()->startNow);
+  EXPECT_EQ(coin->transform.parent(), &pool->transform) << "back in the pool";
+  Modules::poolOthers = nullptr;
+}
 
 TEST_F(RunLifecycle, RevivalPriceDoublesAndTooFewKeysChangeNothing) {
   struct Case {

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -16,6 +18,7 @@
 #include "hero/CameraController.h"
 #include "track/BarrierInformation.h"
 #include "track/ChangeLightFence.h"
+#include "track/ItemInformation.h"
 
 namespace qv::testing {
 namespace {
@@ -101,6 +104,40 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   EXPECT_GT(variants, 0);
   EXPECT_GT(notForMenu, 0);
   EXPECT_GT(walls, 0);
+}
+
+// Every bonus road ends in its chests: the last piece of each bonus scene holds one in every
+// lane, on the deck, and no other piece holds any.
+TEST_F(CityTest, EachBonusRoadEndsInAChestInEveryLane) {
+  engine::SceneLoader::LoadSceneText(
+      *scene_, R"({"objects": [{"template": "TrackPool"}, {"template": "TrackMainCamera", "name": "MainCamera"}]})",
+      "city.json");
+  pool = Modules::poolTerrains->GetComponent<CreatePoolTerrains>();
+  terrain = Modules::terrainController;
+  ASSERT_NE(terrain, nullptr);
+  BuildPool();
+  auto chestLanes = [](TerrainInformation* t) {
+    std::set<int> lanes;
+    std::vector<ItemInformation*> items;
+    t->gameObject()->GetComponentsInChildren(items, true);
+    for (ItemInformation* i : items)
+      if (i->typeItem == TypeItems::boxBonus) {
+        EXPECT_NE(i->gameObject()->GetComponent<engine::Collider>(), nullptr);
+        EXPECT_LT(i->transform()->localPosition().y, 3.0f) << "within the runner's reach";
+        lanes.insert(static_cast<int>(std::lround(i->transform()->position().x / 5.0f)));
+      }
+    return lanes;
+  };
+  for (size_t s = 0; s < pool->listUseTerrain.size(); ++s) {
+    const auto& list = pool->listUseTerrain[s].listTerrain;
+    const bool bonus =
+        std::count(terrain->listIndexScenesBonus.begin(), terrain->listIndexScenesBonus.end(), static_cast<int>(s)) > 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      SCOPED_TRACE(list[i]->codeTerrain);
+      const bool end = bonus && i + 1 == list.size();
+      EXPECT_EQ(chestLanes(list[i]), end ? (std::set<int>{-1, 0, 1}) : std::set<int>{});
+    }
+  }
 }
 
 // The main camera as shipped: on the menu in front of the runner looking at it; as a run starts,

@@ -1,4 +1,6 @@
 #include "TrackFixture.h"
+#include "engine/render/ParticleSystem.h"
+#include "track/HighItemsController.h"
 #include "track/ItemInformation.h"
 
 namespace qv::testing {
@@ -36,6 +38,47 @@ TEST_F(ItemTest, CoinLineStaysHiddenUntilWithinRangeThenShowsAtOnce) {
   line->transform()->SetLocalPosition(engine::Vec3(0, 0, -10));
   line->FixedUpdate();
   EXPECT_FALSE(line->gameObject()->activeSelf());
+}
+
+// The reveal plays a sparkle on the coins from the shared pool, but not on a coin the magnet has
+// taken (it is not revealed where it stood), nor at the lowest effects level.
+TEST_F(ItemTest, TheRevealSparklesUnlessTheMagnetPullsTheCoinOrEffectsAreLow) {
+  engine::SceneLoader::LoadSceneText(*scene_, R"({"objects": [{"name": "PoolOthers", "components": [
+      {"type": "HighItemsController", "listParCoins": ["PoolOthers/Fx"]}], "children": [{"name": "Fx",
+      "components": [{"type": "ParticleSystem", "playOnAwake": false, "loop": false, "duration": 0.1, "rate": 0,
+      "burst": 4, "maxParticles": 4}, {"type": "PlayParticle"}]}]}]})",
+                                     "pool.json");
+  Modules::poolOthers = scene_->Find("PoolOthers");
+  engine::GameObject* fx = scene_->Find("PoolOthers")->transform.Find("Fx")->gameObject;
+  Modules::statusGame = StatusGame::play;
+  bool pulled = false;
+  static bool* sPulled = nullptr;
+  sPulled = &pulled;
+  auto* const oldHook = ItemInformation::pulledByMagnet;
+  ItemInformation::pulledByMagnet = [](const engine::GameObject*) { return *sPulled; };
+  struct Case {
+    const char* name;
+    bool pulled;
+    int reducedEffect;
+    bool shown, sparkle;
+  };
+  const Case cases[] = {{"plain", false, 0, true, true},
+                        {"pulled by the magnet", true, 0, false, false},
+                        {"lowest effects", false, 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx->transform.SetParent(&Modules::poolOthers->transform, false);
+    fx->GetComponent<engine::ParticleSystem>()->Stop(true);  // free again
+    pulled = c.pulled;
+    Modules::reducedEffect = c.reducedEffect;
+    ItemInformation* coin = Holder(30);
+    coin->CallStart();
+    coin->FixedUpdate();
+    EXPECT_EQ(ChildrenShown(coin), c.shown);
+    EXPECT_EQ(fx->transform.parent() == coin->transform(), c.sparkle);
+  }
+  ItemInformation::pulledByMagnet = oldHook;
+  Modules::reducedEffect = 0;
 }
 
 TEST_F(ItemTest, FlightKeepsGroundCoinsHiddenAndShowsHighOnes) {

@@ -30,7 +30,10 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 # runner's declared defaults stay as they are; these are the values in use.
 HERO_FEEL = {"numSpeedAct": 3, "speedMoveLeftRight": 8.5, "speedMoveBack": 8, "speedJumpNormal": 9,
              "speedJumpPower": 10, "timeFallNormal": 0.12, "timeFallPower": 0.25, "speedJumpRocket": 4,
-             "speedJumpJumper": 6, "speedJumpCable": 4, "speedJumpBonus": 6}
+             "speedJumpJumper": 6, "speedJumpCable": 4, "speedJumpBonus": 6,
+             # The balloon: a short lift, 24 up in 2 s, the drop when its countdown ends (timeFlying
+             # holds it up there where no countdown shows).
+             "balloonHeight": 24, "speedBalloonFly": 4, "timeFlying": 2}
 
 # The hero behaviour's component block goes into the character templates once the game has it.
 HERO_COMPONENT = True
@@ -1627,8 +1630,21 @@ def chaser_template(clips):
     return tpl, pose, look, skel, probes
 
 
+def board_sparks():
+    """The sparks a board throws off its edge on a wall ride (PlaySparksSkis), one burst a side."""
+    def side(name, x):
+        ps = {"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.1, "rate": 0,
+              "burst": 16, "life": [0.15, 0.35], "speed": [3, 6], "spread": 60, "sizeOverLife": [0.16, 0.12, 0.02],
+              "colorStart": [1, 0.8, 0.3, 1], "colorEnd": [1, 0.4, 0.1, 0], "additive": True, "maxParticles": 16,
+              "worldSpace": True}
+        return node(name, (x, 0.1, 0.3), comps=[ps])
+    return ({"type": "PlaySparksSkis", "parLeft": "SparkLeft", "parRight": "SparkRight"},
+            [side("SparkLeft", -0.45), side("SparkRight", 0.45)])
+
+
 def board_templates():
     out = []
+    sparks, spark_nodes = board_sparks()
     looks = []
     rules = [{"codeBody": code, "nameBoneAdd": "BoneSkis", "localPoint": [0, 0, 0], "localAngle": [0, 0, 0],
               "localScale": [1, 1, 1]} for _, _, code, _, _ in CHARACTERS]
@@ -1637,8 +1653,9 @@ def board_templates():
                   "material": "Board%s" % name},
                  {"type": "SkisController", "idSkis": code, "costSkis": 0 if code == "001" else 8000 + 2000 * int(code),
                   "noteSkis": note},
-                 {"type": "ItemAddHero", "listSetupItemBody": rules}]
-        out.append(node("Skis" + code, comps=comps, comment="Hoverboard %s (%s)." % (code, name)))
+                 {"type": "ItemAddHero", "listSetupItemBody": rules}, sparks]
+        out.append(node("Skis" + code, comps=comps, children=spark_nodes,
+                        comment="Hoverboard %s (%s)." % (code, name)))
         looks.append({"id": code, "mesh": "meshes/boards/%s.obj" % name, "material": "Board%s" % name})
     out.append(node("SkisLook", comps=[{"type": "ChangeMeshHoverboard", "listHoverboard": looks}],
                     comment="Copied under a board by AddChangeMesh: gives the board the look of the selected one."))
@@ -1646,7 +1663,8 @@ def board_templates():
         {"type": "MeshRenderer", "mesh": "", "meshAsset": "meshes/boards/%s.obj" % BOARDS[0][1],
          "material": "Board%s" % BOARDS[0][1]},
         {"type": "ItemAddHero", "listSetupItemBody": rules},
-        {"type": "AddChangeMesh", "objectCheck": "SkisLook"}],
+        {"type": "AddChangeMesh", "objectCheck": "SkisLook"}, sparks],
+        children=spark_nodes,
         comment="The characters' own board (mySkis): it takes the look of the board the player selected."))
     return out
 

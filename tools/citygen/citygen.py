@@ -415,7 +415,7 @@ COIN_COUNT = {}
 
 # One row across the lanes: (z offset, [what stands in lanes -1, 0, +1]) with None for free.
 def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, standby=(), extras=(), bed=None,
-          seed=0, decor=(), powers=None):
+          seed=0, decor=(), powers=None, chest=False):
     disp = []
     inst = []
     n = 0
@@ -441,6 +441,8 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
         disp.append(e)
     groups, blocks, moving = items.coin_lines(code, length, rows, standby, seed)
     items.check_piece(code, length, groups, blocks)
+    if chest:
+        disp.extend(items.chest_row(length, groups))
     if powers is None:
         disp.extend(items.pickups_for(code, length, blocks, moving, groups, seed))
     else:
@@ -596,6 +598,9 @@ def pieces():
     for i, rows in enumerate(bonus_rows):
         p.append(piece("X%02d" % (i + 1), 80, rows, sides="sky", bed="BonusRoad80", seed=40 + i,
                        alts=["X03"] if i == 0 else None, percent=25 if i == 0 else 0))
+    # The road's end, with its chests: each bonus scene's last piece, so its opening shot (the scene
+    # played back from its end) shows what waits at the end of the run.
+    p.append(piece("X99", 80, [(-16, [None, LB, None])], sides="sky", bed="BonusRoad80", seed=49, chest=True))
     return p
 
 
@@ -619,8 +624,8 @@ SCENES_LIST = [
     # 3: the station quarter
     ["P01", "P02", "S07", "T06", "P03", "R01", "S08", "W01", "T01", "P01", "S02", "B01", "P02", "T04", "S03", "W02"],
     # 4, 5: bonus roads
-    ["X01", "X02", "X03", "X04", "X05", "X06", "X02", "X03", "X01", "X04", "X06", "X05"],
-    ["X02", "X01", "X04", "X03", "X06", "X05", "X01", "X02", "X05", "X04", "X03", "X06", "X01", "X02"],
+    ["X01", "X02", "X03", "X04", "X05", "X06", "X02", "X03", "X01", "X04", "X06", "X05", "X99"],
+    ["X02", "X01", "X04", "X03", "X06", "X05", "X01", "X02", "X05", "X04", "X03", "X06", "X01", "X02", "X99"],
 ]
 
 

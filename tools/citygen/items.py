@@ -19,7 +19,7 @@ RUNNER_H = 3.4        # standing height; a roll halves it
 ROOF_Y = 7.2          # a standing train's roof
 CODE = {"coin": 0, "key": 1, "sneaker": 2, "magnet": 3, "jetpack": 4, "trampoline": 5, "xpoint": 6,
         "hoverboard": 7, "scoreBooster": 8, "headStart": 9, "mysteryBox": 10, "hoverbike": 11, "balloon": 12,
-        "missions": 13, "challenge": 14, "roadBonus": 16}
+        "missions": 13, "challenge": 14, "roadBonus": 16, "boxBonus": 17}
 
 # How long each barrier kind is along the track, and how it may be passed.
 BAR = {
@@ -98,6 +98,15 @@ BOX_LID_CLIP = {
                                                         [2.0, 0.6, 1, 0.6]]}]}
 
 
+BOX_OPEN_CLIP = {
+    # Opened on the box page: the lid swings back on its hinge and the light inside floods up.
+    "length": 0.45, "wrap": "clampForever", "curves": [
+        {"path": "Lid", "property": "rotation", "smooth": True, "keys": [[0, 0, 0, 0], [0.3, -115, 0, 0],
+                                                                         [0.45, -105, 0, 0]]},
+        {"path": "Light", "property": "scale", "smooth": True, "keys": [[0, 0.6, 1, 0.6], [0.2, 1, 14, 1],
+                                                                        [0.45, 1.05, 10, 1.05]]}]}
+
+
 def box_mesh():
     """A gift crate with a lid on a hinge at the back: it shakes, and light leaks out under it."""
     body, band = "#8a5cff", "#ffcc1a"
@@ -105,7 +114,10 @@ def box_mesh():
         part("Top", (0, 0.2, 0.9), [lit("box", (1.86, 0.4, 1.86), "#a07aff", 0.3)]),
         part("Band", (0, 0.21, 0.9), [lit("box", (0.32, 0.44, 1.9), band, 0.35)]),
         part("Knob", (0, 0.48, 0.9), [lit("sphere", (0.5, 0.32, 0.5), band, 0.5)])])
-    return part("Mesh", (0, 0, 0), [{"type": "Animator", "states": [{"name": "Rattle", "motion": BOX_LID_CLIP}]}],
+    anim = {"type": "Animator", "defaultState": "Rattle",
+            "states": [{"name": "Rattle", "motion": BOX_LID_CLIP}, {"name": "Open", "motion": BOX_OPEN_CLIP}],
+            "transitions": [{"from": "any", "to": "Open", "trigger": "TriOpen"}]}
+    return part("Mesh", (0, 0, 0), [anim],
                 children=[
                     part("Body", (0, -0.2, 0), [lit("box", (1.7, 1.4, 1.7), body, 0.25)]),
                     part("BandV", (0, -0.2, 0), [lit("box", (0.32, 1.44, 1.74), band, 0.35)]),
@@ -123,6 +135,34 @@ def bonus_gate_mesh():
         part("Ring", (0, 0.6, 0), [mr("cylinder", (3.4, 0.25, 3.4), glow, emission=glow)], rot=(90, 0, 0),
              children=[part("Hole", (0, 0, 0), [mr("cylinder", (2.7, 0.3, 2.7), "#ff5fa2", emission="#5a1030")])]),
         part("Star", (0, 2.9, 0), [mr("sphere", (0.8, 0.8, 0.8), "#ffcc1a", emission="#6b5200")])])
+
+
+def chest_mesh():
+    """The bonus road's prize: a treasure chest, gold bands on dark wood, light pouring from the lid."""
+    wood, gold = "#8a4b1f", "#ffcc1a"
+    lid = part("Lid", (0, 0.35, -0.8), [], rot=(-18, 0, 0), children=[
+        part("Top", (0, 0.25, 0.8), [lit("cylinder", (1.6, 2.6, 1.6), "#a65a26", 0.2)], rot=(0, 0, 90),
+             scale=(1, 1, 1)),
+        part("BandL", (-0.85, 0.25, 0.8), [lit("cylinder", (1.7, 0.18, 1.7), gold, 0.45)], rot=(0, 0, 90)),
+        part("BandR", (0.85, 0.25, 0.8), [lit("cylinder", (1.7, 0.18, 1.7), gold, 0.45)], rot=(0, 0, 90))])
+    return part("Mesh", (0, 0, 0), [], children=[
+        part("Body", (0, -0.4, 0), [lit("box", (2.6, 1.5, 1.6), wood, 0.2)]),
+        part("BandL", (-0.85, -0.4, 0), [lit("box", (0.2, 1.56, 1.66), gold, 0.45)]),
+        part("BandR", (0.85, -0.4, 0), [lit("box", (0.2, 1.56, 1.66), gold, 0.45)]),
+        part("Lock", (0, 0.05, 0.84), [lit("box", (0.46, 0.56, 0.12), gold, 0.5)]),
+        part("Light", (0, 0.9, 0), [mr("cone", (1.8, 1.6, 1.2), "#fff3b0", emission="#fff0a0", transparent=True,
+                                       additive=True, castShadow=False)]),
+        lid])
+
+
+def chest_row(length, groups):
+    """The end of the bonus road: a chest in every lane, so the road is won from whichever lane the
+    runner comes; the coins there give way to it."""
+    z = round(length / 2 - 14)
+    for _, pts in groups:
+        pts[:] = [p for p in pts if abs(p[2] - z) > 4]
+    groups[:] = [g for g in groups if g[1]]
+    return [{"template": "BonusChest", "name": "Chest%d" % li, "position": [LANES[li], 1.4, z]} for li in range(3)]
 
 
 JET = "#35e0ff"
@@ -284,7 +324,7 @@ POWERS = ["sneaker", "magnet", "jetpack", "trampoline", "xpoint", "hoverboard", 
 # Each pickup's light on the ground, in its own colour.
 GLOW = {"sneaker": "#3fb4ff", "magnet": "#ff4a40", "jetpack": "#ff9a30", "trampoline": "#3fb4ff",
         "xpoint": "#a070ff", "hoverboard": "#40e0ff", "hoverbike": "#40e0ff", "balloon": "#ff4a40",
-        "key": "#ffd040", "mysteryBox": "#a070ff"}
+        "key": "#ffd040", "mysteryBox": "#a070ff", "boxBonus": "#ffd040"}
 
 
 def item_templates():
@@ -292,7 +332,9 @@ def item_templates():
            pickup("Key", "key", key_mesh(), (2.2, 2.4, 2.2), spin=120, stand=1.4, y=1.6, glow=GLOW["key"]),
            pickup("MysteryBox", "mysteryBox", box_mesh(), (2.4, 2.6, 2.4), spin=60, stand=1.4, y=1.5,
                   glow=GLOW["mysteryBox"]),
-           pickup("RoadBonus", "roadBonus", bonus_gate_mesh(), (3.0, 3.0, 2.0), y=2.6, stand=1.4, spin=0, bob=False)]
+           pickup("RoadBonus", "roadBonus", bonus_gate_mesh(), (3.0, 3.0, 2.0), y=2.6, stand=1.4, spin=0, bob=False),
+           pickup("BonusChest", "boxBonus", chest_mesh(), (3.2, 3.0, 2.4), y=1.3, stand=1.4, spin=0, bob=False,
+                  glow=GLOW["boxBonus"])]
     for k in POWERS:
         trig = (3.0, 3.0, 3.0) if k in ("trampoline", "balloon") else (2.4, 2.6, 2.4)
         # The balloon is its own ride (the basket's floor is the rider's), so it stands still on the ground.

@@ -320,6 +320,18 @@ void PowerMultiplier(Canvas& c) {  // a purple star with a cross: "times"
                {.32f, .38f}}),
          Hex(0xffffff));
 }
+void PowerBalloon(Canvas& c) {  // the track's hot-air balloon: a striped envelope, ropes and a basket
+  Inside envelope = Or(Circle(.5f, .36f, .28f), Poly({{.26f, .5f}, {.5f, .72f}, {.74f, .5f}}));
+  Inside basket = RoundRect(.4f, .76f, .6f, .9f, .03f);
+  Shadow(c, Or(envelope, basket));
+  c.Fill(RoundRect(.405f, .62f, .425f, .78f, .0f), Hex(0x5b4636));
+  c.Fill(RoundRect(.575f, .62f, .595f, .78f, .0f), Hex(0x5b4636));
+  c.Fill(envelope, Vertical(Hex(0xff6b5e), Hex(0xc62828), .08f, .72f));
+  c.Fill(And(envelope, RoundRect(.42f, .04f, .58f, .72f, .0f)), Vertical(Hex(0xffe27a), Hex(0xf0a800), .08f, .72f));
+  c.Fill(basket, Hex(0xa0744a));
+  c.Fill(RoundRect(.38f, .74f, .62f, .78f, .02f), Hex(0x6b4a2c));
+  c.Fill(Circle(.38f, .26f, .07f), Hex(0xffffff, .35f));
+}
 void PowerHoverbike(Canvas& c) {  // the track's hoverbike from the side: fairing and screen, seat, fin, two hover pads
   Inside body = RoundRect(.1f, .46f, .86f, .68f, .11f);
   Inside fairing = Circle(.74f, .52f, .15f);
@@ -693,6 +705,7 @@ int main(int argc, char** argv) {
       {"power_hoverbike.png", 128, 128, PowerHoverbike},
       {"app_192.png", 192, 192, AppIcon},
       {"app_512.png", 512, 512, AppIcon},
+      {"power_balloon.png", 128, 128, PowerBalloon},
   };
   // One per language, named by the language's short code as the language table names them.
   const Icon flags[] = {

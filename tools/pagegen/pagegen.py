@@ -267,14 +267,17 @@ def hud():
         ui("IconItemBuy", rect((-150, -40), (60, 60)), image("#ffffff", "bonus_headstart.png")),
     ], comment="The first-run tutorial: the text and the arrow follow the steps.")
     guide["components"].append(animator([("Pulse", "GuidePulse")], "Pulse", []))
-    banner = ui("PanelTextEffectBonus", rect((0, 140), (460, 180)), active=False, children=[
+    # Between the HUD's top panels (the rival and the challenge word end 294 from the top) and the
+    # boost buttons (from 410), its swell included.
+    banner = ui("PanelTextEffectBonus", rect((0, -352), (400, 104), (0.5, 1)), active=False, children=[
         # Deep behind the warm gradients of the words, so that both read over any scene.
-        ui("Back", rect((0, 0), (460, 150)), image([0.42, 0.08, 0.36, 0.88], "panel.png", True)),
-        ui("Texts", rect((0, 0), (460, 170)), children=[
-            label("Top", "BONUS", (0, 36), (420, 70), 56, grad=("#fff27a", "#ff9600")),
-            label("Bottom", "ROAD", (0, -36), (420, 70), 56, grad=("#ffffff", "#ff9600"))]),
+        ui("Back", rect((0, 0), (400, 96)), image([0.42, 0.08, 0.36, 0.88], "panel.png", True)),
+        ui("Texts", rect((0, 0), (400, 100)), children=[
+            label("Top", "BONUS", (0, 23), (380, 50), 44, grad=("#fff27a", "#ff9600")),
+            label("Bottom", "ROAD", (0, -23), (380, 50), 44, grad=("#ffffff", "#ff9600"))]),
     ], comment="The bonus-road banner.")
-    banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"}]
+    banner["components"] += [animator([("Run", "BannerBonusRoad")], "Run", []), {"type": "DeactiveMessageBox"},
+                             {"type": "PlayAudioOnEnable"}]
     return ui("Play", full(), active=False, children=[
         ui("ContainMesItems", rect((0, 160), (10, 10), (0.5, 0)),
            comment="The power-up countdowns stack here in two columns (x -175 and 175), rows 60 apart upward."),
@@ -543,6 +546,8 @@ def page_fields(captions):
         "containHeroConstruct": "PageHero", "containShopItem": "PageShop", "containOpenBox": "PageBox",
         "getKeysBox": "FreeDialogs/DialogGetKeys", "getSkisBox": "FreeDialogs/DialogGetSkis",
         "parSpeedFly": CAM + "/SpeedLines",
+        # The menu camera is hung from it at the start and it follows the saved ground height.
+        "parentCam": "CameraGround",
         "parReborn": "RunEffects/Reborn", "parSkisCollider": "RunEffects/BoardBreak",
     }
     import social
@@ -666,7 +671,8 @@ def wire_scene():
         scene = json.load(fh)
     import social
     objs = [o for o in scene["objects"]
-            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController", "RunEffects")]
+            if o.get("name") not in ("MainGameRoot", "RunDialogs", "SocialDialogs", "FacebookController", "RunEffects",
+                                     "CameraGround")]
     for o in objs:
         # The scene's own canvases (the day's dialogs, the opening transition) fit like the pages'.
         for comp in o.get("components", []):
@@ -693,6 +699,8 @@ def wire_scene():
     objs.insert(idx + 2, social.dialogs())
     objs.insert(0, social.controller())
     objs.insert(objs.index(next(o for o in objs if o.get("name") == CAM)) + 1, run_effects())
+    objs.insert(objs.index(next(o for o in objs if o.get("name") == CAM)),
+                {"name": "CameraGround", "comment": "The menu camera's parent, at the saved ground height."})
     scene["objects"] = objs
     with open(SCENE, "w") as fh:
         json.dump(scene, fh, indent=1, ensure_ascii=False)

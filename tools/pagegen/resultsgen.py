@@ -157,7 +157,7 @@ def high_score():
         ui("TapArea", full(), image([0.02, 0.06, 0.18, 0.25], ray=True), button(HCAM, "TapToContinue"),
            comment="A tap anywhere goes on."),
         ui("Rays", rect((0, -230), (460, 460), (0.5, 1)), image([1, 0.85, 0.3, 0.35], "rays.png"),
-           {"type": "RotateZModels", "speedRotate": 20}),
+           {"type": "RotateZModels", "speedRotate": 20, "startStatus": True}),
         label("TextTitleHighScore", "NEW HIGH SCORE", (0, -150), (440, 110), 58, anchor=(0.5, 1),
               grad=("#fff27a", "#ff7a1a")),
         ui("ScorePanel", rect((0, -270), (360, 100), (0.5, 1)), image(PANEL, "panel.png", True), children=[
