@@ -445,6 +445,8 @@ int Modules::IntParseFast(const std::string& text) {
   return static_cast<int>(value);
 }
 
+int Modules::RevivalPrice() { return 1 << std::clamp(timeSaveMe, 0, 30); }
+
 int Modules::SecondsToTimePerFrame(int seconds) {
   double steps = static_cast<double>(seconds) / static_cast<double>(engine::Time::fixedDeltaTime);
   // A float step like 0.02 is not exact: forgive the last bit before rounding up.

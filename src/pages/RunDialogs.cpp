@@ -61,7 +61,7 @@ void MessageSaveMe::StartShowMessage() {
   Caption(textSaveMe, AllLanguages::Text(AllLanguages::playSaveMe));
   Caption(textButUpVideo, AllLanguages::Text(AllLanguages::menuUpVideo));
   Caption(totalTextKey, std::to_string(Modules::totalKey));
-  Caption(textKey, std::to_string(1 << std::clamp(Modules::timeSaveMe, 0, 30)));
+  Caption(textKey, std::to_string(Modules::RevivalPrice()));
   if (iconCooldown) iconCooldown->fillAmount = 1;
   totalTime_ = Modules::SecondsToTimePerFrame(timeCooldown);
   tunTime_ = 0;
@@ -118,7 +118,7 @@ void MessageBuyKeys::Update() {
 void MessageBuyKeys::StartShowMessage() {
   Caption(textTitle, AllLanguages::Text(AllLanguages::menuGetKeys));
   if (PageMainGame* page = PageMainGame::instance()) {
-    page->UpdateNeedKeys(1 << std::clamp(Modules::timeSaveMe, 0, 30));
+    page->UpdateNeedKeys(Modules::RevivalPrice());
     page->UpdateKeys();
   }
 }

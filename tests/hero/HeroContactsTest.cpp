@@ -123,6 +123,64 @@ TEST_F(HeroTest, SideHitStumblesAndBouncesBackASecondBumpWhileBouncingKills) {
   EXPECT_FALSE(hero->IsInvoking("UpdateFarEnemy")) << "a death cancels the runner's timers";
 }
 
+// A swipe into the side of a train in the next lane: the runner goes back to the lane it came
+// from at the bounce speed (numSpeedAct x speedMoveBack), stops exactly there and stays there,
+// alive and running. Both directions, from the centre and from the outer lanes.
+TEST_F(HeroTest, ASideHitOnATrainBouncesBackToTheLaneItCameFromInTime) {
+  struct Case {
+    int from;
+    bool left;
+  };
+  for (Case c : {Case{0, false}, Case{0, true}, Case{1, true}, Case{-1, false}}) {
+    const int to = c.from + (c.left ? -1 : 1);
+    const std::string what = "lane " + std::to_string(c.from) + " into a train in lane " + std::to_string(to);
+    SCOPED_TRACE(what);
+    // The train waits far down the track until the runner stands in its lane.
+    Build("", Barrier("Train", to, 300, 3, 4.4f, 6, 40, "\"typeFalling\": 1"));
+    if (c.from != 0) {
+      c.from < 0 ? hero->MoveLeft(true) : hero->MoveRight(true);
+      ASSERT_GE(FramesUntil([&] { return hero->doneMoveLeftRight; }, 60), 0);
+    }
+    const float home = static_cast<float>(c.from) * hero->moveLeftRight;
+    ASSERT_FLOAT_EQ(X(), home);
+    scene_->Find("Train")->transform.SetPosition(engine::Vec3(static_cast<float>(to) * hero->moveLeftRight, 0, 20));
+    Frames(2);
+
+    c.left ? hero->MoveLeft(true) : hero->MoveRight(true);
+    ASSERT_GE(FramesUntil([&] { return !hero->doneBackHero; }, 60), 0) << "the side hit started no bounce";
+    ASSERT_EQ(hero->typeCollider, c.left ? TypeCollider::left : TypeCollider::right);
+    const float hitX = X();
+    const float speed = hero->numSpeedAct * hero->speedMoveBack;
+    const int expected = static_cast<int>(std::ceil(std::abs(hitX - home) / speed * 60)) + 1;
+    int frames = 0;
+    float last = hitX;
+    for (; !hero->doneBackHero && frames <= 3 * expected; ++frames) {
+      Frames(1);
+      const float x = X();
+      ASSERT_LE(std::abs(x - home), std::abs(last - home) + 1e-4f)
+          << "frame " << frames << " of the bounce: x " << last << " -> " << x << ", away from lane " << c.from;
+      ASSERT_GE((x - home) * (hitX - home), -1e-6f) << "shot past lane " << c.from << " to x " << x;
+      last = x;
+    }
+    EXPECT_TRUE(hero->doneBackHero) << "the bounce from x " << hitX << " never ended";
+    EXPECT_LE(frames, expected) << "the bounce over " << std::abs(hitX - home) << " units at " << speed
+                                << " units/s took " << frames << " frames";
+    EXPECT_FLOAT_EQ(X(), home) << "the bounce ended at x " << X() << ", not in lane " << c.from;
+    EXPECT_EQ(hero->numberLaneOld, c.from);
+    EXPECT_EQ(hero->numberLaneNew, c.from) << "the runner still heads for the train's lane";
+    EXPECT_FALSE(hero->mesStartMove);
+    EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1) << "the stumble's slow-down ends with the bounce";
+
+    // And it stays there: the frozen move does not resume, and a side hit is no death.
+    Frames(30);
+    EXPECT_FLOAT_EQ(X(), home) << "half a second after the bounce the runner drifted to x " << X();
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+    EXPECT_EQ(hero->statusHero, StatusHero::run);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(HeroTest, EachDeathHasItsStateClipAndSaveMeDelay) {
   struct Case {
     TypeFalling kind;
