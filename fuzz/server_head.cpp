@@ -13,7 +13,7 @@ namespace {
 
 class NoStore final : public scoresrv::ScoreStore {
  public:
-  void Post(scoresrv::ScorePost, std::function<void(bool)> done) override { done(true); }
+  void Post(scoresrv::ScorePost, std::function<void(bool)> done, scoresrv::Abandoned) override { done(true); }
   bool List(const scoresrv::ListQuery& q, std::string& out) override {
     if (q.limit > 0) out = "Ann;Null;5\n";
     return true;

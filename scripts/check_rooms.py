@@ -27,10 +27,6 @@ FLOORS = [
 # Headers of the platform libraries; only the engine may include them.
 VENDOR = re.compile(r"^(SDL|GL/|GLES|epoxy/|curl/|AL/|png\.h|pngconf\.h|Bullet|bt[A-Z]|LinearMath/|BulletCollision/|BulletDynamics/)")
 
-# Temporary: these two still draw the share card and copy to the clipboard through SDL. Remove
-# this line once they go through the engine.
-VENDOR_ALLOWED = {"social/ScoreCard.cpp", "social/SocialDialogs.cpp"}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
@@ -63,7 +59,7 @@ def check(src):
             continue
           target = m.group(2)
           where = f"{rel}:{lineno}"
-          if room != "engine" and VENDOR.match(target) and rel not in VENDOR_ALLOWED:
+          if room != "engine" and VENDOR.match(target):
             problems.append(f"{where}: includes the platform header <{target}>; only engine/ may")
             continue
           top = target.split("/")[0] if "/" in target else None

@@ -7,13 +7,18 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/socket.h>
 
 #include "RequestLog.h"
 
@@ -30,6 +35,10 @@ using Parser = http::request_parser<http::string_body>;
 const char* StatusText(int status) {
   switch (status) {
     case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 304: return "Not Modified";
+    case 403: return "Forbidden";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -65,11 +74,22 @@ std::string_view PathOf(std::string_view target) { return target.substr(0, targe
 
 class Session;
 
+// What a connection counts for against its address's cap: idle (between requests, or before
+// the first byte), slow (a request on its way in), or nothing (being answered, or closing).
+enum class Slot { none, idle, slow };
+
 struct HttpServer::Impl {
   Impl(HttpOptions o, Handler h) : options(std::move(o)), handler(std::move(h)), acceptor(ioc) {}
 
+  struct Peer {
+    size_t open = 0;
+    // By the time each entered its slot: the oldest first.
+    std::set<std::pair<uint64_t, Session*>> idle, slow;
+  };
+
   void Accept();
-  void Release(Session* session, const std::string& address);
+  void Release(Session* session);
+  void Mark(Session* session, Slot slot);
 
   HttpOptions options;
   Handler handler;
@@ -78,9 +98,10 @@ struct HttpServer::Impl {
   std::optional<net::steady_timer> backoff;
   std::atomic<bool> stopping{false};
 
-  std::mutex mutex;  // guards what follows
+  std::mutex mutex;  // guards what follows, and each session's slot fields
   size_t open = 0;
-  std::unordered_map<std::string, size_t> perAddress;
+  uint64_t slotSeq = 0;
+  std::unordered_map<std::string, Peer> peers;  // elements stay put as it grows
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 };
 
@@ -88,31 +109,42 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   enum class State { waiting, head, body, handling, writing };
 
-  Session(HttpServer::Impl& server, tcp::socket socket, std::string address)
-      : server(server),
+  Session(HttpServer::Impl& server, tcp::socket socket, std::string address, HttpServer::Impl::Peer* peer)
+      : address(std::move(address)),
+        peer(peer),
+        server(server),
         stream(std::move(socket)),
-        address(std::move(address)),
-        buffer(server.options.maxHead + server.options.maxBody + 4096) {}
-  ~Session() { server.Release(this, address); }
+        buffer(server.options.maxHead + server.options.maxBody + 4096),
+        deadline(stream.get_executor()) {}
+  ~Session() { server.Release(this); }
 
   void Start() { NextRequest(true); }
 
-  // On the session's strand: a connection with no request in hand goes now.
+  // On the session's strand: a connection with no request in hand goes now (a stop, or its
+  // address needs the room).
   void CloseIfIdle() {
     if (state == State::waiting || state == State::head || state == State::body) stream.cancel();
   }
 
   auto executor() { return stream.get_executor(); }
 
+  const std::string address;
+  // Guarded by the server's mutex.
+  HttpServer::Impl::Peer* peer;  // null once no longer counted (evicted)
+  Slot slot = Slot::none;
+  uint64_t slotSeq = 0;
+
  private:
   void NextRequest(bool first) {
     if (server.stopping) return Close();
     state = State::waiting;
+    server.Mark(this, Slot::idle);
     parser.emplace();
     SetLimits(*parser, server.options);
-    // A request already in the buffer (pipelined), or the first one: read its head at once.
-    if (first || buffer.size() > 0) return ReadHead();
-    stream.expires_after(server.options.keepAlive);
+    // A request already in the buffer (pipelined): read its head at once.
+    if (buffer.size() > 0) return ReadHead();
+    // A new connection may wait as long as a head may take; a kept-alive one, keep-alive.
+    stream.expires_after(first ? server.options.headTimeout : server.options.keepAlive);
     stream.async_read_some(buffer.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
       if (ec) return self->Close();
       self->buffer.commit(n);
@@ -122,6 +154,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void ReadHead() {
     state = State::head;
+    server.Mark(this, Slot::slow);
     stream.expires_after(server.options.headTimeout);
     http::async_read_header(stream, buffer, *parser,
                             [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHead(ec); });
@@ -157,6 +190,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void Fail(const beast::error_code& ec) {
     int status = RefusalFor(ec);
     if (status == 0) return Close();
+    server.Mark(this, Slot::none);
     if (method.empty()) method.assign(1, '-');
     keepAlive = false;
     Write({status, status == 413   ? "Error: body too large"
@@ -166,33 +200,101 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Handle() {
     state = State::handling;
+    server.Mark(this, Slot::none);
     stream.expires_never();
     auto& req = parser->get();
     keepAlive = req.keep_alive() && server.options.keepAlive.count() > 0;
-    Request request{SV(req.method_string()), PathOf(SV(req.target())), SV(req[http::field::content_type]), req.body()};
+    auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    this->abandoned = abandoned;
+    uint64_t id = ++requestId;
+    // The store may stall (a paused database): the client hears 503 at the deadline, and the
+    // work nobody waits for any more is dropped.
+    deadline.expires_after(server.options.handleTimeout);
+    deadline.async_wait([self = shared_from_this(), id](beast::error_code ec) {
+      if (ec || !self->Handling(id)) return;
+      self->abandoned->store(true);
+      self->keepAlive = false;
+      self->Write({503, "Error: timed out"});
+    });
+    WatchClient(id);
+    Request request;
+    request.method = SV(req.method_string());
+    request.path = PathOf(SV(req.target()));
+    request.contentType = SV(req[http::field::content_type]);
+    request.body = req.body();
+    request.abandoned = abandoned;
+    request.target = SV(req.target());
+    request.host = SV(req[http::field::host]);
+    request.origin = SV(req[http::field::origin]);
+    request.acceptEncoding = SV(req[http::field::accept_encoding]);
+    request.ifNoneMatch = SV(req[http::field::if_none_match]);
+    request.ifModifiedSince = SV(req[http::field::if_modified_since]);
     // The reply may come from the store's thread; it is written on this connection's strand,
-    // and the work guard keeps the threads serving until it is.
+    // and the work guard keeps the threads serving until it is. A reply that comes after the
+    // deadline, or after the client left, finds the request over and is dropped.
     auto work = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(server.ioc.get_executor());
-    server.handler(request, [self = shared_from_this(), work](Reply reply) {
-      net::dispatch(self->executor(),
-                    [self, work, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+    std::weak_ptr<Session> weak = shared_from_this();
+    server.handler(request, [weak, work, id, strand = executor()](Reply reply) {
+      net::dispatch(strand, [weak, work, id, reply = std::move(reply)]() mutable {
+        auto self = weak.lock();
+        if (!self || !self->Handling(id)) return;
+        self->Write(std::move(reply));
+      });
+    });
+  }
+
+  bool Handling(uint64_t id) const { return state == State::handling && requestId == id; }
+
+  // While a request is answered, its connection is watched: the client's end (it gave up) or a
+  // reset closes the connection at once and drops the work. Bytes of a next request end the
+  // watch; they wait in the socket until this one is answered.
+  void WatchClient(uint64_t id) {
+    stream.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this(), id](beast::error_code ec) {
+      if (ec || !self->Handling(id)) return;
+      char c;
+      ssize_t n = ::recv(self->stream.socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (n > 0) return;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return self->WatchClient(id);
+      self->abandoned->store(true);
+      self->state = State::writing;  // over: a late reply is dropped
+      self->deadline.cancel();
+      LogRequest(self->address, self->method, self->path, 499, "Error: client gone", Clock::now() - self->started);
+      self->stream.close();
     });
   }
 
   void Write(Reply reply) {
+    if (state == State::handling) {
+      deadline.cancel();
+      beast::error_code ignored;
+      stream.socket().cancel(ignored);  // the watch
+    }
     state = State::writing;
+    server.Mark(this, Slot::none);
     LogRequest(address, method, path, reply.status, reply.body, Clock::now() - started);
     if (server.stopping) keepAlive = false;
     out.clear();
     out.append("HTTP/1.1 ").append(std::to_string(reply.status)).append(" ");
     out.append(StatusText(reply.status));
-    out.append("\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ");
-    out.append(std::to_string(reply.body.size()));
-    if (reply.status == 405) out.append("\r\nAllow: POST");
+    out.append("\r\nContent-Type: ");
+    out.append(reply.contentType.empty() ? "text/plain; charset=utf-8" : reply.contentType);
+    // 204 and 304 carry no body, and say no length.
+    bool bodyless = reply.status == 204 || reply.status == 304;
+    if (!bodyless) out.append("\r\nContent-Length: ").append(std::to_string(reply.body.size()));
+    bool allowSaid =
+        std::any_of(reply.headers.begin(), reply.headers.end(), [](auto& h) { return h.first == "Allow"; });
+    if (reply.status == 405 && !allowSaid) out.append("\r\nAllow: POST");
+    for (const auto& [name, value] : reply.headers) out.append("\r\n").append(name).append(": ").append(value);
     out.append(keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
-    out.append(reply.body);
-    stream.expires_after(server.options.writeTimeout);
-    net::async_write(stream, net::buffer(out), [self = shared_from_this()](beast::error_code ec, size_t) {
+    // The body goes out as it is, beside the head: a game file is megabytes, not worth a copy.
+    body = (bodyless || reply.headOnly) ? std::string() : std::move(reply.body);
+    // A phone on a slow network takes a while over a game file: the deadline grows with the size
+    // (64 KB/s at the least), a short reply keeps the plain one.
+    stream.expires_after(server.options.writeTimeout + std::chrono::seconds(body.size() >> 16));
+    std::array<net::const_buffer, 2> buffers{net::buffer(out), net::buffer(body)};
+    net::async_write(stream, buffers, [self = shared_from_this()](beast::error_code ec, size_t) {
+      self->body.clear();
+      self->body.shrink_to_fit();
       if (ec) return self->Close();
       if (!self->keepAlive) return self->Linger();
       self->method.clear();
@@ -211,6 +313,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // sends (a refused body, say) for a moment before closing. Closing with unread data would
   // reset the connection, and the client could lose the reply that says why.
   void Linger() {
+    state = State::writing;
     beast::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
     buffer.clear();
@@ -228,13 +331,15 @@ class Session : public std::enable_shared_from_this<Session> {
 
   HttpServer::Impl& server;
   beast::tcp_stream stream;
-  std::string address;
   beast::flat_buffer buffer;  // bounded: a head and a body at their limits, and a little more
   std::optional<Parser> parser;
   State state = State::waiting;
   bool keepAlive = false;
   Clock::time_point started;
-  std::string method, path, out;
+  std::string method, path, out, body;
+  net::steady_timer deadline;
+  uint64_t requestId = 0;
+  std::shared_ptr<std::atomic<bool>> abandoned;
 };
 
 void HttpServer::Impl::Accept() {
@@ -248,32 +353,60 @@ void HttpServer::Impl::Accept() {
     }
     beast::error_code aec;
     std::string address = socket.remote_endpoint(aec).address().to_string();
-    std::shared_ptr<Session> session;
+    std::shared_ptr<Session> session, evicted;
     {
       std::lock_guard lock(mutex);
-      size_t& mine = perAddress[address];
-      if (!aec && open < options.maxConnections && mine < options.maxPerAddress) {
+      Peer& peer = peers[address];
+      if (!aec && open < options.maxConnections) {
+        // At the address's cap: its oldest idle connection makes room, else its oldest slow
+        // one. A new player is never refused for connections that are doing nothing.
+        if (peer.idle.size() + peer.slow.size() >= options.maxPerAddress) {
+          auto& from = peer.idle.empty() ? peer.slow : peer.idle;
+          Session* victim = from.begin()->second;
+          from.erase(from.begin());
+          victim->slot = Slot::none;
+          victim->peer = nullptr;  // no longer counted, here or in all
+          --peer.open;
+          --open;
+          if (auto it = sessions.find(victim); it != sessions.end()) evicted = it->second.lock();
+        }
         ++open;
-        ++mine;
+        ++peer.open;
         socket.set_option(tcp::no_delay(true), aec);
-        session = std::make_shared<Session>(*this, std::move(socket), address);
+        session = std::make_shared<Session>(*this, std::move(socket), address, &peer);
         sessions.emplace(session.get(), session);
-      } else if (mine == 0) {
-        perAddress.erase(address);
+      } else if (peer.open == 0) {
+        peers.erase(address);
       }
     }
-    // Over a cap: closed at once (the socket goes out of scope), costing nothing more.
+    if (evicted) net::post(evicted->executor(), [evicted] { evicted->CloseIfIdle(); });
+    // Over the cap in all: closed at once (the socket goes out of scope), costing nothing more.
     if (session) session->Start();
     Accept();
   });
 }
 
-void HttpServer::Impl::Release(Session* session, const std::string& address) {
+void HttpServer::Impl::Release(Session* session) {
   std::lock_guard lock(mutex);
-  --open;
   sessions.erase(session);
-  auto it = perAddress.find(address);
-  if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
+  Peer* peer = session->peer;
+  if (!peer) return;  // evicted: already uncounted
+  if (session->slot == Slot::idle) peer->idle.erase({session->slotSeq, session});
+  if (session->slot == Slot::slow) peer->slow.erase({session->slotSeq, session});
+  --open;
+  if (--peer->open == 0) peers.erase(session->address);
+}
+
+void HttpServer::Impl::Mark(Session* session, Slot slot) {
+  std::lock_guard lock(mutex);
+  Peer* peer = session->peer;
+  if (!peer || session->slot == slot) return;
+  if (session->slot == Slot::idle) peer->idle.erase({session->slotSeq, session});
+  if (session->slot == Slot::slow) peer->slow.erase({session->slotSeq, session});
+  session->slot = slot;
+  if (slot == Slot::none) return;
+  session->slotSeq = ++slotSeq;
+  (slot == Slot::idle ? peer->idle : peer->slow).insert({session->slotSeq, session});
 }
 
 HttpServer::HttpServer(HttpOptions options, Handler handler)

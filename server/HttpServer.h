@@ -1,8 +1,8 @@
 #pragma once
 // The HTTP/1.1 front of the score server, on Boost.Beast. Event-driven: a connection that idles,
 // or sends its request slowly, holds no thread; each phase of a request has a deadline (head,
-// body, reply, idle keep-alive), bodies are refused as they stream past the limit whatever
-// their encoding, and connections are capped per address and in all.
+// body, handling, reply, idle keep-alive), bodies are refused as they stream past the limit
+// whatever their encoding, and connections are capped per address and in all.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,8 +22,14 @@ struct HttpOptions {
   std::chrono::milliseconds headTimeout{5000};   // from the first byte of a request to its blank line
   std::chrono::milliseconds bodyTimeout{5000};   // the whole body
   std::chrono::milliseconds writeTimeout{5000};  // the whole reply
-  std::chrono::milliseconds keepAlive{2000};     // idle between requests; 0: one request each
+  // From the end of the request to its reply: past it the answer is 503 and the work is
+  // dropped. Below the game's patience and a proxy's read timeout.
+  std::chrono::milliseconds handleTimeout{5000};
+  std::chrono::milliseconds keepAlive{2000};  // idle between requests; 0: one request each
   size_t maxConnections = 4096;
+  // Connections from one address with no request in hand (idle, or still sending one). Past
+  // it the oldest of them is closed to make room: the idle ones first. Requests being
+  // answered do not count, so players behind one carrier address are not shut out.
   size_t maxPerAddress = 64;
 };
 

@@ -96,11 +96,11 @@ ON CONFLICT (game, id_user) DO UPDATE SET
 
 // The same order as SQLite's: best first, the earlier holder first on a tie, then by id.
 constexpr const char* kListSql[3] = {
-    "SELECT name, avatar, score FROM scores WHERE game = $1 AND id_user <> $4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = $1 AND id_user <> $4 "
     "ORDER BY score DESC, score_time, id_user LIMIT $2",
-    "SELECT name, avatar, score FROM scores WHERE game = $1 AND country = $3 AND id_user <> $4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = $1 AND country = $3 AND id_user <> $4 "
     "ORDER BY score DESC, score_time, id_user LIMIT $2",
-    "SELECT name, avatar, win FROM scores WHERE game = $1 AND (win > 0 OR lose > 0) "
+    "SELECT name, avatar, win, id_user FROM scores WHERE game = $1 AND (win > 0 OR lose > 0) "
     "AND id_user <> $4 ORDER BY win DESC, lose, id_user LIMIT $2",
 };
 constexpr const char* kListNames[3] = {"list_world", "list_country", "list_multi"};
@@ -166,7 +166,22 @@ bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
 }
 
 PGconn* PostgresStore::Connect(bool writer, std::string& error) {
-  PGconn* db = PQconnectdb(options.db.c_str());
+  // Ours come first, so what the address itself sets wins. A database that stops answering
+  // must not hold a connect, a statement or a dead link for ever.
+  std::string timeout = std::to_string(options.dbTimeoutS);
+  std::string statementTimeout = "-c statement_timeout=" + std::to_string(options.dbTimeoutS * 1000);
+  const char* keys[] = {"connect_timeout",
+                        "keepalives",
+                        "keepalives_idle",
+                        "keepalives_interval",
+                        "keepalives_count",
+                        "tcp_user_timeout",
+                        "options",
+                        "dbname",
+                        nullptr};
+  const char* values[] = {timeout.c_str(),    "1",    "10", "5", "3", "30000", statementTimeout.c_str(),
+                          options.db.c_str(), nullptr};
+  PGconn* db = PQconnectdbParams(keys, values, 1);
   if (PQstatus(db) != CONNECTION_OK) {
     error = PQerrorMessage(db);
     while (!error.empty() && error.back() == '\n') error.pop_back();
@@ -193,11 +208,12 @@ PostgresStore::~PostgresStore() {
   if (socialDb) PQfinish(socialDb);
 }
 
-void PostgresStore::Post(ScorePost post, std::function<void(bool)> done) {
+void PostgresStore::Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned) {
   {
     std::lock_guard lock(queueMutex);
-    if (!closing) {
-      queue.push_back({std::move(post), std::move(done)});
+    // Bounded: while the database stalls, posts past the queue are refused at once.
+    if (!closing && queue.size() < options.maxQueue) {
+      queue.push_back({std::move(post), std::move(done), std::move(abandoned)});
       queueCv.notify_one();
       return;
     }
@@ -223,7 +239,7 @@ void PostgresStore::Close() {
 }
 
 void PostgresStore::WriterLoop(PGconn* db) {
-  std::vector<Job> batch;
+  std::vector<Job> batch, dropped;
   batch.reserve(options.maxBatch);
   for (;;) {
     batch.clear();
@@ -232,10 +248,14 @@ void PostgresStore::WriterLoop(PGconn* db) {
       queueCv.wait(lock, [&] { return !queue.empty() || closing; });
       if (queue.empty()) return;
       while (!queue.empty() && batch.size() < options.maxBatch) {
-        batch.push_back(std::move(queue.front()));
+        // Nobody waits for an abandoned post: it is not committed (the game posts it again).
+        (IsAbandoned(queue.front().abandoned) ? dropped : batch).push_back(std::move(queue.front()));
         queue.pop_front();
       }
     }
+    for (Job& job : dropped) job.done(false);
+    dropped.clear();
+    if (batch.empty()) continue;
     bool ok = false;
     // A lost connection is made again; a passing conflict (a deadlock, say) is simply retried.
     for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
@@ -296,38 +316,36 @@ bool PostgresStore::CommitBatch(PGconn* db, const std::vector<Job>& batch, size_
   return Ok(PQexecPrepared(db, "upsert", 10, values, nullptr, nullptr, 0));
 }
 
-void PostgresStore::ListAsync(ListQuery query, std::function<void(bool, std::string)> done) {
-  {
-    std::lock_guard lock(listMutex);
-    if (!listClosing) {
-      listQueue.push_back([this, query = std::move(query), done = std::move(done)] {
+void PostgresStore::ListAsync(ListQuery query, std::function<void(bool, std::string)> done, Abandoned abandoned) {
+  Defer(
+      [this, query = std::move(query), done = std::move(done)](bool run) {
         std::string rows;
-        bool ok = List(query, rows);
+        bool ok = run && List(query, rows);
         done(ok, std::move(rows));
-      });
-      listCv.notify_one();
-      return;
-    }
-  }
-  done(false, {});
+      },
+      std::move(abandoned));
 }
 
-void PostgresStore::Defer(std::function<void()> job) {
+void PostgresStore::Defer(std::function<void(bool run)> job, Abandoned abandoned) {
   {
     std::lock_guard lock(listMutex);
-    if (!listClosing) {
-      listQueue.push_back(std::move(job));
+    if (listClosing) {
+      // Closing: the job runs here, and the store refuses what it asks of it.
+      job(true);
+      return;
+    }
+    if (listQueue.size() < options.maxQueue) {
+      listQueue.push_back({std::move(job), std::move(abandoned)});
       listCv.notify_one();
       return;
     }
   }
-  // Closing: the job runs here, and the store refuses what it asks of it.
-  job();
+  job(false);  // full: the database is not keeping up, say so now
 }
 
 void PostgresStore::ReaderLoop() {
   for (;;) {
-    std::function<void()> job;
+    ReadJob job;
     {
       std::unique_lock lock(listMutex);
       listCv.wait(lock, [&] { return !listQueue.empty() || listClosing; });
@@ -335,7 +353,23 @@ void PostgresStore::ReaderLoop() {
       job = std::move(listQueue.front());
       listQueue.pop_front();
     }
-    job();
+    job.run(!IsAbandoned(job.abandoned));
+  }
+}
+
+PGconn* PostgresStore::TakeReader() {
+  for (;;) {
+    PGconn* db = nullptr;
+    {
+      std::lock_guard lock(readersMutex);
+      if (idleReaders.empty()) return nullptr;
+      db = idleReaders.back();
+      idleReaders.pop_back();
+    }
+    // Reads what the server sent an idle connection without waiting: a closed one (the
+    // server's goodbye, then the end) turns bad here.
+    if (PQconsumeInput(db) == 1 && PQstatus(db) == CONNECTION_OK && !PQisBusy(db)) return db;
+    PQfinish(db);
   }
 }
 
@@ -344,14 +378,8 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
   const char* values[4] = {game.c_str(), limit.c_str(), q.country.c_str(), q.skipId.c_str()};
   // A pooled connection the database has dropped (a restart, say) fails once: then a fresh one.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    PGconn* db = nullptr;
-    {
-      std::lock_guard lock(readersMutex);
-      if (!idleReaders.empty()) {
-        db = idleReaders.back();
-        idleReaders.pop_back();
-      }
-    }
+    // A second attempt never takes another pooled one: after a restart they are all gone.
+    PGconn* db = attempt == 0 ? TakeReader() : nullptr;
     std::string error;
     if (!db && !(db = Connect(false, error))) return false;
     PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr, nullptr, 0);
@@ -363,6 +391,8 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
         out.append(PQgetvalue(r, row, 1), static_cast<size_t>(PQgetlength(r, row, 1)));
         out.push_back(';');
         out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
+        // The asker's own row says so in a field older games do not read.
+        if (!q.markId.empty() && q.markId == PQgetvalue(r, row, 3)) out.append(";me");
         out.push_back('\n');
       }
     }
@@ -370,6 +400,13 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
     if (PQstatus(db) != CONNECTION_OK) {
       PQfinish(db);
       if (ok) return true;
+      // The link broke: the idle ones most likely went with it (a restart drops them all).
+      std::vector<PGconn*> stale;
+      {
+        std::lock_guard lock(readersMutex);
+        stale.swap(idleReaders);
+      }
+      for (PGconn* s : stale) PQfinish(s);
       continue;
     }
     std::lock_guard lock(readersMutex);

@@ -24,10 +24,10 @@ class PostgresStore final : public ScoreStore {
   static std::unique_ptr<PostgresStore> Open(const Options& options, std::string& error);
   ~PostgresStore() override;
 
-  void Post(ScorePost post, std::function<void(bool)> done) override;
+  void Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned = {}) override;
   bool List(const ListQuery& query, std::string& out) override;
   // On the reader threads: a list waits on the database there, not on an HTTP thread.
-  void ListAsync(ListQuery query, std::function<void(bool, std::string)> done) override;
+  void ListAsync(ListQuery query, std::function<void(bool, std::string)> done, Abandoned abandoned = {}) override;
   SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
                      const SocialPlayer& profile, SocialPlayer& out) override;
   SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
@@ -35,19 +35,27 @@ class PostgresStore final : public ScoreStore {
   bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                     std::vector<FriendScore>& out) override;
   // On the reader threads, as lists are.
-  void Defer(std::function<void()> job) override;
+  void Defer(std::function<void(bool run)> job, Abandoned abandoned = {}) override;
   void Close() override;
 
  private:
   struct Job {
     ScorePost post;
     std::function<void(bool)> done;
+    Abandoned abandoned;
+  };
+  struct ReadJob {
+    std::function<void(bool run)> run;
+    Abandoned abandoned;
   };
 
   PostgresStore() = default;
   void WriterLoop(pg_conn* db);
   bool CommitBatch(pg_conn* db, const std::vector<Job>& batch, size_t first, size_t count);
   pg_conn* Connect(bool writer, std::string& error);
+  // An idle reader, checked first: one the database has closed meanwhile (a restart) is
+  // dropped here rather than failing a list. Null when none is left.
+  pg_conn* TakeReader();
   static bool Prepare(pg_conn* db, bool writer, std::string& error);
 
   void ReaderLoop();
@@ -76,7 +84,7 @@ class PostgresStore final : public ScoreStore {
 
   std::mutex listMutex;
   std::condition_variable listCv;
-  std::deque<std::function<void()>> listQueue;
+  std::deque<ReadJob> listQueue;
   bool listClosing = false;
   std::vector<std::thread> readers;
 

@@ -105,6 +105,14 @@ bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, R
     }
     query.skipId = *id;
   }
+  // Optional too: "me" names the asker, whose row is then marked as theirs.
+  if (const std::string* me = form.Find("me")) {
+    if (!CheckIdUser(*me, error)) {
+      refusal = Refused(error);
+      return false;
+    }
+    query.markId = *me;
+  }
   query.kind = kind;
   query.limit = static_cast<int>(std::min<int64_t>(limit, maxRows));
   return true;
@@ -161,7 +169,7 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
   Reply refusal;
   if (!ReadForm(req, form, refusal)) return done(std::move(refusal));
   if (social) {
-    if (!HandleSocial(ctx, req.path, form, done)) done({404, "Error: no such script"});
+    if (!HandleSocial(ctx, req.path, form, req.abandoned, done)) done({404, "Error: no such script"});
     return;
   }
   switch (script) {
@@ -169,12 +177,16 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
       ScorePost post;
       if (!CheckPost(form, post, refusal)) return done(std::move(refusal));
       std::string idUser = post.idUser;
-      CheckPostToken(ctx, form, idUser, std::move(done),
-                     [store = ctx.store, post = std::move(post)](std::function<void(Reply)> done) mutable {
+      CheckPostToken(ctx, form, idUser, req.abandoned, std::move(done),
+                     [store = ctx.store, post = std::move(post),
+                      abandoned = req.abandoned](std::function<void(Reply)> done) mutable {
                        // Answered "Done" only once committed.
-                       store->Post(std::move(post), [done = std::move(done)](bool stored) {
-                         done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
-                       });
+                       store->Post(
+                           std::move(post),
+                           [done = std::move(done)](bool stored) {
+                             done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
+                           },
+                           abandoned);
                      });
       return;
     }
@@ -187,15 +199,23 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
       ListQuery query;
       if (!CheckList(form, kind, ctx.maxRows, query, refusal)) return done(std::move(refusal));
       if (query.limit <= 0) return done({200, "null"});
-      ctx.store->ListAsync(std::move(query), [done = std::move(done)](bool ok, std::string rows) {
-        if (!ok) return done({503, "Error: storage"});
-        done({200, rows.empty() ? std::string("null") : std::move(rows)});
-      });
+      ctx.store->ListAsync(
+          std::move(query),
+          [done = std::move(done)](bool ok, std::string rows) {
+            if (!ok) return done({503, "Error: storage"});
+            done({200, rows.empty() ? std::string("null") : std::move(rows)});
+          },
+          req.abandoned);
       return;
     }
     case Script::mission:
     case Script::challenge: return done(GetDaily(ctx, script == Script::mission, form));
   }
+}
+
+bool IsScoreRoute(std::string_view path) {
+  Script script = Script::post;
+  return path.starts_with("/Social") || FindScript(path, script);
 }
 
 int GameTableIndex(std::string_view table) {

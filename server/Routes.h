@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Daily.h"
 #include "ScoreStore.h"
@@ -21,11 +23,21 @@ struct RouteContext {
 
 struct Request {
   std::string_view method, path, contentType, body;  // path without the query
+  Abandoned abandoned;                               // set once nobody waits for the answer: the store drops the work
+  // The head fields the web front reads (the game's files, and the score routes from a page).
+  std::string_view target;  // path with the query, as sent
+  std::string_view host, origin, acceptEncoding, ifNoneMatch, ifModifiedSince;
 };
 
 struct Reply {
+  Reply() = default;
+  Reply(int status, std::string body) : status(status), body(std::move(body)) {}
+
   int status = 200;
-  std::string body;  // sent as text/plain; charset=utf-8
+  std::string body;
+  std::string contentType;                                   // empty: text/plain; charset=utf-8
+  std::vector<std::pair<std::string, std::string>> headers;  // more head fields
+  bool headOnly = false;                                     // a HEAD: Content-Length as for GET, no body
 };
 
 class Form;
@@ -34,9 +46,12 @@ class Form;
 bool CheckPost(const Form& form, ScorePost& post, Reply& refusal);
 bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, Reply& refusal);
 
-// Answers one request. `done` is called exactly once: at once, or from the store's writer
-// thread when a post has been committed.
+// Answers one request. `done` is called exactly once: at once, or from a store thread when
+// the database has answered (or refused: a full queue, an abandoned request).
 void HandleRequest(RouteContext& context, const Request& request, std::function<void(Reply)> done);
+
+// Whether a path is one of the score scripts (or the social ones), whatever the method.
+bool IsScoreRoute(std::string_view path);
 
 // The game tables the score scripts accept; the index is the stored game id.
 int GameTableIndex(std::string_view table);

@@ -1,12 +1,29 @@
 #include "ScoreStore.h"
 
+#include <libpq-fe.h>
+
 #include "PostgresStore.h"
 #include "SqliteStore.h"
 
 namespace scoresrv {
 
 bool ScoreStore::IsPostgresUri(const std::string& db) {
-  return db.starts_with("postgresql://") || db.starts_with("postgres://");
+  if (db.starts_with("postgresql://") || db.starts_with("postgres://")) return true;
+  // libpq's keyword form; no database file is named like that.
+  for (const char* key : {"service=", "host=", "hostaddr=", "dbname=", "user=", "port="})
+    if (db.starts_with(key)) return true;
+  return false;
+}
+
+bool ScoreStore::HasPassword(const std::string& db) {
+  if (!IsPostgresUri(db)) return false;
+  PQconninfoOption* options = PQconninfoParse(db.c_str(), nullptr);
+  if (!options) return false;
+  bool has = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (std::string_view(o->keyword) == "password" && o->val && *o->val) has = true;
+  PQconninfoFree(options);
+  return has;
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::Open(const Options& options, std::string& error) {

@@ -38,23 +38,26 @@ bool NeedLogin(const Form& form, std::string& idUser, std::string& hash, Reply& 
 }
 
 // Runs `then` with the logged-in player, or answers the refusal.
-void WithLogin(RouteContext& ctx, const Form& form, std::function<void(Reply)> done,
+void WithLogin(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done,
                std::function<void(const std::string&, const SocialPlayer&, std::function<void(Reply)>&)> then) {
   std::string idUser, hash;
   Reply refusal;
   if (!NeedLogin(form, idUser, hash, refusal)) return done(std::move(refusal));
-  ctx.store->Defer([store = ctx.store, idUser, hash, done = std::move(done), then = std::move(then)]() mutable {
-    SocialPlayer me;
-    switch (store->Auth(idUser, hash, &me)) {
-      case SocialResult::ok: return then(idUser, me, done);
-      case SocialResult::noLogin: return done(Refused(403, "not logged in"));
-      case SocialResult::error: return done(StorageError());
-      default: return done(Refused(403, "wrong token"));
-    }
-  });
+  ctx.store->Defer(
+      [store = ctx.store, idUser, hash, done = std::move(done), then = std::move(then)](bool run) mutable {
+        if (!run) return done(StorageError());
+        SocialPlayer me;
+        switch (store->Auth(idUser, hash, &me)) {
+          case SocialResult::ok: return then(idUser, me, done);
+          case SocialResult::noLogin: return done(Refused(403, "not logged in"));
+          case SocialResult::error: return done(StorageError());
+          default: return done(Refused(403, "wrong token"));
+        }
+      },
+      abandoned);
 }
 
-void Login(RouteContext& ctx, const Form& form, std::function<void(Reply)> done) {
+void Login(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
   Reply refusal;
   const std::string *id = form.Find("idUser"), *name = form.Find("name"), *avatar = form.Find("avatar"),
                     *token = form.Find("token");
@@ -74,28 +77,32 @@ void Login(RouteContext& ctx, const Form& form, std::function<void(Reply)> done)
     newHash = TokenHash(newToken);
   }
   if (oldHash.empty() && newHash.empty()) return done(StorageError());
-  ctx.store->Defer([store = ctx.store, idUser = *id, oldHash, newHash, newToken, profile, done = std::move(done)] {
-    SocialPlayer me;
-    switch (store->Login(idUser, oldHash, newHash, profile, me)) {
-      case SocialResult::ok: {
-        json reply = PlayerJson(me);
-        // The token is sent once, at the first login, and kept by the game alone.
-        if (!newToken.empty()) reply["token"] = newToken;
-        return done(Json(reply));
-      }
-      case SocialResult::error: return done(StorageError());
-      default: return done(Refused(403, oldHash.empty() ? "this player has a login: send its token" : "wrong token"));
-    }
-  });
+  ctx.store->Defer(
+      [store = ctx.store, idUser = *id, oldHash, newHash, newToken, profile, done = std::move(done)](bool run) {
+        if (!run) return done(StorageError());
+        SocialPlayer me;
+        switch (store->Login(idUser, oldHash, newHash, profile, me)) {
+          case SocialResult::ok: {
+            json reply = PlayerJson(me);
+            // The token is sent once, at the first login, and kept by the game alone.
+            if (!newToken.empty()) reply["token"] = newToken;
+            return done(Json(reply));
+          }
+          case SocialResult::error: return done(StorageError());
+          default:
+            return done(Refused(403, oldHash.empty() ? "this player has a login: send its token" : "wrong token"));
+        }
+      },
+      abandoned);
 }
 
-void AddFriend(RouteContext& ctx, const Form& form, std::function<void(Reply)> done) {
+void AddFriend(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
   const std::string* raw = form.Find("code");
   if (!raw) return done(Refused(400, "missing field code"));
   std::string code, error;
   if (!CleanFriendCode(*raw, code, error)) return done(Refused(400, error));
   WithLogin(
-      ctx, form, std::move(done),
+      ctx, form, abandoned, std::move(done),
       [store = ctx.store, code](const std::string& idUser, const SocialPlayer&, std::function<void(Reply)>& done) {
         SocialPlayer other;
         switch (store->AddFriend(idUser, code, other)) {
@@ -111,7 +118,7 @@ void AddFriend(RouteContext& ctx, const Form& form, std::function<void(Reply)> d
       });
 }
 
-void Scores(RouteContext& ctx, const Form& form, std::function<void(Reply)> done) {
+void Scores(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
   const std::string *table = form.Find("table"), *who = form.Find("who");
   if (!table || !who) return done(Refused(400, std::string("missing field ") + (table ? "who" : "table")));
   int game = GameTableIndex(*table);
@@ -123,7 +130,7 @@ void Scores(RouteContext& ctx, const Form& form, std::function<void(Reply)> done
   }
   limit = std::min<int64_t>(limit, ctx.maxRows);
   bool me = *who == "me";
-  WithLogin(ctx, form, std::move(done),
+  WithLogin(ctx, form, abandoned, std::move(done),
             [store = ctx.store, game, me, limit](const std::string& idUser, const SocialPlayer&,
                                                  std::function<void(Reply)>& done) {
               std::vector<FriendScore> rows;
@@ -138,11 +145,12 @@ void Scores(RouteContext& ctx, const Form& form, std::function<void(Reply)> done
 
 }  // namespace
 
-bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form, std::function<void(Reply)>& done) {
+bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form, const Abandoned& abandoned,
+                  std::function<void(Reply)>& done) {
   if (path == "/SocialLogin.php") {
-    Login(ctx, form, std::move(done));
+    Login(ctx, form, abandoned, std::move(done));
   } else if (path == "/SocialMe.php") {
-    WithLogin(ctx, form, std::move(done),
+    WithLogin(ctx, form, abandoned, std::move(done),
               [](const std::string&, const SocialPlayer& me, std::function<void(Reply)>& done) {
                 json reply = PlayerJson(me);
                 // Players who joined by this one's code: the game's invite reward counts them.
@@ -150,17 +158,17 @@ bool HandleSocial(RouteContext& ctx, std::string_view path, const Form& form, st
                 done(Json(reply));
               });
   } else if (path == "/SocialAddFriend.php") {
-    AddFriend(ctx, form, std::move(done));
+    AddFriend(ctx, form, abandoned, std::move(done));
   } else if (path == "/SocialScores.php") {
-    Scores(ctx, form, std::move(done));
+    Scores(ctx, form, abandoned, std::move(done));
   } else {
     return false;
   }
   return true;
 }
 
-void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUser, std::function<void(Reply)> done,
-                    std::function<void(std::function<void(Reply)>)> post) {
+void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUser, const Abandoned& abandoned,
+                    std::function<void(Reply)> done, std::function<void(std::function<void(Reply)>)> post) {
   const std::string* token = form.Find("token");
   std::string hash, error;
   if (token) {
@@ -168,14 +176,17 @@ void CheckPostToken(RouteContext& ctx, const Form& form, const std::string& idUs
     hash = TokenHash(*token);
     if (hash.empty()) return done(StorageError());
   }
-  ctx.store->Defer([store = ctx.store, idUser, hash, done = std::move(done), post = std::move(post)]() mutable {
-    // An empty hash matches no stored one: without a token only a player with no login passes.
-    SocialResult r = store->Auth(idUser, hash, nullptr);
-    if (r == SocialResult::ok || (r == SocialResult::noLogin && hash.empty())) return post(std::move(done));
-    if (r == SocialResult::error) return done(StorageError());
-    if (r == SocialResult::noLogin) return done(Refused(403, "not logged in"));
-    done(Refused(403, hash.empty() ? "this player has a login: send its token" : "wrong token"));
-  });
+  ctx.store->Defer(
+      [store = ctx.store, idUser, hash, done = std::move(done), post = std::move(post)](bool run) mutable {
+        if (!run) return done(StorageError());
+        // An empty hash matches no stored one: without a token only a player with no login passes.
+        SocialResult r = store->Auth(idUser, hash, nullptr);
+        if (r == SocialResult::ok || (r == SocialResult::noLogin && hash.empty())) return post(std::move(done));
+        if (r == SocialResult::error) return done(StorageError());
+        if (r == SocialResult::noLogin) return done(Refused(403, "not logged in"));
+        done(Refused(403, hash.empty() ? "this player has a login: send its token" : "wrong token"));
+      },
+      abandoned);
 }
 
 }  // namespace scoresrv

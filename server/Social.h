@@ -11,11 +11,12 @@ namespace scoresrv {
 class Form;
 
 // True when `path` is a social script; then `done` gets its reply (once).
-bool HandleSocial(RouteContext& context, std::string_view path, const Form& form, std::function<void(Reply)>& done);
+bool HandleSocial(RouteContext& context, std::string_view path, const Form& form, const Abandoned& abandoned,
+                  std::function<void(Reply)>& done);
 
 // A score post for an identity that has a login must carry its token; one that has none must
 // not carry one. Runs `post` when the post may go on, else answers `done` with the refusal.
-void CheckPostToken(RouteContext& context, const Form& form, const std::string& idUser, std::function<void(Reply)> done,
-                    std::function<void(std::function<void(Reply)>)> post);
+void CheckPostToken(RouteContext& context, const Form& form, const std::string& idUser, const Abandoned& abandoned,
+                    std::function<void(Reply)> done, std::function<void(std::function<void(Reply)>)> post);
 
 }  // namespace scoresrv

@@ -64,11 +64,11 @@ ON CONFLICT(game, id_user) DO UPDATE SET
 )sql";
 
 constexpr const char* kListSql[3] = {
-    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND id_user <> ?4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = ?1 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
-    "SELECT name, avatar, score FROM scores WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
+    "SELECT name, avatar, score, id_user FROM scores WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
-    "SELECT name, avatar, win FROM scores WHERE game = ?1 AND (win > 0 OR lose > 0) "
+    "SELECT name, avatar, win, id_user FROM scores WHERE game = ?1 AND (win > 0 OR lose > 0) "
     "AND id_user <> ?4 ORDER BY win DESC, lose, id_user LIMIT ?2",
 };
 
@@ -225,11 +225,11 @@ SqliteStore::~SqliteStore() {
   sqlite3_close(writeDb);  // the last connection: checkpoints the WAL fully
 }
 
-void SqliteStore::Post(ScorePost post, std::function<void(bool)> done) {
+void SqliteStore::Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned) {
   {
     std::lock_guard lock(queueMutex);
-    if (!closing) {
-      queue.push_back({std::move(post), std::move(done)});
+    if (!closing && queue.size() < options.maxQueue) {
+      queue.push_back({std::move(post), std::move(done), std::move(abandoned)});
       queueCv.notify_one();
       return;
     }
@@ -267,7 +267,7 @@ void SqliteStore::CheckpointLoop() {
 }
 
 void SqliteStore::WriterLoop() {
-  std::vector<Job> batch;
+  std::vector<Job> batch, dropped;
   batch.reserve(options.maxBatch);
   for (;;) {
     batch.clear();
@@ -276,10 +276,14 @@ void SqliteStore::WriterLoop() {
       queueCv.wait(lock, [&] { return !queue.empty() || closing; });
       if (queue.empty()) return;  // closing, and everything queued is committed
       while (!queue.empty() && batch.size() < options.maxBatch) {
-        batch.push_back(std::move(queue.front()));
+        // Nobody waits for an abandoned post: it is not committed (the game posts it again).
+        (IsAbandoned(queue.front().abandoned) ? dropped : batch).push_back(std::move(queue.front()));
         queue.pop_front();
       }
     }
+    for (Job& job : dropped) job.done(false);
+    dropped.clear();
+    if (batch.empty()) continue;
     if (CommitBatch(batch, 0, batch.size())) {
       for (Job& job : batch) job.done(true);
       continue;
@@ -349,6 +353,8 @@ bool SqliteStore::List(const ListQuery& q, std::string& out) {
     out.push_back(';');
     auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(s, 2)).ptr;
     out.append(digits, end);
+    // The asker's own row says so in a field older games do not read.
+    if (!q.markId.empty() && q.markId == reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) out.append(";me");
     out.push_back('\n');
   }
   sqlite3_reset(s);

@@ -19,7 +19,7 @@ class SqliteStore final : public ScoreStore {
   static std::unique_ptr<SqliteStore> Open(const Options& options, std::string& error);
   ~SqliteStore() override;
 
-  void Post(ScorePost post, std::function<void(bool)> done) override;
+  void Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned = {}) override;
   bool List(const ListQuery& query, std::string& out) override;
   SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
                      const SocialPlayer& profile, SocialPlayer& out) override;
@@ -33,6 +33,7 @@ class SqliteStore final : public ScoreStore {
   struct Job {
     ScorePost post;
     std::function<void(bool)> done;
+    Abandoned abandoned;
   };
   struct Reader;
 

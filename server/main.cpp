@@ -2,13 +2,16 @@
 //   quorvane-server --port N --db FILE|URI [--host 127.0.0.1] [--threads 8] [--data FILE]
 //                   [--max-body 4096] [--max-rows 100] [--date YYYY-MM-DD] [--sync normal|full]
 //                   [--keep-alive 2] [--head-timeout 5] [--body-timeout 5]
-//                   [--max-connections 4096] [--max-per-address 64]
+//                   [--max-connections 4096] [--max-per-address 64] [--handle-timeout 5]
+//                   [--db-timeout 5] [--max-queue 1024] [--web DIR] [--cors-origins A,B]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "RequestLog.h"
 #include "Routes.h"
 #include "ScoreStore.h"
+#include "WebFront.h"
 
 namespace {
 
@@ -38,15 +42,22 @@ struct Flags {
   int64_t bodyTimeout = 5;
   int64_t maxConnections = 4096;
   int64_t maxPerAddress = 64;
+  int64_t handleTimeout = 5;
+  int64_t dbTimeout = 5;
+  int64_t maxQueue = 1024;
   std::string date;
   bool syncFull = false;
+  std::string web;
+  std::string corsOrigins;
 };
 
 const char* kUsage =
     "usage: quorvane-server --port N --db FILE|postgresql://URI [--host ADDR] [--threads N]\n"
     "                       [--data FILE] [--max-body BYTES] [--max-rows N] [--date YYYY-MM-DD]\n"
     "                       [--sync normal|full] [--keep-alive SECONDS] [--head-timeout SECONDS]\n"
-    "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n";
+    "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n"
+    "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n"
+    "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -91,8 +102,18 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       if (!number(1, 1000000, f.maxConnections)) return false;
     } else if (name == "--max-per-address") {
       if (!number(1, 1000000, f.maxPerAddress)) return false;
+    } else if (name == "--handle-timeout") {
+      if (!number(1, 60, f.handleTimeout)) return false;
+    } else if (name == "--db-timeout") {
+      if (!number(2, 600, f.dbTimeout)) return false;
+    } else if (name == "--max-queue") {
+      if (!number(1, 1000000, f.maxQueue)) return false;
     } else if (name == "--date")
       f.date = value;
+    else if (name == "--web")
+      f.web = value;
+    else if (name == "--cors-origins")
+      f.corsOrigins = value;
     else if (name == "--sync") {
       if (value != "normal" && value != "full") {
         error = "--sync: normal or full";
@@ -164,7 +185,33 @@ int main(int argc, char** argv) {
   }
   context.maxRows = static_cast<int>(flags.maxRows);
 
-  auto store = scoresrv::ScoreStore::Open({flags.db, flags.syncFull}, error);
+  scoresrv::WebOptions web;
+  if (!flags.web.empty()) {
+    // Resolved once: every file served must resolve to somewhere under this.
+    char real[PATH_MAX];
+    struct stat st {};
+    if (!::realpath(flags.web.c_str(), real) || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "quorvane-server: --web: %s is not a folder\n", flags.web.c_str());
+      return 2;
+    }
+    web.root = real;
+  }
+  web.corsOrigins = scoresrv::ParseOrigins(flags.corsOrigins);
+
+  if (scoresrv::ScoreStore::HasPassword(flags.db)) {
+    scoresrv::LogLine(
+        "warning: --db carries a password, which other users see in the process list: put it in a "
+        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
+    // Hidden from the process list from here on, at least.
+    for (int i = 1; i + 1 < argc; ++i)
+      if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
+  }
+  scoresrv::ScoreStore::Options storeOptions;
+  storeOptions.db = flags.db;
+  storeOptions.syncFull = flags.syncFull;
+  storeOptions.maxQueue = static_cast<size_t>(flags.maxQueue);
+  storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);
+  auto store = scoresrv::ScoreStore::Open(storeOptions, error);
   if (!store) {
     // A URI may carry a password: name the backend, not the address.
     std::string what = scoresrv::ScoreStore::IsPostgresUri(flags.db) ? "PostgreSQL" : flags.db;
@@ -184,8 +231,9 @@ int main(int argc, char** argv) {
   http.keepAlive = std::chrono::seconds(flags.keepAlive);
   http.maxConnections = static_cast<size_t>(flags.maxConnections);
   http.maxPerAddress = static_cast<size_t>(flags.maxPerAddress);
-  scoresrv::HttpServer server(http, [&context](const scoresrv::Request& req, auto done) {
-    scoresrv::HandleRequest(context, req, std::move(done));
+  http.handleTimeout = std::chrono::seconds(flags.handleTimeout);
+  scoresrv::HttpServer server(http, [&context, &web](const scoresrv::Request& req, auto done) {
+    scoresrv::HandleWebRequest(context, web, req, std::move(done));
   });
   if (!server.Listen(error)) {
     std::fprintf(stderr, "quorvane-server: cannot listen on %s:%lld: %s\n", flags.host.c_str(),

@@ -2,6 +2,9 @@
 # Starts the example deployment: two quorvane-server processes on one PostgreSQL database, and
 # nginx in front of them on 127.0.0.1:PORT.
 #   start.sh DIR POSTGRES_URI [PORT] [SERVER_BINARY]
+# The URI names no password: libpq reads it from the file PGPASSFILE names (or ~/.pgpass), or
+# the URI is "service=NAME" of a service file (PGSERVICEFILE); a password on the command line
+# is seen by every user in the process list.
 # Everything it starts writes its pid into DIR; stop.sh DIR stops exactly those.
 set -euo pipefail
 dir="$1"; db="$2"; port="${3:-8080}"
@@ -9,6 +12,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bin="${4:-$here/../../build/quorvane-server}"
 nginx="${NGINX:-$(command -v nginx || echo /usr/sbin/nginx)}"
 mkdir -p "$dir"
+case "$db" in
+  postgres*://*:*@*) echo "start.sh: the URI carries a password; put it in a PGPASSFILE instead" >&2 ;;
+esac
 
 ports=()
 for name in a b; do

@@ -94,18 +94,19 @@ int CallNotifications::ComputeDelay(const Modules::DateTime& now, int* days) con
 }
 
 void CallNotifications::Start() {
-  engine::LocalNotification::CancelNotification(1);
+  // Sending id 1 replaces the pending reminder in one step; cancelling it first would leave none
+  // when the new one cannot be written (a full disk).
   int n = 0;
   timeDelay = ComputeDelay(Modules::Now(), &n);
   engine::Log::Info("=====\nRimind after: %d days count down: %d secs\n======", n, timeDelay);
   const std::string& title = AllLanguages::Text(AllLanguages::notifiTitle);
   const std::string& message = AllLanguages::Text(AllLanguages::notifiContent);
-  if (loopRemind)
-    engine::LocalNotification::SendRepeatingNotification(1, timeDelay, timeDelay, title, message, "255,68,68,255", true,
-                                                         true, true, "app_icon");
-  else
-    engine::LocalNotification::SendNotification(1, timeDelay, title, message, "255,68,68,255", true, true, true,
-                                                "app_icon", true);
+  const bool recorded =
+      loopRemind ? engine::LocalNotification::SendRepeatingNotification(1, timeDelay, timeDelay, title, message,
+                                                                        "255,68,68,255", true, true, true, "app_icon")
+                 : engine::LocalNotification::SendNotification(1, timeDelay, title, message, "255,68,68,255", true,
+                                                               true, true, "app_icon", true);
+  if (!recorded) engine::Log::Error("reminder: the next reminder could not be recorded");
 }
 
 }  // namespace qv

@@ -22,6 +22,7 @@ namespace qv {
 int Modules::versionCode;
 int Modules::totalKey;
 int Modules::totalCoin;
+int Modules::coinBestRun = -1;
 float Modules::totalScore;
 float Modules::totalScoreNow;
 int Modules::totalSkis;
@@ -57,6 +58,7 @@ int Modules::skyEffect;
 int Modules::valueSensitivity;
 int Modules::countryEnemy;
 int Modules::curvedWorld;
+int Modules::reduceMotion;
 StatusGame Modules::statusGame;
 float Modules::speedGame;
 float Modules::maxSpeedGame;
@@ -300,6 +302,7 @@ void Modules::SetDefaults() {
   valueSensitivity = 60;
   countryEnemy = 1;
   curvedWorld = 1;
+  reduceMotion = 0;
 
   statusGame = StatusGame::menu;
   speedGame = 0.78f;

@@ -3,6 +3,7 @@
 // references to scene objects, sounds and icons. Every page and behaviour reads and writes it.
 // Its routines are defined beside what they work on, in whichever room that is (the rooms above
 // core link them in); each group below names its file.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class Modules {
   static int versionCode;
   static int totalKey;
   static int totalCoin;
+  // Coins of the run that made the best score; -1 when the save predates keeping them.
+  static int coinBestRun;
   static float totalScore;
   static float totalScoreNow;
   static int totalSkis;
@@ -73,6 +76,8 @@ class Modules {
   static int valueSensitivity;
   static int countryEnemy;
   static int curvedWorld;
+  // 1: no camera shake and no flash, for players who find them unpleasant.
+  static int reduceMotion;
 
   // ---- run state ----
   static StatusGame statusGame;
@@ -270,6 +275,7 @@ class Modules {
   // ---- saved progress (core/SaveProgress.cpp; the share steps: social/FacebookController.cpp;
   // UpdateValueSensitivity: pages/MessageSetting.cpp) ----
   static void LoadDataSave();
+  // Keeps the best score as the run that made it left it: totalScore and that run's coinPlayer.
   static void SaveScore();
   static void SaveCoin();
   static void SaveKey();
@@ -335,10 +341,19 @@ class Modules {
   struct DateTime {
     int year, month, day, hour, minute, second;
   };
+  // Stamps are saved as their UTC date and time (P + "Zone" = "UTC"); older ones in local time
+  // are read in the present zone and moved to UTC when the progress loads.
   static void SaveNewDateTime(const std::string& firstSave);
+  // The stamp's UTC date and time (now when none is saved).
   static DateTime LoadOldDateTime(const std::string& firstSave);
-  // Local date and time now; tests may pin it.
+  static int64_t StampSeconds(const std::string& firstSave);
+  // UTC seconds from the stamp to now: below 0 only when the clock itself went back.
+  static int64_t SecondsSinceStamp(const std::string& firstSave);
+  static void MigrateStamp(const std::string& firstSave);
+  // Local date and time now (for showing and the reminder's time of day); tests may pin it.
   static DateTime Now();
+  static int64_t NowUtcSeconds();
+  // Pins both clocks: the local time as given, UTC the same (a zone at UTC).
   static void SetClockForTests(const DateTime* pinned);
 
  private:

@@ -1,11 +1,11 @@
 // Everything the game keeps between launches: LoadDataSave reads it once, the Save* routines
 // write one entry each (and flush).
 #include <cmath>
-#include <ctime>
 #include <sstream>
 
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
+#include "engine/Clock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
 #include "lang/AllLanguages.h"
@@ -72,23 +72,52 @@ int PartOr0(const std::vector<std::string>& parts, size_t i) {
   return i < parts.size() ? Modules::IntParseFast(parts[i]) : 0;
 }
 
+engine::Clock::Civil CivilOf(const Modules::DateTime& d) {
+  return {d.year, d.month, d.day, d.hour, d.minute, d.second};
+}
+
+// The six parts of a stamp hold its UTC date and time when P + "Zone" says "UTC". Stamps from
+// before that hold the local time of whatever zone the device was in then.
+constexpr const char* kUtcZone = "UTC";
+
+void WriteStamp(const std::string& p, int64_t seconds) {
+  const engine::Clock::Civil c = engine::Clock::UtcOf(seconds);
+  auto& store = engine::KeyValueStore::Get();
+  store.SetInt(p + "Year", c.year);
+  store.SetInt(p + "Month", c.month);
+  store.SetInt(p + "Day", c.day);
+  store.SetInt(p + "Hour", c.hour);
+  store.SetInt(p + "Minute", c.minute);
+  store.SetInt(p + "Second", c.second);
+  store.SetString(p + "Zone", kUtcZone);
+}
+
+bool IsLegacyStamp(const std::string& p) {
+  auto& store = engine::KeyValueStore::Get();
+  return store.HasKey(p + "Year") && store.GetString(p + "Zone") != kUtcZone;
+}
+
 }  // namespace
 
 Modules::DateTime Modules::Now() {
   if (gPinnedClock) return *gPinnedClock;
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  const engine::Clock::Civil c = engine::Clock::LocalOf(engine::Clock::UtcSeconds());
+  return {c.year, c.month, c.day, c.hour, c.minute, c.second};
 }
+
+int64_t Modules::NowUtcSeconds() { return engine::Clock::UtcSeconds(); }
 
 void Modules::SetClockForTests(const DateTime* pinned) {
   static DateTime copy;
   if (pinned) {
     copy = *pinned;
     gPinnedClock = &copy;
+    // A pinned date and time reads as the same in UTC (a zone at UTC).
+    const int64_t utc = engine::Clock::FromUtc(CivilOf(copy));
+    engine::Clock::PinForTests(&utc);
   } else {
     gPinnedClock = nullptr;
+    engine::Clock::PinForTests(nullptr);
   }
 }
 
@@ -99,6 +128,11 @@ void Modules::LoadDataSave() {
   // 2. Totals, codes and levels.
   totalScore = static_cast<float>(LoadInt("SaveScore", std::to_string(static_cast<int>(std::lround(totalScore)))));
   totalCoin = LoadInt("SaveCoin", "0");
+  {
+    const std::string bestRun = Load("SaveCoinBestRun", "");
+    // No run has set a best yet: nothing to show but 0.
+    coinBestRun = !bestRun.empty() ? IntParseFast(bestRun) : SL::LoadData("SaveScore", true).empty() ? 0 : -1;
+  }
   totalKey = LoadInt("SaveKey", "0");
   totalSkis = LoadInt("SaveSkis", "5");
   totalHeadStart = LoadInt("SaveHeadStart", "3");
@@ -153,6 +187,7 @@ void Modules::LoadDataSave() {
   valueSensitivity = LoadInt("SaveSensitivity", "60");
   countryEnemy = LoadInt("SaveCountryEnemy", "1");
   curvedWorld = LoadInt("SaveCurvedWorld", "1");
+  reduceMotion = LoadInt("SaveReduceMotion", "0") == 1 ? 1 : 0;
   clickRate = LoadInt("SaveRateGame", "0");
   coinMaxInvite = LoadInt("SaveCheckInviteFB", "5000");
   if (chosen) SaveSettingValue();  // the language picked from the device, with the player's own settings
@@ -178,18 +213,29 @@ void Modules::LoadDataSave() {
   // 10.
   gameGuide = Load("SaveGameGuide", "YES");
 
-  // 11. The day check: a new day brings new missions and renews the invitation coins.
+  // 11. The day check: a later UTC day brings new missions and renews the invitation coins. A
+  // zone change or the clock set back is no new day; after a set-back the earlier day is kept, so
+  // the next real day still counts. (Dates saved before were local: read as UTC they are at most
+  // a day off, once.)
   std::vector<std::string> day = Split(Load("SaveOldDay", "1;1;2000"), ';');
-  DateTime now = Now();
-  if (PartOr0(day, 0) == now.day && PartOr0(day, 1) == now.month && PartOr0(day, 2) == now.year) {
-    newMissions = newChallenge = false;
-  } else {
-    newMissions = newChallenge = true;
-    SL::SaveData("SaveOldDay",
-                 std::to_string(now.day) + ";" + std::to_string(now.month) + ";" + std::to_string(now.year), true);
+  const int64_t nowUtc = NowUtcSeconds();
+  const int64_t today = engine::Clock::UtcDay(nowUtc);
+  const int64_t saved =
+      engine::Clock::UtcDay(engine::Clock::FromUtc({PartOr0(day, 2), PartOr0(day, 1), PartOr0(day, 0), 0, 0, 0}));
+  newMissions = newChallenge = today > saved;
+  if (today != saved) {
+    const engine::Clock::Civil d = engine::Clock::UtcOf(nowUtc);
+    SL::SaveData("SaveOldDay", std::to_string(d.day) + ";" + std::to_string(d.month) + ";" + std::to_string(d.year),
+                 true);
+  }
+  if (newMissions) {
     coinMaxInvite = 5000;
     SaveCheckInviteFB();
   }
+
+  // The free-reward stamps written in local time move to UTC once, here.
+  MigrateStamp("GetKey");
+  MigrateStamp("GetSkis");
 
   // 12.
   dataMissionsUse = SL::LoadData("SaveDataMissions", true);
@@ -210,7 +256,11 @@ void Modules::LoadDataSave() {
   totalWin = PartOr0(win, 2);
 }
 
-void Modules::SaveScore() { SaveRounded("SaveScore", totalScore); }
+void Modules::SaveScore() {
+  SaveRounded("SaveScore", totalScore);
+  coinBestRun = coinPlayer;
+  SaveInt("SaveCoinBestRun", coinBestRun);
+}
 void Modules::SaveCoin() { SaveInt("SaveCoin", totalCoin); }
 void Modules::SaveKey() { SaveInt("SaveKey", totalKey); }
 void Modules::SaveSkis() { SaveInt("SaveSkis", totalSkis); }
@@ -257,25 +307,43 @@ void Modules::SaveSettingValue() {
   SaveInt("SaveSensitivity", valueSensitivity);
   SaveInt("SaveCountryEnemy", countryEnemy);
   SaveInt("SaveCurvedWorld", curvedWorld);
+  SaveInt("SaveReduceMotion", reduceMotion);
 }
 
 void Modules::SaveNewDateTime(const std::string& p) {
-  DateTime n = Now();
-  auto& store = engine::KeyValueStore::Get();
-  store.SetInt(p + "Year", n.year);
-  store.SetInt(p + "Month", n.month);
-  store.SetInt(p + "Day", n.day);
-  store.SetInt(p + "Hour", n.hour);
-  store.SetInt(p + "Minute", n.minute);
-  store.SetInt(p + "Second", n.second);
-  store.Flush();
+  WriteStamp(p, NowUtcSeconds());
+  engine::KeyValueStore::Get().Flush();
 }
 
-Modules::DateTime Modules::LoadOldDateTime(const std::string& p) {
-  DateTime n = Now();
+int64_t Modules::StampSeconds(const std::string& p) {
   auto& store = engine::KeyValueStore::Get();
-  return {store.GetInt(p + "Year", n.year), store.GetInt(p + "Month", n.month),   store.GetInt(p + "Day", n.day),
-          store.GetInt(p + "Hour", n.hour), store.GetInt(p + "Minute", n.minute), store.GetInt(p + "Second", n.second)};
+  const int64_t now = NowUtcSeconds();
+  if (!store.HasKey(p + "Year")) return now;
+  const bool legacy = IsLegacyStamp(p);
+  // A missing part takes the present one, as the stamp was read before.
+  const engine::Clock::Civil n = legacy ? engine::Clock::LocalOf(now) : engine::Clock::UtcOf(now);
+  const engine::Clock::Civil c{store.GetInt(p + "Year", n.year),     store.GetInt(p + "Month", n.month),
+                               store.GetInt(p + "Day", n.day),       store.GetInt(p + "Hour", n.hour),
+                               store.GetInt(p + "Minute", n.minute), store.GetInt(p + "Second", n.second)};
+  if (!legacy) return engine::Clock::FromUtc(c);
+  // Local time in the zone of the day it was written: read in today's zone it may be hours
+  // off, and a stamp that now lies ahead cannot tell a zone moved west from a clock set back,
+  // so it restarts the cooldown instead of clearing the goods.
+  const int64_t s = engine::Clock::FromLocal(c);
+  return s > now ? now : s;
+}
+
+void Modules::MigrateStamp(const std::string& p) {
+  if (!IsLegacyStamp(p)) return;
+  WriteStamp(p, StampSeconds(p));
+  engine::KeyValueStore::Get().Flush();
+}
+
+int64_t Modules::SecondsSinceStamp(const std::string& p) { return NowUtcSeconds() - StampSeconds(p); }
+
+Modules::DateTime Modules::LoadOldDateTime(const std::string& p) {
+  const engine::Clock::Civil c = engine::Clock::UtcOf(StampSeconds(p));
+  return {c.year, c.month, c.day, c.hour, c.minute, c.second};
 }
 
 }  // namespace qv

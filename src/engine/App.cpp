@@ -1,12 +1,8 @@
 #include "engine/App.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-
-#include <thread>
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -17,8 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
-
-extern char** environ;
+#include "engine/os/System.h"
 
 namespace engine {
 namespace {
@@ -36,6 +31,14 @@ struct State {
   std::vector<ExtraFlag> flags;
   Presenter::Factory presenterFactory = nullptr;
   App::AudioFactory audioFactory = nullptr;
+  // The run between Start and Stop.
+  std::unique_ptr<Presenter> presenter;
+  ScriptedInput script;
+  bool scripted = false;
+  int frame = 0;
+  int code = 0;       // the exit code so far (a failed screenshot, a scene that failed to load)
+  bool over = false;  // a last frame was run: Iterate does nothing more
+  std::chrono::steady_clock::time_point last;  // when the last frame began (real clock)
 };
 State& S() {
   static State s;
@@ -63,22 +66,16 @@ void App::Quit(int code) {
 bool App::quitting() { return S().quit; }
 void App::OnSceneLoaded(std::function<void(const std::string&)> hook) { S().loadedHooks.push_back(std::move(hook)); }
 void App::AddPreFrameHook(std::function<void()> hook) { S().preFrame.push_back(std::move(hook)); }
-// The desktop's browser through xdg-open, the address as its one argument (no shell). Headless
-// runs and addresses that are not web pages only log it.
+// The system's browser (os::OpenUrl). Headless runs and addresses that are not web pages only
+// log it; false then, and when no browser could be started.
 bool App::OpenURL(const std::string& url) {
   Log::Info("open page: %s", url.c_str());
   if (S().urlOpener) return S().urlOpener(url);
   const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   if (!web || !S().scene || S().options.headless || !S().options.screenshot.empty()) return false;
-  std::string program = "xdg-open", arg = url;
-  char* argv[] = {program.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Log::Warn("open page: no xdg-open to open %s", url.c_str());
-    return false;
-  }
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  if (os::OpenUrl(url)) return true;
+  Log::Warn("open page: no browser could be started for %s", url.c_str());
+  return false;
 }
 
 void App::SetUrlOpener(std::function<bool(const std::string&)> opener) { S().urlOpener = std::move(opener); }
@@ -206,10 +203,14 @@ void SwitchScene(State& s) {
 }
 }  // namespace
 
-int App::Run(const AppOptions& options, const std::string& defaultScene) {
+int App::Start(const AppOptions& options, const std::string& defaultScene) {
   State& s = S();
   s.options = options;
   s.quit = false;
+  s.over = false;
+  s.frame = 0;
+  s.code = 0;
+  s.scripted = false;
   if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir(), "--assets");
   Random::Seed(options.seedGiven ? options.seed
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -220,17 +221,21 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
   Time::Reset();
   Input::Reset();
 
-  std::unique_ptr<Presenter> presenter;
+  // Nothing set up here outlives a failed start but the store.
+  auto fail = [&s](int code) {
+    s.presenter.reset();
+    return code;
+  };
   if (!options.headless) {
     if (!s.presenterFactory) {
       Log::Error("this build has no window support; run with --headless");
       return 1;
     }
-    presenter = s.presenterFactory();
+    s.presenter = s.presenterFactory();
     std::string err;
-    if (!presenter->Init(options, err)) {
+    if (!s.presenter->Init(options, err)) {
       Log::Error("cannot open the window: %s", err.c_str());
-      return 1;
+      return fail(1);
     }
     if (s.audioFactory) {
       std::string aerr;
@@ -242,21 +247,18 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
   }
   Input::SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
 
-  ScriptedInput script;
-  bool scripted = false;
+  s.script = ScriptedInput();
   if (!options.inputFile.empty()) {
     std::string err;
-    if (!script.Load(options.inputFile, err)) {
+    if (!s.script.Load(options.inputFile, err)) {
       Log::Error("%s", err.c_str());
-      return 2;
+      return fail(2);
     }
-    scripted = true;
+    s.scripted = true;
   }
 
-  if (auto it = options.values.find("record"); it != options.values.end() && !Input::StartRecording(it->second)) {
-    Log::Error("--record: cannot write %s", it->second.c_str());
-    return 2;
-  }
+  if (auto it = options.values.find("record"); it != options.values.end() && !Input::StartRecording(it->second))
+    return fail(2);
 
   s.scene = std::make_unique<Scene>("game");
   Scene::SetCurrent(s.scene.get());
@@ -267,67 +269,65 @@ int App::Run(const AppOptions& options, const std::string& defaultScene) {
   } catch (const SceneDataError& e) {
     std::fprintf(stderr, "quorvane: %s\n", e.what());
     s.scene.reset();
-    return 3;
+    return fail(3);
   }
+  s.last = std::chrono::steady_clock::now();
+  return 0;
+}
 
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  int frame = 0;
-  int code = 0;
-  const float virtualStep = 1.0f / 60.0f;
-  while (!s.quit) {
-    float dt;
-    if (options.virtualClock) {
-      dt = virtualStep;
-    } else {
-      auto now = clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      if (frame == 0) dt = virtualStep;
-    }
-    Input::BeginFrame();
-    Input::SetRecordTime(Time::unscaledTime + dt);
-    if (presenter && !presenter->PumpEvents()) break;
-    if (scripted) script.Feed(Time::unscaledTime + dt);
-    for (auto& h : s.preFrame) h();
-    s.scene->Frame(dt);
-    Audio::Update(Time::unscaledDeltaTime);
-    ++frame;
-    bool last_frame = options.frames >= 0 && frame >= options.frames;
-    if (presenter) {
-      presenter->Render(*s.scene);
-      if (last_frame && !options.screenshot.empty()) {
-        std::string err;
-        if (!presenter->SaveScreenshot(options.screenshot, err)) {
-          Log::Error("screenshot: %s", err.c_str());
-          code = 4;
-        }
-      }
-      presenter->Present();
-    }
-    if (!s.pendingScene.empty()) {
-      try {
-        SwitchScene(s);
-      } catch (const SceneDataError& e) {
-        std::fprintf(stderr, "quorvane: %s\n", e.what());
-        code = 3;
-        break;
+bool App::Iterate() {
+  State& s = S();
+  if (s.quit || s.over || !s.scene) return false;
+  const AppOptions& options = s.options;
+  float dt = kVirtualStep;
+  if (!options.virtualClock) {
+    // The real clock: the time since the last frame began (the first frame takes one step).
+    auto now = std::chrono::steady_clock::now();
+    if (s.frame > 0) dt = std::chrono::duration<float>(now - s.last).count();
+    s.last = now;
+  }
+  Input::BeginFrame();
+  Input::SetRecordTime(Time::unscaledTime + dt);
+  if (s.presenter && !s.presenter->PumpEvents()) return s.over = true, false;
+  if (s.scripted) s.script.Feed(Time::unscaledTime + dt);
+  for (auto& h : s.preFrame) h();
+  s.scene->Frame(dt);
+  Audio::Update(Time::unscaledDeltaTime);
+  ++s.frame;
+  const bool lastFrame = options.frames >= 0 && s.frame >= options.frames;
+  if (s.presenter) {
+    s.presenter->Render(*s.scene);
+    if (lastFrame && !options.screenshot.empty()) {
+      std::string err;
+      if (!s.presenter->SaveScreenshot(options.screenshot, err)) {
+        Log::Error("screenshot: %s", err.c_str());
+        s.code = 4;
       }
     }
-    if (last_frame) break;
-    if (!options.virtualClock && Time::targetFrameRate > 0) {
-      // Our own frame limiter (vsync is off).
-      auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate);
-      auto spent = clock::now() - last;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    s.presenter->Present();
+  }
+  if (!s.pendingScene.empty()) {
+    try {
+      SwitchScene(s);
+    } catch (const SceneDataError& e) {
+      std::fprintf(stderr, "quorvane: %s\n", e.what());
+      s.code = 3;
+      return s.over = true, false;
     }
   }
-  if (s.quit) code = s.exitCode;
+  if (lastFrame) return s.over = true, false;
+  return !s.quit;
+}
+
+int App::Stop() {
+  State& s = S();
+  const int code = s.quit ? s.exitCode : s.code;
   s.scene.reset();
   s.persistent.clear();
-  presenter.reset();
+  s.presenter.reset();
   KeyValueStore::Get().Flush();
-  Input::StopRecording();
+  // A recording asked for and not written fails the run, as a screenshot does.
+  if (!Input::StopRecording() && code == 0) return 4;
   return code;
 }
 

@@ -61,8 +61,19 @@ class App {
   static std::string Usage();
   // The usage line and one line per flag, for --help.
   static std::string Help();
-  // Runs the game from options.scene (or the default scene) until quit or --frames.
+  // Runs the game from options.scene (or the default scene) until quit or --frames: Start, then
+  // Iterate once per frame at the platform's pace, then Stop. Defined by the platform half of
+  // engine/os/ (the desktop's loop holds the frame limiter).
   static int Run(const AppOptions& options, const std::string& defaultScene);
+  // The run in three steps, for a platform's own loop. Start sets up the store, the window and
+  // sound, the input script and the first scene: 0 when ready, else the exit code (nothing to
+  // stop then). Iterate runs one frame (input, scene, sound, drawing, a scene switch) on the
+  // virtual or the real clock; false once the run is over (quit, window closed, the last of
+  // --frames, a scene that failed to load). Stop tears down, saves, and gives the exit code.
+  static int Start(const AppOptions& options, const std::string& defaultScene);
+  static bool Iterate();
+  static int Stop();
+  static constexpr float kVirtualStep = 1.0f / 60.0f;  // a virtual clock's frame, and the first real one
 
   static const AppOptions& options();
   static Scene* scene();

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/os/System.h"
 
 namespace engine {
 namespace {
@@ -17,34 +18,47 @@ Vec2 gScreen{480, 800};
 bool gPointerHeld = false;
 Vec2 gLastPos{0.0f};
 int gLastTap = 1;
-std::ofstream* gRecord = nullptr;
+// The recording is kept in memory and written whole when it stops, so a full disk is reported
+// instead of leaving a cut-off script; its room is taken once, not while playing.
+bool gRecording = false;
+std::string gRecordPath, gRecordText;
 double gRecordTime = 0;
+constexpr const char* kRecordHeader = "# recorded input: seconds since start, event\n";
 void Record(const char* kind, Vec2 pos) {
-  if (!gRecord) return;
+  if (!gRecording) return;
   char line[96];
   std::snprintf(line, sizeof line, "%.4f %s %.1f %.1f\n", gRecordTime, kind, pos.x, pos.y);
-  *gRecord << line;
+  gRecordText += line;
 }
+// --input scripts are hand-written or recorded: some bytes per event.
+constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 }  // namespace
 
 bool Input::StartRecording(const std::string& path) {
-  StopRecording();
-  gRecord = new std::ofstream(path, std::ios::trunc);
-  if (!*gRecord) {
-    StopRecording();
+  gRecording = false;
+  // Written once now, so that a folder that cannot take it is said at the start.
+  std::string error;
+  if (!os::WriteFileAtomic(path, kRecordHeader, &error)) {
+    Log::Error("--record: %s", error.c_str());
     return false;
   }
-  *gRecord << "# recorded input: seconds since start, event\n";
+  gRecordPath = path;
+  gRecordText.reserve(1 << 20);
+  gRecordText = kRecordHeader;
+  gRecording = true;
   return true;
 }
 
 void Input::SetRecordTime(double seconds) { gRecordTime = seconds; }
 
-void Input::StopRecording() {
-  if (!gRecord) return;
-  gRecord->flush();
-  delete gRecord;
-  gRecord = nullptr;
+bool Input::StopRecording() {
+  if (!gRecording) return true;
+  gRecording = false;
+  std::string error;
+  const bool ok = os::WriteFileAtomic(gRecordPath, gRecordText, &error);
+  if (!ok) Log::Error("--record: %s; the input played was not recorded", error.c_str());
+  gRecordText.clear();
+  return ok;
 }
 
 int Input::touchCount() { return static_cast<int>(gTouches.size()); }
@@ -116,10 +130,10 @@ void Input::KeyEvent(Key k, bool down) {
     // The script's key event is a press and release; WASD stand for the arrows.
     static const char* names[] = {"left",  "right", "up",   "down", "space", "escape",
                                   "enter", "up",    "left", "down", "right", nullptr};
-    if (gRecord && i < static_cast<int>(sizeof names / sizeof *names) && names[i]) {
+    if (gRecording && i < static_cast<int>(sizeof names / sizeof *names) && names[i]) {
       char line[64];
       std::snprintf(line, sizeof line, "%.4f key %s\n", gRecordTime, names[i]);
-      *gRecord << line;
+      gRecordText += line;
     }
   }
   if (!down && gKey[i]) gUp[i] = true;
@@ -152,10 +166,11 @@ bool KeyByName(const std::string& w, Key& k) {
 }  // namespace
 
 bool ScriptedInput::Load(const std::string& path, std::string& error) {
-  std::string text;
-  if (!ReadFile(path, text)) {
-    error = path + ": cannot read input file";
-    return false;
+  std::string text, why;
+  switch (os::ReadFileBounded(path, text, kMaxScriptBytes, why)) {
+    case os::ReadResult::ok: break;
+    case os::ReadResult::missing: error = path + ": cannot read input file: no such file"; return false;
+    case os::ReadResult::unreadable: error = path + ": cannot read input file: " + why; return false;
   }
   if (!Parse(text, error)) {
     error = path + ": " + error;

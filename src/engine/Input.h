@@ -46,7 +46,8 @@ class Input {
   // time set for the frame being fed (SetRecordTime), so a played session replays headless.
   static bool StartRecording(const std::string& path);
   static void SetRecordTime(double seconds);
-  static void StopRecording();
+  // Writes the recording out; false (and logged) when it could not be written.
+  static bool StopRecording();
 };
 
 // A file of timed events, one per line: "<seconds> <event> [args]". Events:

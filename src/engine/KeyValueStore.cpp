@@ -1,10 +1,6 @@
 #include "engine/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +15,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/os/System.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -44,119 +41,27 @@ uint32_t Crc32(const char* data, size_t n) {
   return c ^ 0xFFFFFFFFu;
 }
 
-bool WriteAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t w = ::write(fd, s.data() + done, s.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool WriteDurable(const std::string& path, const std::string& content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok;
-}
-
-void SyncDir(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-std::string DirOf(const std::string& path) {
-  std::string d = fs::path(path).parent_path().string();
-  return d.empty() ? "." : d;
-}
-
 // Writes a whole file under its name so that the name always holds either the old or the new content.
 bool WriteAtomic(const std::string& path, const std::string& content) {
-  std::string tmp = path + ".tmp";
-  if (!WriteDurable(tmp, content)) {
-    Log::Error("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    Log::Error("cannot replace %s: %s", path.c_str(), std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  SyncDir(DirOf(path));
-  return true;
+  std::string error;
+  if (os::WriteFileAtomic(path, content, &error)) return true;
+  Log::Error("%s", error.c_str());
+  return false;
 }
 
-enum class Read { ok, missing, unreadable };
-
-// Reads a regular file of at most `limit` bytes. A directory, a device, a pipe, a file too large or a
-// failed read is unreadable (with the reason): never mistaken for an empty file, never read without end.
-Read ReadBounded(const std::string& path, std::string& out, size_t limit, std::string& why) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return Read::missing;
-    why = std::strerror(errno);
-    return Read::unreadable;
-  }
-  struct stat st {};
-  Read result = Read::ok;
-  if (::fstat(fd, &st) != 0) {
-    why = std::strerror(errno);
-    result = Read::unreadable;
-  } else if (!S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
-    result = Read::unreadable;
-  } else if (static_cast<uint64_t>(st.st_size) > limit) {
-    why = "larger than " + std::to_string(limit) + " bytes";
-    result = Read::unreadable;
-  } else {
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        why = std::strerror(errno);
-        result = Read::unreadable;
-        break;
-      }
-      if (n == 0) break;
-      if (out.size() + static_cast<size_t>(n) > limit) {  // it grew while we read
-        why = "larger than " + std::to_string(limit) + " bytes";
-        result = Read::unreadable;
-        break;
-      }
-      out.append(buf, static_cast<size_t>(n));
-    }
-  }
-  ::close(fd);
-  if (result != Read::ok) out.clear();
-  return result;
-}
-
-bool Present(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+using Read = os::ReadResult;
 
 // Moves a damaged or unreadable copy out of the way under the first free ".damaged" name, so that a
 // person can look at it and no later write replaces it. Logs what really happened.
 void KeepAside(const std::string& path, const char* what, const std::string& why) {
   std::string aside = path + ".damaged";
-  for (int i = 1; Present(aside); ++i) aside = path + ".damaged." + std::to_string(i);
-  if (::rename(path.c_str(), aside.c_str()) == 0) {
-    SyncDir(DirOf(path));
+  for (int i = 1; os::PathExists(aside); ++i) aside = path + ".damaged." + std::to_string(i);
+  if (os::ReplaceFile(path, aside)) {
+    std::string folder = fs::path(path).parent_path().string();
+    os::SyncFolder(folder.empty() ? "." : folder);
     Log::Warn("%s %s is %s; kept as %s", what, path.c_str(), why.c_str(), aside.c_str());
   } else {
-    Log::Warn("%s %s is %s; it could not be kept aside (%s)", what, path.c_str(), why.c_str(), std::strerror(errno));
+    Log::Warn("%s %s is %s; it could not be kept aside (%s)", what, path.c_str(), why.c_str(), os::LastError().c_str());
   }
 }
 
@@ -165,11 +70,11 @@ void KeepAside(const std::string& path, const char* what, const std::string& why
 template <class Accept>
 std::string LoadKept(const std::string& path, const char* what, Accept&& accept) {
   std::string text, why;
-  Read m = ReadBounded(path, text, KeyValueStore::kMaxFileBytes, why);
+  Read m = os::ReadFileBounded(path, text, KeyValueStore::kMaxFileBytes, why);
   if (m == Read::ok && accept(text)) return "main";
   if (m != Read::missing) KeepAside(path, what, m == Read::ok ? "damaged" : why);
   std::string bak = path + ".bak";
-  Read b = ReadBounded(bak, text, KeyValueStore::kMaxFileBytes, why);
+  Read b = os::ReadFileBounded(bak, text, KeyValueStore::kMaxFileBytes, why);
   if (b == Read::ok && accept(text)) {
     Log::Warn("%s read from the backup copy %s", what, bak.c_str());
     return "backup";
@@ -367,10 +272,7 @@ void KeyValueStore::Open(const std::string& dataDir) {
 
 KeyValueStore& KeyValueStore::Get() {
   if (!gStore) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/share";
-    Open(base + "/quorvane");
+    Open(os::DefaultDataFolder());
   }
   return *gStore;
 }
@@ -397,29 +299,29 @@ bool KeyValueStore::Flush() {
     return false;
   }
   const std::string& tmp = tmpPath_;
-  if (!WriteDurable(tmp, text)) {
-    Log::Error("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+  if (!os::WriteFileDurable(tmp, text)) {
+    Log::Error("cannot write %s: %s", tmp.c_str(), os::LastError().c_str());
     return false;
   }
   // The current file becomes the backup without ever leaving the main name empty. Only a main file
   // known to read back (loaded or written by us) becomes the backup, never an unreadable path.
   if (mainGood_) {
     const std::string &bak = bakPath_, &bakTmp = bakTmpPath_;
-    ::unlink(bakTmp.c_str());
-    bool linked = ::link(path_.c_str(), bakTmp.c_str()) == 0;
+    os::RemoveFile(bakTmp);
+    bool linked = os::LinkFile(path_, bakTmp);
     if (!linked) {
       std::string old, why;  // a file system without hard links: a copy (allocates; rare)
-      linked = ReadBounded(path_, old, kMaxFileBytes, why) == Read::ok && WriteDurable(bakTmp, old);
+      linked = os::ReadFileBounded(path_, old, kMaxFileBytes, why) == Read::ok && os::WriteFileDurable(bakTmp, old);
     }
-    if (linked) ::rename(bakTmp.c_str(), bak.c_str());
+    if (linked) os::ReplaceFile(bakTmp, bak);
   }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    Log::Error("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
-    ::unlink(tmp.c_str());
+  if (!os::ReplaceFile(tmp, path_)) {
+    Log::Error("cannot replace %s: %s", path_.c_str(), os::LastError().c_str());
+    os::RemoveFile(tmp);
     return false;
   }
   mainGood_ = true;
-  SyncDir(dir_);
+  os::SyncFolder(dir_);
   return true;
 }
 
@@ -527,7 +429,7 @@ const std::string& Device::uniqueIdentifier() {
   bool legacy = false;
   // An older bare-line file damaged after its first line still holds the identifier on that line.
   std::string salvage;
-  if (ReadBounded(path, raw, KeyValueStore::kMaxFileBytes, why) == Read::ok) {
+  if (os::ReadFileBounded(path, raw, KeyValueStore::kMaxFileBytes, why) == Read::ok) {
     std::string first = raw.substr(0, raw.find_first_of("\r\n"));
     if (ValidId(first)) salvage = first;
   }
@@ -553,7 +455,7 @@ const std::string& Device::uniqueIdentifier() {
   // Both copies in the current layout, each complete, then the copy in the store.
   std::string text = KeyValueStore::Serialize({{"id", id}}), bakText, seen;
   bool bakLegacy = false;
-  Read br = ReadBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
+  Read br = os::ReadFileBounded(path + ".bak", bakText, KeyValueStore::kMaxFileBytes, why);
   bool bakSame = br == Read::ok && ParseId(bakText, seen, bakLegacy) && seen == id;
   if (!bakSame || bakLegacy) {
     if (br != Read::missing && !bakSame)
@@ -569,15 +471,7 @@ const std::string& Device::uniqueIdentifier() {
 }
 
 std::string Device::systemLanguage() {
-  const char* vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-  std::string code;
-  for (const char* v : vars) {
-    const char* s = std::getenv(v);
-    if (s && *s && std::strcmp(s, "C") != 0 && std::strcmp(s, "POSIX") != 0) {
-      code = s;
-      break;
-    }
-  }
+  std::string code = os::LocaleName();
   code = code.substr(0, code.find_first_of("_.:@"));
   for (auto& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const std::pair<const char*, const char*> names[] = {

@@ -21,13 +21,16 @@ struct Reminder {
 class LocalNotification {
  public:
   static void CancelNotification(int id);
-  static void SendNotification(int id, int64_t delaySeconds, const std::string& title, const std::string& message,
+  // Each replaces the pending reminder in one step; false (and logged) when it could not be
+  // recorded, the one before then staying as it was. Due times are held within year 9999.
+  static bool SendNotification(int id, int64_t delaySeconds, const std::string& title, const std::string& message,
                                const std::string& colour, bool sound, bool vibrate, bool lights,
                                const std::string& largeIcon, bool inexact);
-  static void SendRepeatingNotification(int id, int64_t delaySeconds, int64_t intervalSeconds, const std::string& title,
+  static bool SendRepeatingNotification(int id, int64_t delaySeconds, int64_t intervalSeconds, const std::string& title,
                                         const std::string& message, const std::string& colour, bool sound, bool vibrate,
                                         bool lights, const std::string& largeIcon);
-  // The pending reminder as recorded (false when none).
+  // The pending reminder as recorded (false when none, and when the file is damaged: too large,
+  // not a file, or a number out of range).
   static bool Pending(Reminder& out);
   // Shows the pending reminder if it is due at `now` (epoch seconds); a repeating one moves on.
   // Called about once a second while the game runs. True when one was shown.
@@ -40,7 +43,7 @@ class LocalNotification {
   static bool serviceMissing;
 
  private:
-  static void Write(const Reminder& r);
+  static bool Write(const Reminder& r);
 };
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/Settings.h"
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/App.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/os/System.h"
 
 namespace engine {
 namespace {
@@ -57,6 +57,9 @@ bool ParseInto(const std::string& text, std::map<std::string, std::string, std::
   return true;
 }
 
+// A few hundred bytes in practice; a limit keeps a device or a runaway file out.
+constexpr size_t kMaxFileBytes = 1024 * 1024;
+
 void EnsureLoaded() {
   State& s = S();
   const std::string& dir = KeyValueStore::dataDir();
@@ -65,13 +68,17 @@ void EnsureLoaded() {
   s.loadedDir = dir;
   s.file.clear();
   if (dir.empty()) return;
-  std::ifstream f(dir + "/" + Settings::kFileName, std::ios::binary);
-  if (!f) return;  // no file: every setting at its default
-  std::stringstream text;
-  text << f.rdbuf();
+  std::string text, why;
+  switch (os::ReadFileBounded(dir + "/" + Settings::kFileName, text, kMaxFileBytes, why)) {
+    case os::ReadResult::missing: return;  // no file: every setting at its default
+    case os::ReadResult::unreadable:
+      Log::Warn("%s/%s: %s; file ignored", dir.c_str(), Settings::kFileName, why.c_str());
+      return;
+    case os::ReadResult::ok: break;
+  }
   std::map<std::string, std::string, std::less<>> parsed;
   std::string error;
-  if (!ParseInto(text.str(), parsed, error)) {
+  if (!ParseInto(text, parsed, error)) {
     // A broken file must not half-apply: ignore it whole and say where it broke.
     Log::Warn("%s/%s: %s; file ignored", dir.c_str(), Settings::kFileName, error.c_str());
     return;

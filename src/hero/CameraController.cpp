@@ -1,9 +1,11 @@
 #include "hero/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Modules.h"
 #include "engine/Object.h"
+#include "engine/Time.h"
 #include "engine/anim/Animator.h"
 #include "hero/HeroController.h"
 
@@ -135,7 +137,28 @@ bool CameraController::DampHeight() const {
   return !(followHero_ && followHero_->hideMeshBonus);
 }
 
+void CameraController::Shake(float seconds, float amplitude) {
+  if (Modules::reduceMotion || seconds <= 0) return;
+  shakeTime_ = shakeLeft_ = seconds;
+  shakeAmp_ = amplitude;
+}
+
 void CameraController::LateUpdate() {
+  engine::Transform& view = *transform();
+  if (shakeApplied_ != engine::Vec3(0.0f)) {
+    view.SetPosition(view.position() - shakeApplied_);
+    shakeApplied_ = engine::Vec3(0.0f);
+  }
+  Follow();
+  if (shakeLeft_ <= 0) return;
+  shakeLeft_ = std::max(0.0f, shakeLeft_ - engine::Time::deltaTime);
+  const float fade = shakeLeft_ / shakeTime_, t = shakeTime_ - shakeLeft_;
+  // Two unrelated quick wobbles, sideways and up, fading out.
+  shakeApplied_ = shakeAmp_ * fade * fade * engine::Vec3(std::sin(t * 67.0f), std::sin(t * 53.0f + 1.3f), 0.0f);
+  view.SetPosition(view.position() + shakeApplied_);
+}
+
+void CameraController::Follow() {
   if (!mesStartFollow || !allowFollow) return;
   engine::GameObject* target = Followed();
   if (!target) return;

@@ -69,6 +69,10 @@ class CameraController : public engine::Behaviour {
   void SetPointAngle(const engine::Vec3& newPoint, const engine::Vec3& newAngle, float timeStay, float newTimeFollow);
   // Lowers the pitch by degrees, not below 0 (the rise of a flight); yaw and roll stay.
   void LowerPitch(float degrees);
+  // A short shake of the view, dying away over seconds (a crash); none when the player asked
+  // for less motion. It rides on top of the follow and never feeds back into it.
+  void Shake(float seconds, float amplitude);
+  bool shaking() const { return shakeLeft_ > 0; }
 
   // The run camera of the current scene (the last one to wake), or null.
   static CameraController* Main() { return main_; }
@@ -78,6 +82,9 @@ class CameraController : public engine::Behaviour {
   void StartAllowFollow();
   engine::GameObject* Followed();
   bool DampHeight() const;
+  void Follow();
+  float shakeLeft_ = 0, shakeTime_ = 0, shakeAmp_ = 0;
+  engine::Vec3 shakeApplied_{0.0f};
 
   static inline CameraController* main_ = nullptr;
   engine::Animator* animator_ = nullptr;

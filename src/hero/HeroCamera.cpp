@@ -28,6 +28,10 @@ void HeroCamera::LowerPitch(float degrees) {
   if (CameraController* c = CameraController::Main()) c->LowerPitch(degrees);
 }
 
+void HeroCamera::Shake(float seconds, float amplitude) {
+  if (CameraController* c = CameraController::Main()) c->Shake(seconds, amplitude);
+}
+
 engine::Transform* HeroCamera::Transform() {
   if (CameraController* c = CameraController::Main()) return c->transform();
   engine::Scene* s = engine::Scene::Current();

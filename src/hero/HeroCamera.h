@@ -17,6 +17,8 @@ struct HeroCamera {
   static void SetPointAngle(const engine::Vec3& point, const engine::Vec3& angle, float timeStay, float timeFollow);
   // Lowers the camera's pitch by this many degrees, not below 0 (flight rises).
   static void LowerPitch(float degrees);
+  // A short shake of the view (none with reduced motion).
+  static void Shake(float seconds, float amplitude);
   // The main camera's transform (the looping sounds play there), or null.
   static engine::Transform* Transform();
 };

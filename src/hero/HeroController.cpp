@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "behaviours/RunFeedback.h"
 #include "core/Modules.h"
 #include "core/ReusePool.h"
 #include "engine/Log.h"
@@ -40,6 +41,9 @@ constexpr float kCollectRadius = 15;
 // otherwise stand for good.
 constexpr float kStumbleLongest = 1.0f;
 constexpr int kMaxOverlap = 256;
+// The view's shake on a crash and, gentler, on a stumble: seconds, world units.
+constexpr float kCrashShakeSeconds = 0.35f, kCrashShake = 0.35f;
+constexpr float kStumbleShakeSeconds = 0.2f, kStumbleShake = 0.12f;
 
 bool Flying() { return Modules::useJumper || Modules::useRocket || Modules::useCable; }
 
@@ -1187,6 +1191,7 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         RebornSkis();
       } else if (info) {
         Modules::PlayAudioClipFree(Modules::audioColliderDie, false);
+        impactFrame_ = engine::Time::frameCount;
         ColliderWithBarrier(info->typeFalling);
       }
       break;
@@ -1253,6 +1258,11 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
   }
   if (Modules::panelChallenge) Modules::panelChallenge->SetActive(false);
   Modules::statusGame = StatusGame::over;
+  // The crash is felt: a hard shake and a flash (neither with reduced motion), and the impact
+  // heard also when it came from the side or from the chaser.
+  HeroCamera::Shake(kCrashShakeSeconds, kCrashShake);
+  RunFeedback::Crash();
+  if (impactFrame_ != engine::Time::frameCount) Modules::PlayAudioClipFree(Modules::audioColliderDie, false);
   Invoke(kShowBoxSaveMe, delay);
 }
 
@@ -1273,6 +1283,7 @@ void HeroController::ColliderObjectSlowSpeed() {
     Invoke(kRemoveSpeedSlow, kStumbleLongest);
     Invoke(kUpdateFarEnemy, static_cast<float>(Modules::timeFarEnemy));
   }
+  if (IsState(StatusGame::play)) HeroCamera::Shake(kStumbleShakeSeconds, kStumbleShake);
   Modules::PlayAudioClipFree(Modules::audioCollider, false);
 }
 

@@ -8,6 +8,7 @@
 // body's size and whose local position is its centre (the roll halves both in height);
 // `pointCheckRay` sits inside that box above the feet. A template that lacks either, or names a
 // clip that does not exist, fails to load.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,7 @@ class HeroController : public engine::Behaviour {
   engine::Rigidbody* body_ = nullptr;
   const char* endName_ = "none";
   std::vector<engine::Collider*> overlap_;
+  int64_t impactFrame_ = -1;  // the frame a frontal hit played the impact sound
 };
 
 }  // namespace qv

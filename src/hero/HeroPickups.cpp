@@ -2,6 +2,7 @@
 // and end on the runner, and the balloon ride.
 #include <cmath>
 
+#include "behaviours/RunFeedback.h"
 #include "core/Modules.h"
 #include "core/ReusePool.h"
 #include "engine/Random.h"
@@ -191,6 +192,7 @@ void HeroController::PickUp(ItemInformation* item) {
     // A coin the magnet is pulling is the magnet's to count; a hidden one is not there yet.
     if (MoveToMagnet::Pulled(g) || !FirstChildShown(g)) return;
     if (pool) pool->PlayEffectEatCoins(at);
+    RunFeedback::CoinTaken(at);
   } else if (pool) {
     pool->PlayEffectEatItems(at);
   }
@@ -306,9 +308,10 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
     case TypeItems::missions: Modules::CountMissionItem(); break;
     case TypeItems::challenge:
       // Only the next letter of the word counts; the panel hides again after a moment.
-      if (Modules::CountChallengeLetter(valueChallenge, indexChallenge) && Modules::panelChallenge &&
-          Modules::panelChallenge->activeSelf())
-        Invoke(kAudoHideChallenge, 2);
+      if (Modules::CountChallengeLetter(valueChallenge, indexChallenge)) {
+        RunFeedback::Celebrate();
+        if (Modules::panelChallenge && Modules::panelChallenge->activeSelf()) Invoke(kAudoHideChallenge, 2);
+      }
       break;
     case TypeItems::roadBonus:
       EnterBonusRoad(static_cast<int>(std::nearbyint(std::clamp(pointXItems / moveLeftRight, -1.0f, 1.0f))));

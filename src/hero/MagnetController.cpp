@@ -1,5 +1,6 @@
 #include "hero/MagnetController.h"
 
+#include "behaviours/RunFeedback.h"
 #include "core/Modules.h"
 #include "core/ReusePool.h"
 #include "engine/Time.h"
@@ -71,9 +72,11 @@ void MoveToMagnet::FixedUpdate() {
   if (glm::length(there - here) > radiusEnd) {
     transform()->LookAt(there);
     transform()->SetPosition(engine::MoveTowards(here, there, speedMove));
+    RunFeedback::MagnetPull(here);  // the pull seen as a trail behind the coin
     return;
   }
   if (HighItemsController* h = HighItemsController::Shared()) h->PlayEffectEatCoins(here);
+  RunFeedback::CoinTaken(here);
   Modules::coinPlayer += 1;
   ++HeroController::coinsTaken;
   ShowCoins();

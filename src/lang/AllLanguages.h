@@ -116,6 +116,7 @@ class AllLanguages {
   static const LangText menuSpeedJump;
   static const LangText menuCompititor;
   static const LangText menuCurvedWorld;
+  static const LangText menuReduceMotion;
   static const LangText menuPrivacyPolicy;
   static const LangText menuQuitGame;
   static const LangText menuInforDetail;
@@ -163,6 +164,8 @@ class AllLanguages {
   static const LangText topNoName;
   static const LangText topDoubleCoin;
   static const LangText topLoading;
+  static const LangText topLoadFailed;
+  static const LangText topRetry;
   static const LangText topTopFriend;
   static const LangText topTopCountry;
   static const LangText topTopWorld;

@@ -392,6 +392,12 @@ const LangText AllLanguages::menuCurvedWorld = {
     "العالم المنحني", "カーブワールド", "곡면 월드",    "弯曲世界",       "THẾ GIỚI CONG",
 };
 
+const LangText AllLanguages::menuReduceMotion = {
+    "REDUCE MOTION",      "МЕНЬШЕ ДВИЖЕНИЯ",   "RÉDUIRE LES ANIMATIONS", "BEWEGUNG REDUZIEREN",
+    "REDUCIR MOVIMIENTO", "REDUZIR MOVIMENTO", "تقليل الحركة",           "視差効果を減らす",
+    "동작 줄이기",        "减弱动态效果",      "GIẢM CHUYỂN ĐỘNG",
+};
+
 const LangText AllLanguages::menuPrivacyPolicy = {
     "PRIVACY POLICY", "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ", "POLITIQUE DE CONFIDENTIALITÉ",
     "DATENSCHUTZ",    "POLÍTICA DE PRIVACIDAD",      "POLÍTICA DE PRIVACIDADE",

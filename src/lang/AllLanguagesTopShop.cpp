@@ -25,6 +25,18 @@ const LangText AllLanguages::topLoading = {
     "جارٍ التحميل", "読み込み中", "로딩 중",    "加载中", "Đang tải",
 };
 
+// A leaderboard that could not be fetched, and its button to ask again.
+const LangText AllLanguages::topLoadFailed = {
+    "Could not load",    "Не удалось загрузить", "Échec du chargement",  "Laden fehlgeschlagen", "No se pudo cargar",
+    "Falha ao carregar", "تعذّر التحميل",         "読み込めませんでした", "불러오지 못했습니다",  "加载失败",
+    "Không tải được",
+};
+
+const LangText AllLanguages::topRetry = {
+    "RETRY",          "ПОВТОРИТЬ", "RÉESSAYER", "ERNEUT", "REINTENTAR", "TENTAR DE NOVO",
+    "إعادة المحاولة", "再試行",    "다시 시도", "重试",   "THỬ LẠI",
+};
+
 const LangText AllLanguages::topTopFriend = {
     "TOP FRIEND",    "ТОП ДРУЗЕЙ", "TOP AMIS",  "TOP FREUNDE", "TOP AMIGOS", "TOP AMIGOS",
     "أفضل الأصدقاء", "フレンド",   "친구 랭킹", "好友排行",    "TOP BẠN BÈ",

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "behaviours/DisableMe.h"
+#include "behaviours/RunFeedback.h"
 #include "core/Modules.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -138,6 +139,7 @@ int Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, in
       break;
     default: return 0;
   }
+  RunFeedback::Celebrate();  // a mission or a challenge done: more than a number
   if (panelBonus) {
     panelBonus->SetActive(true);
     if (auto* d = panelBonus->GetComponent<DisableMe>()) d->Invoke(DisableMe::kDisableObjects, 2.5f);

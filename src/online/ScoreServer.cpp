@@ -44,12 +44,13 @@ engine::WebClient::Fields ScoreServer::PostFields() {
   return f;
 }
 
-engine::WebClient::Fields ScoreServer::ListFields(bool withCountry, bool withoutOwnRow) {
+engine::WebClient::Fields ScoreServer::ListFields(bool withCountry, bool withoutOwnRow, bool markOwnRow) {
   engine::WebClient::Fields f{{"table", kTable}, {"limit", kLimit}};
   if (withCountry) f.emplace_back("country", SavedCountry());
-  // A device without an identifier never posted, so it has no row to leave out.
-  if (withoutOwnRow && engine::Device::uniqueIdentifier() != "Null")
-    f.emplace_back("idUser", engine::Device::uniqueIdentifier());
+  // A device without an identifier never posted, so it has no row to leave out or mark.
+  const bool known = engine::Device::uniqueIdentifier() != "Null";
+  if (withoutOwnRow && known) f.emplace_back("idUser", engine::Device::uniqueIdentifier());
+  if (markOwnRow && known) f.emplace_back("me", engine::Device::uniqueIdentifier());
   return f;
 }
 
@@ -65,14 +66,19 @@ bool ScoreServer::ParseRows(std::string_view reply, std::vector<ScoreRow>& rows)
     start = end + 1;
     ++rank;
     if (line.empty()) continue;
-    // Fields at ";": name, avatar, score; any further fields are not read.
+    // Fields at ";": name, avatar, score, then "me" on the asker's own row; any others are not read.
     size_t a = line.find(';');
     size_t b = a == std::string_view::npos ? a : line.find(';', a + 1);
     if (b == std::string_view::npos) return false;
     size_t c = line.find(';', b + 1);
     std::string_view f[3] = {line.substr(0, a), line.substr(a + 1, b - a - 1),
                              line.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1)};
-    rows.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]), rank});
+    bool own = false;
+    if (c != std::string_view::npos) {
+      std::string_view rest = line.substr(c + 1);
+      own = rest.substr(0, rest.find(';')) == "me";
+    }
+    rows.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]), rank, own});
   }
   return true;
 }
@@ -114,9 +120,14 @@ engine::Task ScoreServer::PostScore(bool& statusPost, float requestTime, float m
 }
 
 engine::Task ScoreServer::FetchList(std::string path, engine::WebClient::Fields fields, float requestTime,
-                                    float maxTime, std::function<void(const std::string&)> done) {
+                                    float maxTime, std::function<void(const std::string&)> done,
+                                    std::function<void()> failed) {
   auto request = WebService::Client().Post(WebService::ScoreServerUrl(path), fields);
   co_await WebService::WaitReply(request, requestTime, maxTime);
+  if (failed && (!request->error().empty() || request->status() != 200)) {
+    failed();
+    co_return;
+  }
   done(WebService::ReplyText(*request));
 }
 

@@ -20,6 +20,7 @@ struct ScoreRow {
   std::string avatar;  // "Null" = none
   std::string score;   // as received
   int rank = 0;        // position in the reply from 1, empty rows counted
+  bool own = false;    // the asker's own row (a fourth field "me", sent when asked for)
 };
 
 class ScoreServer {
@@ -37,8 +38,9 @@ class ScoreServer {
   // The post of the best score, fields in the server's order (the login's token last).
   static engine::WebClient::Fields PostFields();
   // A list request; `withoutOwnRow` sends the device's identifier so the server leaves the
-  // player's own row out (the rival list: nobody races themselves).
-  static engine::WebClient::Fields ListFields(bool withCountry, bool withoutOwnRow = false);
+  // player's own row out (the rival list: nobody races themselves); `markOwnRow` asks the
+  // server to mark it instead (the results page finds the player by identity, not by name).
+  static engine::WebClient::Fields ListFields(bool withCountry, bool withoutOwnRow = false, bool markOwnRow = false);
 
   // "null" or empty: no list.
   static bool IsNoList(std::string_view reply);
@@ -51,9 +53,10 @@ class ScoreServer {
   // Posts the best score; `statusPost` is set on "Done" (or on a device that never posts) and
   // cleared otherwise. "Done" also clears the win/lose/fail counters.
   static engine::Task PostScore(bool& statusPost, float requestTime, float maxTime);
-  // Sends a list request and hands the reply to `done` (empty on failure).
+  // Sends a list request and hands the reply to `done` (empty on failure). `failed`, when
+  // given, hears of a request that got no list reply (no answer, a transfer error, a refusal).
   static engine::Task FetchList(std::string path, engine::WebClient::Fields fields, float requestTime, float maxTime,
-                                std::function<void(const std::string&)> done);
+                                std::function<void(const std::string&)> done, std::function<void()> failed = nullptr);
 
   // Downloads the picture at a row's avatar address; `done` gets it as a sprite cut to the
   // avatar size when one arrived (nothing for "Null" or a failed download). One sprite per

@@ -58,7 +58,8 @@ void CooldownDialog::ShowMessageBox() {
 }
 
 void CooldownDialog::UpdateTime() {
-  const long long elapsed = ShopRules::SecondsBetween(Modules::LoadOldDateTime(TimeName()), Modules::Now());
+  // In UTC seconds: a zone or daylight-saving change is no clock set back.
+  const long long elapsed = Modules::SecondsSinceStamp(TimeName());
   if (elapsed >= 0) {
     const float fraction = secondsCooldown > 0 ? static_cast<float>(elapsed) / static_cast<float>(secondsCooldown) : 1;
     allowClick_ = fraction >= 1;

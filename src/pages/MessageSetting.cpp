@@ -69,6 +69,7 @@ void MessageSetting::VisitFields(engine::FieldVisitor& v) {
   v.Field("valueSkyEffect", valueSkyEffect);
   v.Field("valueCountryEnemy", valueCountryEnemy);
   v.Field("valueCurvedWorld", valueCurvedWorld);
+  v.Field("valueReduceMotion", valueReduceMotion);
   v.Field("valueSensitivity", valueSensitivity);
   v.Field("iconFlag", iconFlag);
   v.Field("sliderFill", sliderFill);
@@ -84,6 +85,7 @@ void MessageSetting::VisitFields(engine::FieldVisitor& v) {
   v.Field("textSensitivity", textSensitivity);
   v.Field("textCompetitor", textCompetitor);
   v.Field("textCurvedWorld", textCurvedWorld);
+  v.Field("textReduceMotion", textReduceMotion);
   v.Field("textButtonPrivacyPolicy", textButtonPrivacyPolicy);
   v.Field("textButtonQuitGame", textButtonQuitGame);
 }
@@ -100,6 +102,7 @@ void MessageSetting::Awake() {
   Routine("ButtonSensitivityUp", &MessageSetting::ButtonSensitivityUp);
   Routine("ButtonCountryEnemy", &MessageSetting::ButtonCountryEnemy);
   Routine("ButtonCurvedWorld", &MessageSetting::ButtonCurvedWorld);
+  Routine("ButtonReduceMotion", &MessageSetting::ButtonReduceMotion);
   Routine("ButtonCloseMessage", &MessageSetting::ButtonCloseMessage);
   Routine("ButtonPrivacyPolicy", &MessageSetting::ButtonPrivacyPolicy);
   Routine("ButtonQuitGame", &MessageSetting::ButtonQuitGame);
@@ -129,6 +132,7 @@ void MessageSetting::StartShowMessage() {
   Say(textSensitivity, AllLanguages::Text(AllLanguages::menuSensitivity));
   Say(textCompetitor, AllLanguages::Text(AllLanguages::menuCompititor));
   Say(textCurvedWorld, AllLanguages::Text(AllLanguages::menuCurvedWorld));
+  Say(textReduceMotion, AllLanguages::Text(AllLanguages::menuReduceMotion));
   Say(textButtonPrivacyPolicy, AllLanguages::Text(AllLanguages::menuPrivacyPolicy));
   Say(textButtonQuitGame, AllLanguages::Text(AllLanguages::menuQuitGame));
 
@@ -137,6 +141,7 @@ void MessageSetting::StartShowMessage() {
   Say(valueVolumeAT, OnOff(Modules::volumeAction));
   Say(valueSkyEffect, OnOff(Modules::skyEffect));
   Say(valueCurvedWorld, OnOff(Modules::curvedWorld));
+  Say(valueReduceMotion, OnOff(Modules::reduceMotion));
   Say(valueReducedEffect, AllLanguages::Text(Modules::reducedEffect == 2   ? AllLanguages::menuLow
                                              : Modules::reducedEffect == 1 ? AllLanguages::menuMedium
                                                                            : AllLanguages::menuHigh));
@@ -216,6 +221,13 @@ void MessageSetting::ButtonCurvedWorld() {
   Modules::curvedWorld = Modules::curvedWorld == 1 ? 0 : 1;
   Say(valueCurvedWorld, OnOff(Modules::curvedWorld));
   if (curvedWorld) curvedWorld->SetActive(Modules::curvedWorld == 1);
+  Modules::SaveSettingValue();
+  Click();
+}
+
+void MessageSetting::ButtonReduceMotion() {
+  Modules::reduceMotion = Modules::reduceMotion == 1 ? 0 : 1;
+  Say(valueReduceMotion, OnOff(Modules::reduceMotion));
   Modules::SaveSettingValue();
   Click();
 }

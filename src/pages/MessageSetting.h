@@ -26,6 +26,7 @@ class MessageSetting : public engine::Behaviour {
   void ButtonSensitivityUp();
   void ButtonCountryEnemy();
   void ButtonCurvedWorld();
+  void ButtonReduceMotion();
   void ButtonCloseMessage();
   void ButtonPrivacyPolicy();
   void ButtonQuitGame();
@@ -35,12 +36,12 @@ class MessageSetting : public engine::Behaviour {
 
   engine::GameObject *valueLanguage = nullptr, *valueVolumeBG = nullptr, *valueVolumeAT = nullptr,
                      *valueReducedEffect = nullptr, *valueSkyEffect = nullptr, *valueCountryEnemy = nullptr,
-                     *valueCurvedWorld = nullptr, *valueSensitivity = nullptr, *iconFlag = nullptr,
-                     *sliderFill = nullptr, *listLanguages = nullptr, *curvedWorld = nullptr;
+                     *valueCurvedWorld = nullptr, *valueReduceMotion = nullptr, *valueSensitivity = nullptr,
+                     *iconFlag = nullptr, *sliderFill = nullptr, *listLanguages = nullptr, *curvedWorld = nullptr;
   engine::GameObject *textTitle = nullptr, *textLanguage = nullptr, *textBGMusic = nullptr, *textAGMusic = nullptr,
                      *textLevelEffect = nullptr, *textSkyEffect = nullptr, *textSensitivity = nullptr,
-                     *textCompetitor = nullptr, *textCurvedWorld = nullptr, *textButtonPrivacyPolicy = nullptr,
-                     *textButtonQuitGame = nullptr;
+                     *textCompetitor = nullptr, *textCurvedWorld = nullptr, *textReduceMotion = nullptr,
+                     *textButtonPrivacyPolicy = nullptr, *textButtonQuitGame = nullptr;
   float sliderValue = 0.6f;
   float sliderWidth = 200;  // the fill's full width
 

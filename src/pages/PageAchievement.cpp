@@ -25,6 +25,7 @@
 #include "pages/EffectUpScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
+#include "social/FacebookController.h"
 
 namespace qv {
 namespace {
@@ -54,6 +55,13 @@ void CountUp(engine::ui::Text* t, float to) {
 }
 
 using PageNav::Click;
+
+// Where the shown runner's feet go on the screen, as fractions of its width and height from the
+// lower left: left of the figures, just above the leaderboard.
+constexpr float kFeetX = 110.0f / 480.0f, kFeetY = 388.0f / 800.0f;
+// The runner keeps the size it has at this distance from the camera: the ground in view above
+// the leaderboard is far off.
+constexpr float kShowDistance = 8;
 
 // Row height of the list templates, in reference units.
 constexpr float kRowHeight = 64;
@@ -107,6 +115,8 @@ void PageAchievement::VisitFields(engine::FieldVisitor& v) {
   v.Field("textTopWorld", textTopWorld);
   v.Field("textTopMultiplayer", textTopMultiplayer);
   v.Field("textLoading", textLoading);
+  v.Field("textLoadFailed", textLoadFailed);
+  v.Field("textRetry", textRetry);
   v.Field("tabButtons", tabButtons);
 }
 
@@ -122,6 +132,7 @@ void PageAchievement::Awake() {
   Routine("ButtonPlayClick", &PageAchievement::ButtonPlayClick);
   Routine("ButtonGoHomeClick", &PageAchievement::ButtonGoHomeClick);
   Routine("ButtonShopClick", &PageAchievement::ButtonShopClick);
+  Routine("ButtonRetryClick", &PageAchievement::ButtonRetryClick);
   Routine(kBlinkDoubleCoin, &PageAchievement::BlinkDoubleCoin);
   Routine(kPostScoreFacebook, &PageAchievement::PostScoreFacebook);
   Routine(kGetScoreFacebook, &PageAchievement::GetScoreFacebook);
@@ -170,6 +181,8 @@ void PageAchievement::ChangeAllLanguage() {
   for (auto* t : textTopWorld) SetLabel(t, AllLanguages::Text(AllLanguages::topTopWorld), a);
   for (auto* t : textTopMultiplayer) SetLabel(t, AllLanguages::Text(AllLanguages::topTopMultiplayer), a);
   for (auto* t : textLoading) SetLabel(t, AllLanguages::Text(AllLanguages::topLoading), a);
+  for (auto* t : textLoadFailed) SetLabel(t, AllLanguages::Text(AllLanguages::topLoadFailed), a);
+  for (auto* t : textRetry) SetLabel(t, AllLanguages::Text(AllLanguages::topRetry), a);
   // Figures and list rows take the language's font too (digits and names of any script).
   for (engine::ui::Text* t : {textKey, textCoin, textHighScore, textHighCoin, fbName, fbScore, fbIndex})
     if (t && a) t->font = a;
@@ -190,7 +203,9 @@ void PageAchievement::CallStart() {
   // 2. The figures: the run's, or from the menu the best and the coins held.
   const bool afterRun = Modules::showScorePlay;
   const float score = afterRun ? Modules::scorePlayer : Modules::totalScore;
-  const float coins = afterRun ? static_cast<float>(Modules::coinPlayer) : static_cast<float>(Modules::totalCoin);
+  // From the menu the figures are the best run's: its score and the coins it took (the bank
+  // total has its own counter above).
+  const float coins = afterRun ? static_cast<float>(Modules::coinPlayer) : static_cast<float>(Modules::coinBestRun);
   doubled_ = false;
   offerOpen_ = afterRun && Modules::coinPlayer > 0;
   SetDoubleCoinEnabled(offerOpen_);
@@ -203,7 +218,10 @@ void PageAchievement::CallStart() {
   SetLabel(textKey, std::to_string(Modules::totalKey));
   SetLabel(textCoin, std::to_string(Modules::totalCoin));
   CountUp(textHighScore, score);
-  CountUp(textHighCoin, coins);
+  if (coins < 0)
+    SetLabel(textHighCoin, "-");  // a best kept before its coins were
+  else
+    CountUp(textHighCoin, coins);
   SetLabel(fbScore, ScoreServer::RoundedBestScore());
   SetLabel(fbName, Modules::fbName.empty() || Modules::fbName == "Null" ? AllLanguages::Text(AllLanguages::topNoName)
                                                                         : Modules::fbName);
@@ -237,26 +255,49 @@ void PageAchievement::CallStart() {
     if (copy) {
       float yaw = 0;
       engine::Vec3 place = at;
+      float scale = scaleShowHero;
       if (engine::Camera::main()) {
-        const engine::Vec3 d = pointShowHero - viewShowHero;
-        place = PageNav::InFrontOfCamera(d.z, -d.y, d.x, &yaw);
+        float distance = kShowDistance;
+        place = GroundInView(&yaw, &distance);
+        scale *= std::max(1.0f, distance / kShowDistance);
       }
       copy->transform.SetPosition(place);
-      copy->transform.SetLocalScale(engine::Vec3(scaleShowHero));
+      copy->transform.SetLocalScale(engine::Vec3(scale));
       copy->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));  // facing the camera
       heroAt_ = place;
+      if (engine::Camera* cam = engine::Camera::main()) cameraAt_ = cam->gameObject()->transform.position();
     }
     mainCharacter_ = copy;
   }
   Modules::showScorePlay = false;
+  // The menu's police car stands where the runner is shown: away while the page is open (the
+  // main page's reset makes a new one).
+  if (PageMainGame* main = PageMainGame::instance())
+    if (main->carPolice) main->carPolice->SetActive(false);
 
   // 4. Loading panels of the tabs not built yet.
-  for (Tab t : {country, world, multiplayer})
-    if (engine::GameObject* p = LoadingPanel(t)) p->SetActive(!panelTop_[t]);
+  for (Tab t : {country, world, multiplayer}) {
+    failed_[t] = false;
+    if (panelTop_[t]) {
+      if (engine::GameObject* p = LoadingPanel(t)) p->SetActive(false);
+    } else {
+      ShowLoading(t, false);
+    }
+  }
 
   // 5. The social network.
   FriendScores* fb = Friends();
   if (fb) fb->isPostDone = fb->isGetDone = fb->getEnemy = false;
+  if (auto* social = dynamic_cast<FacebookController*>(fb)) {
+    // The friends' list is built by the social layer, which outlives this scene: it gets the
+    // template and the place from the page it is shown on.
+    if (listTempFriend) social->panelListFriend = listTempFriend;
+    if (parentListFriend) social->panelParent = &parentListFriend->transform;
+    social->colorOwnRow = colorOwnRow;
+    if (social->panelGetInfo) engine::Destroy(social->panelGetInfo);
+    social->panelGetInfo = nullptr;
+  }
+  if (fbName) fbName->gameObject()->transform.parent()->gameObject->SetActive(true);
   const bool loggedIn = fb && fb->IsLoggedIn();
   if (panelFBLogin) panelFBLogin->SetActive(!loggedIn);
   if (panelLoadingA) panelLoadingA->SetActive(loggedIn);
@@ -265,16 +306,73 @@ void PageAchievement::CallStart() {
   InvokeRepeating(kGetBoardScoreFacebook, 1, 1);
 
   // 7. The post, then the lists.
-  if (visible()) {
-    StopAllTasks();
-    statusPost_ = false;
-    StartTask(PostScore());
-    PostScoreWorld();
+  StartPostAndLists();
+}
+
+void PageAchievement::StartPostAndLists() {
+  if (!visible()) return;
+  StopAllTasks();
+  CancelInvoke(kPostScoreWorld);
+  statusPost_ = false;
+  StartTask(PostScore());
+  PostScoreWorld();
+}
+
+void PageAchievement::ShowLoading(Tab tab, bool failed) {
+  failed_[tab] = failed;
+  engine::GameObject* p = LoadingPanel(tab);
+  if (!p) return;
+  p->SetActive(true);
+  if (engine::GameObject* text = Modules::GetChildGameObject(p, "TextLoading")) text->SetActive(!failed);
+  if (engine::GameObject* f = Modules::GetChildGameObject(p, "Failed")) f->SetActive(failed);
+}
+
+void PageAchievement::ButtonRetryClick() {
+  Click();
+  for (Tab t : {country, world, multiplayer})
+    if (failed_[t]) ShowLoading(t, false);
+  StartPostAndLists();
+}
+
+engine::Vec3 PageAchievement::GroundInView(float* yaw, float* distance) const {
+  // The point of the track's ground drawn where the feet go, wherever the camera stands (the
+  // menu's, or the run's higher one): found along the view, as the curved world bends it.
+  engine::Camera* cam = engine::Camera::main();
+  const engine::Vec2 screen = engine::Input::screenSize();
+  const float ground = Modules::pointHeroTerrain;
+  auto at = [&](float distance, float side) {
+    engine::Vec3 p = PageNav::InFrontOfCamera(distance, 0, side, yaw);
+    p.y = ground;
+    return p;
+  };
+  auto shown = [&](const engine::Vec3& p) { return cam->WorldToScreenPoint(p); };
+  const float wantY = kFeetY * screen.y, wantX = kFeetX * screen.x;
+  // Nearest first; the curved world lowers the far ground again, so the highest one when none
+  // reaches the mark.
+  float d = 2, bestY = -1e9f;
+  for (float step = 2; step <= 60; step += 0.25f) {
+    const float y = shown(at(step, 0)).y;
+    if (y > bestY) bestY = y, d = step;
+    if (y >= wantY) break;
   }
+  *distance = d;
+  const float x0 = shown(at(d, 0)).x, x1 = shown(at(d, -1)).x;
+  const float side = std::abs(x1 - x0) > 1e-3f ? -(wantX - x0) / (x1 - x0) : 0;
+  return at(d, side);
 }
 
 void PageAchievement::Update() {
   // The runner's own start may place it on the track: it stays where the page shows it.
+  // A camera still settling (the run's end) moves the ground in view: the runner follows it.
+  if (mainCharacter_)
+    if (engine::Camera* cam = engine::Camera::main())
+      if (cam->gameObject()->transform.position() != cameraAt_) {
+        cameraAt_ = cam->gameObject()->transform.position();
+        float yaw = 0, distance = kShowDistance;
+        heroAt_ = GroundInView(&yaw, &distance);
+        mainCharacter_->transform.SetLocalScale(engine::Vec3(scaleShowHero * std::max(1.0f, distance / kShowDistance)));
+        mainCharacter_->transform.SetEulerAngles(engine::Vec3(0, yaw + 180, 0));
+      }
   if (mainCharacter_) mainCharacter_->transform.SetPosition(heroAt_);
   if (engine::Input::backPressed()) ButtonGoHomeClick();
 }
@@ -285,6 +383,11 @@ void PageAchievement::OnDisable() { CancelInvoke(); }
 
 engine::Task PageAchievement::PostScore() {
   co_await ScoreServer::PostScore(statusPost_, Modules::requestTime, Modules::maxTime);
+  if (statusPost_ || !visible()) co_return;
+  // No post, no lists this time: the tabs not built say so and offer the retry.
+  CancelInvoke(kPostScoreWorld);
+  for (Tab t : {country, world, multiplayer})
+    if (!panelTop_[t]) ShowLoading(t, true);
 }
 
 void PageAchievement::PostScoreWorld() {
@@ -303,11 +406,17 @@ engine::Task PageAchievement::GetList(Tab tab) {
   const std::string& path = tab == country ? Modules::linkGetCountry
                             : tab == world ? Modules::linkGet
                                            : Modules::linkGetDataMultiplayer;
-  co_await ScoreServer::FetchList(path, ScoreServer::ListFields(tab == country), Modules::requestTime, Modules::maxTime,
-                                  [this, tab](const std::string& reply) {
-                                    if (!FillList(tab, reply) && tab != multiplayer)
-                                      if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(true);
-                                  });
+  // The server marks the player's own row: a namesake with the same score is someone else.
+  co_await ScoreServer::FetchList(
+      path, ScoreServer::ListFields(tab == country, false, true), Modules::requestTime, Modules::maxTime,
+      [this, tab](const std::string& reply) {
+        if (!FillList(tab, reply) && tab != multiplayer)
+          if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(true);
+      },
+      [this, tab] {
+        // A list shown before stays; otherwise the tab says it failed.
+        if (!panelTop_[tab]) ShowLoading(tab, true);
+      });
 }
 
 bool PageAchievement::FillList(Tab tab, const std::string& reply) {
@@ -336,9 +445,6 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
     scroll->content = content->GetComponent<engine::ui::RectTransform>();
 
   engine::Font* a = LangFont(AllLanguages::listFontLangA);
-  const std::string ownAvatar = Modules::fbLinkAvatar.empty() ? std::string("Null") : Modules::fbLinkAvatar;
-  const std::string ownScore = ScoreServer::RoundedBestScore();
-  bool ownMarked = false;
   const engine::Color normal =
       item->GetComponent<engine::ui::Image>() ? item->GetComponent<engine::ui::Image>()->color : engine::Color(1.0f);
   int slot = 0;
@@ -348,8 +454,7 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
     const int k = row.rank - 1;  // counted from 0, empty rows of the reply included
     if (auto* r = g->GetComponent<engine::ui::RectTransform>())
       r->anchoredPosition = engine::Vec2(0, -kRowHeight * static_cast<float>(slot));
-    const bool own = !ownMarked && row.name == Modules::fbName && row.avatar == ownAvatar && row.score == ownScore;
-    ownMarked = ownMarked || own;
+    const bool own = row.own;
     if (auto* img = g->GetComponent<engine::ui::Image>())
       img->color = own ? colorOwnRow : (k % 2 == 1 ? Modules::colorListLine : normal);
     const std::string name =
@@ -375,6 +480,7 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
   if (slot == 0) item->SetActive(false);
   if (auto* r = content->GetComponent<engine::ui::RectTransform>())
     r->sizeDelta.y = kRowHeight * static_cast<float>(slot);
+  failed_[tab] = false;
   if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(false);
   return true;
 }
@@ -407,12 +513,33 @@ void PageAchievement::GetScoreFacebook() {
 void PageAchievement::GetBoardScoreFacebook() {
   FriendScores* fb = Friends();
   if (!fb || !fb->isGetDone) return;
+  auto* social = dynamic_cast<FacebookController*>(fb);
+  engine::GameObject* list = social ? social->panelGetInfo : nullptr;
+  if (social && !list) return;  // read, but no list built yet
+  if (list && parentListFriend) {
+    list->transform.SetParent(&parentListFriend->transform, false);
+    if (auto* r = list->GetComponent<engine::ui::RectTransform>()) r->anchoredPosition = pointListFriend;
+    // The list holds the player's own row, marked: the row shown while it loaded goes.
+    if (fbName) fbName->gameObject()->transform.parent()->gameObject->SetActive(false);
+  }
   if (panelFBLogin) panelFBLogin->SetActive(false);
   if (panelLoadingA) panelLoadingA->SetActive(false);
   fb->isGetDone = false;
 }
 
-void PageAchievement::ButtonLoginFacebook() { Click(); }
+void PageAchievement::ButtonLoginFacebook() {
+  Click();
+  auto* social = FacebookController::instance();
+  if (!social || social->IsLoggedIn()) return;
+  if (panelLoadingA) panelLoadingA->SetActive(true);
+  if (panelFBLogin) panelFBLogin->SetActive(false);
+  // The friends' post and read wait for the login (PostScoreFacebook retries every second).
+  social->Login("", Modules::fbLinkAvatar.empty() ? "Null" : Modules::fbLinkAvatar, [this](bool ok) {
+    if (ok || !visible()) return;
+    if (panelFBLogin) panelFBLogin->SetActive(true);
+    if (panelLoadingA) panelLoadingA->SetActive(false);
+  });
+}
 
 // ---------- tabs ----------
 

@@ -66,6 +66,9 @@ class PageAchievement : public engine::Behaviour {
   engine::ui::Text *textPlay = nullptr, *textScore = nullptr, *textDoubleCoin = nullptr, *textNoName = nullptr,
                    *textLoginFB = nullptr, *textNoteBonus = nullptr, *textTitle = nullptr;
   std::vector<engine::ui::Text*> textTopFriend, textTopCountry, textTopWorld, textTopMultiplayer, textLoading;
+  // A list that could not be fetched: each loading panel's child "Failed" says so in its label
+  // and offers its retry button (ButtonRetryClick).
+  std::vector<engine::ui::Text*> textLoadFailed, textRetry;
   // The tab buttons, to show which one is chosen.
   std::vector<engine::GameObject*> tabButtons;
 
@@ -86,6 +89,7 @@ class PageAchievement : public engine::Behaviour {
   void ButtonPlayClick();
   void ButtonGoHomeClick();
   void ButtonShopClick();
+  void ButtonRetryClick();
   // Timer routines.
   void BlinkDoubleCoin();
   void PostScoreFacebook();
@@ -101,6 +105,8 @@ class PageAchievement : public engine::Behaviour {
   bool statusPost() const { return statusPost_; }
   bool offerOpen() const { return offerOpen_; }
   bool visible() const;
+  // Whether a tab's loading panel says its list failed (with the retry) rather than loading.
+  bool failed(Tab tab) const { return failed_[tab]; }
   // How often the page opened in this session (the report).
   static inline int timesShown = 0;
 
@@ -111,6 +117,12 @@ class PageAchievement : public engine::Behaviour {
   void PaintDoubleCoin(bool b);
   void SetDoubleCoinEnabled(bool on);
   engine::GameObject* LoadingPanel(Tab tab) const;
+  // Shows the tab's loading panel as loading, or as failed with the retry.
+  void ShowLoading(Tab tab, bool failed);
+  void StartPostAndLists();
+  // The place on the ground where the shown runner stands in view, its distance ahead and the
+  // yaw that faces the camera.
+  engine::Vec3 GroundInView(float* yaw, float* distance) const;
   FriendScores* Friends();
 
   bool statusPost_ = false;
@@ -118,10 +130,12 @@ class PageAchievement : public engine::Behaviour {
   bool offerOpen_ = false;  // the page follows a run with coins: the offer stands
   bool blinkB_ = false;
   engine::GameObject* panelTop_[kTabs] = {};
+  bool failed_[kTabs] = {};
   int listGeneration_[kTabs] = {};
   std::vector<engine::ui::Sprite*> listAvatar_[kTabs];
   engine::GameObject* mainCharacter_ = nullptr;
   engine::Vec3 heroAt_{0.0f};
+  engine::Vec3 cameraAt_{0.0f};  // where the camera was when heroAt_ was found
   FriendScores* fbController_ = nullptr;
 };
 

@@ -932,8 +932,8 @@ void PageMainGame::ChangeAllLanguage() {
 
 namespace {
 using PageNav::Click;
-// A page that a later part of the game brings: shown in place of the main page only when the
-// scene has it, so that until then the button does nothing.
+// A page of the menu's buttons, shown in place of the main page; a scene without it (the tests'
+// small ones) leaves the button doing nothing.
 void GoToPage(engine::GameObject* page) { PageNav::Open(page, Modules::containMainGame); }
 void StartBox(engine::GameObject* box) {
   if (!box) return;

@@ -49,10 +49,13 @@ void MessageSaveMe::VisitFields(engine::FieldVisitor& v) {
   v.Field("butShareVideo", butShareVideo);
   v.Field("textSaveMe", textSaveMe);
   v.Field("textButUpVideo", textButUpVideo);
+  v.Field("butGetKeys", butGetKeys);
+  v.Field("textButGetKeys", textButGetKeys);
 }
 
 void MessageSaveMe::Awake() {
   Routine("ButtonSaveMeClick", &MessageSaveMe::ButtonSaveMeClick);
+  Routine("ButtonGetKeysClick", &MessageSaveMe::ButtonGetKeysClick);
   Routine("PanelOutsideClick", &MessageSaveMe::PanelOutsideClick);
   Routine("StartShowMessage", &MessageSaveMe::StartShowMessage);
 }
@@ -61,7 +64,10 @@ void MessageSaveMe::StartShowMessage() {
   Caption(textSaveMe, AllLanguages::Text(AllLanguages::playSaveMe));
   Caption(textButUpVideo, AllLanguages::Text(AllLanguages::menuUpVideo));
   Caption(totalTextKey, std::to_string(Modules::totalKey));
-  Caption(textKey, std::to_string(Modules::RevivalPrice()));
+  const int price = Modules::RevivalPrice();
+  Caption(textKey, std::to_string(price));
+  Caption(textButGetKeys, AllLanguages::Text(AllLanguages::menuGetKeys));
+  if (butGetKeys) butGetKeys->SetActive(Modules::totalKey < price);
   if (iconCooldown) iconCooldown->fillAmount = 1;
   totalTime_ = Modules::SecondsToTimePerFrame(timeCooldown);
   tunTime_ = 0;
@@ -82,17 +88,34 @@ void MessageSaveMe::FixedUpdate() {
         std::clamp(1.0f - static_cast<float>(tunTime_) / static_cast<float>(totalTime_), 0.0f, 1.0f);
 }
 
+namespace {
+void OpenNotEnoughKeys() {
+  if (!Modules::mesNotEnoughKey) return;
+  Modules::mesNotEnoughKey->SetActive(true);
+  if (auto* a = Modules::mesNotEnoughKey->GetComponent<engine::Animator>()) a->SetTrigger("TriOpen");
+  if (auto* m = Modules::mesNotEnoughKey->GetComponent<MessageBuyKeys>()) m->StartShowMessage();
+}
+void OpenFreeKeys() {
+  if (PageMainGame* page = PageMainGame::instance()) page->ButtonKeyMenuClick();
+}
+}  // namespace
+
 void MessageSaveMe::ButtonSaveMeClick() {
   if (!mesShow_ || tunTime_ >= totalTime_) return;
   Click();
-  if (!Modules::HandleReborn() && Modules::mesNotEnoughKey) {
-    Modules::mesNotEnoughKey->SetActive(true);
-    if (auto* a = Modules::mesNotEnoughKey->GetComponent<engine::Animator>()) a->SetTrigger("TriOpen");
-    if (auto* m = Modules::mesNotEnoughKey->GetComponent<MessageBuyKeys>()) m->StartShowMessage();
-  }
+  if (!Modules::HandleReborn()) OpenNotEnoughKeys();
   PageMainGame::CloseBox(gameObject());
   tunTime_ = 0;
   mesShow_ = false;
+}
+
+void MessageSaveMe::ButtonGetKeysClick() {
+  if (!mesShow_ || tunTime_ >= totalTime_) return;
+  PageMainGame::CloseBox(gameObject());
+  tunTime_ = 0;
+  mesShow_ = false;
+  OpenNotEnoughKeys();
+  OpenFreeKeys();
 }
 
 void MessageSaveMe::PanelOutsideClick() {
@@ -104,19 +127,27 @@ void MessageSaveMe::PanelOutsideClick() {
 
 // ---------- not enough keys ----------
 
-void MessageBuyKeys::VisitFields(engine::FieldVisitor& v) { v.Field("textTitle", textTitle); }
+void MessageBuyKeys::VisitFields(engine::FieldVisitor& v) {
+  v.Field("textTitle", textTitle);
+  v.Field("textButGetKeys", textButGetKeys);
+}
 
 void MessageBuyKeys::Awake() {
+  Routine("ButtonGetKeys", &MessageBuyKeys::ButtonGetKeys);
   Routine("ButtonApply", &MessageBuyKeys::ButtonApply);
   Routine("ButtonCancel", &MessageBuyKeys::ButtonCancel);
 }
 
 void MessageBuyKeys::Update() {
+  // The back key over the free keys dialog closes that one, not the offer.
+  PageMainGame* page = PageMainGame::instance();
+  if (page && page->getKeysBox && page->getKeysBox->activeSelf()) return;
   if (engine::Input::backPressed()) ButtonCancel();
 }
 
 void MessageBuyKeys::StartShowMessage() {
   Caption(textTitle, AllLanguages::Text(AllLanguages::menuGetKeys));
+  Caption(textButGetKeys, AllLanguages::Text(AllLanguages::menuGetKeys));
   if (PageMainGame* page = PageMainGame::instance()) {
     page->UpdateNeedKeys(Modules::RevivalPrice());
     page->UpdateKeys();
@@ -129,6 +160,8 @@ void MessageBuyKeys::ButtonApply() {
   Click();
   PageMainGame::CloseBox(gameObject());
 }
+
+void MessageBuyKeys::ButtonGetKeys() { OpenFreeKeys(); }
 
 void MessageBuyKeys::ButtonCancel() {
   GiveUpRevival();

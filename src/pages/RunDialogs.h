@@ -25,12 +25,17 @@ class MessageSaveMe : public engine::Behaviour {
   int timeCooldown = 3;
   engine::GameObject* butShareVideo = nullptr;
   engine::ui::Text *textSaveMe = nullptr, *textButUpVideo = nullptr;
+  // Shown when the keys owned are fewer than the price: the way to the free keys.
+  engine::GameObject* butGetKeys = nullptr;
+  engine::ui::Text* textButGetKeys = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void FixedUpdate() override;
   void StartShowMessage();
   void ButtonSaveMeClick();
+  // The offer waits in the not-enough-keys dialog while the free keys dialog is open over it.
+  void ButtonGetKeysClick();
   void PanelOutsideClick();
   bool counting() const { return mesShow_; }
   int stepsLeft() const { return totalTime_ - tunTime_; }
@@ -45,7 +50,7 @@ class MessageSaveMe : public engine::Behaviour {
 class MessageBuyKeys : public engine::Behaviour {
   QV_COMPONENT(MessageBuyKeys)
  public:
-  engine::ui::Text* textTitle = nullptr;
+  engine::ui::Text *textTitle = nullptr, *textButGetKeys = nullptr;
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
@@ -53,6 +58,7 @@ class MessageBuyKeys : public engine::Behaviour {
   void StartShowMessage();
   void ButtonApply();
   void ButtonCancel();
+  void ButtonGetKeys();
 };
 
 class MessagePauseGame : public engine::Behaviour {

@@ -15,8 +15,11 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "engine/os/System.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
@@ -276,11 +279,25 @@ void FacebookController::FillPanel() {
   engine::Transform* content = panelGetInfo->transform.Find("Content");
   engine::Transform* item = content ? content->Find("Item") : nullptr;
   if (!item) return;
+  if (auto* scroll = panelGetInfo->GetComponent<engine::ui::ScrollRect>())
+    scroll->content = content->gameObject->GetComponent<engine::ui::RectTransform>();
+  // Rows one under the other, as the score server's lists are laid out.
+  constexpr float kRowHeight = 64;
+  if (scoresList_.empty()) item->gameObject->SetActive(false);
+  if (auto* r = content->gameObject->GetComponent<engine::ui::RectTransform>())
+    r->sizeDelta.y = kRowHeight * static_cast<float>(scoresList_.size());
   for (size_t i = 0; i < scoresList_.size(); ++i) {
     const FriendScoreEntry& e = scoresList_[i];
     engine::GameObject* row = i == 0 ? item->gameObject : engine::Instantiate(item->gameObject, content);
-    if (i % 2 == 1)
-      if (auto* bg = row->GetComponent<engine::ui::Image>()) bg->color = Modules::colorListLine;
+    if (auto* r = row->GetComponent<engine::ui::RectTransform>())
+      r->anchoredPosition = engine::Vec2(0, -kRowHeight * static_cast<float>(i));
+    // The player is found by the friend code, never by name or score.
+    if (auto* bg = row->GetComponent<engine::ui::Image>()) {
+      if (!code_.empty() && e.id == code_)
+        bg->color = colorOwnRow;
+      else if (i % 2 == 1)
+        bg->color = Modules::colorListLine;
+    }
     auto label = [&](const char* child, const std::string& text) {
       if (auto* t = row->transform.Find(child))
         if (auto* l = t->gameObject->template GetComponent<engine::ui::Text>()) l->SetText(text);
@@ -342,7 +359,7 @@ std::string SocialShare::StoreLink() {
   return engine::Settings::Get("links", engine::Settings::scoreServer()) + Modules::linkChange + Modules::linkStoreGame;
 }
 
-std::string SocialShare::ShareFolder() { return engine::KeyValueStore::dataDir() + "/share"; }
+std::string SocialShare::ShareFolder() { return engine::os::ShareFolder(); }
 
 void Modules::ClickShareFB() {
   int lang = Modules::indexLanguage;

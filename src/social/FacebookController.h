@@ -32,6 +32,8 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   const engine::Template* panelListFriend = nullptr;
   engine::GameObject* panelGetInfo = nullptr;
   engine::Transform* panelParent = nullptr;
+  // The player's own row in that list.
+  engine::Color colorOwnRow{1.0f, 0.83f, 0.3f, 1.0f};
 
   static constexpr const char* kCodeKey = "SocialCode";
   static constexpr const char* kInvitedKey = "SocialInvitedPaid";  // invited players already paid for

@@ -1,11 +1,10 @@
 #include "social/ScoreCard.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/Png.h"
+#include "engine/text/Bitmap.h"
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 
@@ -34,23 +33,16 @@ void Fill(engine::Picture& p, Rgb c) {
 
 // Draws a line of text centred on (cx, cy) in white; nothing when no font is found.
 void DrawText(engine::Picture& p, const std::string& text, const char* fontFile, int size, int cx, int cy) {
-  if (text.empty() || !(TTF_WasInit() || TTF_Init() == 0)) return;
-  std::string path = engine::Font::ResolvePath(fontFile);
-  if (path.empty()) return;
-  TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-  if (!font) return;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-  TTF_CloseFont(font);
-  if (!s) return;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return;
-  int x0 = cx - rgba->w / 2, y0 = cy - rgba->h / 2;
-  for (int y = 0; y < rgba->h; ++y) {
+  if (text.empty() || engine::Font::ResolvePath(fontFile).empty()) return;
+  engine::Font* font = engine::Font::LoadAsset(fontFile);
+  engine::Bitmap line;
+  if (!font || !font->RenderLine(size, text, line)) return;
+  int x0 = cx - line.width / 2, y0 = cy - line.height / 2;
+  for (int y = 0; y < line.height; ++y) {
     int py = y0 + y;
     if (py < 0 || py >= p.height) continue;
-    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
+    const uint8_t* row = line.Row(y);
+    for (int x = 0; x < line.width; ++x) {
       int px = x0 + x;
       if (px < 0 || px >= p.width) continue;
       const uint8_t* s4 = row + x * 4;
@@ -59,7 +51,6 @@ void DrawText(engine::Picture& p, const std::string& text, const char* fontFile,
       for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((s4[k] * a + d[k] * (255 - a)) / 255);
     }
   }
-  SDL_FreeSurface(rgba);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "social/SocialDialogs.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/os/System.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -68,8 +67,6 @@ bool IsNoName(const std::string& name) {
   return false;
 }
 
-void ClickSound() { Modules::PlayAudioClipFree(Modules::audioButton, false); }
-
 }  // namespace
 
 void SocialDialog::VisitFields(engine::FieldVisitor& v) {
@@ -92,7 +89,7 @@ void SocialDialog::StartShowMessage() {}
 void SocialDialog::ButtonCloseClick() { Close(true); }
 
 void SocialDialog::Close(bool click) {
-  if (click) ClickSound();
+  if (click) PageNav::Click();
   PageMainGame::CloseBox(gameObject());
 }
 
@@ -144,7 +141,7 @@ void MessageInviteFB::ButtonInviteClick() {
   std::string text;
   if (SocialShare::WriteInvite(&text)) {
     // Ready to paste into any message; invite.txt keeps it too.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+    engine::os::SetClipboardText(text);
   } else if (auto* fb = FacebookController::instance()) {
     fb->FBlogin();
   }
@@ -227,7 +224,7 @@ void MessageFriendsFB::Update() {
 
 void MessageFriendsFB::ButtonNameClick() {
   if (busy_) return;
-  ClickSound();
+  PageNav::Click();
   naming_ = !naming_;
   name_ = IsNoName(Modules::fbName) ? std::string() : Modules::fbName;
   status_.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "behaviours/RunFeedback.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Components.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "hero/CameraController.h"
@@ -28,6 +30,7 @@
 #include "pages/RunDialogs.h"
 #include "track/BarrierInformation.h"
 #include "track/CreatePoolTerrains.h"
+#include "track/ItemInformation.h"
 #include "track/TerrainController.h"
 #include "track/TerrainInformation.h"
 
@@ -598,7 +601,7 @@ TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAf
 // The results page's runner stands in the upper left of the view facing the camera, whether the
 // page opens from the menu (the camera in front of the runner) or after a run (the run camera,
 // higher and further back, where the crashed-into barrier fills the middle of the view).
-TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
+TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerOnTheGroundUpperLeftFacingTheCamera) {
   engine::Input::SetScreenSize({480, 800});
   auto* results =
       Modules::containAchievement
@@ -611,12 +614,17 @@ TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
     ASSERT_NE(runner, nullptr);
     engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    const engine::Vec3 s = cam->WorldToScreenPoint(runner->transform.position() + engine::Vec3(0, 1, 0));
+    EXPECT_NEAR(runner->transform.position().y, Modules::pointHeroTerrain, 1e-3f) << "on the ground";
+    const engine::Vec3 s = cam->WorldToScreenPoint(runner->transform.position());
+    const engine::Vec3 head = cam->WorldToScreenPoint(runner->transform.position() +
+                                                      engine::Vec3(0, 1.5f * runner->transform.localScale().y, 0));
     EXPECT_GT(s.z, 0);
-    EXPECT_GT(s.x, 0);
-    EXPECT_LT(s.x, 240);
-    EXPECT_GT(s.y, 400) << "above the leaderboard";
-    EXPECT_LT(s.y, 800);
+    EXPECT_GT(s.x, 40) << "clear of the screen's edge";
+    EXPECT_LT(s.x, 200) << "left of the figures";
+    // The leaderboard's top edge is at 380: the run's camera sees no ground higher than just under it.
+    EXPECT_GT(s.y, 370) << "its feet at or above the leaderboard";
+    EXPECT_LT(head.y, 720) << "its head under the counters";
+    if (page->carPolice) EXPECT_FALSE(page->carPolice->activeSelf()) << "no police car under its feet";
     EXPECT_LT(glm::dot(runner->transform.forward(), cam->gameObject()->transform.forward()), -0.9f)
         << "faces the camera";
   };
@@ -634,3 +642,160 @@ TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerUpperLeftFacingTheCamera) {
   Frames(2);
   expectShown("after a run");
 }
+
+namespace {
+
+// What the run answers on screen: the scene's feedback, and a runner running on a long floor.
+class RunAnswers : public MainPage {
+ protected:
+  void SetUp() override {
+    MainPage::SetUp();
+    if (HasFatalFailure()) return;
+    engine::GameObject* ground = scene->CreateObject("Ground");
+    ground->layer = engine::Layers::NameToLayer("QRX-Terrain");
+    ground->transform.SetPosition(engine::Vec3(0, -0.5f, 0));
+    ground->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(30, 1, 400));
+    Modules::gameGuide = "NO";
+    feedback = qv::RunFeedback::Main();
+    ASSERT_NE(feedback, nullptr) << "the game scene carries the run's feedback";
+    Play();
+    hero = Modules::mainCharacter->GetComponent<qv::HeroController>();
+  }
+  // A coin of the track, shown, at where.
+  qv::ItemInformation* Coin(engine::Vec3 where) {
+    engine::GameObject* coin = scene->CreateObject("Coin");
+    scene->CreateObject("Model")->transform.SetParent(&coin->transform, false);
+    coin->transform.SetPosition(where);
+    auto* info = coin->AddComponent<qv::ItemInformation>();
+    info->typeItem = qv::TypeItems::coin;
+    return info;
+  }
+  qv::RunFeedback* feedback = nullptr;
+  qv::HeroController* hero = nullptr;
+};
+
+TEST_F(RunAnswers, ACoinTakenGlintsWhereItWasAndTheCounterPulses) {
+  ASSERT_NE(feedback->coinSparkle, nullptr);
+  ASSERT_NE(feedback->coinCounter, nullptr);
+  const engine::Vec3 rest = feedback->coinCounter->transform.localScale();
+  EXPECT_EQ(feedback->coinSparkle->particleCount(), 0) << "nothing glints before a coin";
+  // Two coins apart, taken one after the other: each glints at its own place.
+  const engine::Vec3 at = Modules::mainCharacter->transform.position() + engine::Vec3(1.5f, 1, 0);
+  hero->PickUp(Coin(at));
+  Frames(1);
+  EffectState e = Effect(feedback->coinSparkle->gameObject());
+  EXPECT_GT(e.particles, 0);
+  EXPECT_NEAR(e.mean.x, at.x, 0.5f);
+  EXPECT_NEAR(e.mean.y, at.y, 0.5f);
+  EXPECT_NEAR(e.mean.z, at.z, 0.5f);
+  EXPECT_GT(feedback->coinCounter->transform.localScale().x, rest.x * 1.05f) << "the counter pulses";
+  const int first = e.particles;
+  hero->PickUp(Coin(at + engine::Vec3(-3, 0, 0)));
+  Frames(1);
+  EXPECT_GT(feedback->coinSparkle->particleCount(), first) << "the first glints go on beside the second's";
+  Seconds(1);
+  EXPECT_EQ(feedback->coinSparkle->particleCount(), 0) << "gone within a second";
+  EXPECT_FLOAT_EQ(feedback->coinCounter->transform.localScale().x, rest.x) << "and the counter at rest";
+  EXPECT_EQ(Modules::coinPlayer, 2);
+}
+
+TEST_F(RunAnswers, ACrashShakesAndFlashesUnlessMotionIsReduced) {
+  auto* cam = qv::CameraController::Main();
+  ASSERT_NE(cam, nullptr);
+  for (int reduce : {0, 1}) {
+    SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
+    if (reduce) {
+      Modules::totalKey = 1;
+      ASSERT_TRUE(Modules::HandleReborn());  // back into the run for a second crash
+      Seconds(2);
+      ASSERT_EQ(Modules::statusGame, StatusGame::play);
+    }
+    Modules::reduceMotion = reduce;
+    EXPECT_FALSE(cam->shaking());
+    hero->ColliderWithBarrier(qv::TypeFalling::front);
+    EXPECT_EQ(Modules::statusGame, StatusGame::over);
+    EXPECT_EQ(cam->shaking(), !reduce);
+    EXPECT_EQ(feedback->flashLeft() > 0, !reduce);
+    Frames(2);
+    EXPECT_EQ(feedback->flash->color.a > 0, !reduce) << "the flash is seen";
+    Seconds(1);
+    EXPECT_FALSE(cam->shaking()) << "short";
+    EXPECT_FLOAT_EQ(feedback->flash->color.a, 0);
+  }
+}
+
+TEST_F(RunAnswers, TheSaveMeOfferShowsTheWayToKeysOnlyWhenTheyAreShortAndItHoldsTheRevival) {
+  auto* saveMe = Modules::mesSaveMeBox->GetComponent<qv::MessageSaveMe>();
+  ASSERT_NE(saveMe, nullptr);
+  ASSERT_NE(saveMe->butGetKeys, nullptr);
+  struct Case {
+    int keys, revivals;
+    bool offered;
+  } cases[] = {{0, 0, true}, {1, 0, false}, {1, 1, true}, {2, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys << " keys, price " << (1 << c.revivals));
+    Modules::totalKey = c.keys;
+    Modules::timeSaveMe = c.revivals;
+    Modules::mesSaveMeBox->SetActive(true);
+    saveMe->StartShowMessage();
+    EXPECT_EQ(saveMe->butGetKeys->activeSelf(), c.offered);
+  }
+  // Short of keys: the way to them stops the countdown, and the offer waits under the free keys.
+  Modules::totalKey = 0;
+  Modules::timeSaveMe = 0;
+  hero->ColliderWithBarrier(qv::TypeFalling::front);
+  Seconds(1.2f);
+  ASSERT_TRUE(saveMe->counting());
+  saveMe->ButtonGetKeysClick();
+  EXPECT_FALSE(saveMe->counting());
+  EXPECT_TRUE(Modules::mesNotEnoughKey->activeSelf()) << "the revival is still on offer";
+  ASSERT_NE(page->getKeysBox, nullptr);
+  EXPECT_TRUE(page->getKeysBox->activeSelf()) << "the free keys dialog is open";
+  Seconds(5);
+  EXPECT_EQ(Modules::statusGame, StatusGame::over) << "no countdown gave the run up meanwhile";
+  // A key came in (the video watched): applying revives.
+  Modules::totalKey = 1;
+  Modules::mesNotEnoughKey->GetComponent<qv::MessageBuyKeys>()->ButtonApply();
+  Seconds(2);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_EQ(Modules::totalKey, 0);
+}
+
+TEST_F(RunAnswers, ANewBestAMissionAndALetterEachBurstOnce) {
+  ASSERT_NE(feedback->burst, nullptr);
+  auto bursting = [&] { return Effect(feedback->burst).particles; };
+  EXPECT_EQ(bursting(), 0);
+  int seen = feedback->celebrations();
+  // The best passed while running: once, however long the run goes on past it.
+  Modules::totalScore = Modules::scorePlayer + 5;
+  Seconds(0.2f);
+  EXPECT_EQ(feedback->celebrations(), seen) << "not yet";
+  Modules::scorePlayer = Modules::totalScore + 1;
+  Frames(2);
+  EXPECT_EQ(feedback->celebrations(), ++seen);
+  EXPECT_GT(bursting(), 0) << "the burst is seen";
+  Seconds(1);
+  EXPECT_EQ(feedback->celebrations(), seen);
+  // A mission's or a challenge's reward.
+  Modules::BonusMissionsChallenge(0, "", 100, engine::Vec3(0.0f));
+  EXPECT_EQ(feedback->celebrations(), ++seen);
+  Frames(1);
+  // Challenge letters: the word's next letter bursts, a stale one does not, the last one once.
+  Modules::dataChallengeUse = "1";
+  Modules::listTextRequire = {"A", "B"};
+  Modules::listTextColect.clear();
+  auto letter = [&](const char* value, int index) {
+    qv::ItemInformation* item = Coin(Modules::mainCharacter->transform.position() + engine::Vec3(0, 1, 2));
+    item->typeItem = qv::TypeItems::challenge;
+    item->valueText = value;
+    item->indexText = index;
+    hero->PickUp(item);
+    Frames(1);
+    return feedback->celebrations();
+  };
+  EXPECT_EQ(letter("A", 0), ++seen);
+  EXPECT_EQ(letter("A", 0), seen) << "a stale letter";
+  EXPECT_EQ(letter("B", 1), ++seen) << "the word's last letter and its reward are one burst";
+}
+
+}  // namespace

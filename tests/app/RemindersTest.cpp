@@ -7,8 +7,10 @@
 
 #include "TestEnv.h"
 #include "app/CallNotifications.h"
+#include "engine/Log.h"
 #include "engine/Notifications.h"
 #include "engine/Settings.h"
+#include "engine/os/System.h"
 
 using qv::CallNotifications;
 using qv::Modules;
@@ -130,6 +132,114 @@ TEST_F(ReminderFile, ShownThroughTheDesktopProgramWithTheTextsAsArguments) {
   EXPECT_FALSE(engine::LocalNotification::PostIfDue(next.due));
   EXPECT_TRUE(engine::LocalNotification::serviceMissing);
   EXPECT_TRUE(engine::LocalNotification::Pending(r));
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(ReminderFile, ADamagedFileIsNoReminderAndNeverHoldsTheStart) {
+  // Each of these hung the start (a zero or tiny repeat stepped one by one from a due time long
+  // past), wrapped past the int64 range, or read without end.
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"negative repeat", "id=1\ndue=0\nrepeat=-5\n"},
+      {"huge repeat", "id=1\ndue=0\nrepeat=9223372036854775807\n"},
+      {"due past the range", "id=1\ndue=9223372036854775807\nrepeat=60\n"},
+      {"negative due", "id=1\ndue=-9223372036854775807\nrepeat=1\n"},
+      {"not a number", "id=1\ndue=12abc\nrepeat=60\n"},
+      {"id out of range", "id=99999999999\ndue=0\nrepeat=60\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = engine::LocalNotification::FilePath();
+    WriteText(path, c.text);
+    engine::Reminder r;
+    EXPECT_FALSE(engine::LocalNotification::Pending(r));
+    EXPECT_FALSE(engine::LocalNotification::PostIfDue(2'000'000'000));
+    // The next start replaces it with a good one.
+    const Modules::DateTime monday = Day(0);
+    Modules::SetClockForTests(&monday);
+    scene->CreateObject("Reminders")->AddComponent<CallNotifications>();
+    Frames(1);
+    EXPECT_TRUE(engine::LocalNotification::Pending(r));
+    Modules::SetClockForTests(nullptr);
+  }
+  // Not a file, or far too large: read as none.
+  const std::string path = engine::LocalNotification::FilePath();
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("/dev/zero", path);
+  engine::Reminder r;
+  EXPECT_FALSE(engine::LocalNotification::Pending(r));
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(engine::LocalNotification::Pending(r));
+  std::filesystem::remove(path);
+  WriteText(path, "id=1\ndue=0\nrepeat=60\ntitle=" + std::string(200'000, 'x') + "\n");
+  EXPECT_FALSE(engine::LocalNotification::Pending(r));
+}
+
+TEST_F(ReminderFile, ARepeatMovesOnByDivisionAndHoldsAtTheEdge) {
+  struct Case {
+    const char* name;
+    int64_t due, repeat, now, wantDue;
+  } cases[] = {
+      {"due now", 1000, 50, 1000, 1050},
+      {"one step late", 1000, 50, 1049, 1050},
+      {"many steps late", 1000, 50, 1000 + 50 * 7 + 3, 1000 + 50 * 8},
+      {"a second repeat, years late", 0, 1, 1'900'000'000, 1'900'000'001},
+      {"near the end of the range", 253402300000, 366 * 86400, 253402300000, 253402300799},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(engine::LocalNotification::FilePath(),
+              "id=1\ndue=" + std::to_string(c.due) + "\nrepeat=" + std::to_string(c.repeat) + "\n");
+    engine::Settings::Set("notify-command", "no-such-notifier-here");
+    engine::LocalNotification::PostIfDue(c.now);
+    engine::Reminder r;
+    ASSERT_TRUE(engine::LocalNotification::Pending(r));
+    EXPECT_EQ(r.due, c.wantDue);
+  }
+  // A delay at the top of the range is held within it, never wrapped into the past.
+  engine::LocalNotification::SendRepeatingNotification(1, INT64_MAX, INT64_MAX, "t", "m", "255,68,68,255", true, true,
+                                                       true, "app_icon");
+  engine::Reminder r;
+  ASSERT_TRUE(engine::LocalNotification::Pending(r));
+  EXPECT_GT(r.due, 2'000'000'000);
+  EXPECT_GT(r.repeat, 0);
+}
+
+TEST_F(ReminderFile, AFullDiskKeepsTheReminderRecordedBefore) {
+  const Modules::DateTime monday = Day(0);
+  Modules::SetClockForTests(&monday);
+  scene->CreateObject("Reminders")->AddComponent<CallNotifications>();
+  Frames(1);
+  const std::string path = engine::LocalNotification::FilePath();
+  const std::string before = ReadText(path);
+  ASSERT_FALSE(before.empty());
+  engine::os::FailWritesForTests(-1);
+  engine::Log::ResetErrorCount();
+  const Modules::DateTime tuesday = Day(1);
+  Modules::SetClockForTests(&tuesday);
+  scene->CreateObject("Reminders2")->AddComponent<CallNotifications>();
+  Frames(1);
+  engine::os::FailWritesForTests(0);
+  EXPECT_EQ(ReadText(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_GT(engine::Log::ErrorCount(), 0);
+  Modules::SetClockForTests(nullptr);
 }
 
 }  // namespace

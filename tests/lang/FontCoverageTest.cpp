@@ -1,10 +1,10 @@
 // Each language's texts are drawn with its own fonts: the fallback chain is for players' names,
 // and a borrowed glyph would not match the font's look. Check every drawn text against the
 // character map of its fonts.
+#include "engine/os/System.h"
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 #include "lang/AllLanguages.h"
-#include "lang/FontFiles.h"
 #include "lang/LanguageFonts.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST(FontCoverage, EveryDrawnTextHasItsGlyphsInItsLanguageFonts) {
   for (int lang = 0; lang < kLanguageCount; ++lang) {
     const auto li = static_cast<size_t>(lang);
     for (const std::string* font : {&AllLanguages::listFontLangA[li], &AllLanguages::listFontLangB[li]}) {
-      const std::string& path = FontFiles::Path(*font);
+      const std::string& path = engine::os::SystemFontPath(*font);
       ASSERT_FALSE(path.empty()) << *font;
       const CharMap map(path);
       ASSERT_TRUE(map.Loaded()) << path;
@@ -138,12 +138,12 @@ TEST(FontCoverage, EveryDrawnTextHasItsGlyphsInItsLanguageFonts) {
 }
 
 TEST(FontCoverage, CharMapReaderTellsPresentFromMissing) {
-  const CharMap arabic(FontFiles::Path("NotoSansArabic-Regular.ttf"));
+  const CharMap arabic(engine::os::SystemFontPath("NotoSansArabic-Regular.ttf"));
   ASSERT_TRUE(arabic.Loaded());
   EXPECT_TRUE(arabic.Has(0x0627));  // alef
   EXPECT_TRUE(arabic.Has('7'));
   EXPECT_FALSE(arabic.Has('A'));
-  const CharMap cjk(FontFiles::Path("wqy-microhei.ttc"));  // a collection: first face
+  const CharMap cjk(engine::os::SystemFontPath("wqy-microhei.ttc"));  // a collection: first face
   ASSERT_TRUE(cjk.Loaded());
   EXPECT_TRUE(cjk.Has(0x4E2D));  // 中
   EXPECT_TRUE(cjk.Has(0xD55C));  // 한

@@ -1,4 +1,4 @@
-#include "lang/FontFiles.h"
+#include "engine/os/System.h"
 
 #include "lang/AllLanguages.h"
 
@@ -11,10 +11,10 @@ namespace qv {
 namespace {
 
 TEST(FontFiles, EveryLanguageFontIsOnThisMachine) {
-  FontFiles::Load();
+  (void)engine::os::SystemFontPath("");  // indexes the folders now
   for (const auto* list : {&AllLanguages::listFontLangA, &AllLanguages::listFontLangB})
     for (const std::string& font : *list) {
-      const std::string& path = FontFiles::Path(font);
+      const std::string& path = engine::os::SystemFontPath(font);
       ASSERT_FALSE(path.empty()) << font << " not found; scripts/setup installs the font packages";
       EXPECT_EQ(std::filesystem::path(path).filename(), font);
       EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
@@ -22,13 +22,13 @@ TEST(FontFiles, EveryLanguageFontIsOnThisMachine) {
 }
 
 TEST(FontFiles, UnknownNamesResolveToNothing) {
-  EXPECT_EQ(FontFiles::Path("no-such-font.ttf"), "");
-  EXPECT_EQ(FontFiles::Path(""), "");
-  EXPECT_EQ(FontFiles::Path("dejavusans.ttf"), "");  // names are exact, as on disk
+  EXPECT_EQ(engine::os::SystemFontPath("no-such-font.ttf"), "");
+  EXPECT_EQ(engine::os::SystemFontPath(""), "");
+  EXPECT_EQ(engine::os::SystemFontPath("dejavusans.ttf"), "");  // names are exact, as on disk
 }
 
 TEST(FontFiles, SystemFoldersAreAlwaysSearched) {
-  const auto roots = FontFiles::SearchRoots();
+  const auto roots = engine::os::FontFolders();
   EXPECT_NE(std::find(roots.begin(), roots.end(), "/usr/share/fonts"), roots.end());
 }
 

@@ -186,16 +186,90 @@ TEST_F(ResultsPage, PostsTheBestAndFillsThreeTabsWithTheOwnRowMarked) {
   EXPECT_EQ(Rows(PageAchievement::country).size(), 4u);
 }
 
-TEST_F(ResultsPage, ServerDownLeavesTheTabsLoading) {
+TEST_F(ResultsPage, TheOwnRowIsTheCallersByIdentityNotANamesakesWithTheSameScore) {
+  StartServer();
+  // A player named as we are, with no picture and the same best, who got there first (ranked
+  // above us), and who raced as often.
+  OtherPlayer("--twin", "Me", 450, "FR");  // sorts first among equal race counts too
+  OtherPlayer("device-a", "Ana", 900, "FR");
+  qv::SaveLoadData::SaveData("CodeCountry", "FR", true);
+  Modules::fbName = "Me";
+  Modules::fbLinkAvatar = "Null";
+  Modules::totalScore = 450;
+  Modules::winNow = 4;  // as many races won as the twin: the multiplayer column shows 4 for both
+  page->CallStart();
+  ASSERT_TRUE(RunUntil([&] { return AllBuilt(); }));
+  struct {
+    PageAchievement::Tab tab;
+    size_t rows, own;
+  } cases[] = {{PageAchievement::country, 3, 2}, {PageAchievement::world, 3, 2}, {PageAchievement::multiplayer, 3, 2}};
+  for (auto& c : cases) {
+    const std::vector<Row> rows = Rows(c.tab);
+    ASSERT_EQ(rows.size(), c.rows) << c.tab;
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i].own, i == c.own) << "tab " << c.tab << " row " << i << " " << rows[i].name;
+  }
+}
+
+TEST_F(ResultsPage, ServerDownSaysTheTabsFailedAndTheRetryFillsThem) {
   engine::Settings::Set("server", "http://127.0.0.1:1");  // nothing listens there
   Modules::maxTime = 0.5f;
   Modules::totalScore = 450;
+  for (engine::GameObject* p : {page->panelLoadingB, page->panelLoadingC, page->panelLoadingD}) {
+    scene->CreateObject("TextLoading", &p->transform);
+    scene->CreateObject("Failed", &p->transform)->SetActive(false);
+  }
+  auto child = [](engine::GameObject* p, const char* n) { return Modules::GetChildGameObject(p, n)->activeSelf(); };
   page->CallStart();
+  EXPECT_TRUE(child(page->panelLoadingC, "TextLoading"));
+  EXPECT_FALSE(child(page->panelLoadingC, "Failed"));
   Frames(6 * 60);
   EXPECT_FALSE(page->statusPost());
   EXPECT_FALSE(AllBuilt());
-  for (engine::GameObject* p : {page->panelLoadingB, page->panelLoadingC, page->panelLoadingD})
+  for (auto tab : {PageAchievement::country, PageAchievement::world, PageAchievement::multiplayer}) {
+    engine::GameObject* p = tab == PageAchievement::country ? page->panelLoadingC
+                            : tab == PageAchievement::world ? page->panelLoadingB
+                                                            : page->panelLoadingD;
+    EXPECT_TRUE(page->failed(tab)) << tab;
     EXPECT_TRUE(p->activeSelf()) << p->name;
+    EXPECT_TRUE(child(p, "Failed")) << p->name << ": it says so, with the retry";
+    EXPECT_FALSE(child(p, "TextLoading")) << p->name << ": no endless loading";
+  }
+  // The server is back: the retry posts and fills every tab.
+  StartServer();
+  OtherPlayer("device-a", "Ana", 900, "Null");
+  page->ButtonRetryClick();
+  EXPECT_TRUE(child(page->panelLoadingC, "TextLoading")) << "loading again";
+  ASSERT_TRUE(RunUntil([&] { return AllBuilt(); }));
+  EXPECT_FALSE(page->failed(PageAchievement::country));
+  EXPECT_FALSE(page->panelLoadingC->activeSelf());
+}
+
+TEST_F(ResultsPage, TheBestScoreViewShowsTheBestRunsCoins) {
+  page->textHighCoin = scene->CreateObject("TextHighCoin", &root->transform)->AddComponent<engine::ui::Text>();
+  Modules::totalCoin = 5000;
+  // The best is kept with the coins of the run that made it, and read back at the next start.
+  Modules::totalScore = 800;
+  Modules::coinPlayer = 120;
+  Modules::SaveScore();
+  Modules::coinPlayer = 7;  // a later run that beat nothing
+  Modules::LoadDataSave();
+  struct {
+    const char* what;
+    bool afterRun;
+    const char* coins;
+  } cases[] = {{"from the menu", false, "120"}, {"after a run", true, "7"}};
+  for (auto& c : cases) {
+    Modules::coinPlayer = 7;
+    Modules::showScorePlay = c.afterRun;
+    page->CallStart();
+    EXPECT_EQ(page->textHighCoin->text, c.coins) << c.what;
+  }
+  // A best kept before its coins were: no figure rather than the bank's.
+  Modules::coinBestRun = -1;
+  Modules::showScorePlay = false;
+  page->CallStart();
+  EXPECT_EQ(page->textHighCoin->text, "-");
 }
 
 TEST_F(ResultsPage, DoubleCoinsIsGrantedOnceForAVideoWatchedToTheEnd) {

@@ -26,9 +26,9 @@ class Settings : public qvtest::GameTest {
   void Build() {
     auto* o = scene->CreateObject("Setting");
     setting = o->AddComponent<MessageSetting>();
-    for (auto* slot :
-         {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT, &setting->valueReducedEffect,
-          &setting->valueCountryEnemy, &setting->valueCurvedWorld, &setting->valueSensitivity, &setting->textTitle}) {
+    for (auto* slot : {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT,
+                       &setting->valueReducedEffect, &setting->valueCountryEnemy, &setting->valueCurvedWorld,
+                       &setting->valueReduceMotion, &setting->valueSensitivity, &setting->textTitle}) {
       *slot = scene->CreateObject("Label");
       (*slot)->AddComponent<engine::ui::Text>();
     }
@@ -66,6 +66,9 @@ TEST_F(Settings, EachControlChangesItsLabelAndSurvivesARelaunch) {
        AllLanguages::Text(AllLanguages::menuFriend)},
       {"curved world", &MessageSetting::ButtonCurvedWorld, &Modules::curvedWorld, 0, &MessageSetting::valueCurvedWorld,
        off},
+      // Off by default; on, it stays on (no shake, no flash) after a relaunch.
+      {"reduce motion", &MessageSetting::ButtonReduceMotion, &Modules::reduceMotion, 1,
+       &MessageSetting::valueReduceMotion, on},
       {"sensitivity up a tenth", &MessageSetting::ButtonSensitivityUp, &Modules::valueSensitivity, 70,
        &MessageSetting::valueSensitivity, "70"},
   };

@@ -2,11 +2,14 @@
 // PostgreSQL database. Players post through nginx at once; every best score and race comes back.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -84,8 +87,22 @@ TEST(Deploy, NginxInFrontOfTwoServersOnOneDatabaseKeepsEveryBestScore) {
     for (auto& row : Rows(races.body)) won[row[0]] = std::stoll(row[2]);
     EXPECT_EQ(won, wins);
   }
-  // nginx's own limits stand in front: an oversized body never reaches a server.
-  EXPECT_EQ(PostForm(port, "/PostScoreQV.php", std::string(9000, 'a')).status, 413);
+  // nginx's own limits stand in front: an oversized body never reaches a server. Its own
+  // refusals answer in the servers' form.
+  HttpReply large = PostForm(port, "/PostScoreQV.php", std::string(9000, 'a'));
+  EXPECT_EQ(large.status, 413);
+  EXPECT_EQ(large.body, "Error: body too large");
+  // Both servers gone: nginx's answer is still one "Error: why" line.
+  for (const char* name : {"server-a.pid", "server-b.pid"}) {
+    std::ifstream pidFile(where + "/" + name);
+    pid_t pid = 0;
+    ASSERT_TRUE(pidFile >> pid) << name;
+    kill(pid, SIGKILL);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  HttpReply down = PostForm(port, "/GetScoreQV.php", FormBody({{"table", "useQuorvane"}, {"limit", "10"}}));
+  EXPECT_EQ(down.status, 503);
+  EXPECT_EQ(down.body, "Error: server unavailable");
   DropPgDatabase(db);
 }
 

@@ -175,6 +175,51 @@ TEST_P(Protocol, ListsLeaveOutTheAskingPlayerByIdentityOnly) {
             "null");
 }
 
+TEST_P(Protocol, ListsMarkTheAskingPlayersOwnRowByIdentity) {
+  // A namesake with the same picture and score ranks first (earlier, and first by id when both
+  // land in one second): only the asker's row is theirs.
+  Player twin{"dev-a-twin", "Me", "https://pics.example/me.png", "FR"};
+  twin.score = "450";
+  ASSERT_EQ(Post(twin).body, "Done");
+  Player me = twin;
+  me.idUser = "dev-me";
+  me.win = "2";
+  ASSERT_EQ(Post(me).body, "Done");
+  Player racer{"dev-r", "Racer", "Null", "FR", "100", "3"};
+  ASSERT_EQ(Post(racer).body, "Done");
+
+  const std::string row = "Me;https://pics.example/me.png;450\n";
+  const std::string mine = "Me;https://pics.example/me.png;450;me\n";
+  struct {
+    const char* path;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string reply;
+  } cases[] = {
+      {"/GetScoreCountryQV.php",
+       {{"table", "useQuorvane"}, {"limit", "30"}, {"country", "FR"}, {"me", "dev-me"}},
+       row + mine + "Racer;Null;100\n"},
+      {"/GetScoreQV.php",
+       {{"table", "useQuorvane"}, {"limit", "30"}, {"me", "dev-a-twin"}},
+       "Me;https://pics.example/me.png;450;me\n" + row + "Racer;Null;100\n"},
+      // The multiplayer list's column is the races won: the mark follows the player, not a score.
+      {"/GetDataMultiplayerQV.php",
+       {{"table", "useQuorvane"}, {"limit", "30"}, {"me", "dev-me"}},
+       "Racer;Null;3\nMe;https://pics.example/me.png;2;me\n"},
+      // Someone who never posted has no row to mark; without the field (older games) nothing changes.
+      {"/GetScoreQV.php",
+       {{"table", "useQuorvane"}, {"limit", "30"}, {"me", "nobody"}},
+       row + row + "Racer;Null;100\n"},
+      {"/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "30"}}, row + row + "Racer;Null;100\n"},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(PostForm(server.port(), c.path, FormBody(c.fields)).body, c.reply)
+        << c.path << " " << c.fields.back().second;
+  EXPECT_EQ(PostForm(server.port(), "/GetScoreQV.php",
+                     FormBody({{"table", "useQuorvane"}, {"limit", "30"}, {"me", std::string(300, 'x')}}))
+                .status,
+            400);
+}
+
 TEST_P(Protocol, QueryStringFieldsAreIgnored) {
   Player p{"dev-k", "Kay"};
   p.score = "7";

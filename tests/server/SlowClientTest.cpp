@@ -160,7 +160,39 @@ TEST_F(SlowClients, AnEndlessChunkedUploadIsRefusedAsItStreams) {
   ExpectPromptAnswer("after");
 }
 
-TEST(ConnectionCaps, ConnectionsPastTheCapsAreClosedAtOnce) {
+bool ClosedSoon(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 1000) <= 0) return false;
+  char c;
+  return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
+// How many of `fds` the server has closed, waiting until none closes for `quietMs`.
+int CountClosed(const std::vector<int>& fds, int quietMs) {
+  std::vector<bool> closed(fds.size(), false);
+  int count = 0;
+  for (;;) {
+    std::vector<pollfd> open;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < fds.size(); ++i)
+      if (!closed[i]) {
+        open.push_back({fds[i], POLLIN, 0});
+        index.push_back(i);
+      }
+    if (open.empty() || poll(open.data(), open.size(), quietMs) <= 0) return count;
+    for (size_t k = 0; k < open.size(); ++k) {
+      char c;
+      if (open[k].revents && recv(open[k].fd, &c, 1, MSG_DONTWAIT) <= 0) {
+        closed[index[k]] = true;
+        ++count;
+      }
+    }
+  }
+}
+
+// Past the cap of one address its oldest idle connection makes room; past the cap in all a
+// new connection is closed at once.
+TEST(ConnectionCaps, TheOldestIdleConnectionMakesRoomAndTheTotalCapRefuses) {
   TempDir dir;
   ServerProcess server;
   ASSERT_TRUE(
@@ -169,28 +201,58 @@ TEST(ConnectionCaps, ConnectionsPastTheCapsAreClosedAtOnce) {
   auto openFrom = [&](const char* from, int n) {
     for (int i = 0; i < n; ++i) fds.push_back(Connect(server.port(), from));
   };
-  auto closedSoon = [](int fd) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) return false;
-    char c;
-    return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
-  };
-  openFrom("127.0.0.1", 7);  // 5 kept, 2 closed: the cap per address
+  openFrom("127.0.0.1", 7);  // the first two make room for the last two
   openFrom("127.0.0.2", 4);  // 3 kept, 1 closed: the cap in all
   int closed = 0;
   for (size_t i = 0; i < fds.size(); ++i) {
-    bool expectClosed = i == 5 || i == 6 || i == 10;
-    bool c = expectClosed ? closedSoon(fds[i]) : false;
+    bool expectClosed = i == 0 || i == 1 || i == 10;
+    bool c = expectClosed ? ClosedSoon(fds[i]) : false;
     EXPECT_EQ(c, expectClosed) << i;
     closed += c;
   }
   EXPECT_EQ(closed, 3);
   // A freed place is taken again.
-  close(fds[0]);
+  close(fds[2]);
+  fds[2] = -1;
   std::this_thread::sleep_for(milliseconds(200));
   Player p{"after-cap", "After"};
   EXPECT_EQ(PostForm(server.port(), "/PostScoreQV.php", FormBody(PostFields(p))).body, "Done");
-  for (int fd : fds) close(fd);
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+}
+
+// Many players share one carrier address. 200 clients from the player's own address that
+// dribble their heads, with the default cap of 64: the player is still answered, and the
+// slow ones are the ones closed.
+TEST(ConnectionCaps, SlowClientsOnTheSameAddressDoNotShutOutAPlayer) {
+  TempDir dir;
+  ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", dir.File("s.db"), "--threads", "2", "--head-timeout", "30"}));
+  std::vector<int> slow;
+  for (int i = 0; i < 200; ++i) {
+    int fd = Connect(server.port(), "127.0.0.9");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, "POST /PostScoreQV.php HTTP/1.1\r\n", 32, MSG_NOSIGNAL), 32);
+    slow.push_back(fd);
+  }
+  for (int round = 0; round < 3; ++round) {
+    Player p{Named("carrier-player", round), "Carrier"};
+    p.score = std::to_string(round + 1);
+    std::string body = FormBody(PostFields(p));
+    HttpReply r = SendRaw(server.port(),
+                          "POST /PostScoreQV.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body,
+                          5000, "127.0.0.9");
+    EXPECT_EQ(r.body, "Done") << round;
+  }
+  // Old ones made room, down to the cap. Which ones depends on how far the server had read each
+  // (an idle connection goes before a slow one), so count them all at once.
+  // (Each player's connection may take one more slot.)
+  const int closed = CountClosed(slow, 1000);
+  EXPECT_GE(closed, 200 - 64);
+  EXPECT_LE(closed, 200 - 64 + 3);
+  for (int fd : slow) close(fd);
 }
 
 }  // namespace

@@ -12,12 +12,17 @@
 #include "TestEnv.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
+#include "engine/Assets.h"
 #include "engine/KeyValueStore.h"
+#include "engine/SceneLoader.h"
 #include "engine/Settings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "online/LoadListEnemy.h"
 #include "online/ScoreServer.h"
 #include "online/ServerProcess.h"
 #include "online/WebService.h"
+#include "pages/PageAchievement.h"
 #include "social/FacebookController.h"
 #include "social/SocialDialogs.h"
 
@@ -225,6 +230,62 @@ TEST_F(SocialServer, InviteCoinsForEachJoinerOnceWithinTheDaysBudget) {
   profile();
   EXPECT_EQ(Modules::totalCoin, 700);
   EXPECT_EQ(Modules::coinMaxInvite, 0);
+}
+
+TEST_F(SocialServer, TheResultsPagesFriendsTabLogsInAndListsTheFriendsWithTheOwnRowMarked) {
+  const std::string oldAssets = engine::Assets::assetsDir(), oldGenerated = engine::Assets::generatedDir();
+  const std::string bin = QUORVANE_BIN;
+  engine::Assets::SetRoots(QUORVANE_ASSETS, bin.substr(0, bin.rfind('/')) + "/generated");
+  engine::SceneLoader::ClearTemplates();
+  engine::SceneLoader::LoadTemplates();
+  Other bob = OtherPlayer("device-bob", "Bob Smith", 900);
+  OtherPlayer("device-me2", "Me", 300);  // a namesake with our score, no friend of ours
+  // The page as the scene builds it: the friends tab with its login offer and loading label.
+  engine::GameObject* root = scene->CreateObject("AchievementRoot");
+  Modules::containAchievement = root;
+  auto* page = scene->CreateObject("MainCamera", &root->transform)->AddComponent<qv::PageAchievement>();
+  page->listTempFriend = engine::SceneLoader::Get("ListTopFriend");
+  ASSERT_NE(page->listTempFriend, nullptr);
+  page->parentListFriend = scene->CreateObject("ListFriend", &root->transform);
+  page->panelFBLogin = scene->CreateObject("PanelFBLogin", &page->parentListFriend->transform);
+  page->panelLoadingA = scene->CreateObject("LoadingFriend", &page->parentListFriend->transform);
+  Modules::totalScore = 300;
+  Modules::countryEnemy = 1;
+
+  page->CallStart();
+  EXPECT_TRUE(page->panelFBLogin->activeSelf()) << "not logged in: the offer";
+  page->ButtonLoginFacebook();
+  ASSERT_TRUE(RunUntil([&] { return fb->IsLoggedIn(); })) << "LOG IN logs in";
+  EXPECT_EQ(Add(bob.code).first, true);
+  // The friends' post and read follow the login; the list lands in the tab.
+  ASSERT_TRUE(RunUntil([&] {
+    return fb->panelGetInfo && fb->panelGetInfo->transform.parent() == &page->parentListFriend->transform &&
+           !page->panelLoadingA->activeSelf();
+  }));
+  EXPECT_FALSE(page->panelFBLogin->activeSelf());
+  engine::GameObject* content = Modules::GetChildGameObject(fb->panelGetInfo, "Content");
+  ASSERT_NE(content, nullptr);
+  struct Row {
+    std::string index, name, score;
+    bool own;
+  };
+  std::vector<Row> rows;
+  for (engine::Transform* t : content->transform.children()) {
+    auto text = [&](const char* n) {
+      return Modules::GetChildGameObject(t->gameObject, n)->GetComponent<engine::ui::Text>()->text;
+    };
+    rows.push_back({text("Index"), text("Name"), text("Score"),
+                    t->gameObject->GetComponent<engine::ui::Image>()->color == page->colorOwnRow});
+  }
+  ASSERT_EQ(rows.size(), 2u) << "the friend and the player; the namesake is no friend";
+  EXPECT_EQ(rows[0].name, "Bob");
+  EXPECT_EQ(rows[0].score, "900");
+  EXPECT_FALSE(rows[0].own);
+  EXPECT_EQ(rows[1].index, "2");
+  EXPECT_TRUE(rows[1].own) << "the player's own row, by the friend code";
+  Modules::containAchievement = nullptr;
+  engine::SceneLoader::ClearTemplates();
+  engine::Assets::SetRoots(oldAssets, oldGenerated);
 }
 
 }  // namespace

@@ -148,11 +148,24 @@ class Look:
         self.hair = "#5a3a22"
         self.pack = "#2a9d8f"
         self.eyes = "#1b1b1f"
+        self.brow = None          # the hair colour unless told
+        self.lips = "#8a2432"
+        self.trim = "#f4f4f4"     # cuffs and the shoes' toe caps
+        self.toe = None           # the toe caps' own colour, if not the trim's
+        self.logo = None          # a round badge on the chest, in this colour
+        self.hem = None           # a turned-up hem at the ankle, in this colour
+        self.seam = None          # the trousers' side stripes
+        self.ears = True          # false where a headdress hides them
+        self.face_eyes = True     # false behind dark glasses
+        self.brow_tilt = 6        # degrees the brows' inner ends rise: eager; below 0 a scowl
+        self.grin = True          # the open smile; else a frown
+        self.blush = None         # rosy cheeks, in this colour
         self.extras = ()
         self.__dict__.update(kw)
         self.sleeve = self.sleeve or self.top
         self.fore_col = self.fore_col or self.skin
         self.shin_col = self.shin_col or self.pants
+        self.brow = self.brow or self.hair
 
     def hand_items(self, side):
         return []
@@ -165,6 +178,48 @@ class Look:
     def height(self):
         return self.hip + 0.12 + self.torso + self.neck + self.head * 1.05
 
+def face(L):
+    """Eyes (whites and pupils), brows, nose, a grin and ears on a head of L's proportions. The
+    head is an ellipsoid about (0, h/2, 0); each part sits on its surface so it turns with it.
+    Small parts use few segments: at run distance they are a few pixels, behind the head."""
+    h = L.head
+    rx, ry, rz = h / 2, h * 1.05 / 2, h * 0.96 / 2
+
+    def on(x, y, sink=0.0):
+        # The depth of the head's front surface at (x, y), less `sink`.
+        u = 1 - (x / rx) ** 2 - ((y - ry) / ry) ** 2
+        return rz * math.sqrt(max(u, 0.0)) - sink
+
+    ex, ey = h * 0.19, h * 0.5
+    kids = []
+    if L.face_eyes:
+        for side, s in (("L", -1), ("R", 1)):
+            white = mr("sphere", (h * 0.19, h * 0.24, 0.09), "#fbfbf7", segments=6)
+            # Pupils look a little inward and down: a friendly, focused look, not a stare.
+            pupil = node("Pupil", (-s * h * 0.016, -h * 0.018, 0.034),
+                         [mr("sphere", (h * 0.13, h * 0.165, 0.045), L.eyes, segments=6)])
+            kids.append(node("Eye" + side, (s * ex, ey, on(s * ex, ey, 0.03)), [white], [pupil]))
+    by = h * 0.67
+    for side, s in (("L", -1), ("R", 1)):
+        kids.append(node("Brow" + side, (s * ex, by, on(s * ex, by, 0.02)),
+                         [mr("box", (h * 0.23, h * 0.065, 0.05), L.brow)], rot=(-16, 0, -s * L.brow_tilt)))
+    ny = h * 0.38
+    kids.append(node("Nose", (0, ny, on(0, ny, 0.015)), [mr("sphere", (h * 0.11, h * 0.09, 0.08), L.skin, segments=4)]))
+    # The grin: a cone with its point down, flattened onto the face, reads as an open smile.
+    my = h * 0.26
+    kids.append(node("Mouth", (0, my, on(0, my, 0.02)), [mr("cone", (h * 0.38, h * 0.12, 0.05), L.lips, segments=6)],
+                     rot=(180 if L.grin else 0, 0, 0)))
+    if L.blush:
+        cy = h * 0.33
+        for side, s in (("L", -1), ("R", 1)):
+            kids.append(node("Cheek" + side, (s * h * 0.27, cy, on(s * h * 0.27, cy, 0.03)),
+                             [mr("sphere", (h * 0.14, h * 0.08, 0.05), L.blush, segments=4)]))
+    if L.ears:
+        for side, s in (("L", -1), ("R", 1)):
+            kids.append(node("Ear" + side, (s * rx * 0.97, h * 0.47, -h * 0.02),
+                             [mr("sphere", (0.09, h * 0.27, h * 0.19), L.skin, segments=4)], rot=(0, 0, s * 8)))
+    return kids
+
 
 def build_body(look):
     """The pivot hierarchy with its shapes. Returns the root's children and the skeleton the
@@ -176,7 +231,12 @@ def build_body(look):
 
     def foot(side):
         s = -1 if side == "L" else 1
-        kids = [node("Sole", (0, -L.ankle + 0.035, 0.08), [mr("box", (L.leg_w + 0.04, 0.07, 0.54), L.sole)])]
+        kids = [node("Sole", (0, -L.ankle + 0.035, 0.08), [mr("box", (L.leg_w + 0.04, 0.07, 0.54), L.sole)]),
+                # A toe cap in the trim colour: the shoe reads as a sneaker, not a block.
+                node("Toe", (0, -L.ankle + 0.1, 0.27), [mr("box", (L.leg_w + 0.03, 0.1, 0.14), L.toe or L.trim)])]
+        if L.hem:
+            kids.append(node("Hem", (0, 0.02, 0), [mr("cylinder", (L.leg_w * 0.98, 0.09, L.leg_w * 0.98), L.hem,
+                                                      segments=6)]))
         return node("Foot" + side, (0, -L.shin, 0),
                     [mr("box", (L.leg_w + 0.02, L.ankle + 0.02, 0.48), L.shoe, center=(0, -L.ankle / 2 + 0.02, 0.07))],
                     kids)
@@ -186,30 +246,52 @@ def build_body(look):
         shin = node("Shin" + side, (0, -L.thigh, 0),
                     [mr("capsule", (L.leg_w * 0.9, L.shin + 0.12, L.leg_w * 0.9), L.shin_col, center=(0, -L.shin / 2, 0))],
                     [foot(side)])
+        leg_kids = [shin]
+        if L.seam:
+            # The side stripe down the outside of the thigh: seen from behind as the legs swing.
+            leg_kids.append(node("Seam", (s * L.leg_w * 0.47, -L.thigh / 2, 0),
+                                 [mr("box", (0.03, L.thigh * 0.9, 0.07), L.seam)]))
         return node("Leg" + side, (s * leg_x, 0, 0),
-                    [mr("capsule", (L.leg_w, L.thigh + 0.16, L.leg_w), L.pants, center=(0, -L.thigh / 2, 0))], [shin])
+                    [mr("capsule", (L.leg_w, L.thigh + 0.16, L.leg_w), L.pants, center=(0, -L.thigh / 2, 0))], leg_kids)
 
     def arm(side):
         s = -1 if side == "L" else 1
+        h = L.hand
+        # A mitten: the fist a little flat across the palm, and a thumb on its front edge that
+        # turns in toward the body (seen round the hand from behind too).
+        thumb = node("Thumb", (-s * h * 0.22, -h * 0.22, h * 0.36),
+                     [mr("sphere", (h * 0.36, h * 0.62, h * 0.36), L.skin, center=(0, -h * 0.2, 0), segments=4)],
+                     rot=(-38, 0, -s * 24))
         hand = node("Hand" + side, (0, -L.fore, 0),
-                    [mr("sphere", (L.hand, L.hand * 1.1, L.hand), L.skin, center=(0, -L.hand * 0.4, 0), segments=8)],
-                    L.hand_items(side) or None)
+                    [mr("sphere", (h * 0.86, h * 1.12, h), L.skin, center=(0, -h * 0.42, 0), segments=6)],
+                    [thumb] + L.hand_items(side))
+        fore_kids = [hand]
+        if L.fore_col != L.skin:
+            # A cuff at the wrist where the sleeve runs down to it.
+            fore_kids.append(node("Cuff", (0, -L.fore + 0.06, 0), [mr("cylinder", (L.arm_w * 0.98, 0.08, L.arm_w * 0.98),
+                                                                      L.trim, segments=6)]))
         fore = node("ForeArm" + side, (0, -L.upper, 0),
                     [mr("capsule", (L.arm_w * 0.9, L.fore + 0.1, L.arm_w * 0.9), L.fore_col, center=(0, -L.fore / 2, 0))],
-                    [hand])
+                    fore_kids)
+        arm_kids = [fore]
+        if L.fore_col == L.skin and L.sleeve != L.skin:
+            # Short sleeves end in a band of the trim colour above the elbow.
+            arm_kids.append(node("Cuff", (0, -L.upper * 0.62, 0), [mr("cylinder", (L.arm_w * 1.08, 0.08, L.arm_w * 1.08),
+                                                                      L.trim, segments=6)]))
         return node("Arm" + side, (s * shoulder_x, L.torso - 0.12, 0),
-                    [mr("capsule", (L.arm_w, L.upper + 0.14, L.arm_w), L.sleeve, center=(0, -L.upper / 2, 0))], [fore])
+                    [mr("capsule", (L.arm_w, L.upper + 0.14, L.arm_w), L.sleeve, center=(0, -L.upper / 2, 0))], arm_kids)
 
-    head_kids = [
-        node("EyeL", (-L.head * 0.18, L.head * 0.55, L.head * 0.44), [mr("sphere", (0.09, 0.12, 0.05), L.eyes, segments=6)]),
-        node("EyeR", (L.head * 0.18, L.head * 0.55, L.head * 0.44), [mr("sphere", (0.09, 0.12, 0.05), L.eyes, segments=6)]),
-    ] + list(L.head_items())
+    head_kids = face(L) + list(L.head_items())
     head = node("Head", (0, L.neck, 0),
                 [mr("sphere", (L.head, L.head * 1.05, L.head * 0.96), L.skin, center=(0, L.head * 0.5, 0), segments=10)],
                 head_kids)
-    neck = node("Neck", (0, L.torso, 0), [mr("cylinder", (0.22, L.neck + 0.12, 0.22), L.skin, center=(0, 0.02, 0), segments=8)],
+    neck = node("Neck", (0, L.torso, 0), [mr("cylinder", (0.22, L.neck + 0.12, 0.22), L.skin, center=(0, 0.02, 0), segments=6)],
                 [head])
     spine_kids = [neck, arm("L"), arm("R")] + list(L.torso_items())
+    if L.logo:
+        # A round badge on the chest, the thing a player remembers the outfit by.
+        spine_kids.append(node("Logo", (L.chest_w * 0.25, L.torso * 0.66, L.depth / 2 + 0.015),
+                               [mr("cylinder", (0.22, 0.03, 0.22), L.logo, segments=8)], rot=(90, 0, 0)))
     spine = node("Spine", (0, 0.12, 0),
                  [mr("box", (L.chest_w, L.torso, L.depth), L.top, center=(0, L.torso / 2, 0))], spine_kids)
     # Hips stays where it is; Body under it is what clips turn and move, about the hip point.
@@ -244,15 +326,15 @@ class Max(Look):
 
     def __init__(self):
         super().__init__(top="#e63946", pants="#2f5fa8", shin_col="#2f5fa8", shoe="#f4f4f4", sole="#e63946",
-                         hair="#6b4226", pack="#1fa39a", skin="#f1c27d")
+                         hair="#6b4226", pack="#1fa39a", skin="#f1c27d", logo="#f4d35e", hem="#8fb3e8")
 
     def head_items(self):
         h = self.head
         return [
             node("Cap", (0, h * 0.72, 0), [mr("sphere", (h * 1.06, h * 0.62, h * 1.04), "#2fbf4f", segments=10)]),
             node("Peak", (0, h * 0.78, -h * 0.55), [mr("box", (h * 0.62, 0.07, h * 0.5), "#f4f4f4")], rot=(-8, 0, 0)),
-            node("Fringe", (0, h * 0.78, h * 0.36), [mr("box", (h * 0.7, 0.12, 0.14), self.hair)]),
-            node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=10)]),
+            # Under the cap only its edge shows: fewer segments.
+            node("Hair", (0, h * 0.45, -h * 0.2), [mr("sphere", (h * 1.02, h * 0.5, h * 0.8), self.hair, segments=8)]),
         ]
 
     def torso_items(self):
@@ -261,6 +343,10 @@ class Max(Look):
             node("Backpack", (0, t * 0.5, -d / 2 - 0.16), [mr("box", (self.chest_w * 0.72, t * 0.7, 0.32), self.pack)]),
             node("Pocket", (0, t * 0.32, -d / 2 - 0.34), [mr("box", (self.chest_w * 0.5, t * 0.26, 0.06), "#f4d35e")]),
             node("Hood", (0, t - 0.02, -d * 0.3), [mr("box", (self.chest_w * 0.7, 0.16, d * 0.5), "#b81f2c")]),
+            # The hoodie's front: a pouch pocket and its two drawstrings.
+            node("Pouch", (0, t * 0.2, d / 2 + 0.01), [mr("box", (self.chest_w * 0.62, t * 0.26, 0.04), "#c42834")]),
+            node("StringL", (-0.07, t * 0.8, d / 2 + 0.02), [mr("box", (0.035, t * 0.28, 0.02), "#f4f4f4")]),
+            node("StringR", (0.07, t * 0.8, d / 2 + 0.02), [mr("box", (0.035, t * 0.28, 0.02), "#f4f4f4")]),
         ]
 
     def hip_items(self):
@@ -274,12 +360,13 @@ class Stella(Look):
         super().__init__(head=0.72, thigh=0.70, shin=0.66, torso=0.86, chest_w=0.78, waist_w=0.64, depth=0.40,
                          leg_w=0.26, arm_w=0.19, upper=0.58, fore=0.52, hand=0.21,
                          top="#7b2cbf", sleeve="#7b2cbf", pants="#ff5d9e", shin_col="#ff5d9e", shoe="#2ec4b6",
-                         sole="#f4f4f4", hair="#2b1a12", pack="#ffd60a", skin="#c68642")
+                         sole="#f4f4f4", hair="#2b1a12", pack="#ffd60a", skin="#c68642", trim="#ffd60a",
+                         seam="#f4f4f4", lips="#9b2948", blush="#d9707a")
 
     def head_items(self):
         h = self.head
         return [
-            node("Hair", (0, h * 0.62, -h * 0.06), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=10)]),
+            node("Hair", (0, h * 0.62, -h * 0.03), [mr("sphere", (h * 1.08, h * 0.84, h * 1.04), self.hair, segments=10)]),
             node("Band", (0, h * 0.86, 0), [mr("box", (h * 1.0, 0.08, h * 0.9), "#ff5d9e")]),
             node("Ponytail", (0, h * 0.7, -h * 0.55), [mr("capsule", (0.26, 0.9, 0.26), self.hair, center=(0, -0.3, 0))],
                  rot=(32, 0, 0)),
@@ -304,7 +391,7 @@ class Akio(Look):
         super().__init__(head=0.74, thigh=0.66, shin=0.62, torso=0.9, chest_w=0.96, waist_w=0.76, depth=0.48,
                          leg_w=0.31, arm_w=0.24, upper=0.56, fore=0.52, top="#f4f4f4", sleeve="#f4f4f4",
                          pants="#1d3557", shin_col="#1d3557", shoe="#d62828", sole="#1b1b1f", hair="#141414",
-                         pack="#fb8500", skin="#f3d2b3")
+                         pack="#fb8500", skin="#f3d2b3", trim="#d62828", logo="#d62828", seam="#d62828")
 
     def head_items(self):
         h = self.head
@@ -335,12 +422,13 @@ class Tadita(Look):
         super().__init__(head=0.72, thigh=0.72, shin=0.68, torso=0.88, chest_w=0.8, waist_w=0.66, depth=0.42,
                          leg_w=0.27, arm_w=0.2, upper=0.6, fore=0.54, hand=0.21,
                          top="#14a3a0", sleeve="#14a3a0", fore_col=None, pants="#9c6b3f", shin_col="#b5764b",
-                         shoe="#7a4a2a", sole="#e9d8a6", hair="#16110d", pack="#c1121f", skin="#b5764b")
+                         shoe="#7a4a2a", sole="#e9d8a6", hair="#16110d", pack="#c1121f", skin="#b5764b",
+                         trim="#ffd166", logo="#ffd166", lips="#7d2a2a")
 
     def head_items(self):
         h = self.head
         return [
-            node("Hair", (0, h * 0.6, -h * 0.08), [mr("sphere", (h * 1.07, h * 0.86, h * 1.02), self.hair, segments=10)]),
+            node("Hair", (0, h * 0.64, -h * 0.08), [mr("sphere", (h * 1.07, h * 0.94, h * 1.02), self.hair, segments=10)]),
             node("Headband", (0, h * 0.74, 0), [mr("cylinder", (h * 1.08, 0.1, h * 1.02), "#ffd166", segments=10)]),
             node("Feather", (h * 0.12, h * 1.0, -h * 0.5), [mr("box", (0.08, 0.46, 0.16), "#f4f4f4", center=(0, 0.2, 0))],
                  rot=(-20, 0, -12)),
@@ -370,7 +458,7 @@ class Runubis(Look):
         super().__init__(head=0.74, thigh=0.72, shin=0.68, torso=0.9, chest_w=0.92, waist_w=0.72, depth=0.44,
                          top="#6b3e26", sleeve="#6b3e26", fore_col="#6b3e26", pants="#f4efe1", shin_col="#6b3e26",
                          shoe="#c8932e", sole="#7a4a2a", hair="#101010", pack="#1d4fa3", skin="#6b3e26",
-                         eyes="#101010")
+                         eyes="#101010", trim="#e0b43a", ears=False, lips="#5a1f1a")
 
     def head_items(self):
         h = self.head
@@ -403,7 +491,8 @@ class RockStar(Look):
     def __init__(self):
         super().__init__(head=0.74, thigh=0.72, shin=0.68, torso=0.92, chest_w=0.94, waist_w=0.72, depth=0.46,
                          top="#1b1b1f", sleeve="#1b1b1f", fore_col=None, pants="#6c757d", shin_col="#6c757d",
-                         shoe="#e63946", sole="#f4f4f4", hair="#e63946", pack="#1b1b1f", skin="#f1c6a4")
+                         shoe="#e63946", sole="#f4f4f4", hair="#e63946", pack="#1b1b1f", skin="#f1c6a4",
+                         trim="#c0c6cc", logo="#e63946", face_eyes=False, brow="#2b1a12", hem="#4d545b")
 
     def head_items(self):
         h = self.head
@@ -436,7 +525,8 @@ class Guard(Look):
         super().__init__(head=0.76, thigh=0.84, shin=0.78, ankle=0.2, torso=1.06, chest_w=1.08, waist_w=0.92,
                          depth=0.62, leg_w=0.36, arm_w=0.27, upper=0.68, fore=0.6, hand=0.27,
                          top="#22335c", sleeve="#22335c", pants="#1b2746", shin_col="#1b2746", shoe="#111114",
-                         sole="#2a2a2e", hair="#3b2f2a", skin="#e0ac69")
+                         sole="#2a2a2e", hair="#3b2f2a", skin="#e0ac69", trim="#dfe6ea", seam="#ffd400",
+                         brow_tilt=-16, grin=False, lips="#5a2a22", toe="#2a2a2e")
 
     def head_items(self):
         h = self.head
@@ -587,8 +677,9 @@ BREATHE = add(STAND, P(hips=(0, -0.02, 0), Spine=(-2, 0, 0), ArmL=(0, 0, -4), Ar
 READY = P(hips=(0, -0.14, 0), Body=(0, 0, 0), Spine=(10, 0, 0), LegL=(-22, 0, -4), ShinL=(34, 0, 0),
           FootL=(-12, 0, 0), LegR=(6, 0, 4), ShinR=(26, 0, 0), FootR=(-22, 0, 0),
           ArmL=(30, 0, -12), ForeArmL=(-70, 0, 0), ArmR=(-30, 0, 12), ForeArmR=(-70, 0, 0))
-HANDS_HIPS = P(ArmL=(12, 0, -42), ForeArmL=(-25, 0, 28), HandL=(0, 0, 20),
-               ArmR=(12, 0, 42), ForeArmR=(-25, 0, -28), HandR=(0, 0, -20))
+# Fists on the hips, elbows out: the upper arm turned so the elbow bends toward the body.
+HANDS_HIPS = P(ArmL=(30, 0, -55), ForeArmL=(-110, 60, 0), HandL=(0, 0, 15),
+               ArmR=(30, 0, 55), ForeArmR=(-110, -60, 0), HandR=(0, 0, -15))
 CHEER = P(hips=(0, 0.1, 0), Spine=(-8, 0, 0), Neck=(-12, 0, 0), ArmL=(-165, 0, -22), ForeArmL=(-20, 0, 0),
           ArmR=(-165, 0, 22), ForeArmR=(-20, 0, 0), LegL=(-6, 0, -6), LegR=(-6, 0, 6), ShinL=(10, 0, 0),
           ShinR=(10, 0, 0))
@@ -610,12 +701,61 @@ ON_FACE = P(hips=(0, -1.16, 0.6), Body=(86, 0, 0), Spine=(4, 0, 0), Neck=(-16, 0
             ArmL=(-150, 0, -40), ForeArmL=(-30, 0, 0), ArmR=(-160, 0, 30), ForeArmR=(-10, 0, 0))
 THROWN = P(hips=(0, -1.14, -0.5), Body=(-10, 0, 84), Spine=(20, 0, 0), Neck=(10, 0, -10), Head=(10, 0, 0),
            LegL=(-60, 0, -10), ShinL=(80, 0, 0), FootL=(10, 0, 0), LegR=(-30, 0, 6), ShinR=(50, 0, 0),
-           ArmL=(-60, 0, -60), ForeArmL=(-60, 0, 0), ArmR=(-90, 0, 30), ForeArmR=(-50, 0, 0))
+           ArmL=(-75, 0, 0), ForeArmL=(-20, 0, 0), ArmR=(-90, 0, 30), ForeArmR=(-50, 0, 0))
 KNEEL = P(hips=(0, -0.78, 0), Body=(0, 0, 0), Spine=(26, 0, 0), Neck=(26, 0, 0), Head=(16, 0, 0),
           LegL=(-92, 0, -6), ShinL=(95, 0, 0), FootL=(-4, 0, 0), LegR=(6, 0, 6), ShinR=(96, 0, 0), FootR=(50, 0, 0),
           ArmL=(8, 0, -10), ForeArmL=(-20, 0, 0), ArmR=(8, 0, 10), ForeArmR=(-20, 0, 0))
 HANDS_UP = P(hips=(0, 0.05, 0), Spine=(-6, 0, 0), Neck=(-8, 0, 0), ArmL=(-10, 0, -150), ForeArmL=(-60, 0, 0),
              ArmR=(-10, 0, 150), ForeArmR=(-60, 0, 0))
+
+def ease(keys, u):
+    """A value held and eased between (fraction, value) points: smoothstep from one to the next."""
+    for (u0, a), (u1, b) in zip(keys, keys[1:]):
+        if u0 <= u <= u1:
+            x = (u - u0) / (u1 - u0) if u1 > u0 else 1
+            return a + (b - a) * x * x * (3 - 2 * x)
+    return keys[-1][1]
+
+
+# The standing idle: two breaths a loop, a look to each side with a pause in the middle, and the
+# weight moved from one leg to the other; the soles stay where they stand (the legs lean to take
+# the hips' shift, the free knee softens).
+IDLE_PERIOD = 4.8
+
+
+def idle_keys(base, looks=(32, -28), shift=0.075, breaths=3, arms=True, step=0.3, period=IDLE_PERIOD, gesture=None):
+    """gesture: (pose, [(fraction, weight)...]): the pose's joints blended in by that weight."""
+    leg = HIP_REST - 0.1  # hip joint to sole
+    yaw_at = [(0, 0), (0.1, 0), (0.2, looks[0]), (0.4, looks[0]), (0.5, 0), (0.6, 0), (0.7, looks[1]),
+              (0.88, looks[1]), (1.0, 0)]
+    keys = []
+    n = int(round(period / step))
+    for i in range(n + 1):
+        u = (i % n) / n
+        b = math.sin(2 * math.pi * breaths * u)
+        w = math.sin(2 * math.pi * u + 0.6)  # > 0: the weight on the right leg
+        yaw = ease(yaw_at, u)
+        d = shift * w
+        tilt = 3.5 * w                      # the free side's hip drops
+        gamma = -math.degrees(math.asin(d / leg))  # the legs' lean that keeps the soles in place
+        free_l, free_r = max(w, 0), max(-w, 0)
+        o = P(hips=(d, -0.012 * abs(w) + 0.008 * b, 0), Body=(0, 0, tilt), Spine=(-2.2 * b, 0.18 * yaw, -5.5 * w),
+              Neck=(1.5 * b - 3 * abs(yaw) / 32, 0.55 * yaw, 2.5 * w), Head=(0, 0.45 * yaw, -0.12 * yaw),
+              LegL=(-6 * free_l, 0, gamma - tilt), ShinL=(12 * free_l, 0, 0), FootL=(-6 * free_l, 0, -gamma),
+              LegR=(-6 * free_r, 0, gamma - tilt), ShinR=(12 * free_r, 0, 0), FootR=(-6 * free_r, 0, -gamma))
+        if arms:
+            # The arms hang by their own weight as the body tilts, and lift a touch with each breath.
+            hang = -(tilt - 5.5 * w) * 0.8
+            o = add(o, P(ArmL=(1.5 * w, 0, hang - 2.5 * b), ArmR=(-1.5 * w, 0, hang + 2.5 * b),
+                         ForeArmL=(-4 * free_r, 0, 0), ForeArmR=(-4 * free_l, 0, 0)))
+        pose = add(base, o)
+        if gesture:
+            g, at = gesture
+            k = ease(at, u)
+            pose.update({j: tuple(a + (b - a) * k for a, b in zip(pose.get(j, (0, 0, 0)), v)) for j, v in g.items()})
+        keys.append((period * i / n, pose))
+    return keys
+
 
 # With the magnet the right arm holds it out in front.
 MAGNET_ARM = P(ArmR=(-78, 0, 8), ForeArmR=(-12, 0, 0), HandR=(0, 0, 0))
@@ -810,17 +950,11 @@ def hero_clips():
     c["aniMoveDown"] = Clip("HeroMoveDown", [(0, HANG), (0.2, LAND_READY), (0.38, CROUCH), (0.6, RUN_CONTACT)], SPEED_ONE)
 
     # Menu and looks.
-    idle = [(0, STAND), (1.2, BREATHE), (2.4, STAND)]
-    c["aniIdleMenu"] = Clip("HeroIdleMenu", idle, SPEED_MENU, True, {"grounded"})
+    c["aniIdleMenu"] = Clip("HeroIdleMenu", idle_keys(STAND), SPEED_MENU, True, {"grounded", "idle"})
+    # The main menu's pose: hands on the hips, the same breathing, looks and shift of weight.
     hip_stand = merge(STAND, HANDS_HIPS)
-    action = [(0, hip_stand), (0.6, add(hip_stand, P(Neck=(0, 30, 0), Head=(0, 12, 0), Body=(0, 6, 0)))),
-              (1.3, add(hip_stand, P(Neck=(0, 30, 0), Head=(0, 12, 0), Body=(0, 6, 0)))),
-              (1.8, add(hip_stand, P(hips=(0, -0.1, 0), LegL=(-10, 0, 0), ShinL=(20, 0, 0), LegR=(-10, 0, 0),
-                                     ShinR=(20, 0, 0), FootL=(-10, 0, 0), FootR=(-10, 0, 0)))),
-              (2.1, add(hip_stand, P(hips=(0, 0.02, 0), FootL=(20, 0, 0), FootR=(20, 0, 0)))),
-              (2.5, add(hip_stand, P(Neck=(0, -30, 0), Head=(0, -12, 0), Body=(0, -6, 0)))),
-              (3.2, hip_stand)]
-    c["aniActionMenu"] = Clip("HeroActionMenu", action, SPEED_MENU, True, {"grounded"})
+    c["aniActionMenu"] = Clip("HeroActionMenu", idle_keys(hip_stand, looks=(-34, 30), arms=False, period=5.4),
+                              SPEED_MENU, True, {"grounded", "idle"})
     look_back = add(SURPRISE, P(Body=(0, -20, 0), Neck=(0, -40, 0), Head=(0, -20, 0)))
     c["aniOhNoMenu"] = Clip("HeroOhNoMenu", [(0, STAND), (0.2, SURPRISE), (0.55, look_back), (0.85, look_back),
                                              (1.05, READY), (1.25, RUN_CONTACT)], SPEED_MENU)
@@ -870,7 +1004,7 @@ def chaser_clips():
              ShinR=(40, 0, 0))
     clutch = merge(grab, P(ForeArmL=(-80, 0, 0), ForeArmR=(-80, 0, 0), ArmL=(-60, 0, -6), ArmR=(-60, 0, 6)))
     look = merge(STAND, TORCH_OUT)
-    whistle = merge(STAND, P(ArmL=(-120, 0, -30), ForeArmL=(-130, 0, 0), Neck=(-10, 0, 0)))
+    whistle = merge(STAND, P(ArmL=(-60, 60, -10), ForeArmL=(-110, 0, 0), Neck=(-10, 0, 0)))  # fist to the mouth
     dizzy = merge(STAND, P(ArmL=(-140, 0, -30), ForeArmL=(-110, 0, 0), Spine=(6, 0, 0), Neck=(8, 0, 14)))
     return {
         "aniRun": Clip("ChaserRun", run, SPEED_CHASER, True, {"grounded", "opposed"}),
@@ -883,9 +1017,11 @@ def chaser_clips():
                        SPEED_CHASER, check={"grounded"}),
         "aniAttack": Clip("ChaserAttack", [(0, run[0][1]), (0.15, merge(READY, P(ArmL=(-40, 0, -20), ArmR=(-40, 0, 20)))),
                                            (0.4, grab), (0.6, clutch), (1.1, clutch)], SPEED_CHASER),
-        "aniIdleStart": Clip("ChaserIdleStart", [(0, look), (0.8, add(look, P(Neck=(0, 35, 0), Body=(0, 10, 0)))),
-                                                 (1.6, add(look, P(Neck=(0, -35, 0), Body=(0, -10, 0)))), (2.2, whistle),
-                                                 (2.7, whistle), (3.2, look)], SPEED_MENU, True, {"grounded"}),
+        # On the menu: torch out, breathing, looking up and down the track, a blast on the whistle.
+        "aniIdleStart": Clip("ChaserIdleStart",
+                             idle_keys(look, looks=(36, -34), shift=0.06, arms=False, period=5.4,
+                                       gesture=(whistle, [(0, 0), (0.5, 0), (0.56, 1), (0.64, 1), (0.7, 0), (1, 0)])),
+                             SPEED_MENU, True, {"grounded", "idle"}),
     }
 
 
@@ -954,7 +1090,8 @@ def quat_euler(deg):
     x, y, z = (math.radians(a) * 0.5 for a in deg)
     cx, cy, cz = math.cos(x), math.cos(y), math.cos(z)
     sx, sy, sz = math.sin(x), math.sin(y), math.sin(z)
-    return (cx * cy * cz + sx * sy * sz, sx * cy * cz - cx * sy * sz, cx * sy * cz + sx * cy * sz,
+    # yaw * pitch * roll, as the engine composes them
+    return (cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
             cx * cy * sz - sx * sy * cz)
 
 
@@ -1071,6 +1208,8 @@ def check_motion(clip, look, skel, probes):
             norm = math.sqrt(sum((a - ml) ** 2 for a in rot_leg) * sum((b - ma) ** 2 for b in rot_arm)) or 1
             if cov / norm > -0.5:
                 fail("%s: arms do not swing against the legs (correlation %.2f)" % (who, cov / norm))
+    if "idle" in clip.check:
+        check_idle(clip, ch, samples, who)
     if "board" in clip.check:
         top = BOARD_TOP
         if min(soles) < top - 0.16:
@@ -1101,6 +1240,43 @@ def check_motion(clip, look, skel, probes):
             fail("%s: ends in the ground" % who)
 
 
+def swings(values, amp):
+    """How many times a looped value rises by amp and falls back by amp."""
+    n, lo, hi, rising = 0, values[0], values[0], True
+    for v in values:
+        if rising:
+            hi = max(hi, v)
+            if v < hi - amp:
+                n, lo, rising = n + 1, v, False
+        else:
+            lo = min(lo, v)
+            if v > lo + amp:
+                hi, rising = v, True
+    return n
+
+
+def check_idle(clip, ch, samples, who):
+    """A standing idle lives: it breathes, looks round and moves its weight, feet where they stand."""
+    seconds = clip.keys[-1][0]
+    if not 3 <= seconds <= 8:
+        fail("%s: an idle loop of %.1f s (keep it to 3..8 s)" % (who, seconds))
+    chest = [v[0] for _, v in ch[("Spine", "rotation")]]
+    if swings(chest, 2.0) < 2:
+        fail("%s: does not breathe (the chest rises fewer than twice a loop)" % who)
+    yaw = [n[1][1] + h[1][1] for n, h in zip(ch[("Neck", "rotation")], ch[("Head", "rotation")])]
+    if max(yaw) < 20 or min(yaw) > -20:
+        fail("%s: does not look round (the head turns %.0f..%.0f)" % (who, min(yaw), max(yaw)))
+    hips = [p["hips"][0] for p in samples]
+    if max(hips) < 0.04 or min(hips) > -0.04:
+        fail("%s: does not shift its weight (the hips stay within %.2f..%.2f)" % (who, min(hips), max(hips)))
+    for k in ("soleL_heel", "soleL_toe", "soleR_heel", "soleR_toe"):
+        x0, y0, z0 = samples[0][k]
+        for p in samples:
+            x, y, z = p[k]
+            if math.hypot(x - x0, z - z0) > 0.06 or not -0.06 < y - y0 < 0.12:
+                fail("%s: the foot slides (%s moves %.2f, %.2f)" % (who, k, math.hypot(x - x0, z - z0), y - y0))
+
+
 def check_fields(clips, fields):
     for f in fields:
         v = clips.get(f)
@@ -1122,6 +1298,42 @@ def check_joints(name, children):
     for j, path in JOINTS:
         if find(children, path) is None:
             fail("character %s has no joint %s (at %s)" % (name, j, path))
+
+
+def mesh_triangles(m):
+    """Triangles the renderer builds for a primitive (its sphere rings: half the segments, at
+    least four and even; a capsule has one ring more)."""
+    kind, n = m["mesh"], m.get("segments", 16)
+    if kind == "box":
+        return 12
+    if kind == "cylinder":
+        return 4 * n
+    if kind == "cone":
+        return 3 * n
+    rings = max(4, n // 2)
+    rings += rings % 2
+    return 2 * n * (rings + (1 if kind == "capsule" else 0))
+
+
+def count_triangles(nodes):
+    n = 0
+    for o in nodes:
+        n += sum(mesh_triangles(c) for c in o.get("components", []) if c["type"] == "MeshRenderer")
+        n += count_triangles(o.get("children", []))
+    return n
+
+
+# What one body may cost: the runner is in every run frame, so its details are paid for every
+# frame; the shapes are the objects the renderer sorts and the triangles what it draws.
+MAX_SHAPES = 50
+MAX_TRIANGLES = 1650
+
+
+def check_budget(who, shapes, tris):
+    if shapes > MAX_SHAPES:
+        fail("%s is %d shapes; keep a body to %d" % (who, shapes, MAX_SHAPES))
+    if tris > MAX_TRIANGLES:
+        fail("%s is %d triangles; keep a body to %d" % (who, tris, MAX_TRIANGLES))
 
 
 def count_shapes(nodes):
@@ -1549,25 +1761,24 @@ def main(argv=()):
             idle = next(c for c in tpl["children"] if c["name"] == "IdleModels")["children"]
             for t in [tpl] + disp + idle:
                 check_joints(t["name"], t["children"])
-            shapes = count_shapes([c for c in tpl["children"] if c["name"] != "IdleModels"])
-            if shapes > 30:
-                fail("%s is %d shapes; keep a runner to 30" % (tpl["name"], shapes))
+            body = [c for c in tpl["children"] if c["name"] != "IdleModels"]
+            shapes, tris = count_shapes(body), count_triangles(body)
+            check_budget(tpl["name"], shapes, tris)
             global COLLIDER_HEIGHT
             COLLIDER_HEIGHT = collider_size(look)[1]
             for c in all_clips(hero) + all_clips(poses):
                 check_motion(c, look, skel, probes)
             templates.append(tpl)
             displays.extend(disp)
-            bodies.append((tpl["name"], look, shapes))
+            bodies.append((tpl["name"], look, shapes, tris))
         ctpl, cpose, glook, gskel, gprobes = chaser_template(chaser)
         check_joints("Chaser", ctpl["children"])
         COLLIDER_HEIGHT = collider_size(glook)[1]
         for c in chaser.values():
             check_motion(c, glook, gskel, gprobes)
-        shapes = count_shapes(ctpl["children"])
-        if shapes > 32:
-            fail("the chaser is %d shapes; keep it to 32" % shapes)
-        bodies.append(("Chaser", glook, shapes))
+        shapes, tris = count_shapes(ctpl["children"]), count_triangles(ctpl["children"])
+        check_budget("the chaser", shapes, tris)
+        bodies.append(("Chaser", glook, shapes, tris))
     except CheckError as e:
         print("chargen: " + str(e), file=sys.stderr)
         return 1
@@ -1598,8 +1809,8 @@ def main(argv=()):
         return 0
     for path in stale:
         os.remove(path)
-    for name, look, shapes in bodies:
-        print("%-8s %.2f tall, %d shapes" % (name, look.height, shapes))
+    for name, look, shapes, tris in bodies:
+        print("%-8s %.2f tall, %d shapes, %d triangles" % (name, look.height, shapes, tris))
     print("clips %d (hero %d, poses %d, chaser %d), boards %d" % (
         len(every), len(all_clips(hero)), len(all_clips(poses)), len(chaser), len(BOARDS)))
     return 0

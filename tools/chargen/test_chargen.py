@@ -33,9 +33,38 @@ class Checks(unittest.TestCase):
             (C.Clip("X", [(0, C.STAND), (1, C.STAND)], 1, check={"down"}), "not lying"),
             (C.Clip("X", [(0, C.STAND), (0, C.STAND)], 1), "times must rise"),
         ]
+        # Idles: standing still, turning the head only, or moving the hips without the legs
+        # taking it up (the soles slide) are each refused.
+        idle = C.idle_keys(C.STAND)
+        no_look = [(t, C.merge(p, {"Neck": (p["Neck"][0], 0, 0), "Head": (0, 0, 0)})) for t, p in idle]
+        no_shift = [(t, C.merge(p, {"hips": (0,) + p["hips"][1:]})) for t, p in idle]
+        sliding = [(t, {k: v for k, v in p.items() if k not in ("LegL", "LegR", "FootL", "FootR")}) for t, p in idle]
+        cases += [
+            (C.Clip("X", [(0, C.STAND), (4, C.STAND)], 1, True, {"idle"}), "does not breathe"),
+            (C.Clip("X", no_look, 1, True, {"idle"}), "does not look round"),
+            (C.Clip("X", no_shift, 1, True, {"idle"}), "does not shift its weight"),
+            (C.Clip("X", sliding, 1, True, {"idle"}), "the foot slides"),
+            (C.Clip("X", C.scale_time(idle, 0.4), 1, True, {"idle"}), "idle loop of 1.9 s"),
+        ]
         for clip, says in cases:
             with self.subTest(says=says):
                 self.fails(clip, says)
+
+    def test_the_menu_idles_pass_their_own_checks(self):
+        hero, chaser = C.hero_clips(), C.chaser_clips()
+        for clip in (hero["aniIdleMenu"], hero["aniActionMenu"], chaser["aniIdleStart"]):
+            with self.subTest(clip=clip.name):
+                self.assertIn("idle", clip.check)
+
+    def test_bodies_over_budget_are_refused(self):
+        with self.assertRaises(C.CheckError) as e:
+            C.check_budget("Fat", 10, C.MAX_TRIANGLES + 1)
+        self.assertIn("triangles", str(e.exception))
+        with self.assertRaises(C.CheckError):
+            C.check_budget("Busy", C.MAX_SHAPES + 1, 100)
+        # The counts follow the renderer's meshes: a six-sided capsule is 60 triangles.
+        self.assertEqual(C.mesh_triangles(C.mr("capsule", (0.3, 0.8, 0.3), "#ffffff")), 60)
+        self.assertEqual(C.mesh_triangles(C.mr("sphere", (1, 1, 1), "#ffffff", segments=10)), 120)
 
     def test_fields_without_a_clip_are_refused(self):
         clips = C.hero_clips()

@@ -186,6 +186,23 @@ void Coin(Canvas& c) {
   c.Fill(Poly(Star(.5f, .52f, .09f, .22f, 5)), Hex(0xfff3b0));
   c.Fill(And(Circle(.5f, .5f, .42f), Circle(.36f, .3f, .2f)), Hex(0xffffff, .25f));
 }
+// The web game's home-screen icon (192 and 512): full bleed, so a launcher may crop it to its
+// shape; what matters keeps to the middle 80 %. Three lanes running away under a coin.
+void AppIcon(Canvas& c) {
+  c.Fill([](float, float) { return true; }, Vertical(Hex(0x2b6fd6), Hex(0x0f2a4a), 0, 1));
+  Inside road = Poly({{.44f, .36f}, {.56f, .36f}, {.92f, 1.01f}, {.08f, 1.01f}});
+  c.Fill(road, Vertical(Hex(0x4a5566), Hex(0x2a303a), .36f, 1));
+  for (float side : {-1.f, 1.f}) {  // the lane lines, narrowing into the distance
+    float top = .5f + side * .02f, bottom = .5f + side * .14f;
+    c.Fill(Poly({{top - .004f, .38f}, {top + .004f, .38f}, {bottom + .012f, 1.01f}, {bottom - .012f, 1.01f}}),
+           Hex(0xffffff, .8f));
+  }
+  Shadow(c, Circle(.5f, .36f, .2f), .03f);
+  c.Fill(Circle(.5f, .36f, .2f), Vertical(Hex(0xffe27a), Hex(0xe09a12), .16f, .56f));
+  c.Fill(Circle(.5f, .36f, .155f), Vertical(Hex(0xf5b82a), Hex(0xffd95a), .2f, .52f));
+  c.Fill(Poly(Star(.5f, .37f, .045f, .105f, 5)), Hex(0xfff3b0));
+  c.Fill(And(Circle(.5f, .36f, .2f), Circle(.43f, .26f, .1f)), Hex(0xffffff, .25f));
+}
 void Key(Canvas& c) {
   Inside bow = And(Circle(.33f, .38f, .2f), Not(Circle(.33f, .38f, .08f)));
   Inside shaft = Poly({{.42f, .46f}, {.49f, .39f}, {.86f, .76f}, {.79f, .83f}});
@@ -674,6 +691,8 @@ int main(int argc, char** argv) {
       {"power_jetpack.png", 128, 128, PowerJetpack},
       {"power_multiplier.png", 128, 128, PowerMultiplier},
       {"power_hoverbike.png", 128, 128, PowerHoverbike},
+      {"app_192.png", 192, 192, AppIcon},
+      {"app_512.png", 512, 512, AppIcon},
   };
   // One per language, named by the language's short code as the language table names them.
   const Icon flags[] = {

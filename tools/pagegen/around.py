@@ -32,10 +32,10 @@ def page_fields():
 
 
 def setting_row(name, y, caption_name, caption, value_name, routine, color="#2f9be0"):
-    return ui(name, rect((0, y), (372, 58)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True), children=[
-        label(caption_name, caption, (-70, 0), (220, 52), 20, "#2457c5", align=3),
-        ui("Button", rect((112, 0), (140, 56)), image(color, "button.png", True, ray=True), button(S, routine),
-           children=[label(value_name, "On", (0, 3), (120, 44), 24)]),
+    return ui(name, rect((0, y), (372, 54)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True), children=[
+        label(caption_name, caption, (-70, 0), (220, 50), 20, "#2457c5", align=3),
+        ui("Button", rect((112, 0), (140, 52)), image(color, "button.png", True, ray=True), button(S, routine),
+           children=[label(value_name, "On", (0, 3), (120, 42), 24)]),
     ])
 
 
@@ -48,6 +48,8 @@ def setting():
         ("RowSky", "TextSkyEffect", "SKY EFFECT", "ValueSkyEffect", None),
         ("RowCompetitor", "TextCompetitor", "COMPETITOR", "ValueCountryEnemy", "ButtonCountryEnemy"),
         ("RowCurved", "TextCurvedWorld", "CURVED WORLD", "ValueCurvedWorld", "ButtonCurvedWorld"),
+        # No camera shake and no flash.
+        ("RowMotion", "TextReduceMotion", "REDUCE MOTION", "ValueReduceMotion", "ButtonReduceMotion"),
     ]
     children = []
     y = 236
@@ -59,7 +61,7 @@ def setting():
         if routine is None:  # shown, not changed here
             row["children"][1]["components"] = [c for c in row["children"][1]["components"] if c["type"] != "Button"]
         children.append(row)
-        y -= 63
+        y -= 58
     # Sensitivity: a bar with steps either side.
     children.append(ui("RowSensitivity", rect((0, y), (372, 58)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True),
                        children=[

@@ -346,37 +346,45 @@ def save_me():
               {"type": "MessageSaveMe", "iconCooldown": "RunDialogs/DialogSaveMe/Box/Ring",
                "textKey": "RunDialogs/DialogSaveMe/Box/ButtonSaveMe/Price",
                "totalTextKey": "RunDialogs/DialogSaveMe/Box/Owned/Text",
-               "textSaveMe": "RunDialogs/DialogSaveMe/Box/Header/Title"},
-              active=False, comment="The save-me offer: pay keys before the ring runs out, or tap beside it.",
+               "textSaveMe": "RunDialogs/DialogSaveMe/Box/Header/Title",
+               "butGetKeys": "RunDialogs/DialogSaveMe/Box/ButtonGetKeys",
+               "textButGetKeys": "RunDialogs/DialogSaveMe/Box/ButtonGetKeys/Label"},
+              active=False, comment="The save-me offer: pay keys before the ring runs out, or tap beside it; "
+                                    "with too few keys, the way to free ones.",
               children=[dim("RunDialogs/DialogSaveMe", "PanelOutsideClick"),
-                        box(360, 420, "Title", "SAVE ME!", [
-                            ui("RingBack", rect((0, 40), (190, 190)), image([0.1, 0.2, 0.45, 0.25], "ring.png")),
-                            ui("Ring", rect((0, 40), (190, 190)),
+                        box(360, 480, "Title", "SAVE ME!", [
+                            ui("RingBack", rect((0, 58), (190, 190)), image([0.1, 0.2, 0.45, 0.25], "ring.png")),
+                            ui("Ring", rect((0, 58), (190, 190)),
                                image("#2fd3ff", "ring.png", imageType=2, fillMethod=2, fillOrigin=2, fillAmount=1)),
-                            ui("Key", rect((0, 40), (110, 110)), image("#ffffff", "bonus_key.png")),
-                            ui("ButtonSaveMe", rect((0, -110), (220, 80)), image("#43b649", "button.png", True, ray=True),
+                            ui("Key", rect((0, 58), (110, 110)), image("#ffffff", "bonus_key.png")),
+                            ui("ButtonSaveMe", rect((0, -96), (220, 80)), image("#43b649", "button.png", True, ray=True),
                                button("RunDialogs/DialogSaveMe", "ButtonSaveMeClick"), children=[
                                    ui("Icon", rect((-42, 4), (50, 50)), image("#ffffff", "bonus_key.png")),
                                    label("Price", "1", (26, 4), (90, 56), 38)]),
-                            ui("Owned", rect((0, -176), (200, 34)), children=[
+                            ui("Owned", rect((0, -156), (200, 34)), children=[
                                 ui("Icon", rect((-40, 0), (30, 30)), image("#ffffff", "bonus_key.png")),
                                 label("Text", "0", (16, 0), (80, 30), 24, "#2457c5")]),
+                            pill("ButtonGetKeys", "GET KEYS", (0, -206), (220, 58), "#ff8f1f",
+                                 "RunDialogs/DialogSaveMe", "ButtonGetKeysClick", font=24),
                         ])])
 
 
 def not_enough_keys():
     return ui("DialogNotEnoughKeys", full(), dialog_animator(), {"type": "DeactiveMessageBox"},
-              {"type": "MessageBuyKeys", "textTitle": "RunDialogs/DialogNotEnoughKeys/Box/Header/Title"}, active=False,
-              comment="Too few keys for the save-me: try again or give up.",
-              children=[dim(), box(380, 380, "Title", "KEYS", [
-                  ui("Key", rect((0, 70), (110, 110)), image("#ffffff", "bonus_key.png")),
-                  label("TextNeedKeys", "Keys needed 2", (0, -10), (320, 44), 28, "#2457c5"),
-                  ui("Owned", rect((0, -52), (200, 34)), children=[
+              {"type": "MessageBuyKeys", "textTitle": "RunDialogs/DialogNotEnoughKeys/Box/Header/Title",
+               "textButGetKeys": "RunDialogs/DialogNotEnoughKeys/Box/ButtonGetKeys/Label"}, active=False,
+              comment="Too few keys for the save-me: free keys, try again, or give up.",
+              children=[dim(), box(380, 440, "Title", "KEYS", [
+                  ui("Key", rect((0, 100), (110, 110)), image("#ffffff", "bonus_key.png")),
+                  label("TextNeedKeys", "Keys needed 2", (0, 20), (320, 44), 28, "#2457c5"),
+                  ui("Owned", rect((0, -22), (200, 34)), children=[
                       ui("Icon", rect((-40, 0), (30, 30)), image("#ffffff", "bonus_key.png")),
                       label("TextTotalKeySave", "0", (16, 0), (80, 30), 24, "#2457c5")]),
-                  pill("ButtonApply", "Apply", (-84, -128), (150, 70), "#43b649", "RunDialogs/DialogNotEnoughKeys",
+                  pill("ButtonGetKeys", "GET KEYS", (0, -82), (250, 62), "#ff8f1f", "RunDialogs/DialogNotEnoughKeys",
+                       "ButtonGetKeys", font=26),
+                  pill("ButtonApply", "Apply", (-84, -160), (150, 70), "#43b649", "RunDialogs/DialogNotEnoughKeys",
                        "ButtonApply"),
-                  pill("ButtonCancel", "Cancel", (84, -128), (150, 70), "#e53935", "RunDialogs/DialogNotEnoughKeys",
+                  pill("ButtonCancel", "Cancel", (84, -160), (150, 70), "#e53935", "RunDialogs/DialogNotEnoughKeys",
                        "ButtonCancel"),
               ], header="#e64a8a")])
 
@@ -588,8 +596,69 @@ def run_effects():
            sizeOverLife=[0.6, 0.5, 0.35], sizeJitter=0.35, colorStart=[0.45, 0.9, 1, 1],
            colorEnd=[0.25, 0.55, 1, 0]),
     ]}
-    return {"name": "RunEffects", "comment": "The run's one-shot effects, played from the runner where they go off.",
-            "children": [reborn, board]}
+    # Where a coin is taken: one pool of small gold glints for every coin, emitted at its place.
+    sparkle = ps("CoinSparkle", (0, 0, 0), burst=0, maxParticles=96, life=[0.28, 0.45], speed=[2.5, 4.5], spread=180,
+                 drag=3, gravity=0.25, stretch=0.025, sizeOverLife=[0.3, 0.26, 0.04], sizeJitter=0.35,
+                 colorStart=[1, 0.92, 0.45, 1], colorEnd=[1, 0.7, 0.15, 0])
+    # The magnet's pull: each pulled coin leaves a short fading trail.
+    trail = ps("MagnetTrail", (0, 0, 0), burst=0, maxParticles=128, life=[0.22, 0.32], speed=[0, 0.3], spread=180,
+               sizeOverLife=[0.24, 0.18, 0.02], sizeJitter=0.2, colorStart=[1, 0.85, 0.3, 0.8],
+               colorEnd=[0.9, 0.35, 1, 0])
+
+    def aura(name, comment, systems):
+        return {"name": name, "active": False, "comment": comment, "children": systems}
+
+    def loop(name, pos, **o):
+        c = ps(name, pos, **o)
+        c["components"][0].update(loop=True, duration=1)
+        return c
+    auras = [
+        aura("AuraMagnet", "The magnet's field: a ring of sparks turning round the runner's waist.", [
+            loop("Ring", (0, 1.0, 0), rate=36, maxParticles=24, life=[0.45, 0.6], speed=[0.2, 0.5], spread=90,
+                 direction=[0, 1, 0], shapeRadius=1.05, shapeRing=True, worldSpace=False,
+                 sizeOverLife=[0.12, 0.22, 0.04], sizeJitter=0.3, colorStart=[0.55, 0.75, 1, 0.9],
+                 colorEnd=[0.85, 0.4, 1, 0])]),
+        aura("AuraSneaker", "The sneakers' trail, left behind at the feet.", [
+            loop("Left", (-0.16, 0.12, -0.1), rate=30, maxParticles=14, life=[0.3, 0.42], speed=[0.5, 1],
+                 spread=20, direction=[0, 0.3, -1], sizeOverLife=[0.22, 0.16, 0.02], stretch=0.05,
+                 colorStart=[0.45, 1, 0.55, 0.9], colorEnd=[0.2, 0.8, 1, 0]),
+            loop("Right", (0.16, 0.12, -0.1), rate=30, maxParticles=14, life=[0.3, 0.42], speed=[0.5, 1],
+                 spread=20, direction=[0, 0.3, -1], sizeOverLife=[0.22, 0.16, 0.02], stretch=0.05,
+                 colorStart=[0.45, 1, 0.55, 0.9], colorEnd=[0.2, 0.8, 1, 0])]),
+        aura("AuraBoard", "The hoverboard's glow under the feet.", [
+            loop("Glow", (0, 0.08, 0), rate=22, maxParticles=14, life=[0.4, 0.6], speed=[0.05, 0.2], spread=90,
+                 shapeRadius=0.35, worldSpace=False, sizeOverLife=[0.7, 0.9, 0.5], sizeJitter=0.25,
+                 colorStart=[0.35, 0.9, 1, 0.35], colorEnd=[0.3, 0.5, 1, 0])]),
+        aura("AuraJetpack", "The jetpack's flame from the tanks on the runner's back.", [
+            loop("Flame", (0, 1.0, -0.4), rate=60, maxParticles=24, life=[0.18, 0.28], speed=[3, 5], spread=10,
+                 direction=[0, -1, -0.25], sizeOverLife=[0.38, 0.3, 0.05], sizeJitter=0.3, stretch=0.03,
+                 colorStart=[1, 0.85, 0.35, 1], colorEnd=[1, 0.25, 0.05, 0])]),
+    ]
+    feedback = {"type": "RunFeedback", "coinSparkle": "RunEffects/CoinSparkle", "magnetTrail": "RunEffects/MagnetTrail",
+                "coinCounter": "MainGameRoot/MainUI/Play/Coins", "flash": "MainGameRoot/MainUI/Flash",
+                "burst": CAM + "/Burst", "audioBurst": "sounds/celebrate.wav",
+                "auraMagnet": "RunEffects/AuraMagnet", "auraSneaker": "RunEffects/AuraSneaker",
+                "auraBoard": "RunEffects/AuraBoard", "auraJetpack": "RunEffects/AuraJetpack"}
+    return {"name": "RunEffects", "comment": "The run's effects: one-shot ones played from the runner where they go off, "
+                                             "the coins' glints and trails, the worn power-ups' looks.",
+            "components": [feedback], "children": [reborn, board, sparkle, trail, *auras]}
+
+
+def burst():
+    """The burst of a new best, a mission done or a challenge letter: confetti thrown up before the
+    camera, in its space, so it reads wherever the runner is."""
+    def part(name, colour, end, pos):
+        return {"name": name, "position": list(pos), "components": [{
+            "type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.1, "rate": 0,
+            "burst": 22, "maxParticles": 22, "life": [0.8, 1.2], "speed": [5, 8], "spread": 55,
+            "direction": [0, 1, -0.2], "gravity": 0.7, "drag": 0.8, "shapeRadius": 0.3,
+            "sizeOverLife": [0.28, 0.3, 0.16], "sizeJitter": 0.35, "colorStart": colour, "colorEnd": end,
+            "additive": False, "worldSpace": False}]}
+    return {"name": "Burst", "position": [0, -0.5, 9], "children": [
+        part("Gold", [1, 0.85, 0.2, 1], [1, 0.6, 0.1, 0], (-1.6, 0, 0)),
+        part("Pink", [1, 0.35, 0.65, 1], [0.9, 0.2, 0.9, 0], (1.6, 0, 0)),
+        part("Cyan", [0.3, 0.9, 1, 1], [0.3, 0.5, 1, 0], (0, 0.2, 0)),
+    ]}
 
 
 def wire_scene():
@@ -606,7 +675,8 @@ def wire_scene():
         if o.get("name") == CAM:
             comps = [c for c in o["components"] if c["type"] not in ("MenuTrackSetup", "PageMainGame")]
             o["components"] = [page_fields(None)] + comps
-            o["children"] = [c for c in o.get("children", []) if c.get("name") != "SpeedLines"] + [speed_lines()]
+            o["children"] = [c for c in o.get("children", []) if c.get("name") not in ("SpeedLines", "Burst")] + [
+                speed_lines(), burst()]
             if not o["children"]:
                 del o["children"]
     root = {

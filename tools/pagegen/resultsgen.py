@@ -23,7 +23,8 @@ PANEL = [0.05, 0.1, 0.25, 0.72]
 TABS = [("Friend", "ButtonTopFacebookClick", "TOP FRIEND"), ("Country", "ButtonTopCountryClick", "TOP COUNTRY"),
         ("World", "ButtonTopWorldClick", "TOP WORLD"), ("Multiplayer", "ButtonTopMultiplayerClick", "MULTIPLAYER")]
 ROW_H = 64
-LIST_W, LIST_H = 440, 290
+# 280 high with the tabs: the ground in view above it is where the runner stands.
+LIST_W, LIST_H = 440, 210
 
 
 def list_template(name):
@@ -49,9 +50,14 @@ def counter(name, icon, value_name, x):
 
 
 def loading(name):
-    return ui(name, rect((0, -120), (300, 60), (0.5, 1)), children=[
+    """The tab's loading label; "Failed" takes its place when the list could not be fetched."""
+    return ui(name, rect((0, -80), (300, 60), (0.5, 1)), children=[
         ui("TextLoading", rect((0, 0), (300, 60)), text("Loading", 30), gradient("#ffffff", "#bfe3ff"),
-           {"type": "TextLoading", "startOnEnable": True})])
+           {"type": "TextLoading", "startOnEnable": True}),
+        ui("Failed", rect((0, 0), (300, 60)), active=False, children=[
+            label("TextFailed", "Could not load", (0, 0), (380, 50), 28, color="#ffd0c0"),
+            pill("ButtonRetry", "RETRY", (0, -72), (230, 66), "#ff9f1a", ACAM, "ButtonRetryClick",
+                 label_name="TextRetry", font=26)])])
 
 
 def tab_parent(name, children, active=False):
@@ -94,7 +100,7 @@ def achievement():
                ui("ButtonDoubleCoin", rect((0, -72), (200, 40)), image("#ffffff", "button.png", True, ray=True),
                   button(ACAM, "DoubleCoins"), children=[
                       label("TextDoubleCoin", "Double coins", (0, 2), (180, 32), 22, color="#000000")])]),
-        ui("Board", rect((0, 100), (464, 360), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
+        ui("Board", rect((0, 100), (464, 280), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
            comment="The leaderboard: four tabs over one list area.", children=[
                *tabs, friend,
                tab_parent("Country", [loading("LoadingCountry")], True),
@@ -138,6 +144,8 @@ def achievement():
         "textTopFriend": [board + "/TabFriend/Label"], "textTopCountry": [board + "/TabCountry/Label"],
         "textTopWorld": [board + "/TabWorld/Label"], "textTopMultiplayer": [board + "/TabMultiplayer/Label"],
         "tabButtons": [board + "/Tab" + n for n, _, _ in TABS],
+        "textLoadFailed": [board + "/List" + n + "/Loading" + n + "/Failed/TextFailed" for n, _, _ in TABS[1:]],
+        "textRetry": [board + "/List" + n + "/Loading" + n + "/Failed/ButtonRetry/TextRetry" for n, _, _ in TABS[1:]],
     }
     return {"name": ACH, "active": False,
             "comment": "The results page: shown after a run and from the menu's top-run button.",

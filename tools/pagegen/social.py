@@ -100,7 +100,10 @@ def dialogs():
 
 def controller():
     return {"name": "FacebookController", "comment": "The social layer; it outlives scene loads.",
-            "components": [{"type": "FacebookController"}]}
+            # The friends' leaderboard: its template, and the results page's friends tab (the
+            # page hands both over again each time it opens).
+            "components": [{"type": "FacebookController", "panelListFriend": "ListTopFriend",
+                            "panelParent": "AchievementRoot/AchievementUI/Board/ListFriend"}]}
 
 
 def page_fields():

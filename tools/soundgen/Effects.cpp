@@ -131,6 +131,8 @@ void Whistle(Buffer& b, Rng& rng, float t0, float len, float hz0, float hz1, flo
 
 Buffer Coin() {
   Buffer b(Samples(0.55f));
+  // A soft pop under the chime, felt more than heard: the coin leaves the track.
+  Thud(b, 0.0f, 900, 320, 0.012f, 0.018f, 0.35f);
   // Two quick strikes a fourth apart: the classic bright "ka-ching" in two partials each.
   Bell(b, 0.0f, MidiHz(83), 0.55f, 0.06f, {{1, 1}, {2, 0.4f}});   // B5
   Bell(b, 0.065f, MidiHz(88), 1.0f, 0.1f, {{1, 1}, {2, 0.32f}});  // E6
@@ -555,6 +557,19 @@ Buffer TrainHorn() {
     }
   }
   AddReverb(b, 0.2f, 1.2f, 0.4f, 0.3f);
+  return b;
+}
+
+Buffer Celebrate() {
+  Buffer b(Samples(1.1f));
+  Rng rng(81);
+  // A small firework: a soft pop, a rising sweep, then a rising arpeggio in a shower of glitter.
+  Thud(b, 0.0f, 700, 160, 0.02f, 0.04f, 0.5f);
+  Whoosh(b, rng, 0.0f, 0.35f, 1500, 7000, 1.2f, 0.25f, 0.2f);
+  const float notes[4] = {79, 84, 88, 91};  // G5 C6 E6 G6
+  for (int k = 0; k < 4; ++k) Bell(b, 0.1f + 0.06f * static_cast<float>(k), MidiHz(notes[k]), 0.6f, 0.14f);
+  Sparkles(b, rng, 0.2f, 0.8f, 30, 4500, 10000, 0.14f);
+  AddReverb(b, 0.25f, 0.9f, 0.25f, 0.3f);
   return b;
 }
 

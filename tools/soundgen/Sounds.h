@@ -27,13 +27,14 @@
 //   chaser_start      chaser's whistle as the run starts          audioPoStart
 //   chaser_near       chaser closes in (two sharp blasts)         audioPoNear
 //   chaser_far        chaser falls back (falling blast)           audioPoFar
-//   coin              coin pickup chime (played at 0.75-0.95)     coin pickup effect
+//   coin              coin pickup: soft pop and chime (0.75-0.95) coin pickup effect
 //   pickup            power-up / item pickup sparkle              item pickup effect
 //   key               key pickup jingle                           key pickup effect
 //   magnet            magnet hum                                  magnet pickup effect
 //   train_horn        approaching train's horn                    audioHorn of moving barriers
 //   race_win          race result: win jingle                     audioEffect (win)
 //   race_lose         race result: lose jingle                    audioEffect (lose)
+//   celebrate         new best, mission done, challenge letter    audioBurst (RunFeedback)
 #include <vector>
 
 #include "Dsp.h"
@@ -79,6 +80,7 @@ Buffer ChaserFar();
 Buffer TrainHorn();
 Buffer RaceWin();
 Buffer RaceLose();
+Buffer Celebrate();
 
 // Music.cpp: seamless loops (the last sample runs straight into the first).
 Buffer MusicMain();

@@ -43,6 +43,7 @@ const std::vector<Sound>& AllSounds() {
       {"train_horn", TrainHorn, 0.8f, false},
       {"race_win", RaceWin, 0.8f, false},
       {"race_lose", RaceLose, 0.8f, false},
+      {"celebrate", Celebrate, 0.75f, false},
   };
   return sounds;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/os/System.h"
 #include "engine/text/Markup.h"
 #include "engine/text/Utf8.h"
 
@@ -39,29 +40,6 @@ struct FallbackChains {
 FallbackChains& Chains() {
   static FallbackChains c;
   return c;
-}
-
-// File name -> full path of every font under the system's font folders; built on first use.
-const std::map<std::string, std::string>& SystemFonts() {
-  static const std::map<std::string, std::string> index = [] {
-    std::map<std::string, std::string> m;
-    std::vector<fs::path> roots;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) roots.emplace_back(fs::path(xdg) / "fonts");
-    if (const char* home = std::getenv("HOME"); home && *home)
-      roots.emplace_back(fs::path(home) / ".local/share/fonts");
-    roots.emplace_back("/usr/local/share/fonts");
-    roots.emplace_back("/usr/share/fonts");
-    for (const fs::path& root : roots) {
-      std::error_code ec;
-      if (!fs::is_directory(root, ec)) continue;
-      for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-           !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec)) m.emplace(it->path().filename().string(), it->path().string());
-      }
-    }
-    return m;
-  }();
-  return index;
 }
 
 // Alpha of a 32-bit surface as one byte per pixel, cropped to its ink. False when it has none.
@@ -285,9 +263,7 @@ std::string Font::ResolvePath(const std::string& fileName) {
   if (!p.empty()) return p;
   std::error_code ec;
   if (fs::path(fileName).is_absolute() && fs::is_regular_file(fileName, ec)) return fileName;
-  const auto& sys = SystemFonts();
-  auto it = sys.find(fs::path(fileName).filename().string());
-  return it == sys.end() ? std::string() : it->second;
+  return os::SystemFontPath(fs::path(fileName).filename().string());
 }
 
 Font* Font::LoadAsset(const std::string& name) {
@@ -314,6 +290,26 @@ FontSize* Font::AtSize(int pixelSize) {
   auto& slot = sizes_[pixelSize];
   if (!slot) slot = std::make_unique<FontSize>(this, path_, face_, pixelSize);
   return slot.get();
+}
+
+bool Font::RenderLine(int pixelSize, std::string_view utf8, Bitmap& out) const {
+  if (utf8.empty() || !EnsureTtf()) return false;
+  TTF_Font* font = TTF_OpenFontIndex(path_.c_str(), pixelSize, face_);
+  if (!font) return false;
+  const std::string text(utf8);
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), kWhite);
+  TTF_CloseFont(font);
+  if (!s) return false;
+  // Bytes in the bitmap's order, R G B A.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return false;
+  out.Resize(rgba->w, rgba->h);
+  for (int y = 0; y < rgba->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4, out.Row(y));
+  SDL_FreeSurface(rgba);
+  return true;
 }
 
 bool Font::ProvidesAll(std::string_view text, char32_t* missing) {

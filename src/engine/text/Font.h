@@ -125,6 +125,11 @@ class Font {
   // This font's fallback chain; Fallback(i) opens the font on first use (null: cannot be opened).
   size_t FallbackCount();
   Font* Fallback(size_t i);
+  // One line of text drawn whole by this font alone at a pixel size (the file's own hinting,
+  // kerning and shaping; no fallbacks, no markup): white, its coverage as alpha, into a bitmap
+  // of the line's size. False when nothing could be drawn. For pictures the game writes out
+  // (the share card); the screen's text goes through the atlas.
+  bool RenderLine(int pixelSize, std::string_view utf8, Bitmap& out) const;
   // Whether every character of a text (markup and spaces aside) is in this font; the first
   // missing one goes to *missing. For checking a language's texts against its font.
   bool ProvidesAll(std::string_view utf8, char32_t* missing = nullptr);

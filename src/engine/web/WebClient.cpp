@@ -15,18 +15,35 @@ void GlobalInit() {
 
 }  // namespace
 
-// Collects the reply, refusing to grow past the limit (the transfer then fails).
-size_t WebClient::WriteReply(char* data, size_t size, size_t count, void* user) {
-  auto* request = static_cast<WebRequest*>(user);
-  size_t n = size * count;
-  if (request->body.size() + n > request->maxBytes) {
-    request->tooLarge = true;
-    return 0;
-  }
-  request->body.append(data, n);
-  return n;
-}
+// A request's curl handles and what the transfer needs kept in place while it runs.
+struct WebRequest::Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string postBody;
+  size_t maxBytes = 0;
+  bool tooLarge = false;
+  char error[CURL_ERROR_SIZE] = {};
 
+  // Collects the reply, refusing to grow past the limit (the transfer then fails).
+  static size_t Write(char* data, size_t size, size_t count, void* user) {
+    auto* request = static_cast<WebRequest*>(user);
+    Transfer& t = *request->transfer;
+    size_t n = size * count;
+    if (request->body.size() + n > t.maxBytes) {
+      t.tooLarge = true;
+      return 0;
+    }
+    request->body.append(data, n);
+    return n;
+  }
+};
+
+struct WebClient::Backend {
+  CURLM* multi = curl_multi_init();
+  ~Backend() { curl_multi_cleanup(multi); }
+};
+
+WebRequest::WebRequest() = default;
 WebRequest::~WebRequest() = default;
 
 const Picture* WebRequest::picture() {
@@ -43,12 +60,11 @@ WebClient::WebClient() : WebClient(Options{}) {}
 
 WebClient::WebClient(Options opts) : options(std::move(opts)) {
   GlobalInit();
-  multi = curl_multi_init();
+  backend = std::make_unique<Backend>();
 }
 
 WebClient::~WebClient() {
   while (!running.empty()) Cancel(*running.back());
-  curl_multi_cleanup(static_cast<CURLM*>(multi));
 }
 
 std::string WebClient::EncodeForm(const Fields& fields) {
@@ -84,18 +100,20 @@ std::shared_ptr<WebRequest> WebClient::Post(const std::string& url, const Fields
 std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody, bool post) {
   std::shared_ptr<WebRequest> request(new WebRequest());
   request->address = (!url.empty() && url.front() == '/') ? options.baseUrl + url : url;
-  request->postBody = std::move(postBody);
-  request->maxBytes = options.maxReplyBytes;
   CURL* easy = curl_easy_init();
   if (!easy) {
     request->errorText = "cannot start a transfer";
     request->done = true;
     return request;
   }
-  request->easy = easy;
+  request->transfer = std::make_unique<WebRequest::Transfer>();
+  WebRequest::Transfer& t = *request->transfer;
+  t.easy = easy;
+  t.postBody = std::move(postBody);
+  t.maxBytes = options.maxReplyBytes;
   curl_easy_setopt(easy, CURLOPT_URL, request->address.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->curlError);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Addresses come from other players' rows too: web only, never file:// and friends.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -110,19 +128,19 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebClient::WriteReply);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::Transfer::Write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
   if (post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postBody.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
     // No "Expect: 100-continue" round trip for larger forms.
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-    request->headers = headers;
+    t.headers = headers;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   }
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi), easy) != CURLM_OK) {
+  if (curl_multi_add_handle(backend->multi, easy) != CURLM_OK) {
     Finish(*request, CURLE_FAILED_INIT);
     return request;
   }
@@ -132,7 +150,7 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string
 
 void WebClient::Poll() {
   if (running.empty()) return;
-  auto* m = static_cast<CURLM*>(multi);
+  CURLM* m = backend->multi;
   int stillRunning = 0;
   curl_multi_perform(m, &stillRunning);
   int queued = 0;
@@ -148,7 +166,7 @@ void WebClient::Poll() {
 void WebClient::WaitForActivity(int maxMs) {
   if (running.empty() || maxMs <= 0) return;
   int ready = 0;
-  curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0, maxMs, &ready);
+  curl_multi_poll(backend->multi, nullptr, 0, maxMs, &ready);
 }
 
 void WebClient::Cancel(WebRequest& request) {
@@ -158,32 +176,34 @@ void WebClient::Cancel(WebRequest& request) {
 }
 
 void WebClient::Finish(WebRequest& request, int curlResult) {
-  CURL* easy = static_cast<CURL*>(request.easy);
-  if (easy) {
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.httpStatus);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi), easy);
-    curl_easy_cleanup(easy);
-    request.easy = nullptr;
+  bool tooLarge = false;
+  std::string curlError;
+  if (WebRequest::Transfer* t = request.transfer.get()) {
+    if (t->easy) {
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &request.httpStatus);
+      curl_multi_remove_handle(backend->multi, t->easy);
+      curl_easy_cleanup(t->easy);
+    }
+    curl_slist_free_all(t->headers);
+    tooLarge = t->tooLarge;
+    curlError = t->error;
+    request.transfer.reset();
   }
-  curl_slist_free_all(static_cast<curl_slist*>(request.headers));
-  request.headers = nullptr;
   bool transferFailed = true;
   if (curlResult == kCancelled) {
     // errorText already says so
-  } else if (request.tooLarge || curlResult == CURLE_FILESIZE_EXCEEDED) {
+  } else if (tooLarge || curlResult == CURLE_FILESIZE_EXCEEDED) {
     request.errorText = "reply too large";
   } else if (curlResult == CURLE_OPERATION_TIMEDOUT) {
     request.errorText = "timed out";
   } else if (curlResult != CURLE_OK) {
-    request.errorText =
-        request.curlError[0] ? request.curlError : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+    request.errorText = !curlError.empty() ? curlError : curl_easy_strerror(static_cast<CURLcode>(curlResult));
   } else {
     transferFailed = false;
     // The reply of an error status is kept: it often says why.
     if (request.httpStatus >= 400) request.errorText = "HTTP " + std::to_string(request.httpStatus);
   }
   if (transferFailed) request.body.clear();  // a cut or failed reply is no reply
-  request.postBody.clear();
   request.done = true;
   auto it = std::find_if(running.begin(), running.end(),
                          [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });

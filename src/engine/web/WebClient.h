@@ -1,7 +1,7 @@
 #pragma once
-// Web requests for the game: GET, and POST of URL-encoded form fields, run by libcurl's multi
-// interface. Nothing blocks: start a request, call WebClient::Poll() once per frame, and read the
-// request once isDone() is true.
+// Web requests for the game: GET, and POST of URL-encoded form fields. Nothing blocks: start a
+// request, call WebClient::Poll() once per frame, and read the request once isDone() is true.
+// The transfers themselves (libcurl's multi interface on the desktop) stay inside WebClient.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,22 +40,18 @@ class WebRequest {
 
  private:
   friend class WebClient;
-  WebRequest() = default;
+  struct Transfer;  // the backend's side of a request in flight
+  WebRequest();
 
-  void* easy = nullptr;     // CURL*
-  void* headers = nullptr;  // curl_slist*
   std::string address;
-  std::string postBody;
   std::string body;
   std::string errorText;
   long httpStatus = 0;
-  size_t maxBytes = 0;
-  bool tooLarge = false;
   bool done = false;
   bool pictureTried = false;
   std::optional<Picture> decoded;
   std::string pictureProblem;
-  char curlError[256] = {};
+  std::unique_ptr<Transfer> transfer;
 };
 
 class WebClient {
@@ -94,13 +90,14 @@ class WebClient {
   static std::string EncodeForm(const Fields& fields);
 
  private:
+  struct Backend;  // the transfer machinery
   std::shared_ptr<WebRequest> Start(const std::string& url, std::string postBody, bool post);
-  void Finish(WebRequest& request, int curlResult);
-  static size_t WriteReply(char* data, size_t size, size_t count, void* user);
+  // Ends a request with the backend's result (or kCancelled) and lets it go.
+  void Finish(WebRequest& request, int result);
   static constexpr int kCancelled = -1;
 
   Options options;
-  void* multi = nullptr;  // CURLM*
+  std::unique_ptr<Backend> backend;
   std::vector<std::shared_ptr<WebRequest>> running;
 };
 

@@ -65,6 +65,7 @@ const Expected kSounds[] = {
     {"train_horn", 0.8f, 2.5f},
     {"race_win", 0.8f, 2.5f},
     {"race_lose", 0.8f, 2.5f},
+    {"celebrate", 0.5f, 1.5f},
 };
 
 TEST_F(SoundAssets, EverySoundLoadsWithItsLengthAndALevelThatNeitherVanishesNorClips) {

@@ -1,0 +1,86 @@
+#pragma once
+// The operating system's services, in one place: web pages, notifications, durable files, the
+// data, share and font folders, the clipboard and the locale. Each platform brings its own half
+// (SystemDesktop.cpp; os/module.cmake picks it); nothing else in the engine or the game talks to
+// the system for these.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::os {
+
+// ---- programs ----
+
+// Opens an http(s) address in the system's browser, started without a shell. False when no
+// browser could be started.
+bool OpenUrl(const std::string& url);
+
+// The program notifications are shown with when the settings name none.
+const char* DefaultNotifyCommand();
+enum class NotifyResult { shown, serviceMissing, cannotStart };
+// Shows a notification through `command` (found on PATH as a shell would, without one), the
+// title and message as arguments of their own. `program` is where the command was found.
+NotifyResult ShowNotification(const std::string& command, const std::string& title, const std::string& message,
+                              std::string& program);
+
+// ---- files ----
+// Store files are replaced whole: written to a temporary beside them and renamed over them, so
+// the name always holds the old or the new content. None of these allocates on success.
+
+// Writes the whole file (created 0600, truncated) and syncs it to the disk.
+bool WriteFileDurable(const std::string& path, std::string_view content);
+// Writes `path` atomically and durably through `path.tmp`; on failure the old file is untouched
+// and `error` says which step failed ("cannot write X.tmp: ..." or "cannot replace X: ...").
+bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
+// Tests: the next `count` durable writes (also those of WriteFileAtomic) fail as on a full disk
+// (ENOSPC) after creating their file; -1 fails every one until FailWritesForTests(0).
+void FailWritesForTests(int count);
+// Renames `from` over `to` (atomic on one file system).
+bool ReplaceFile(const std::string& from, const std::string& to);
+// A second name for an existing file (false where the file system has no hard links).
+bool LinkFile(const std::string& existing, const std::string& newName);
+bool RemoveFile(const std::string& path);
+// Whether anything (file, folder, dangling link) has this name.
+bool PathExists(const std::string& path);
+// Makes the folder's entries (renames, new files) durable.
+void SyncFolder(const std::string& folder);
+
+enum class ReadResult { ok, missing, unreadable };
+// Reads a regular file of at most `limit` bytes. A directory, a device, a pipe, a file too large
+// or a failed read is unreadable (with the reason in `why`), never an empty file.
+ReadResult ReadFileBounded(const std::string& path, std::string& out, size_t limit, std::string& why);
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// False when nothing is at the path.
+bool StampOf(const std::string& path, FileStamp& out);
+
+// The last error of a failed call above, as text.
+std::string LastError();
+
+// ---- folders ----
+
+// Where the saved progress lives unless --data-dir says otherwise.
+std::string DefaultDataFolder();
+// Where sharing leaves its files (the text, the score card) for the player to send.
+std::string ShareFolder();
+// The folders system fonts are looked for in, the user's first; an earlier one wins a name.
+std::vector<std::string> FontFolders();
+// Full path of a system font by file name ("DejaVuSans.ttf", as on disk), empty when this
+// machine has none. The folders are indexed once, on first use; later look-ups only search.
+const std::string& SystemFontPath(std::string_view fileName);
+
+// ---- the session ----
+
+// Puts text on the clipboard; false when there is no clipboard (no window).
+bool SetClipboardText(const std::string& text);
+// The locale's language tag as the system gives it ("fr_FR.UTF-8"), empty when none or "C".
+std::string LocaleName();
+
+}  // namespace engine::os
