@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../tests/Scratch.h"
 #include "core/Modules.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -19,9 +20,8 @@ inline void Init() {
   if (done) return;
   done = true;
   engine::Log::SetLevel(engine::LogLevel::off);
-  const auto dir = std::filesystem::temp_directory_path() / ("qv-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  engine::KeyValueStore::Open(dir.string());
+  static qvtest::ScratchDir dir("fuzz");  // removed when the run ends
+  engine::KeyValueStore::Open(dir.str());
   qv::Modules::SetDefaults();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Scratch.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/Input.h"
@@ -17,15 +18,6 @@
 #include "engine/Time.h"
 
 namespace qvtest {
-
-inline std::string FreshDir(const std::string& tag) {
-  static int n = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("qv-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class GameTest : public ::testing::Test {
  protected:

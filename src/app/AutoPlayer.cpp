@@ -296,7 +296,7 @@ void AutoPlayer::Update() {
         if (auto* k = box->GetComponent<MessageBuyKeys>()) k->ButtonCancel();
       } else if (auto* m = box->GetComponent<MessageSaveMe>(); m && m->counting()) {
         // Keys enough for this revival: pay, as a player would; otherwise let it go.
-        if (Modules::totalKey >= (1 << std::min(Modules::timeSaveMe, 30))) {
+        if (Modules::totalKey >= Modules::RevivalPrice()) {
           m->ButtonSaveMeClick();
           ++revivals_;
         } else {

@@ -459,6 +459,8 @@ int Modules::SaturatingAdd(int a, int b) {
                                               std::numeric_limits<int>::max()));
 }
 
+int Modules::RevivalPrice() { return 1 << std::clamp(timeSaveMe, 0, 30); }
+
 int Modules::SecondsToTimePerFrame(int seconds) {
   double steps = static_cast<double>(seconds) / static_cast<double>(engine::Time::fixedDeltaTime);
   // A float step like 0.02 is not exact: forgive the last bit before rounding up.

@@ -211,6 +211,9 @@ class Modules {
   // a + b held to the int range: hand-edited totals at its top do not wrap round.
   static int SaturatingAdd(int a, int b);
   static int SecondsToTimePerFrame(int seconds);
+  // Keys the next revival of this run costs: 2^timeSaveMe, the count clamped to [0, 30] so the
+  // price stays an int. The charge, the save-me and keys dialogs and the autopilot all ask here.
+  static int RevivalPrice();
   static GameObjectPtr GetChildGameObject(GameObjectPtr fromGameObject, const std::string& withName);
   static void SetLayer(GameObjectPtr obj, const std::string& layerName, bool includeChildren);
   static void SetAllRenderer(engine::Transform* root, const std::vector<std::string>& skipNames, bool status);

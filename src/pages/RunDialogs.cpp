@@ -64,7 +64,7 @@ void MessageSaveMe::StartShowMessage() {
   Caption(textSaveMe, AllLanguages::Text(AllLanguages::playSaveMe));
   Caption(textButUpVideo, AllLanguages::Text(AllLanguages::menuUpVideo));
   Caption(totalTextKey, std::to_string(Modules::totalKey));
-  const int price = 1 << std::clamp(Modules::timeSaveMe, 0, 30);
+  const int price = Modules::RevivalPrice();
   Caption(textKey, std::to_string(price));
   Caption(textButGetKeys, AllLanguages::Text(AllLanguages::menuGetKeys));
   if (butGetKeys) butGetKeys->SetActive(Modules::totalKey < price);
@@ -149,7 +149,7 @@ void MessageBuyKeys::StartShowMessage() {
   Caption(textTitle, AllLanguages::Text(AllLanguages::menuGetKeys));
   Caption(textButGetKeys, AllLanguages::Text(AllLanguages::menuGetKeys));
   if (PageMainGame* page = PageMainGame::instance()) {
-    page->UpdateNeedKeys(1 << std::clamp(Modules::timeSaveMe, 0, 30));
+    page->UpdateNeedKeys(Modules::RevivalPrice());
     page->UpdateKeys();
   }
 }

@@ -39,7 +39,6 @@ void SetText(GameObjectPtr o, const std::string& s) {
   if (!o) return;
   if (auto* t = o->GetComponent<engine::ui::Text>()) t->SetText(s);
 }
-int RevivalPrice() { return 1 << std::clamp(Modules::timeSaveMe, 0, 30); }
 }  // namespace
 
 void Modules::ResetGame() {
@@ -101,7 +100,7 @@ void Modules::RebornGame() {
 }
 
 bool Modules::HandleReborn() {
-  const int price = RevivalPrice();
+  const int price = Modules::RevivalPrice();
   if (totalKey < price) return false;
   totalKey -= price;
   SaveKey();

@@ -20,9 +20,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "hero/CameraController.h"
 #include "hero/HeroController.h"
 #include "hero/ToHero.h"
+#include "lang/AllLanguages.h"
 #include "pages/ButtonItemBuy.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
@@ -592,6 +594,45 @@ TEST_F(MainPage, SaveMeWithoutKeysHandsOverAndARunOutOfferGivesTheFirstBonusOnce
   EXPECT_EQ(Modules::statusGame, StatusGame::menu);
   EXPECT_EQ(Modules::totalCoin, 5000);
   EXPECT_EQ(Modules::totalKey, 2);
+}
+
+// What the dialogs show is what the revival takes: 2^n keys for the run's n-th revival, on the
+// save-me offer and on the keys dialog alike, with the count clamped when it is out of range.
+TEST_F(MainPage, BothRevivalDialogsShowThePriceTheRevivalCharges) {
+  Modules::LoadDataSave();
+  auto* saveMe = Modules::mesSaveMeBox->GetComponent<qv::MessageSaveMe>();
+  auto* keys = Modules::mesNotEnoughKey->GetComponent<qv::MessageBuyKeys>();
+  ASSERT_TRUE(saveMe && keys && saveMe->textKey && page->textNeedKeys);
+  const std::string need = qv::AllLanguages::Text(qv::AllLanguages::playKeyNeed) + " ";
+  Play();
+  struct Case {
+    int timeSaveMe, price;
+  };
+  for (Case c : {Case{0, 1}, Case{1, 2}, Case{2, 4}, Case{3, 8}, Case{10, 1024}, Case{30, 1 << 30}, Case{31, 1 << 30},
+                 Case{1000000, 1 << 30}, Case{-1, 1}}) {
+    SCOPED_TRACE("timeSaveMe " + std::to_string(c.timeSaveMe));
+    Modules::timeSaveMe = c.timeSaveMe;
+    Modules::totalKey = c.price - 1;  // one key short
+    Modules::statusGame = StatusGame::over;
+    qv::PageMainGame::OpenBox(Modules::mesSaveMeBox);
+    saveMe->StartShowMessage();
+    EXPECT_EQ(saveMe->textKey->text, std::to_string(c.price)) << "the save-me offer's price";
+    EXPECT_EQ(saveMe->totalTextKey->text, std::to_string(c.price - 1)) << "the keys the player owns";
+
+    // One key short: nothing is taken and the keys dialog says how many are needed.
+    saveMe->ButtonSaveMeClick();
+    ASSERT_TRUE(Modules::mesNotEnoughKey->activeSelf());
+    EXPECT_EQ(page->textNeedKeys->text, need + std::to_string(c.price)) << "the keys dialog's price";
+    EXPECT_EQ(Modules::totalKey, c.price - 1);
+    EXPECT_EQ(Modules::statusGame, StatusGame::over);
+
+    // Keys come in meanwhile: the shown price is exactly what the revival takes.
+    Modules::totalKey = c.price;
+    keys->ButtonApply();
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+    EXPECT_EQ(Modules::totalKey, 0) << "charged a different price from the one shown";
+    Seconds(0.5f);  // the dialogs' closing clips
+  }
 }
 
 TEST_F(MainPage, TheChaserCatchesAfterTwoStumblesInQuickSuccessionAndFallsBackAfterOne) {

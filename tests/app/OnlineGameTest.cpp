@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "GameLaunch.h"
+#include "Require.h"
 #include "TestEnv.h"
 #include "core/SaveLoadData.h"
 #include "engine/KeyValueStore.h"
@@ -171,7 +172,7 @@ TEST_F(OnlineGame, MissionDialogScreenshotShowsAFinishedDialog) {
   std::string png = dir + "/mission.png";
   qvtest::Launched r =
       LaunchGame("--frames 480 --screenshot " + png + " --data-dir " + data + " --server " + server.Base());
-  if (qvtest::NoGl(r)) GTEST_SKIP() << "no GL context here";
+  if (qvtest::NoGl(r)) QV_SKIP_WITHOUT_GPU("no GL context here");
   ASSERT_EQ(r.code, 0) << r.out;
   qvtest::Shot s;
   ASSERT_TRUE(s.Load(png));

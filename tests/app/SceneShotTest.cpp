@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameLaunch.h"
+#include "Require.h"
 #include "TestEnv.h"
 #include "engine/Assets.h"
 #include "engine/render/Png.h"
@@ -51,7 +52,7 @@ bool Bluish(const uint8_t* p) { return p[2] > p[0] + 20; }
 
 TEST_F(SceneShot, LoadingScreenShowsLogoCoinAndAFillingBar) {
   Shot s;
-  if (!Take(170, s)) GTEST_SKIP() << "no GL context here";
+  if (!Take(170, s)) QV_SKIP_WITHOUT_GPU("no GL context here");
   ASSERT_EQ(s.w, 480);
   ASSERT_EQ(s.h, 800);
   // The logo across the upper quarter, the coin under it, on a violet sky.
@@ -68,7 +69,7 @@ TEST_F(SceneShot, LoadingScreenShowsLogoCoinAndAFillingBar) {
 
 TEST_F(SceneShot, GameSceneShowsTheCityTrackUnderASky) {
   Shot s;
-  if (!Take(420, s)) GTEST_SKIP() << "no GL context here";
+  if (!Take(420, s)) QV_SKIP_WITHOUT_GPU("no GL context here");
   // Sky above (between the menu's counters and its title), the transition panel gone (its deep
   // violet nowhere), track below.
   EXPECT_GT(s.Share(0.40, 0.095, 0.60, 0.135, Bluish), 0.9);

@@ -2,6 +2,7 @@
 // effects, self-hiding, the random trigger, pool visibility and the frame-rate display.
 #include <gtest/gtest.h>
 
+#include "Require.h"
 #include "TestEnv.h"
 #include "behaviours/AutoDisableMe.h"
 #include "behaviours/ButtonStatus.h"
@@ -84,7 +85,7 @@ TEST_F(SmallBehaviours, GradientRunsFromEndColorAtTheBottomToStartColorAtTheTop)
 }
 
 TEST_F(SmallBehaviours, GradientRecoloursALabelThroughItsHook) {
-  if (!Font::LoadAsset("DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core missing";
+  if (!Font::LoadAsset("DejaVuSans.ttf")) QV_SKIP_WITHOUT_FONTS("fonts-dejavu-core missing");
   ui::Text* text = nullptr;
   Make("Banner", [&](GameObject* g) {
     g->AddComponent<ui::RectTransform>()->sizeDelta = Vec2(300, 80);

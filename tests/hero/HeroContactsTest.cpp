@@ -6,6 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "hero/BoardBehaviours.h"
+#include "engine/physics/Rigidbody.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/TerrainController.h"
@@ -123,6 +124,83 @@ TEST_F(HeroTest, SideHitStumblesAndBouncesBackASecondBumpWhileBouncingKills) {
   EXPECT_STREQ(hero->endName(), "scenery");
   EXPECT_TRUE(hero->IsInvoking("ShowBoxSaveMe"));
   EXPECT_FALSE(hero->IsInvoking("UpdateFarEnemy")) << "a death cancels the runner's timers";
+}
+
+// A swipe into the side of a train in the next lane: the runner goes back to the lane it came
+// from at the bounce speed (numSpeedAct x speedMoveBack), stops exactly there and stays there,
+// alive and running. Both directions, from the centre and from the outer lanes.
+TEST_F(HeroTest, ASideHitOnATrainBouncesBackToTheLaneItCameFromInTime) {
+  struct Case {
+    int from;
+    bool left;
+  };
+  for (Case c : {Case{0, false}, Case{0, true}, Case{1, true}, Case{-1, false}}) {
+    const int to = c.from + (c.left ? -1 : 1);
+    const std::string what = "lane " + std::to_string(c.from) + " into a train in lane " + std::to_string(to);
+    SCOPED_TRACE(what);
+    // The train waits far down the track until the runner stands in its lane.
+    Build("", Barrier("Train", to, 300, 3, 4.4f, 6, 40, "\"typeFalling\": 1"));
+    if (c.from != 0) {
+      c.from < 0 ? hero->MoveLeft(true) : hero->MoveRight(true);
+      ASSERT_GE(FramesUntil([&] { return hero->doneMoveLeftRight; }, 60), 0);
+    }
+    const float home = static_cast<float>(c.from) * hero->moveLeftRight;
+    ASSERT_FLOAT_EQ(X(), home);
+    const float ground = Y();
+    scene_->Find("Train")->transform.SetPosition(engine::Vec3(static_cast<float>(to) * hero->moveLeftRight, 0, 20));
+    Frames(2);
+
+    // Frame by frame from the swipe: out toward the train until the side hit (its stumble brings
+    // the chaser closer), then back, never faster than the bounce speed, until the bounce ends.
+    c.left ? hero->MoveLeft(true) : hero->MoveRight(true);
+    const float speed = hero->numSpeedAct * hero->speedMoveBack;
+    float far = 0, last = X();
+    int hit = -1, frames = -1;
+    for (int f = 0; f < 120 && frames < 0; ++f) {
+      Frames(1);
+      const float x = X();
+      if (hit >= 0) {
+        ASSERT_LE(std::abs(x - last), speed / 60 + 1e-3f)
+            << "frame " << f - hit << " of the bounce jumped from x " << last << " to " << x;
+        ASSERT_LE(std::abs(x - home), std::abs(last - home) + 1e-4f)
+            << "frame " << f - hit << " of the bounce: x " << last << " -> " << x << ", away from lane " << c.from;
+        ASSERT_GE((x - home) * (last - home), -1e-6f) << "shot past lane " << c.from << " to x " << x;
+        if (hero->doneBackHero) frames = f - hit;
+      } else {
+        far = std::max(far, std::abs(x - home));
+        if (Modules::distanceEnemy < 2) {
+          hit = f;
+          ASSERT_EQ(hero->typeCollider, c.left ? TypeCollider::left : TypeCollider::right);
+          ASSERT_FALSE(hero->doneBackHero) << "no bounce runs on the frame of the side hit (none began, or it "
+                                              "ended at once at x "
+                                           << x << ")";
+        }
+      }
+      last = x;
+    }
+    ASSERT_GE(hit, 0) << "the runner never touched the train's side";
+    const int expected = static_cast<int>(std::ceil(far / speed * 60)) + 1;
+    ASSERT_GE(frames, 0) << "the bounce from x " << far << " off lane " << c.from << " never ended; x is " << X();
+    EXPECT_LE(frames, expected) << "the bounce over " << far << " units at " << speed << " units/s took " << frames
+                                << " frames";
+    EXPECT_FLOAT_EQ(X(), home) << "the bounce ended at x " << X() << ", not in lane " << c.from;
+    EXPECT_EQ(hero->numberLaneOld, c.from);
+    EXPECT_EQ(hero->numberLaneNew, c.from) << "the runner still heads for the train's lane";
+    EXPECT_FALSE(hero->mesStartMove);
+    EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1) << "the stumble's slow-down ends with the bounce";
+    auto* body = heroObject->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->useGravity() && !body->isKinematic()) << "the runner's body was not handed back to gravity";
+
+    // And it stays there: the frozen move does not resume, and a side hit is no death.
+    Frames(30);
+    EXPECT_FLOAT_EQ(X(), home) << "half a second after the bounce the runner drifted to x " << X();
+    EXPECT_NEAR(Y(), ground, 0.05f) << "the runner is not back on its feet on the ground";
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+    EXPECT_EQ(hero->statusHero, StatusHero::run);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(HeroTest, EachDeathHasItsStateClipAndSaveMeDelay) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Scratch.h"
 #include "core/Modules.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -88,10 +89,8 @@ class HeroTest : public ::testing::Test {
     engine::Random::Seed(11);
     engine::SceneLoader::ClearTemplates();
     engine::Log::SetLevel(engine::LogLevel::off);
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("qv-hero-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dataDir_);
-    engine::KeyValueStore::Open(dataDir_.string());
+    dataDir_ = std::make_unique<qvtest::ScratchDir>("hero");
+    engine::KeyValueStore::Open(dataDir_->str());
     RegisterHeroClips();
     scene_ = std::make_unique<engine::Scene>("hero-test");
     engine::Scene::SetCurrent(scene_.get());
@@ -101,7 +100,7 @@ class HeroTest : public ::testing::Test {
     engine::SceneLoader::ClearTemplates();
     FromHero::Reset();
     Modules::SetDefaults();
-    std::filesystem::remove_all(dataDir_);
+    dataDir_.reset();
   }
 
   // Ground, walls and the runner standing at the centre; the run is on.
@@ -168,7 +167,7 @@ class HeroTest : public ::testing::Test {
   float Y() const { return heroObject->transform.position().y; }
 
   std::unique_ptr<engine::Scene> scene_;
-  std::filesystem::path dataDir_;
+  std::unique_ptr<qvtest::ScratchDir> dataDir_;
   engine::GameObject* heroObject = nullptr;
   HeroController* hero = nullptr;
   std::vector<engine::GameObject*> moving;

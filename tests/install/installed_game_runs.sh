@@ -5,7 +5,7 @@
 #   installed_game_runs.sh BUILD_DIR
 set -euo pipefail
 build="$1"
-prefix="$(mktemp -d /tmp/qv-install.XXXXXX)"
+prefix="$(mktemp -d "${TEST_TMPDIR:-${TMPDIR:-/tmp}}/qv-install.XXXXXX")"
 server_pid=""
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true

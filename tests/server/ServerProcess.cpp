@@ -21,10 +21,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "../Scratch.h"
+
 namespace servertest {
 
 TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "qvserver-XXXXXX").string();
+  std::string tmpl = (qvtest::ScratchRoot() / "qvserver-XXXXXX").string();
   char* made = mkdtemp(tmpl.data());
   path = made ? made : tmpl;
 }

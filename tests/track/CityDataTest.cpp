@@ -11,6 +11,8 @@
 #include <set>
 
 #include "DriverLeaks.h"
+#include "Require.h"
+#include "Scratch.h"
 #include "TrackFixture.h"
 #include "engine/Assets.h"
 #include "engine/anim/AnimationClip.h"
@@ -186,9 +188,9 @@ TEST_F(CityTest, TheMenuCameraSwingsRoundTheRunnerIntoTheRunViewWithinItsStart) 
 }
 
 TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
-  std::string dir = ::testing::TempDir() + "qv-trackrun-data-" + std::to_string(::getpid());
-  std::string cmd =
-      std::string(QUORVANE_BIN) + " --headless --seed 3 --frames 3000 --scene trackrun --data-dir " + dir + " 2>&1";
+  qvtest::ScratchDir dir("trackrun");
+  std::string cmd = std::string(QUORVANE_BIN) + " --headless --seed 3 --frames 3000 --scene trackrun --data-dir " +
+                    dir.File("data") + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
@@ -220,8 +222,8 @@ std::string RunGame(const std::string& args, int& exitCode) {
 // As in the game: the loading scene builds the pool, the next scene's generator runs on it.
 TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(::testing::TempDir()) / "qv-track-two-scenes";
-  fs::remove_all(dir);
+  qvtest::ScratchDir scratch("track-two-scenes");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "scenes");
   fs::copy(fs::path(QUORVANE_ASSETS) / "templates", dir / "templates", fs::copy_options::recursive);
   // Templates name materials, clips and meshes too.
@@ -241,7 +243,6 @@ TEST(CityRun, PoolBuiltInOneSceneServesTheNext) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_THAT(out, ::testing::HasSubstr("track scenes=3"));
   EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("[error]")));
-  fs::remove_all(dir);
 }
 
 }  // namespace
@@ -255,11 +256,12 @@ namespace {
 // What a person sees on the track: the track bed at the bottom, sky straight ahead at the top,
 // and the city's colours in between. Not pixel-exact: only the picture's content is checked.
 TEST(CityRun, ScreenshotShowsTrackCityAndSky) {
-  std::string png = ::testing::TempDir() + "qv-track-shot-" + std::to_string(::getpid()) + ".png";
-  std::string data = ::testing::TempDir() + "qv-track-shot-data-" + std::to_string(::getpid());
+  qvtest::ScratchDir dir("track-shot");
+  std::string png = dir.File("shot.png"), data = dir.File("data");
   int code = -1;
   std::string out = RunGame("--seed 2 --frames 200 --scene trackrun --screenshot " + png + " --data-dir " + data, code);
-  if (code == 1 && out.find("cannot open the window") != std::string::npos) GTEST_SKIP() << "no window here: " << out;
+  if (code == 1 && out.find("cannot open the window") != std::string::npos)
+    QV_SKIP_WITHOUT_GPU("no window here: " << out);
   ASSERT_EQ(code, 0) << out;
   std::string bytes, error;
   ASSERT_TRUE(engine::ReadFile(png, bytes));

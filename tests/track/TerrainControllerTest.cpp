@@ -626,9 +626,8 @@ TEST_F(RivalTest, NextRivalsPictureIsTheLowerLeftCornerOfTheDownload) {
       p[1] = 0;
       p[2] = corner ? 255 : 0;
     }
-  std::string file = (dataDir_ / "avatar.png").string();
+  std::string file = dataDir_->File("avatar.png");
   std::string error;
-  std::filesystem::create_directories(dataDir_);
   ASSERT_TRUE(engine::render::WritePng(file, W, H, px.data(), false, error)) << error;
   std::string bytes;
   ASSERT_TRUE(engine::ReadFile(file, bytes));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Scratch.h"
 #include "TrackFixture.h"
 
 namespace qv::testing {
@@ -123,8 +124,8 @@ TEST_F(TrackTest, PieceWithoutCoinHoldersIsRefused) {
 // The game itself: bad track data ends the process with an error, not a half-built run.
 TEST(TrackDataErrorGame, BadSceneDataExitsNonZeroWithTheReason) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("qv-bad-track-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  qvtest::ScratchDir scratch("bad-track");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "templates");
   fs::create_directories(dir / "scenes");
   std::ofstream(dir / "templates" / "pieces.json") << "{\"templates\": [" << PieceTemplate({"A"}) << "]}";
@@ -142,7 +143,6 @@ TEST(TrackDataErrorGame, BadSceneDataExitsNonZeroWithTheReason) {
   ASSERT_TRUE(WIFEXITED(status)) << out;  // an error exit, not a crash
   EXPECT_EQ(WEXITSTATUS(status), 3) << out;
   EXPECT_THAT(out, HasSubstr("scene 1 position 1: code 'Nope'"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

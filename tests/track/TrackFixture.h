@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Scratch.h"
 #include "core/Modules.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -68,11 +69,8 @@ class TrackTest : public ::testing::Test {
     engine::Time::Reset();
     engine::Random::Seed(7);
     engine::SceneLoader::ClearTemplates();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("qv-track-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir_);
-    engine::KeyValueStore::Open(dataDir_.string());
+    dataDir_ = std::make_unique<qvtest::ScratchDir>("track");
+    engine::KeyValueStore::Open(dataDir_->str());
     scene_ = std::make_unique<engine::Scene>("track-test");
     engine::Scene::SetCurrent(scene_.get());
     engine::Log::SetLevel(engine::LogLevel::off);
@@ -81,7 +79,7 @@ class TrackTest : public ::testing::Test {
     scene_.reset();
     engine::SceneLoader::ClearTemplates();
     Modules::SetDefaults();
-    std::filesystem::remove_all(dataDir_);
+    dataDir_.reset();
   }
 
   void AddPieces(const std::vector<PieceDef>& pieces) {
@@ -163,7 +161,7 @@ class TrackTest : public ::testing::Test {
   }
 
   std::unique_ptr<engine::Scene> scene_;
-  std::filesystem::path dataDir_;
+  std::unique_ptr<qvtest::ScratchDir> dataDir_;
   std::vector<std::string> templates_;
   CreatePoolTerrains* pool = nullptr;
   TerrainController* terrain = nullptr;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "Scratch.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -240,7 +241,8 @@ TEST(Mesh, BoxesLeaveOutHiddenFaces) {
 }
 
 TEST(Mesh, ObjAssetsFanPolygonsAndRejectBadIndices) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_assets";
+  qvtest::ScratchDir scratch("render-assets");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir / "meshes");
   std::ofstream(dir / "meshes/quad.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0 1 0 0\nv 0 1 0\nf 1 2 3 -1\n";
   std::ofstream(dir / "meshes/bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 9\n";
@@ -259,7 +261,8 @@ TEST(Mesh, ObjAssetsFanPolygonsAndRejectBadIndices) {
 }
 
 TEST(Material, AssetsByNameWithValuesAndErrors) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_materials";
+  qvtest::ScratchDir scratch("render-materials");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir / "materials");
   std::ofstream(dir / "materials/LampRedT.json") << R"({"color": "#ff0000", "emission": [0.5, 0, 0], "_Rotation": 12})";
   std::ofstream(dir / "materials/BrokenT.json") << R"({"color": "red"})";
@@ -281,7 +284,8 @@ TEST(Material, AssetsByNameWithValuesAndErrors) {
 // A blended material joins the opaque world only while nothing of it can show through: its
 // colour, its texture and its mesh's vertex colours all fully opaque, and not a glow.
 TEST(GlRenderer, BlendedMaterialsDrawOpaqueOnlyWhenNothingShowsThrough) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_opaque";
+  qvtest::ScratchDir scratch("render-opaque");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir / "textures");
   const uint8_t solid[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
   uint8_t holed[16];

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "DriverLeaks.h"
+#include "Require.h"
+#include "Scratch.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -56,7 +58,7 @@ class RenderPicture : public ::testing::Test {
     qvtest::IgnoreDriverLeaksEnd();
   }
   void SetUp() override {
-    if (!presenter_) GTEST_SKIP() << skipReason_;
+    if (!presenter_) QV_SKIP_WITHOUT_GPU(skipReason_);
     RenderSettings::Reset();
     scene_ = std::make_unique<Scene>("picture");
     Scene::SetCurrent(scene_.get());
@@ -140,7 +142,8 @@ TEST_F(RenderPicture, LitFacesFollowTheLight) {
 
 TEST_F(RenderPicture, TexturesShowTheRightWayRound) {
   // A picture red on its left half and green on its right, on the face toward the camera.
-  auto dir = std::filesystem::path(::testing::TempDir()) / "qv_render_tex";
+  qvtest::ScratchDir scratch("render-tex");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir / "textures");
   const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
   std::string error;
@@ -342,7 +345,8 @@ TEST_F(RenderPicture, ScreenshotWritesTheFrameAsPng) {
   Load(kBox);
   scene_->Frame(1.0f / 60);
   presenter_->Render(*scene_);
-  std::string path = ::testing::TempDir() + "qv_render_shot_" + std::to_string(::getpid()) + ".png", error;
+  qvtest::ScratchDir dir("render-shot");
+  std::string path = dir.File("shot.png"), error;
   ASSERT_TRUE(presenter_->SaveScreenshot(path, error)) << error;
   presenter_->Present();
   std::string bytes;
@@ -371,11 +375,11 @@ namespace {
 
 // The whole path a person or CI takes: the game binary draws the showcase offscreen and saves it.
 TEST_F(RenderPicture, ShowcaseScreenshotFromTheGame) {
-  std::string path = ::testing::TempDir() + "qv_showcase_" + std::to_string(::getpid()) + ".png";
-  std::remove(path.c_str());
+  qvtest::ScratchDir dir("showcase");
+  std::string path = dir.File("showcase.png");
   std::string cmd = std::string(qvtest::kWindowedChildEnv) + "SDL_VIDEODRIVER=offscreen QUORVANE_LOG=error '" +
                     QUORVANE_BIN + "' --scene showcase --frames 3 --screenshot '" + path + "' --assets '" +
-                    QUORVANE_ASSETS + "'";
+                    QUORVANE_ASSETS + "' --data-dir '" + dir.File("data") + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::string bytes, error;
   FILE* f = std::fopen(path.c_str(), "rb");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Require.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
@@ -28,7 +29,7 @@ class TextLayoutTest : public ::testing::Test {
     cjk = Font::LoadAsset("wqy-microhei.ttc");
     arabic = Font::LoadAsset("NotoSansArabic-Regular.ttf");
     if (!latin || !cjk || !arabic)
-      GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei, fonts-noto-core)";
+      QV_SKIP_WITHOUT_FONTS("system fonts missing (fonts-dejavu-core, fonts-wqy-microhei, fonts-noto-core)");
     quads.resize(256);
   }
   TextLayoutResult Run(std::string_view text, Vec2 rect, TextStyle s = {}) {

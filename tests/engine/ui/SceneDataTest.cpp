@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "UiFixture.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -27,7 +28,7 @@ namespace {
 class SceneDataTest : public UiTest {};
 
 TEST_F(SceneDataTest, WidgetsAreBuiltFromSceneData) {
-  if (!Font::LoadAsset("DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core missing";
+  if (!Font::LoadAsset("DejaVuSans.ttf")) QV_SKIP_WITHOUT_FONTS("fonts-dejavu-core missing");
   const char* json = R"({"objects": [
     {"name": "Logic", "components": [{"type": "MenuLogic"}]},
     {"name": "Menu", "components": [{"type": "Canvas", "matchWidthOrHeight": 1}], "children": [

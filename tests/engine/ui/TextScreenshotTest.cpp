@@ -6,6 +6,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "Require.h"
 #include "UiFixture.h"
 #include "engine/App.h"
 #include "engine/render/Png.h"
@@ -82,7 +83,7 @@ class TextScreenshotTest : public UiTest {
 };
 
 TEST_F(TextScreenshotTest, TapToPlayInElevenLanguages) {
-  if (!BuildLabels()) GTEST_SKIP() << "a language's font is not installed";
+  if (!BuildLabels()) QV_SKIP_WITHOUT_FONTS("a language's font is not installed");
   render::Canvas2D out;
   out.Begin({480, 800});
   UiSystem::Draw(out);
@@ -92,7 +93,7 @@ TEST_F(TextScreenshotTest, TapToPlayInElevenLanguages) {
 }
 
 TEST_F(TextScreenshotTest, TapToPlayInElevenLanguagesOnTheGpu) {
-  if (!BuildLabels()) GTEST_SKIP() << "a language's font is not installed";
+  if (!BuildLabels()) QV_SKIP_WITHOUT_FONTS("a language's font is not installed");
 #if defined(__SANITIZE_ADDRESS__)
   // Mesa's drivers keep a few allocations past unloading; they are not ours to report.
   __lsan::ScopedDisabler mesaLeaks;
@@ -103,7 +104,7 @@ TEST_F(TextScreenshotTest, TapToPlayInElevenLanguagesOnTheGpu) {
   options.width = 480;
   options.height = 800;
   std::string error;
-  if (!presenter.Init(options, error)) GTEST_SKIP() << "no GL context: " << error;
+  if (!presenter.Init(options, error)) QV_SKIP_WITHOUT_GPU("no GL context: " << error);
   presenter.PumpEvents();
   Input::SetScreenSize({480, 800});
   presenter.Render(*scene);

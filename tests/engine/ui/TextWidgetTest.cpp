@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "UiFixture.h"
 #include "engine/Log.h"
 #include "engine/text/GlyphAtlas.h"
@@ -29,7 +30,7 @@ class TextWidgetTest : public UiTest {
     UiTest::SetUp();
     latin = Font::LoadAsset("DejaVuSans.ttf");
     cjk = Font::LoadAsset("wqy-microhei.ttc");
-    if (!latin || !cjk) GTEST_SKIP() << "system fonts missing";
+    if (!latin || !cjk) QV_SKIP_WITHOUT_FONTS("system fonts missing");
     GameObject* g = Box(root, "Label", {240, 400}, {400, 100});
     label = g->AddComponent<Text>();
     label->font = latin;
