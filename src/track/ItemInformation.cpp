@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "online/ListMissionsClass.h"
 #include "track/BarrierController.h"
+#include "track/TerrainInformation.h"
 
 namespace qv {
 
@@ -47,7 +48,7 @@ void ItemInformation::ResetItem() {
 }
 
 void ItemInformation::CallStart() {
-  if (Modules::gameGuide == "YES") return Hide();
+  if (Modules::gameGuide == "YES" && !TerrainInformation::showingGuide) return Hide();
   const StatusGame s = Modules::statusGame;
   const bool noDistanceTest = s == StatusGame::play || (s == StatusGame::bonusEffect && Modules::useBonus);
   if (!noDistanceTest) {
