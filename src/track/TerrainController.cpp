@@ -244,6 +244,7 @@ void TerrainController::LateUpdate() {
     if (Z(listShowTerrain.front()) > pointFirst + distanEffect) Modules::runGameOverEffect = true;
   }
 
+  if (Modules::statusGame == StatusGame::flyScene) RunGuide();
   if (Modules::statusGame != StatusGame::play && Modules::statusGame != StatusGame::bonusEffect) return;
   // The run view looks ahead: what lay behind the runner for the menu goes as the track moves.
   if (menuBackdrop && menuBackdrop->activeSelf()) menuBackdrop->SetActive(false);
@@ -278,6 +279,12 @@ void TerrainController::LateUpdate() {
 }
 
 void TerrainController::RunGuide() {
+  // A flight in the tutorial (a power-up given at the start) leaves its pieces for the plain way.
+  if (Modules::guideTrack &&
+      (Modules::statusGame == StatusGame::flyScene || Modules::useRocket || Modules::useCable || Modules::useJumper)) {
+    Modules::guideTrack = Modules::guideShown = Modules::guideWaiting = false;
+    if (engine::Time::timeScale == Modules::guideSlowTime) engine::Time::timeScale = 1;
+  }
   if (!Modules::guideTrack || Modules::gameGuide != "YES" || Modules::stepGuide > 4 || runFront < 1) return;
   if (!guideAt_ || guideAt_->guideStep != Modules::stepGuide || !guideAt_->gameObject()->activeSelf()) {
     guideAt_ = nullptr;

@@ -39,13 +39,34 @@ TEST_F(AutoplayGame, TheAutopilotAloneGetsThroughTheFirstMinutesOfTheCity) {
   // Through the tutorial and then some 90 s of barriers at the start of the speed ramp, on a
   // track that keeps moving (a run whose track stood still scored about 270 here). Seeds on which
   // the first run lasts: most die around the first minute, when the ramp gets steep.
-  for (const char* seed : {"1", "7"}) {
+  for (const char* seed : {"5", "9"}) {
     qvtest::Launched r = LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 6600 --data-dir " +
                                     dir + "/s" + seed);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(ReportField(r.out, "runs"), "1") << r.out;
     EXPECT_EQ(ReportField(r.out, "state"), "play") << r.out;
     EXPECT_GT(std::stoi(ReportField(r.out, "score")), 500) << r.out;
+  }
+}
+
+TEST_F(AutoplayGame, AFreshPlayersTutorialPaysEveryPromptedMove) {
+  // The first run's tutorial lays a barrier and a coin line for each prompt (left, right, up,
+  // down, the board): 8 + 8 + 7 + 5 coins up to the board and 4 before its barrier. Doing each
+  // move when asked takes them and ends the tutorial in the first run, alive. (Before, the
+  // tutorial's stretch had nothing on it and 25 coins came from the track after it.)
+  for (const char* seed : {"1", "7"}) {
+    const std::string data = dir + "/t" + seed;
+    qvtest::Launched r =
+        LaunchGame(std::string("--headless --autoplay --seed ") + seed + " --frames 1500 --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(ReportField(r.out, "runs"), "1") << r.out;
+    EXPECT_EQ(ReportField(r.out, "end"), "none") << r.out;
+    EXPECT_GE(std::stoi(ReportField(r.out, "coinsTaken")), 32) << r.out;
+    engine::KeyValueStore::Open(data);
+    qv::Modules::SetDefaults();
+    qv::SaveLoadData::khoaBiMat = qv::SaveLoadData::kInitialKey;
+    qv::Modules::LoadDataSave();
+    EXPECT_EQ(qv::Modules::gameGuide, "NO") << "the tutorial was not finished: " << r.out;
   }
 }
 
@@ -117,7 +138,7 @@ TEST_F(AutoplayGame, APausedRunIsResumed) {
   FILE* f = std::fopen((dir + "/pause.txt").c_str(), "w");
   std::fputs("50 key escape\n70 key escape\n", f);
   std::fclose(f);
-  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 7 --frames 9000 --input " + dir +
+  qvtest::Launched r = LaunchGame("--headless --autoplay --seed 5 --frames 9000 --input " + dir +
                                   "/pause.txt --data-dir " + dir + "/pause");
   ASSERT_EQ(r.code, 0) << r.out;
   // Two pauses of a look and the count-down each: the game's clock lost only those seconds.

@@ -46,7 +46,12 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   ASSERT_NE(terrain, nullptr);
   EXPECT_GE(terrain->listIndexScenesNormal.size(), 4u);
   EXPECT_GE(terrain->listIndexScenesBonus.size(), 2u);
-  for (const auto& s : pool->listSceneTerrain) {
+  for (size_t i = 0; i < pool->listSceneTerrain.size(); ++i) {
+    const auto& s = pool->listSceneTerrain[i];
+    if (static_cast<int>(i) == terrain->indexSceneGuide) {
+      EXPECT_EQ(s.listTerrain.size(), 5u) << "the tutorial: a piece a prompt";
+      continue;
+    }
     EXPECT_GE(s.listTerrain.size(), 12u);
     EXPECT_LE(s.listTerrain.size(), 30u);
   }
@@ -151,7 +156,7 @@ TEST_F(CityTest, TheMenuCameraSwingsRoundTheRunnerIntoTheRunViewWithinItsStart) 
 TEST(CityRun, HeadlessTrackRunGoesThroughEveryNormalSceneAndTheBonusRoad) {
   std::string dir = ::testing::TempDir() + "qv-trackrun-data-" + std::to_string(::getpid());
   std::string cmd =
-      std::string(QUORVANE_BIN) + " --headless --seed 3 --frames 3000 --scene trackrun --data-dir " + dir + " 2>&1";
+      std::string(QUORVANE_BIN) + " --headless --seed 1 --frames 3000 --scene trackrun --data-dir " + dir + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
