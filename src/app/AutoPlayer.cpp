@@ -239,8 +239,13 @@ void AutoPlayer::Update() {
     case StatusGame::play:
       decideTime_ += dt;
       if (Modules::gameGuide == "YES") {
-        // The first-run tutorial: do what it asks, one step at a time.
-        if (decideTime_ < guideEvery) break;
+        // The first-run tutorial: do what it asks, a moment after it asks (at once when the track
+        // waits for it).
+        if (Modules::guideTrack && Modules::stepGuide <= 4 && !Modules::guideShown) {
+          decideTime_ = 0;
+          break;
+        }
+        if (decideTime_ < guideEvery && !Modules::guideWaiting) break;
         decideTime_ = 0;
         switch (Modules::stepGuide) {
           case 0: ToHero::MoveLeft(true); break;

@@ -93,6 +93,9 @@ bool Modules::runAffterDownBonus;
 bool Modules::runGameOverEffect;
 bool Modules::getPointFirst;
 int Modules::stepGuide;
+bool Modules::guideShown;
+bool Modules::guideWaiting;
+bool Modules::guideTrack;
 bool Modules::startViewOnline;
 int Modules::winNow;
 int Modules::loseNow;
@@ -333,6 +336,7 @@ void Modules::SetDefaults() {
   runGameOverEffect = false;
   getPointFirst = false;
   stepGuide = 0;
+  guideShown = guideWaiting = false;
   startViewOnline = false;
   winNow = loseNow = failNow = 0;
   pitchCoin = 0.95f;

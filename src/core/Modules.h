@@ -108,6 +108,11 @@ class Modules {
   static bool runGameOverEffect;
   static bool getPointFirst;
   static int stepGuide;
+  // The tutorial's prompt is up (its barrier is near) and the track waits for the move.
+  static bool guideShown, guideWaiting;
+  // The tutorial runs on its own pieces (the track has them); how slow time runs while it waits.
+  static bool guideTrack;
+  static constexpr float guideSlowTime = 0.2f;
   static bool startViewOnline;
   static int winNow, loseNow, failNow;
   static float pitchCoin;

@@ -1,5 +1,6 @@
 // Everything the game keeps between launches: LoadDataSave reads it once, the Save* routines
 // write one entry each (and flush).
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -254,11 +255,15 @@ void Modules::LoadDataSave() {
   }
   if (indexLanguage < 0) indexLanguage = 0;
 
-  // 6. The name typed in the friends dialog, else the language's "no name".
+  // 6. The name typed in the friends dialog, else a generated one, kept (also over an old "no name").
   // Plain: the scrambling knows too few characters for a name, and nothing is won by editing it.
   fbName = SL::LoadData("SaveNamePlayer", false);
-  if (fbName.empty()) fbName = "Null";
-  if (fbName == "Null") fbName = AllLanguages::topNoName[static_cast<size_t>(indexLanguage)];
+  if (fbName.empty() || fbName == "Null" ||
+      std::find(AllLanguages::topNoName.begin(), AllLanguages::topNoName.end(), fbName) !=
+          AllLanguages::topNoName.end()) {
+    fbName = AllLanguages::DefaultName(indexLanguage, engine::Device::uniqueIdentifier());
+    SaveNamePlayer();
+  }
 
   // 7. The other settings.
   volumeBackground = LoadInt("SaveSetVolumeBG", "1");

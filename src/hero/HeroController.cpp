@@ -326,10 +326,20 @@ void HeroController::SetLaneX(float x) {
 // Lanes and moves
 
 namespace {
+// During the tutorial on its own pieces only the prompted move, while its prompt is up, goes.
+bool GuideHolds(int step) {
+  if (!Modules::guideTrack || Modules::gameGuide != "YES" || Modules::stepGuide > 4) return false;
+  return Modules::stepGuide != step || !Modules::guideShown;
+}
+
 void GuideStep(int newStep, const LangText& text, const Vec3* arrow, bool hideArrow) {
   Modules::stepGuide = newStep;
+  Modules::guideShown = Modules::guideWaiting = false;
+  if (engine::Time::timeScale == Modules::guideSlowTime) engine::Time::timeScale = 1;
   engine::GameObject* panel = Modules::panelGameGuide;
   if (!panel) return;
+  // The next prompt waits for its barrier; the last one shows now.
+  if (Modules::guideTrack) panel->SetActive(newStep > 4);
   if (auto* g = Modules::GetChildGameObject(panel, "TextGuide"))
     if (auto* t = g->GetComponent<engine::ui::Text>())
       t->SetText(text[static_cast<size_t>(std::clamp(Modules::indexLanguage, 0, kLanguageCount - 1))]);
@@ -341,7 +351,7 @@ void GuideStep(int newStep, const LangText& text, const Vec3* arrow, bool hideAr
 }  // namespace
 
 void HeroController::MoveLeft(bool checkMoreMove) {
-  if (onlyShowMenu > 0 || !IsState(StatusGame::play)) return;
+  if (onlyShowMenu > 0 || !IsState(StatusGame::play) || GuideHolds(0)) return;
   if (!doneBackHero || !doneMoveLeftRight) {
     if (checkMoreMove) addMoreMove = 1;
     return;
@@ -373,7 +383,7 @@ void HeroController::MoveLeft(bool checkMoreMove) {
 }
 
 void HeroController::MoveRight(bool checkMoreMove) {
-  if (onlyShowMenu > 0 || !IsState(StatusGame::play)) return;
+  if (onlyShowMenu > 0 || !IsState(StatusGame::play) || GuideHolds(1)) return;
   if (!doneBackHero || !doneMoveLeftRight) {
     if (checkMoreMove) addMoreMove = 2;
     return;
@@ -591,7 +601,7 @@ void HeroController::SetupShowMenu(int indexValue) {
 // Jumps, rolls and falls
 
 void HeroController::MoveUp(bool checkMoreMove) {
-  if (onlyShowMenu > 0 || !IsState(StatusGame::play)) return;
+  if (onlyShowMenu > 0 || !IsState(StatusGame::play) || GuideHolds(2)) return;
   if (!doneBackHero || !doneJumpHero || !CheckAniAllowJump()) {
     if (checkMoreMove) addMoreMove = 3;
     return;
@@ -807,7 +817,7 @@ void HeroController::SetFallJumpHero() {
 }
 
 void HeroController::MoveDown(bool checkMoreMove) {
-  if (onlyShowMenu > 0 || !IsState(StatusGame::play)) return;
+  if (onlyShowMenu > 0 || !IsState(StatusGame::play) || GuideHolds(3)) return;
   if (!doneBackHero || isDown || !CheckAniAllowDown()) {
     if (checkMoreMove) addMoreMove = 4;
     return;
@@ -1383,7 +1393,7 @@ void HeroController::SetStopGame() {
 
 void HeroController::UseSkis() {
   if (onlyShowMenu > 0 || !IsState(StatusGame::play) || Modules::useBonus || !CheckAniAllowSkis() ||
-      Modules::totalSkis < 1)
+      Modules::totalSkis < 1 || GuideHolds(4))
     return;
   if (Modules::gameGuide == "YES") {
     if (Modules::stepGuide == 4) {

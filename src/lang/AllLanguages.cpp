@@ -169,6 +169,7 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(heroUnlocked),
     QV_LANG_KEY(topScore),
     QV_LANG_KEY(topNoName),
+    QV_LANG_KEY(topDefaultName),
     QV_LANG_KEY(topDoubleCoin),
     QV_LANG_KEY(topLoading),
     QV_LANG_KEY(topLoadFailed),

@@ -63,6 +63,8 @@ class AllLanguages {
 
   // Index of a short code ("EN", "VN"...) in listLangShort, or -1.
   static int IndexOfShort(std::string_view code);
+  // A new player's name until one is typed: the language's word and a number drawn from seed.
+  static std::string DefaultName(int language, std::string_view seed);
 
   static const LangText menuWaitMoment;
   static const LangText menuTapToPlay;
@@ -162,6 +164,7 @@ class AllLanguages {
 
   static const LangText topScore;
   static const LangText topNoName;
+  static const LangText topDefaultName;
   static const LangText topDoubleCoin;
   static const LangText topLoading;
   static const LangText topLoadFailed;

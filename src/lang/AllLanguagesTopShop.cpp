@@ -1,5 +1,9 @@
 // Texts of the results and score pages and of the shop. Every row is in language order:
 // EN, RU, FR, DE, ES, PT, AR, JA, KO, ZH, VI.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "lang/AllLanguages.h"
 
 namespace qv {
@@ -13,6 +17,19 @@ const LangText AllLanguages::topNoName = {
     "No name",  "Без имени", "Sans nom",  "Namenlos", "Sin nombre", "Sem nome",
     "بدون اسم", "名無し",    "이름 없음", "无名氏",   "Không tên",
 };
+
+// The word of a new player's name ("Runner 4821").
+const LangText AllLanguages::topDefaultName = {
+    "Runner", "Бегун", "Coureur", "Läufer", "Corredor", "Corredor", "عدّاء", "ランナー", "러너", "跑者", "Người chạy",
+};
+
+std::string AllLanguages::DefaultName(int language, std::string_view seed) {
+  // FNV-1a: the same seed gives the same name on every platform.
+  uint32_t h = 2166136261u;
+  for (char c : seed) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  const size_t i = static_cast<size_t>(std::clamp(language, 0, kLanguageCount - 1));
+  return topDefaultName[i] + " " + std::to_string(1000 + h % 9000);
+}
 
 const LangText AllLanguages::topDoubleCoin = {
     "Double coins",   "Удвоить монеты", "Doubler les pièces", "Münzen verdoppeln", "Doblar monedas", "Dobrar moedas",

@@ -5,6 +5,7 @@
 
 #include "core/Modules.h"
 #include "engine/Input.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Object.h"
 #include "engine/os/System.h"
 #include "engine/text/Font.h"
@@ -59,11 +60,13 @@ size_t CodePoints(std::string_view s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return !Continuation(c); }));
 }
 
-// The language's "no name" is no typed name.
+// The language's "no name", or the generated name, is no typed name.
 bool IsNoName(const std::string& name) {
   if (name == "Null") return true;
   for (const std::string& n : AllLanguages::topNoName)
     if (name == n) return true;
+  for (int i = 0; i < kLanguageCount; ++i)
+    if (name == AllLanguages::DefaultName(i, engine::Device::uniqueIdentifier())) return true;
   return false;
 }
 
@@ -262,10 +265,10 @@ void MessageFriendsFB::FinishName() {
   std::string name = a == std::string::npos ? std::string() : name_.substr(a, b - a + 1);
   naming_ = false;
   const bool changed = name != (IsNoName(Modules::fbName) ? std::string() : Modules::fbName);
-  // No name: "Null" saved, the language's "no name" shown.
-  Modules::fbName = name.empty() ? "Null" : name;
+  // No name: the generated one again, saved.
+  Modules::fbName =
+      name.empty() ? AllLanguages::DefaultName(AllLanguages::CurrentIndex(), engine::Device::uniqueIdentifier()) : name;
   Modules::SaveNamePlayer();
-  if (name.empty()) Modules::fbName = AllLanguages::Text(AllLanguages::topNoName);
   auto* fb = FacebookController::instance();
   if (changed && fb && fb->IsLoggedIn()) {
     ButtonLoginClick();  // the new name, sent with the token

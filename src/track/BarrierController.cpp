@@ -5,6 +5,7 @@
 #include "core/Modules.h"
 #include "engine/Random.h"
 #include "track/ItemInformation.h"
+#include "track/TerrainInformation.h"
 
 namespace qv {
 
@@ -44,7 +45,7 @@ void BarrierController::StartStandBy(engine::GameObject* other) {
 }
 
 void BarrierController::CallStart() {
-  if (Modules::gameGuide == "YES") return Hide();
+  if (Modules::gameGuide == "YES" && !TerrainInformation::showingGuide) return Hide();
   const StatusGame s = Modules::statusGame;
   const bool noDistanceTest = s == StatusGame::play || (s == StatusGame::bonusEffect && Modules::useBonus);
   if (!noDistanceTest) {

@@ -7,6 +7,7 @@
 #include "online/ListMissionsClass.h"
 #include "track/BarrierController.h"
 #include "track/HighItemsController.h"
+#include "track/TerrainInformation.h"
 
 namespace qv {
 
@@ -50,7 +51,7 @@ void ItemInformation::ResetItem() {
 }
 
 void ItemInformation::CallStart() {
-  if (Modules::gameGuide == "YES") return Hide();
+  if (Modules::gameGuide == "YES" && !TerrainInformation::showingGuide) return Hide();
   const StatusGame s = Modules::statusGame;
   const bool noDistanceTest = s == StatusGame::play || (s == StatusGame::bonusEffect && Modules::useBonus);
   if (!noDistanceTest) {

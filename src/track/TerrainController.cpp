@@ -39,6 +39,7 @@ void TerrainController::VisitFields(engine::FieldVisitor& v) {
   v.Field("indexScenesNow", indexScenesNow);
   v.Field("listIndexScenesNormal", listIndexScenesNormal);
   v.Field("listIndexScenesBonus", listIndexScenesBonus);
+  v.Field("indexSceneGuide", indexSceneGuide);
   v.Field("maxShowTerrainFront", maxShowTerrainFront);
   v.Field("maxShowTerrainBack", maxShowTerrainBack);
   v.Field("runFront", runFront);
@@ -161,6 +162,22 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     Modules::ShowMessageBonusRoad(2);
     return;
   }
+  // The tutorial's pieces follow the one the runner starts on, in order, once each.
+  if (Modules::guideTrack && Modules::gameGuide == "YES" && !listShowTerrain.empty() && runFront >= 1 &&
+      SceneValid(indexSceneGuide)) {
+    const auto& G = poolTerrains->listUseTerrain[static_cast<size_t>(indexSceneGuide)].listTerrain;
+    if (guideNext_ < static_cast<int>(G.size()) && G[static_cast<size_t>(guideNext_)] &&
+        !G[static_cast<size_t>(guideNext_)]->gameObject()->activeSelf()) {
+      TerrainInformation* g = G[static_cast<size_t>(guideNext_++)];
+      const TerrainInformation* last = listShowTerrain.back();
+      g->transform()->SetLocalPosition(
+          engine::Vec3(0, 0, Z(last) + 0.5f * last->lengthTerrain + 0.5f * g->lengthTerrain));
+      g->gameObject()->SetActive(true);
+      g->Restart(handleSafe);
+      listShowTerrain.push_back(g);
+      return;
+    }
+  }
   if (Modules::gameGuide == "YES" && runCodeTerrain >= maxShowTerrainFront) runCodeTerrain = 0;
 
   const int i = runCodeTerrain;
@@ -227,14 +244,17 @@ void TerrainController::LateUpdate() {
     if (Z(listShowTerrain.front()) > pointFirst + distanEffect) Modules::runGameOverEffect = true;
   }
 
+  if (Modules::statusGame == StatusGame::flyScene) RunGuide();
   if (Modules::statusGame != StatusGame::play && Modules::statusGame != StatusGame::bonusEffect) return;
   // The run view looks ahead: what lay behind the runner for the menu goes as the track moves.
   if (menuBackdrop && menuBackdrop->activeSelf()) menuBackdrop->SetActive(false);
   if (Modules::panelBGEffectBonus && Modules::panelBGEffectBonus->activeInHierarchy() && !Modules::runAffterDownBonus)
     return;
 
+  RunGuide();
   const float step = numEditSpeed * Modules::speedGame * Modules::speedAddMoreUse * engine::Time::deltaTime;
-  const float dz = -static_cast<float>(runFront) * step;
+  // The tutorial's wait: the track stands and time runs slow until the prompted move.
+  const float dz = Modules::guideWaiting ? 0.0f : -static_cast<float>(runFront) * step;
   for (TerrainInformation* t : listShowTerrain) MoveZ(t, dz);
 
   if (runFront >= 1) {
@@ -256,6 +276,30 @@ void TerrainController::LateUpdate() {
   Modules::scorePlayer += step * pointBySpeed * static_cast<float>(Modules::xPointPlayer);
   UpdateScoreText();
   RunHighScoreMarker();
+}
+
+void TerrainController::RunGuide() {
+  // A flight in the tutorial (a power-up given at the start) leaves its pieces for the plain way.
+  if (Modules::guideTrack &&
+      (Modules::statusGame == StatusGame::flyScene || Modules::useRocket || Modules::useCable || Modules::useJumper)) {
+    Modules::guideTrack = Modules::guideShown = Modules::guideWaiting = false;
+    if (engine::Time::timeScale == Modules::guideSlowTime) engine::Time::timeScale = 1;
+  }
+  if (!Modules::guideTrack || Modules::gameGuide != "YES" || Modules::stepGuide > 4 || runFront < 1) return;
+  if (!guideAt_ || guideAt_->guideStep != Modules::stepGuide || !guideAt_->gameObject()->activeSelf()) {
+    guideAt_ = nullptr;
+    for (const TerrainInformation* t : listShowTerrain)
+      if (t->guideStep == Modules::stepGuide) {
+        guideAt_ = t;
+        break;
+      }
+  }
+  const float d = guideAt_ ? Z(guideAt_) : 1e9f;
+  Modules::guideShown = guideAt_ && d <= guideAt_->guideShowAt && d > -0.5f * guideAt_->lengthTerrain;
+  Modules::guideWaiting = Modules::guideShown && d <= guideAt_->guideWaitAt;
+  if (Modules::guideWaiting && engine::Time::timeScale == 1) engine::Time::timeScale = Modules::guideSlowTime;
+  if (Modules::panelGameGuide && Modules::panelGameGuide->activeSelf() != Modules::guideShown)
+    Modules::panelGameGuide->SetActive(Modules::guideShown);
 }
 
 void TerrainController::UpdateScoreText() {
@@ -401,6 +445,9 @@ void TerrainController::ResetTerrain() {
     listCodeTerrain.clear();
   }
   HideAllShown();
+  guideNext_ = 0;
+  guideAt_ = nullptr;
+  Modules::guideTrack = Modules::gameGuide == "YES" && SceneValid(indexSceneGuide);
   for (int k = 0; k < maxShowTerrainFront; ++k) AddNewTerrain(k != 0);
   if (menuBackdrop && !listShowTerrain.empty()) {
     const TerrainInformation* first = listShowTerrain.front();
@@ -477,6 +524,11 @@ engine::Vec4 TerrainController::GetPointRunTerrain() {
     return engine::Vec4(0.0f);
   const auto& P = poolTerrains->listUseTerrain[static_cast<size_t>(indexScenesNow)].listTerrain;
   const float x = static_cast<float>(indexScenesNow);
+  // A tutorial run starts over from the scene's start.
+  if (guideNext_ > 0 && Modules::gameGuide == "YES") {
+    listCodeTerrain.clear();
+    return engine::Vec4(x, 0, 0, 0);
+  }
   int first = runCodeTerrain - maxShowTerrainFront;
   if (first < 0) first += Modules::gameGuide == "YES" ? maxShowTerrainFront : static_cast<int>(P.size());
   const float w = heroGroundNear && Modules::mainCharacter ? heroGroundNear(Modules::mainCharacter) : 0.0f;

@@ -35,6 +35,8 @@ class TerrainController : public engine::Behaviour {
   int indexScenesNow = 0;
   std::vector<int> listIndexScenesNormal;
   std::vector<int> listIndexScenesBonus;
+  // The first run's tutorial pieces (-1: none), laid after the piece the runner starts on.
+  int indexSceneGuide = -1;
   int maxShowTerrainFront = 4;
   int maxShowTerrainBack = 4;
   int originMaxShowFront = 4;
@@ -109,6 +111,8 @@ class TerrainController : public engine::Behaviour {
   engine::Task LoadImage(std::string url);
   void ExpireEffects();
   bool SceneValid(int s) const;
+  // The tutorial: is the current step's barrier near enough for its prompt, or for the wait?
+  void RunGuide();
 
   bool checked_ = false;
   char scoreText_[24] = "0000000";
@@ -122,6 +126,8 @@ class TerrainController : public engine::Behaviour {
   };
   std::vector<Effect> effects_;
   int recycled_ = 0;
+  int guideNext_ = 0;  // the next tutorial piece to lay
+  const TerrainInformation* guideAt_ = nullptr;
   int effectsMade_ = 0;
 };
 

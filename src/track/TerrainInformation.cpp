@@ -19,6 +19,9 @@ void TerrainInformation::VisitFields(engine::FieldVisitor& v) {
   v.Field("coinInsteads", coinInsteads);
   v.Field("listObjectChilds", listObjectChilds);
   v.Field("handelPerTime", handelPerTime);
+  v.Field("guideStep", guideStep);
+  v.Field("guideShowAt", guideShowAt);
+  v.Field("guideWaitAt", guideWaitAt);
 }
 
 std::string TerrainInformation::MissingHolders() const {
@@ -99,10 +102,12 @@ void TerrainInformation::RestoreDisplay(size_t i) {
   engine::GameObject* o = listDisplays[i];
   o->transform.SetLocalPosition(listOriginPointDisplays[i]);
   o->SetActive(true);
+  showingGuide = guideStep >= 0;
   if (displayBarrier_[i])
     displayBarrier_[i]->CallStart();
   else if (displayItem_[i])
     displayItem_[i]->CallStart();
+  showingGuide = false;
 }
 
 void TerrainInformation::Restart(bool handleSafe) {

@@ -35,6 +35,14 @@ class TerrainInformation : public engine::Behaviour {
   int typeReset = 0;
   bool startReset = false;
   int handelPerTime = 10;
+  // A piece of the first run's tutorial: the step it teaches (-1 for the others), where its
+  // prompt shows and where the track waits for the move, as distances from the runner to the
+  // piece's centre, where its barrier stands.
+  int guideStep = -1;
+  float guideShowAt = 40;
+  float guideWaitAt = 16;
+  // True while a tutorial piece shows its barriers and coins: during the tutorial only they do.
+  static inline bool showingGuide = false;
 
   void VisitFields(engine::FieldVisitor& v) override;
 

@@ -59,7 +59,7 @@ TEST_F(AfterRunGame, RunEndsOnTheHighScoreThenTheResultsWithTheServersListsAndTh
   const std::string data = dir + "/data";
   const std::string env = "LANG=fr_FR.UTF-8 LC_ALL=";
   qvtest::Launched r =
-      LaunchGame("--headless --autoplay --seed 3 --frames 7000 --server " + server.Base() + " --data-dir " + data, env);
+      LaunchGame("--headless --autoplay --seed 1 --frames 7000 --server " + server.Base() + " --data-dir " + data, env);
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_GE(Pages(r.out, "highscore"), 1) << "the first run beat the fresh best\n" << r.out;
   EXPECT_GE(Pages(r.out, "results"), 1) << r.out;

@@ -262,10 +262,20 @@ TEST_F(Progress, LanguageFromTheDeviceOnceThenTheSavedChoice) {
   Modules::LoadDataSave();
   EXPECT_EQ(Modules::indexLanguage, 2);
   EXPECT_EQ(Modules::autoCheckLang, 0);
-  EXPECT_EQ(Modules::fbName, qv::AllLanguages::topNoName[2]);
+  // No name typed: a generated one in the language, kept across the relaunch.
+  EXPECT_EQ(Modules::fbName, qv::AllLanguages::DefaultName(2, engine::Device::uniqueIdentifier()));
+  EXPECT_EQ(Modules::fbName.rfind("Coureur ", 0), 0u) << Modules::fbName;
+  const std::string generated = Modules::fbName;
   setenv("LANG", "de_DE.UTF-8", 1);  // the device changes; the choice made stays
   Relaunch();
   EXPECT_EQ(Modules::indexLanguage, 2);
+  EXPECT_EQ(Modules::fbName, generated);
+  // A player of before, with the old "no name" saved, gets the generated one too.
+  for (const char* old : {"No name", "Sans nom", "Null"}) {
+    qv::SaveLoadData::SaveData("SaveNamePlayer", old, false);
+    Relaunch();
+    EXPECT_EQ(Modules::fbName, generated) << old;
+  }
 
   // English maps to "US", which is no interface code: English from the saved default, asked again next time.
   std::filesystem::remove_all(dataDir);

@@ -106,6 +106,7 @@ const std::vector<std::string> kTextKeyNames = {
     "heroUnlocked",
     "topScore",
     "topNoName",
+    "topDefaultName",
     "topDoubleCoin",
     "topLoading",
     "topLoadFailed",

@@ -7,10 +7,12 @@
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
+#include "engine/KeyValueStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/Settings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "lang/AllLanguages.h"
 #include "pages/PageMainGame.h"
 #include "social/FacebookController.h"
 #include "social/SocialDialogs.h"
@@ -192,15 +194,16 @@ TEST_F(SocialDialogs, TheNamePadAndTheKeyboardTypeANameThatOkSavesAcrossARelaunc
   key('A');
   EXPECT_EQ(dialog->nameEntry().size(), 12 + 52 * 2u);
 
-  // An empty name: the language's "no name" again, and nothing of the old one kept.
+  // An empty name: the generated name again, and nothing of the old one kept.
   while (!dialog->nameEntry().empty()) ButtonAt(page->friendsFBBox, "Box/ButtonBack")->Click();
   key(' ');
   ButtonAt(page->friendsFBBox, "Box/ButtonAdd")->Click();  // OK on the name pad
   EXPECT_FALSE(dialog->naming());
-  EXPECT_EQ(Modules::fbName, "No name");
+  const std::string generated = qv::AllLanguages::DefaultName(0, engine::Device::uniqueIdentifier());
+  EXPECT_EQ(Modules::fbName, generated);
   Modules::SetDefaults();
   Modules::LoadDataSave();
-  EXPECT_EQ(Modules::fbName, "No name");
+  EXPECT_EQ(Modules::fbName, generated);
 }
 
 }  // namespace

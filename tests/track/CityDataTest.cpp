@@ -51,7 +51,12 @@ TEST_F(CityTest, ScenesPiecesAndBarriersOfEveryKind) {
   ASSERT_NE(terrain, nullptr);
   EXPECT_GE(terrain->listIndexScenesNormal.size(), 4u);
   EXPECT_GE(terrain->listIndexScenesBonus.size(), 2u);
-  for (const auto& s : pool->listSceneTerrain) {
+  for (size_t i = 0; i < pool->listSceneTerrain.size(); ++i) {
+    const auto& s = pool->listSceneTerrain[i];
+    if (static_cast<int>(i) == terrain->indexSceneGuide) {
+      EXPECT_EQ(s.listTerrain.size(), 5u) << "the tutorial: a piece a prompt";
+      continue;
+    }
     EXPECT_GE(s.listTerrain.size(), 12u);
     EXPECT_LE(s.listTerrain.size(), 30u);
   }

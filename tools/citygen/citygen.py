@@ -415,7 +415,7 @@ COIN_COUNT = {}
 
 # One row across the lanes: (z offset, [what stands in lanes -1, 0, +1]) with None for free.
 def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, standby=(), extras=(), bed=None,
-          seed=0, decor=(), powers=None, chest=False):
+          seed=0, decor=(), powers=None, chest=False, guide=None):
     disp = []
     inst = []
     n = 0
@@ -440,10 +440,14 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
     for e in extras:
         disp.append(e)
     groups, blocks, moving = items.coin_lines(code, length, rows, standby, seed)
+    if guide:
+        groups = guide["coins"]
     items.check_piece(code, length, groups, blocks)
     if chest:
         disp.extend(items.chest_row(length, groups))
-    if powers is None:
+    if guide:
+        items.check_guide(code, guide["move"], guide["lane"], blocks, groups)
+    elif powers is None:
         disp.extend(items.pickups_for(code, length, blocks, moving, groups, seed))
     else:
         disp.extend(items.power_row(powers, length, blocks, groups))
@@ -463,6 +467,11 @@ def piece(code, length, rows=(), sides="city", alts=None, percent=0, menu=True, 
             "coinInsteads": "CoinsOff"}
     if far:
         info["objectTwoSide"] = "FarRow"  # hidden at the lowest effects level
+    if guide:
+        # The tutorial: its prompt shows when the barrier at z = 0 is showAt ahead, the track waits
+        # at waitAt until the player does it.
+        info.update({"guideStep": guide["step"], "guideShowAt": guide["showAt"], "guideWaitAt": guide["waitAt"],
+                     "supportMenu": False})
     if alts:
         info["listTerrainRan"] = alts
         info["percentRan"] = percent
@@ -604,6 +613,29 @@ def pieces():
     return p
 
 
+def guide_pieces():
+    """The first run's tutorial, one piece a prompt: a barrier at the piece's centre in the runner's
+    lane and coins where the prompted move takes it (swipe left, right, up, down, double tap)."""
+    line = lambda li, z0, z1: [(LANES[li], items.COIN_Y, z) for z in items.frange(z0, z1, items.STEP)]
+    arc = [(0.0, items.COIN_Y + (items.JUMP_TOP - 0.4) * (1 - (k * 2.6 / 8.6) ** 2), k * 2.6) for k in range(-3, 4)]
+    under = [(0.0, items.COIN_Y * 0.8, dz) for dz in (-4, -2, 0, 2, 4)]
+    steps = [
+        # (move, lane before, barrier row, coins, prompt at, wait at)
+        ("left", 1, [None, FB, None], line(0, -14, 14), 40, 16),
+        ("right", 0, [FB, None, None], line(1, -14, 14), 40, 16),
+        ("up", 1, [None, LB, None], arc, 13, 9),
+        ("down", 1, [None, HB, None], under, 11, 7),
+        # The board takes the crash and the runner runs on over the coins behind it.
+        ("board", 1, [None, FB, None], line(1, -16, -4) + line(1, 4, 20), 40, 18),
+    ]
+    out = []
+    for i, (move, lane, row, coins, show, wait) in enumerate(steps):
+        out.append(piece("G%d" % i, 60, [(0, row)], seed=80 + i, menu=False,
+                         guide={"step": i, "move": move, "lane": lane, "coins": [("Guide%d" % i, coins)],
+                                "showAt": show, "waitAt": wait}))
+    return out
+
+
 def dict_add_children(tpl, extra):
     for c in tpl["children"]:
         if c.get("name") == "Sides":
@@ -611,6 +643,7 @@ def dict_add_children(tpl, extra):
     return tpl
 
 
+GUIDE_SCENE = ["G0", "G1", "G2", "G3", "G4"]
 SCENES_LIST = [
     # 0: downtown
     ["S01", "S02", "T01", "S03", "W01", "T02", "B01", "S04", "R01", "T03", "S05", "P01", "S06", "T04", "N1", "N2",
@@ -623,7 +656,7 @@ SCENES_LIST = [
      "S07"],
     # 3: the station quarter
     ["P01", "P02", "S07", "T06", "P03", "R01", "S08", "W01", "T01", "P01", "S02", "B01", "P02", "T04", "S03", "W02"],
-    # 4, 5: bonus roads
+    # 4, 5: bonus roads (6: the first run's tutorial, guide_pieces)
     ["X01", "X02", "X03", "X04", "X05", "X06", "X02", "X03", "X01", "X04", "X06", "X05", "X99"],
     ["X02", "X01", "X04", "X03", "X06", "X05", "X01", "X02", "X05", "X04", "X03", "X06", "X01", "X02", "X99"],
 ]
@@ -653,7 +686,7 @@ def power_test_scenes():
     q = {k: "Q%d" % (i + 1) for i, k in enumerate(items.POWERS)}
     scene = (["Q0"] * 2 + [q["sneaker"], q["magnet"], q["xpoint"], q["hoverboard"], q["trampoline"]] + ["Q0"] * 2 +
              [q["jetpack"]] + ["Q0"] * 12 + [q["hoverbike"]] + ["Q0"] * 12 + [q["balloon"], "Q0"])
-    return [scene] * 4 + SCENES_LIST[4:]
+    return [scene] * 4 + SCENES_LIST[4:] + [GUIDE_SCENE]
 
 
 # The characters' body codes (HeroController.codeBody): the worn power-up models have a rule for each.
@@ -794,9 +827,9 @@ def main():
     write(os.path.join(TPL, "barriers.json"), {"templates": barriers()})
     write(os.path.join(TPL, "items.json"), {"templates": items.item_templates() + items.worn_templates(BODIES) +
                                                      items.goal_templates()})
-    ps = pieces()
+    ps = pieces() + guide_pieces()
     write(os.path.join(TPL, "pieces.json"), {"templates": ps})
-    write(os.path.join(TPL, "pool.json"), {"templates": [track_pool(ps, SCENES_LIST), track_camera()]})
+    write(os.path.join(TPL, "pool.json"), {"templates": [track_pool(ps, SCENES_LIST + [GUIDE_SCENE]), track_camera()]})
     # The test city: its pieces beside the city's, and a pool whose normal scenes are made of them.
     qs = power_test_pieces()
     for t in qs:
@@ -825,7 +858,7 @@ def track_pool(ps, scenes):
 
 def track_camera():
     camera_comps = [{
-        "type": "TerrainController", "listIndexScenesNormal": [0, 1, 2, 3], "listIndexScenesBonus": [4, 5],
+        "type": "TerrainController", "listIndexScenesNormal": [0, 1, 2, 3], "listIndexScenesBonus": [4, 5], "indexSceneGuide": 6,
         # 25.6 x the start speed 0.78: about 20 units (four lanes) a second, ramping to 38 at 1.5.
         # Score per unit is half what it was on lanes 2.5 apart, so a stretch scores as before.
         "maxShowTerrainFront": 4, "maxShowTerrainBack": 4, "numEditSpeed": 25.6, "pointBySpeed": 0.25,

@@ -586,6 +586,37 @@ def check_piece(code, length, groups, blocks):
                 raise SystemExit("citygen: piece %s, %s coin at (%.1f, %.1f, %.1f): %s" % (code, name, p[0], p[1], p[2], why))
 
 
+# What each tutorial move does: the lane it leads to from lane li, and how it meets the barrier there.
+GUIDE_MOVES = {"left": (-1, None), "right": (1, None), "up": (0, "jump"), "down": (0, "roll"), "board": (0, "board")}
+
+
+def check_guide(code, move, lane, blocks, groups):
+    """A tutorial piece: the runner's lane is barred, the prompted move gets past, and its coins lie
+    on the way the move takes (so doing what the prompt says is what pays)."""
+    def fail(why):
+        raise SystemExit("citygen: tutorial piece %s (%s): %s" % (code, move, why))
+    shift, how = GUIDE_MOVES[move]
+    if not blocks[lane]:
+        fail("nothing bars the runner's lane")
+    to = lane + shift
+    if not 0 <= to <= 2:
+        fail("the move leaves the track")
+    if how is None:
+        if blocks[to]:
+            fail("the lane the move leads to is barred")
+    else:
+        kinds = {BAR[w][1] for _, _, w in blocks[lane]}
+        if how != "board" and kinds != {how}:
+            fail("the barrier is not passed by %s (%s)" % (move, ", ".join(sorted(kinds))))
+    n = sum(1 for _, pts in groups for p in pts)
+    if n < 5:
+        fail("too few coins (%d)" % n)
+    for _, pts in groups:
+        for p in pts:
+            if abs(p[0] - LANES[to]) > 0.5:
+                fail("a coin at x=%.1f is off the lane the move takes (%.1f)" % (p[0], LANES[to]))
+
+
 def coin_objects(groups):
     out = []
     for name, pts in groups:

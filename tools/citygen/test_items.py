@@ -43,6 +43,30 @@ class CoinChecker(unittest.TestCase):
                     self.assertIsNotNone(got)
                     self.assertIn(why, got)
 
+    def test_tutorial_pieces_pay_the_prompted_move(self):
+        line = lambda x: [("G", [(x, 1.2, z) for z in (-8.0, -4.0, 0.0, 4.0, 8.0)])]
+        full = self.blocks([(0, [None, "BarFullBlock", None])])
+        cases = [
+            ("left past a block in the middle", "left", 1, full, line(-5.0), None),
+            ("right into a barred lane", "right", 1, self.blocks([(0, [None, "BarFullBlock", "BarLowBlock"])]),
+             line(5.0), "barred"),
+            ("nothing in the runner's lane", "left", 0, full, line(-5.0), "nothing bars"),
+            ("left off the track", "left", 0, self.blocks([(0, ["BarFullBlock", None, None])]), line(-5.0),
+             "leaves the track"),
+            ("a jump at a high bar", "up", 1, self.blocks([(0, [None, "BarHighBar", None])]), line(0.0),
+             "not passed by up"),
+            ("coins in the lane left behind", "left", 1, full, line(0.0), "off the lane"),
+            ("too few coins", "left", 1, full, [("G", [(-5.0, 1.2, 0.0)])], "too few"),
+        ]
+        for name, move, lane, blocks, groups, why in cases:
+            with self.subTest(name):
+                if why is None:
+                    items.check_guide("G9", move, lane, blocks, groups)
+                else:
+                    with self.assertRaises(SystemExit) as e:
+                        items.check_guide("G9", move, lane, blocks, groups)
+                    self.assertIn(why, str(e.exception))
+
     def test_check_piece_names_piece_group_and_coin(self):
         blocks = self.blocks([(0, [None, "BarFullBlock", None])])
         with self.assertRaises(SystemExit) as e:
