@@ -8,6 +8,7 @@
 #include "core/SaveLoadData.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
+#include "engine/Replay.h"
 #include "lang/AllLanguages.h"
 #include "lang/CountryCodes.h"
 
@@ -79,6 +80,10 @@ Modules::DateTime Modules::Now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
+  // A recorded session reads the clock once, at its start, and counts on with its own time:
+  // its replay then sees the same dates wherever and whenever it plays.
+  std::time_t local = static_cast<std::time_t>(engine::Replay::ClockNow(static_cast<int64_t>(t) + tm.tm_gmtoff));
+  gmtime_r(&local, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

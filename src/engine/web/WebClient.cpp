@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/Replay.h"
+
 namespace engine {
 namespace {
 
@@ -91,6 +93,22 @@ std::string WebClient::EncodeForm(const Fields& fields) {
   return out;
 }
 
+namespace {
+// A request that ends inside its Start is recorded so (it ends there again in a replay).
+bool gInStart = false;
+struct StartGuard {
+  StartGuard() { gInStart = true; }
+  ~StartGuard() { gInStart = false; }
+};
+}  // namespace
+
+void WebClient::Answer(WebRequest& request, long status, const std::string& error, const std::string& body) {
+  request.httpStatus = status;
+  request.errorText = error;
+  request.body = body;
+  request.done = true;
+}
+
 std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) { return Start(url, {}, false); }
 
 std::shared_ptr<WebRequest> WebClient::Post(const std::string& url, const Fields& fields) {
@@ -100,6 +118,17 @@ std::shared_ptr<WebRequest> WebClient::Post(const std::string& url, const Fields
 std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody, bool post) {
   std::shared_ptr<WebRequest> request(new WebRequest());
   request->address = (!url.empty() && url.front() == '/') ? options.baseUrl + url : url;
+  request->replaySeq = Replay::NextRequest();
+  if (Replay::replaying()) {
+    // No transfer: the recorded reply arrives on the frame it did.
+    if (const Replay::Reply* r = Replay::ReplyFor(request->replaySeq, 0, true)) {
+      Answer(*request, r->status, r->error, r->body);
+      return request;
+    }
+    running.push_back(request);
+    return request;
+  }
+  StartGuard inStart;
   CURL* easy = curl_easy_init();
   if (!easy) {
     request->errorText = "cannot start a transfer";
@@ -150,6 +179,23 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string
 
 void WebClient::Poll() {
   if (running.empty()) return;
+  if (Replay::replaying()) {
+    // The replies due by this frame, in the order the requests were made.
+    const uint32_t frame = static_cast<uint32_t>(std::max<int64_t>(Replay::frame(), 0));
+    for (;;) {
+      std::shared_ptr<WebRequest> next;
+      const Replay::Reply* reply = nullptr;
+      for (auto& r : running)
+        if (!next || r->replaySeq < next->replaySeq)
+          if (const Replay::Reply* due = Replay::ReplyFor(r->replaySeq, frame, false)) {
+            next = r;
+            reply = due;
+          }
+      if (!next) return;
+      std::erase(running, next);
+      Answer(*next, reply->status, reply->error, reply->body);
+    }
+  }
   CURLM* m = backend->multi;
   int stillRunning = 0;
   curl_multi_perform(m, &stillRunning);
@@ -205,6 +251,8 @@ void WebClient::Finish(WebRequest& request, int curlResult) {
   }
   if (transferFailed) request.body.clear();  // a cut or failed reply is no reply
   request.done = true;
+  if (!Replay::replaying())
+    Replay::NoteReply(request.replaySeq, gInStart, request.httpStatus, request.errorText, request.body);
   auto it = std::find_if(running.begin(), running.end(),
                          [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
   if (it != running.end()) {

@@ -48,6 +48,7 @@ class WebRequest {
   std::string errorText;
   long httpStatus = 0;
   bool done = false;
+  uint32_t replaySeq = 0;  // the request's number in the session's recording
   bool pictureTried = false;
   std::optional<Picture> decoded;
   std::string pictureProblem;
@@ -95,6 +96,8 @@ class WebClient {
   // Ends a request with the backend's result (or kCancelled) and lets it go.
   void Finish(WebRequest& request, int result);
   static constexpr int kCancelled = -1;
+  // Ends a request with a reply from the session's recording (a replay).
+  static void Answer(WebRequest& request, long status, const std::string& error, const std::string& body);
 
   Options options;
   std::unique_ptr<Backend> backend;
