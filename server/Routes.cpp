@@ -1,10 +1,12 @@
 #include "Routes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "Fields.h"
 #include "Form.h"
+#include "Secret.h"
 #include "Social.h"
 
 namespace scoresrv {
@@ -141,13 +143,15 @@ Reply GetDaily(RouteContext& ctx, bool mission, const Form& form) {
   return {200, data.empty() ? std::string("null") : std::move(data)};
 }
 
-enum class Script { post, world, country, multiplayer, mission, challenge };
+enum class Script { post, world, country, multiplayer, mission, challenge, startRun, postRun, myRuns, runStatus };
 
 bool FindScript(std::string_view path, Script& script) {
   static constexpr std::pair<std::string_view, Script> kScripts[] = {
       {"/PostScoreQV.php", Script::post},          {"/GetScoreQV.php", Script::world},
       {"/GetScoreCountryQV.php", Script::country}, {"/GetDataMultiplayerQV.php", Script::multiplayer},
       {"/GetMissions.php", Script::mission},       {"/GetChallenge.php", Script::challenge},
+      {"/StartRunQV.php", Script::startRun},       {"/PostRunQV.php", Script::postRun},
+      {"/MyRunsQV.php", Script::myRuns},           {"/RunStatusQV.php", Script::runStatus},
   };
   for (const auto& [p, s] : kScripts)
     if (p == path) {
@@ -155,6 +159,101 @@ bool FindScript(std::string_view path, Script& script) {
       return true;
     }
   return false;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The run's start: a single-use ticket, so its post can show how long the run took.
+void StartRun(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
+  Reply refusal;
+  int game = 0;
+  const std::string* id = Need(form, "idUser", refusal);
+  std::string error;
+  if (!NeedGame(form, refusal, game) || !id) return done(std::move(refusal));
+  if (!CheckIdUser(*id, error)) return done(Refused(error));
+  CheckPostToken(ctx, form, *id, abandoned, std::move(done),
+                 [store = ctx.store, idUser = *id](std::function<void(Reply)> done) {
+                   std::string ticket = NewToken();
+                   if (ticket.empty() || !store->IssueTicket(idUser, ticket, NowMs()))
+                     return done({503, "Error: storage"});
+                   done({200, ticket});
+                 });
+}
+
+void PostRun(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
+  RunPost run;
+  Reply refusal;
+  if (!CheckPost(form, run.post, refusal) || !NeedCount(form, "coins", kMaxScore, refusal, run.coins))
+    return done(std::move(refusal));
+  const std::string *end, *recording;
+  if (!(end = Need(form, "end", refusal)) || !(recording = Need(form, "recording", refusal)))
+    return done(std::move(refusal));
+  if (end->empty() || end->size() > 16 ||
+      !std::all_of(end->begin(), end->end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return done(Refused("bad end"));
+  if (recording->empty() || recording->size() > ctx.maxRecording) return done(Refused("bad recording size"));
+  run.end = *end;
+  run.recording = *recording;
+  run.recordingKey = TokenHash(*recording);
+  if (const std::string* t = form.Find("ticket")) {
+    std::string error;
+    if (!CheckToken(*t, error)) return done(Refused(error));
+    run.ticket = *t;
+  }
+  const int64_t received = NowMs();
+  std::string idUser = run.post.idUser;
+  CheckPostToken(ctx, form, idUser, abandoned, std::move(done),
+                 [store = ctx.store, run = std::move(run), received](std::function<void(Reply)> done) mutable {
+                   int64_t issued = 0;
+                   // A ticket not (or no longer) there: checked as an offline start.
+                   if (!run.ticket.empty() && store->TakeTicket(run.post.idUser, run.ticket, issued))
+                     run.wallMs = received - issued;
+                   int64_t id = 0;
+                   bool duplicate = false;
+                   if (!store->AddRun(run, id, duplicate)) return done({503, "Error: not stored"});
+                   if (duplicate) return done(Refused("this run was posted before"));
+                   // The race counters count at once, as the older post's do.
+                   ScorePost counters = run.post;
+                   store->Post(std::move(counters), [done = std::move(done)](bool stored) {
+                     done(stored ? Reply{200, "Done"} : Reply{503, "Error: not stored"});
+                   });
+                 });
+}
+
+// The player's own runs with their state and reason: "id;score;coins;state;reason" rows.
+void MyRuns(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
+  Reply refusal;
+  int game = 0;
+  const std::string* id = Need(form, "idUser", refusal);
+  std::string error;
+  if (!NeedGame(form, refusal, game) || !id) return done(std::move(refusal));
+  if (!CheckIdUser(*id, error)) return done(Refused(error));
+  CheckPostToken(ctx, form, *id, abandoned, std::move(done),
+                 [store = ctx.store, idUser = *id, game](std::function<void(Reply)> done) {
+                   std::vector<OwnRun> runs;
+                   if (!store->OwnRuns(game, idUser, 30, runs)) return done({503, "Error: storage"});
+                   std::string out;
+                   for (const OwnRun& r : runs)
+                     out += std::to_string(r.id) + ";" + std::to_string(r.score) + ";" + std::to_string(r.coins) + ";" +
+                            r.state + ";" + r.reason + "\n";
+                   done({200, out.empty() ? std::string("null") : out});
+                 });
+}
+
+void RunStatus(RouteContext& ctx, std::function<void(Reply)> done) {
+  ctx.store->Defer([store = ctx.store, pace = ctx.checksPerSecond, done = std::move(done)](bool run) {
+    RunCounts c;
+    if (!run || !store->CountRuns(c)) return done({503, "Error: storage"});
+    char line[256];
+    std::snprintf(
+        line, sizeof line, "pending=%lld checking=%lld checked=%lld refused=%lld unchecked=%lld checksPerSecond=%.2f",
+        static_cast<long long>(c.pending), static_cast<long long>(c.checking), static_cast<long long>(c.checked),
+        static_cast<long long>(c.refused), static_cast<long long>(c.unchecked), pace ? pace() : 0.0);
+    done({200, line});
+  });
 }
 
 }  // namespace
@@ -210,6 +309,10 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
     }
     case Script::mission:
     case Script::challenge: return done(GetDaily(ctx, script == Script::mission, form));
+    case Script::startRun: return StartRun(ctx, form, req.abandoned, std::move(done));
+    case Script::postRun: return PostRun(ctx, form, req.abandoned, std::move(done));
+    case Script::myRuns: return MyRuns(ctx, form, req.abandoned, std::move(done));
+    case Script::runStatus: return RunStatus(ctx, std::move(done));
   }
 }
 

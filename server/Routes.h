@@ -19,6 +19,8 @@ struct RouteContext {
   DailyData daily;
   int maxRows = 100;                                    // rows per list, whatever "limit" asks
   std::optional<std::chrono::year_month_day> fixedDay;  // else the server's local date
+  size_t maxRecording = 256 * 1024;                     // bytes of a run's recording
+  std::function<double()> checksPerSecond;              // the checkers' pace, for the status route
 };
 
 struct Request {

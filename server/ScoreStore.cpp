@@ -7,6 +7,16 @@
 
 namespace scoresrv {
 
+const char* RunStateName(RunState s) {
+  switch (s) {
+    case RunState::pending: return "pending";
+    case RunState::checked: return "checked";
+    case RunState::refused: return "refused";
+    case RunState::unchecked: return "unchecked";
+  }
+  return "pending";
+}
+
 bool ScoreStore::IsPostgresUri(const std::string& db) {
   if (db.starts_with("postgresql://") || db.starts_with("postgres://")) return true;
   // libpq's keyword form; no database file is named like that.

@@ -35,6 +35,36 @@ struct ScorePost {
   int64_t score = 0, win = 0, lose = 0, fail = 0;
 };
 
+// A run posted with its recording, checked by replaying it before its score counts.
+struct RunPost {
+  ScorePost post;
+  int64_t coins = 0;
+  std::string end;           // how the run ended, as the game names it
+  std::string recording;     // the session's recording, as posted
+  std::string recordingKey;  // its hash: the same recording is taken once
+  std::string ticket;        // from the run's start, or empty (an offline start)
+  int64_t wallMs = -1;       // time from the ticket to the post; -1 without a ticket
+};
+
+// A run waiting for its check, as a checker takes it.
+struct RunJob {
+  int64_t id = 0;
+  int64_t score = 0, coins = 0, wallMs = -1;
+  std::string end, recording;
+};
+
+enum class RunState { pending, checked, refused, unchecked };
+const char* RunStateName(RunState s);
+
+struct OwnRun {
+  int64_t id = 0, score = 0, coins = 0;
+  std::string state, reason;
+};
+
+struct RunCounts {
+  int64_t pending = 0, checking = 0, checked = 0, refused = 0, unchecked = 0;
+};
+
 enum class ListKind { world, country, multiplayer };
 
 struct ListQuery {
@@ -49,11 +79,12 @@ struct ListQuery {
 class ScoreStore {
  public:
   struct Options {
-    std::string db;          // a file path, or a postgresql:// (postgres://) URI
-    bool syncFull = false;   // SQLite: fsync every commit; NORMAL survives a crashed process
-    size_t maxBatch = 256;   // posts committed together
-    size_t maxQueue = 1024;  // jobs waiting for the database, posts and reads each; more are refused
-    int dbTimeoutS = 5;      // PostgreSQL: connect timeout and statement timeout
+    std::string db;             // a file path, or a postgresql:// (postgres://) URI
+    bool syncFull = false;      // SQLite: fsync every commit; NORMAL survives a crashed process
+    size_t maxBatch = 256;      // posts committed together
+    size_t maxQueue = 1024;     // jobs waiting for the database, posts and reads each; more are refused
+    int dbTimeoutS = 5;         // PostgreSQL: connect timeout and statement timeout
+    bool checkedLists = false;  // world and country lists show replayed bests only
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);
@@ -106,6 +137,42 @@ class ScoreStore {
   virtual void Defer(std::function<void(bool run)> job, Abandoned abandoned = {}) {
     (void)abandoned;
     job(true);
+  }
+
+  // Checked runs (blocking, inside Defer). A store without them answers false.
+  // A ticket for the start of a run: single use, taken by the post that brings it.
+  virtual bool IssueTicket(const std::string& idUser, const std::string& ticket, int64_t nowMs) {
+    (void)idUser, (void)ticket, (void)nowMs;
+    return false;
+  }
+  // The ticket's issue time, and it is used up; false when unknown, used or someone else's.
+  virtual bool TakeTicket(const std::string& idUser, const std::string& ticket, int64_t& issuedMs) {
+    (void)idUser, (void)ticket, (void)issuedMs;
+    return false;
+  }
+  // Keeps the run as pending; `duplicate` when this recording was posted before (kept not again).
+  virtual bool AddRun(const RunPost& run, int64_t& id, bool& duplicate) {
+    (void)run, (void)id, (void)duplicate;
+    return false;
+  }
+  // Takes the oldest pending run for checking; false when there is none.
+  virtual bool TakePendingRun(RunJob& job) {
+    (void)job;
+    return false;
+  }
+  // The verdict; a checked run raises its player's checked best (never lowers it).
+  virtual bool FinishRun(int64_t id, RunState state, const std::string& reason) {
+    (void)id, (void)state, (void)reason;
+    return false;
+  }
+  // The player's latest runs, newest first.
+  virtual bool OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) {
+    (void)game, (void)idUser, (void)limit, (void)out;
+    return false;
+  }
+  virtual bool CountRuns(RunCounts& out) {
+    (void)out;
+    return false;
   }
 
   // Commits what is queued, stops the writer and refuses later posts.

@@ -45,6 +45,42 @@ CREATE TABLE IF NOT EXISTS friends(
   invited INTEGER NOT NULL, -- 1: `friend` added `id_user` by its code
   PRIMARY KEY (id_user, friend)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS runs(
+  id INTEGER PRIMARY KEY,
+  game INTEGER NOT NULL,
+  id_user TEXT NOT NULL,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  country TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  coins INTEGER NOT NULL,
+  end_name TEXT NOT NULL,
+  recording BLOB NOT NULL,
+  recording_key TEXT NOT NULL UNIQUE,
+  wall_ms INTEGER NOT NULL,
+  posted INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  reason TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS runs_state ON runs(state, id);
+CREATE INDEX IF NOT EXISTS runs_user ON runs(game, id_user, id DESC);
+CREATE TABLE IF NOT EXISTS tickets(
+  ticket TEXT PRIMARY KEY,
+  id_user TEXT NOT NULL,
+  issued_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS checked(
+  game INTEGER NOT NULL,
+  id_user TEXT NOT NULL,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  country TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  score_time INTEGER NOT NULL,
+  PRIMARY KEY (game, id_user)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS checked_world ON checked(game, score DESC, score_time, id_user);
+CREATE INDEX IF NOT EXISTS checked_country ON checked(game, country, score DESC, score_time, id_user);
 )sql";
 
 // Best score never goes down; on a tie the earlier holder ranks first (score_time).
@@ -62,6 +98,14 @@ ON CONFLICT(game, id_user) DO UPDATE SET
   lose = MIN(lose + excluded.lose, 2147483647),
   fail = MIN(fail + excluded.fail, 2147483647)
 )sql";
+
+// The lists of replayed bests (the multiplayer list counts races, checked or not).
+constexpr const char* kCheckedListSql[2] = {
+    "SELECT name, avatar, score, id_user FROM checked WHERE game = ?1 AND id_user <> ?4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT ?2",
+    "SELECT name, avatar, score, id_user FROM checked WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT ?2",
+};
 
 constexpr const char* kListSql[3] = {
     "SELECT name, avatar, score, id_user FROM scores WHERE game = ?1 AND id_user <> ?4 "
@@ -207,8 +251,8 @@ std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader(std::string& error)
   sqlite3_busy_timeout(reader->db, 5000);
   if (!Exec(reader->db, "PRAGMA query_only=1", error)) return nullptr;
   for (int i = 0; i < 3; ++i) {
-    if (sqlite3_prepare_v3(reader->db, kListSql[i], -1, SQLITE_PREPARE_PERSISTENT, &reader->list[i], nullptr) !=
-        SQLITE_OK) {
+    const char* sql = options.checkedLists && i < 2 ? kCheckedListSql[i] : kListSql[i];
+    if (sqlite3_prepare_v3(reader->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &reader->list[i], nullptr) != SQLITE_OK) {
       error = sqlite3_errmsg(reader->db);
       return nullptr;
     }
@@ -458,6 +502,124 @@ bool SqliteStore::FriendScores(int game, const std::string& idUser, bool self, b
   int rc;
   while ((rc = list.Step()) == SQLITE_ROW)
     out.push_back({{list.Column(0), list.Column(1), list.Column(2)}, sqlite3_column_int64(list.s, 3)});
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace scoresrv
+
+namespace scoresrv {
+
+bool SqliteStore::IssueTicket(const std::string& idUser, const std::string& ticket, int64_t nowMs) {
+  std::lock_guard lock(socialMutex);
+  // Tickets older than a day are no use to anyone.
+  Stmt old(socialDb, "DELETE FROM tickets WHERE issued_ms < ?1");
+  old.Int(1, nowMs - 86400000);
+  old.Step();
+  Stmt insert(socialDb, "INSERT INTO tickets(ticket, id_user, issued_ms) VALUES(?1, ?2, ?3)");
+  insert.Text(1, ticket).Text(2, idUser).Int(3, nowMs);
+  return insert.Step() == SQLITE_DONE;
+}
+
+bool SqliteStore::TakeTicket(const std::string& idUser, const std::string& ticket, int64_t& issuedMs) {
+  std::lock_guard lock(socialMutex);
+  Stmt take(socialDb, "DELETE FROM tickets WHERE ticket = ?1 AND id_user = ?2 RETURNING issued_ms");
+  take.Text(1, ticket).Text(2, idUser);
+  if (take.Step() != SQLITE_ROW) return false;
+  issuedMs = sqlite3_column_int64(take.s, 0);
+  return true;
+}
+
+bool SqliteStore::AddRun(const RunPost& run, int64_t& id, bool& duplicate) {
+  std::lock_guard lock(socialMutex);
+  duplicate = false;
+  Stmt insert(socialDb,
+              "INSERT INTO runs(game, id_user, name, avatar, country, score, coins, end_name, recording, "
+              "recording_key, wall_ms, posted, state) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+              "CAST(strftime('%s','now') AS INTEGER), 'pending') ON CONFLICT(recording_key) DO NOTHING RETURNING id");
+  insert.Int(1, run.post.game)
+      .Text(2, run.post.idUser)
+      .Text(3, run.post.name)
+      .Text(4, run.post.avatar)
+      .Text(5, run.post.country)
+      .Int(6, run.post.score)
+      .Int(7, run.coins)
+      .Text(8, run.end);
+  sqlite3_bind_blob(insert.s, 9, run.recording.data(), static_cast<int>(run.recording.size()), SQLITE_TRANSIENT);
+  insert.Text(10, run.recordingKey).Int(11, run.wallMs);
+  int rc = insert.Step();
+  if (rc == SQLITE_ROW) {
+    id = sqlite3_column_int64(insert.s, 0);
+    return true;
+  }
+  if (rc != SQLITE_DONE) return false;
+  duplicate = true;
+  return true;
+}
+
+bool SqliteStore::TakePendingRun(RunJob& job) {
+  std::lock_guard lock(socialMutex);
+  Stmt take(socialDb,
+            "UPDATE runs SET state = 'checking' WHERE id = (SELECT id FROM runs WHERE state = 'pending' "
+            "ORDER BY id LIMIT 1) RETURNING id, score, coins, wall_ms, end_name, recording");
+  if (take.Step() != SQLITE_ROW) return false;
+  job.id = sqlite3_column_int64(take.s, 0);
+  job.score = sqlite3_column_int64(take.s, 1);
+  job.coins = sqlite3_column_int64(take.s, 2);
+  job.wallMs = sqlite3_column_int64(take.s, 3);
+  job.end = take.Column(4);
+  job.recording.assign(static_cast<const char*>(sqlite3_column_blob(take.s, 5)),
+                       static_cast<size_t>(sqlite3_column_bytes(take.s, 5)));
+  return true;
+}
+
+bool SqliteStore::FinishRun(int64_t id, RunState state, const std::string& reason) {
+  std::lock_guard lock(socialMutex);
+  std::string error;
+  if (!Exec(socialDb, "BEGIN IMMEDIATE", error)) return false;
+  Stmt set(socialDb, "UPDATE runs SET state = ?2, reason = ?3 WHERE id = ?1");
+  set.Int(1, id).Text(2, RunStateName(state)).Text(3, reason);
+  bool ok = set.Step() == SQLITE_DONE;
+  if (ok && state == RunState::checked) {
+    Stmt best(socialDb,
+              "INSERT INTO checked(game, id_user, name, avatar, country, score, score_time) "
+              "SELECT game, id_user, name, avatar, country, score, posted FROM runs WHERE id = ?1 "
+              "ON CONFLICT(game, id_user) DO UPDATE SET name = excluded.name, avatar = excluded.avatar, "
+              "country = excluded.country, "
+              "score_time = CASE WHEN excluded.score > score THEN excluded.score_time ELSE score_time END, "
+              "score = MAX(score, excluded.score)");
+    best.Int(1, id);
+    ok = best.Step() == SQLITE_DONE;
+  }
+  if (!Exec(socialDb, ok ? "COMMIT" : "ROLLBACK", error)) return false;
+  return ok;
+}
+
+bool SqliteStore::OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) {
+  std::lock_guard lock(socialMutex);
+  Stmt find(socialDb,
+            "SELECT id, score, coins, state, reason FROM runs WHERE game = ?1 AND id_user = ?2 "
+            "ORDER BY id DESC LIMIT ?3");
+  find.Int(1, game).Text(2, idUser).Int(3, limit);
+  int rc;
+  while ((rc = find.Step()) == SQLITE_ROW)
+    out.push_back({sqlite3_column_int64(find.s, 0), sqlite3_column_int64(find.s, 1), sqlite3_column_int64(find.s, 2),
+                   find.Column(3), find.Column(4)});
+  return rc == SQLITE_DONE;
+}
+
+bool SqliteStore::CountRuns(RunCounts& out) {
+  std::lock_guard lock(socialMutex);
+  Stmt count(socialDb, "SELECT state, count(*) FROM runs GROUP BY state");
+  int rc;
+  while ((rc = count.Step()) == SQLITE_ROW) {
+    std::string st = count.Column(0);
+    int64_t n = sqlite3_column_int64(count.s, 1);
+    if (st == "pending") out.pending = n;
+    if (st == "checking") out.checking = n;
+    if (st == "checked") out.checked = n;
+    if (st == "refused") out.refused = n;
+    if (st == "unchecked") out.unchecked = n;
+  }
   return rc == SQLITE_DONE;
 }
 

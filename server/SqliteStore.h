@@ -27,6 +27,13 @@ class SqliteStore final : public ScoreStore {
   SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) override;
   bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                     std::vector<FriendScore>& out) override;
+  bool IssueTicket(const std::string& idUser, const std::string& ticket, int64_t nowMs) override;
+  bool TakeTicket(const std::string& idUser, const std::string& ticket, int64_t& issuedMs) override;
+  bool AddRun(const RunPost& run, int64_t& id, bool& duplicate) override;
+  bool TakePendingRun(RunJob& job) override;
+  bool FinishRun(int64_t id, RunState state, const std::string& reason) override;
+  bool OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) override;
+  bool CountRuns(RunCounts& out) override;
   void Close() override;
 
  private:

@@ -24,6 +24,7 @@
 #include "HttpServer.h"
 #include "RequestLog.h"
 #include "Routes.h"
+#include "RunChecker.h"
 #include "ScoreStore.h"
 #include "WebFront.h"
 
@@ -35,7 +36,7 @@ struct Flags {
   std::string db;
   std::string data = QUORVANE_SERVER_DATA;
   int64_t threads = 8;
-  int64_t maxBody = 4096;
+  int64_t maxBody = 4096;  // with --verifier at least a recording's room
   int64_t maxRows = 100;
   int64_t keepAlive = 2;
   int64_t headTimeout = 5;
@@ -49,6 +50,8 @@ struct Flags {
   bool syncFull = false;
   std::string web;
   std::string corsOrigins;
+  std::string verifier;  // quorvane-verify: runs are checked, lists show checked bests
+  int64_t checkers = 2;
 };
 
 const char* kUsage =
@@ -57,7 +60,8 @@ const char* kUsage =
     "                       [--sync normal|full] [--keep-alive SECONDS] [--head-timeout SECONDS]\n"
     "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n"
     "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n"
-    "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...]\n";
+    "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...]\n"
+    "                       [--verifier PATH] [--checkers N]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -114,7 +118,11 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       f.web = value;
     else if (name == "--cors-origins")
       f.corsOrigins = value;
-    else if (name == "--sync") {
+    else if (name == "--verifier")
+      f.verifier = value;
+    else if (name == "--checkers") {
+      if (!number(0, 256, f.checkers)) return false;
+    } else if (name == "--sync") {
       if (value != "normal" && value != "full") {
         error = "--sync: normal or full";
         return false;
@@ -211,6 +219,7 @@ int main(int argc, char** argv) {
   storeOptions.syncFull = flags.syncFull;
   storeOptions.maxQueue = static_cast<size_t>(flags.maxQueue);
   storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);
+  storeOptions.checkedLists = !flags.verifier.empty();
   auto store = scoresrv::ScoreStore::Open(storeOptions, error);
   if (!store) {
     // A URI may carry a password: name the backend, not the address.
@@ -219,13 +228,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   context.store = store.get();
+  std::unique_ptr<scoresrv::RunChecker> checker;
+  if (!flags.verifier.empty()) {
+    checker = std::make_unique<scoresrv::RunChecker>(*store, flags.verifier, static_cast<int>(flags.checkers));
+    context.checksPerSecond = [c = checker.get()] { return c->checksPerSecond(); };
+  }
   RaiseDescriptorLimit(flags.maxConnections);
 
   scoresrv::HttpOptions http;
   http.host = flags.host;
   http.port = static_cast<int>(flags.port);
   http.threads = static_cast<int>(flags.threads);
-  http.maxBody = static_cast<size_t>(flags.maxBody);
+  // A run's recording comes in the form: room for it once runs are checked.
+  http.maxBody = static_cast<size_t>(flags.verifier.empty() ? flags.maxBody : std::max<int64_t>(flags.maxBody, 300000));
   http.headTimeout = std::chrono::seconds(flags.headTimeout);
   http.bodyTimeout = std::chrono::seconds(flags.bodyTimeout);
   http.keepAlive = std::chrono::seconds(flags.keepAlive);
@@ -259,6 +274,7 @@ int main(int argc, char** argv) {
 
   server.Run();
   runOver = true;
+  checker.reset();
   // Every request in hand has been answered: every "Done" sent was committed before it was.
   store->Close();
   store.reset();

@@ -11,6 +11,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Replay.h"
 #include "lang/AllLanguages.h"
 #include "lang/CountryCodes.h"
 

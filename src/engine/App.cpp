@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -10,6 +12,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Replay.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
@@ -40,10 +43,32 @@ struct State {
   int code = 0;       // the exit code so far (a failed screenshot, a scene that failed to load)
   bool over = false;  // a last frame was run: Iterate does nothing more
   std::chrono::steady_clock::time_point last;  // when the last frame began (real clock)
+  double wallTicks = 0;                        // real time since the first frame, in ticks
+  uint64_t usedTicks = 0;                      // of it, handed to frames so far
+  bool replay = false;                         // --replay: the recording is the outside world
+  std::string replayDir;                       // the store folder made for a replay
 };
 State& S() {
   static State s;
   return s;
+}
+}  // namespace
+
+namespace {
+const bool kReplayFlags = [] {
+  App::DeclareFlag({"record-run", true, "write the session's recording (seed, steps, input, start state) to FILE"});
+  App::DeclareFlag({"replay", true, "play a recording made with --record-run again (with --headless)"});
+  return true;
+}();
+
+// The local time as seconds of a count that has no time zone (the game's dates are local).
+// The local time now as seconds of a UTC-like count, and the zone's offset from UTC.
+int64_t LocalClock(int64_t& zoneOffset) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  zoneOffset = tm.tm_gmtoff;
+  return static_cast<int64_t>(t) + tm.tm_gmtoff;
 }
 }  // namespace
 
@@ -234,19 +259,70 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
   s.frame = 0;
   s.code = 0;
   s.scripted = false;
+  s.wallTicks = 0;
+  s.usedTicks = 0;
+  s.replay = false;
   if (!options.assetsDir.empty()) Assets::SetRoots(options.assetsDir, Assets::generatedDir(), "--assets");
-  Random::Seed(options.seedGiven ? options.seed
-                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  Replay::Data replay;
+  if (auto it = options.values.find("replay"); it != options.values.end()) {
+    std::string bytes, err;
+    if (!ReadFile(it->second, bytes) || !Replay::Decode(bytes, replay, err)) {
+      Log::Error("--replay: %s: %s", it->second.c_str(), err.empty() ? "cannot read" : err.c_str());
+      return 2;
+    }
+    if (!options.headless || !options.inputFile.empty()) {
+      Log::Error("--replay plays headless, without --input");
+      return 2;
+    }
+    if (replay.build != Replay::BuildId())
+      Log::Warn("--replay: recorded by another build (%016llx); it may play differently",
+                static_cast<unsigned long long>(replay.build));
+    // The session's own start: its seed, screen and flags; its frames unless --frames says.
+    s.replay = true;
+    s.options.seed = replay.seed;
+    s.options.seedGiven = true;
+    s.options.width = replay.width;
+    s.options.height = replay.height;
+    for (auto& [k, v] : replay.flags) s.options.values[k] = v;
+    if (s.options.frames < 0) s.options.frames = static_cast<int>(replay.frames());
+    if (s.options.dataDir.empty()) {
+      // A folder of its own: nothing of this machine's saved progress plays in.
+      std::string dir = (std::filesystem::temp_directory_path() / "quorvane-replay-XXXXXX").string();
+      if (!::mkdtemp(dir.data())) {
+        Log::Error("--replay: cannot make a folder for the replay's store");
+        return 2;
+      }
+      s.replayDir = dir;
+      s.options.dataDir = dir;
+    }
+  }
+  const AppOptions& run = s.options;
+  const uint64_t seed =
+      run.seedGiven ? run.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::Seed(seed);
   // A flag that opens a screen for a look makes the whole run one that saves nothing.
   bool lookOnly = false;
   for (const ExtraFlag& f : S().flags)
-    if (f.lookOnly && options.values.count(f.name)) lookOnly = true;
-  if (!options.dataDir.empty())
-    KeyValueStore::Open(options.dataDir, lookOnly);
+    if (f.lookOnly && run.values.count(f.name)) lookOnly = true;
+  if (!run.dataDir.empty())
+    KeyValueStore::Open(run.dataDir, lookOnly);
   else if (lookOnly)
     KeyValueStore::Open(KeyValueStore::dataDir(), true);
   else
     KeyValueStore::Get();
+  if (s.replay) {
+    Replay::BeginReplay(std::move(replay));
+  } else {
+    // The device identifier first: it is part of the saved progress the session starts from.
+    Device::uniqueIdentifier();
+    std::vector<std::pair<std::string, std::string>> flags;
+    for (auto& [k, v] : run.values)
+      if (k != "record" && k != "record-run" && k != "replay") flags.emplace_back(k, v);
+    int64_t zone = 0;
+    const int64_t local = LocalClock(zone);
+    Replay::BeginRecording(seed, Vec2(static_cast<float>(run.width), static_cast<float>(run.height)), local, zone,
+                           flags);
+  }
   Time::Reset();
   Input::Reset();
 
@@ -255,14 +331,14 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
     s.presenter.reset();
     return code;
   };
-  if (!options.headless) {
+  if (!run.headless) {
     if (!s.presenterFactory) {
       Log::Error("this build has no window support; run with --headless");
       return 1;
     }
     s.presenter = s.presenterFactory();
     std::string err;
-    if (!s.presenter->Init(options, err)) {
+    if (!s.presenter->Init(run, err)) {
       Log::Error("cannot open the window: %s", err.c_str());
       return fail(1);
     }
@@ -274,7 +350,7 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
         Log::Info("no sound device (%s): playing silently", aerr.c_str());
     }
   }
-  Input::SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+  Input::SetScreenSize(Vec2(static_cast<float>(run.width), static_cast<float>(run.height)));
 
   s.script = ScriptedInput();
   if (!options.inputFile.empty()) {
@@ -293,7 +369,7 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
   Scene::SetCurrent(s.scene.get());
   try {
     SceneLoader::LoadTemplates();
-    s.pendingScene = options.scene.empty() ? defaultScene : options.scene;
+    s.pendingScene = run.scene.empty() ? defaultScene : run.scene;
     SwitchScene(s);
   } catch (const SceneDataError& e) {
     std::fprintf(stderr, "quorvane: %s\n", e.what());
@@ -308,17 +384,36 @@ bool App::Iterate() {
   State& s = S();
   if (s.quit || s.over || !s.scene) return false;
   const AppOptions& options = s.options;
-  float dt = kVirtualStep;
-  if (!options.virtualClock) {
-    // The real clock: the time since the last frame began (the first frame takes one step).
+  // Steps are whole ticks, so a recording holds exactly what the frames were given.
+  uint32_t ticks = Replay::kVirtualTicks;
+  if (s.replay) {
+    ticks = Replay::StepTicks(static_cast<uint32_t>(s.frame));
+    if (ticks == 0) return s.over = true, false;
+  } else if (!options.virtualClock) {
+    // The real clock: the time since the first frame, handed out in ticks; what is left of a
+    // tick is carried to the next frame, so the game's time keeps up with the wall's.
     auto now = std::chrono::steady_clock::now();
-    if (s.frame > 0) dt = std::chrono::duration<float>(now - s.last).count();
+    if (s.frame > 0) {
+      s.wallTicks += std::chrono::duration<double>(now - s.last).count() * Replay::kTicksPerSecond;
+      const double owed = s.wallTicks - static_cast<double>(s.usedTicks);
+      ticks = static_cast<uint32_t>(std::clamp(owed, 1.0, 86400.0 * Replay::kTicksPerSecond));
+    }
+    s.usedTicks += ticks;
     s.last = now;
   }
+  const float dt = static_cast<float>(ticks) / static_cast<float>(Replay::kTicksPerSecond);
+  const uint32_t frame = Replay::BeginFrame(ticks);
   Input::BeginFrame();
   Input::SetRecordTime(Time::unscaledTime + dt);
-  if (s.presenter && !s.presenter->PumpEvents()) return s.over = true, false;
-  if (s.scripted) s.script.Feed(Time::unscaledTime + dt);
+  if (s.replay) {
+    Replay::FeedFrame(frame);
+  } else {
+    Replay::SetCapturing(true);
+    const bool open = !s.presenter || s.presenter->PumpEvents();
+    if (open && s.scripted) s.script.Feed(Time::unscaledTime + dt);
+    Replay::SetCapturing(false);
+    if (!open) return s.over = true, false;
+  }
   for (auto& h : s.preFrame) h();
   s.scene->Frame(dt);
   Audio::Update(Time::unscaledDeltaTime);
@@ -357,7 +452,18 @@ int App::Stop() {
   s.presenter.reset();
   KeyValueStore::Get().Flush();
   // A recording asked for and not written fails the run, as a screenshot does.
-  if (!Input::StopRecording() && code == 0) return 4;
+  bool unwritten = !Input::StopRecording();
+  if (auto it = s.options.values.find("record-run");
+      it != s.options.values.end() && !s.replay && !Replay::Save(it->second)) {
+    Log::Error("--record-run: cannot write %s", it->second.c_str());
+    unwritten = true;
+  }
+  if (!s.replayDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(s.replayDir, ec);
+    s.replayDir.clear();
+  }
+  if (unwritten && code == 0) return 4;
   return code;
 }
 

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/Replay.h"
+
 namespace engine::Clock {
 namespace {
 
@@ -51,7 +53,10 @@ int64_t SaturatingMul(int64_t a, int64_t b) {
 
 int64_t UtcSeconds() {
   if (gPinned) return gPinnedAt;
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  // A recorded session reads the clock once, at its start, and counts on with its own time: its
+  // replay then sees the same dates wherever and whenever it plays.
+  return Replay::ClockUtcNow(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 void PinForTests(const int64_t* pinned) {
@@ -67,6 +72,8 @@ Civil UtcOf(int64_t seconds) {
 }
 
 Civil LocalOf(int64_t seconds) {
+  // In the zone the session started in, for the same reason.
+  if (int64_t offset = 0; !gPinned && Replay::ZoneOffset(offset)) return UtcOf(seconds + offset);
   const std::time_t t = ToTimeT(seconds);
   std::tm tm{};
   localtime_r(&t, &tm);

@@ -1,11 +1,13 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Replay.h"
 #include "engine/os/System.h"
 
 namespace engine {
@@ -82,7 +84,14 @@ void Input::BeginFrame() {
   }
 }
 
+namespace {
+// Whole pixels: what a recording keeps is what the game saw.
+Vec2 WholePixels(Vec2 p) { return Vec2(std::round(p.x), std::round(p.y)); }
+}  // namespace
+
 void Input::PointerDown(Vec2 pos, int tapCount) {
+  pos = WholePixels(pos);
+  Replay::NoteInput(Replay::EventKind::down, pos, static_cast<uint8_t>(std::clamp(tapCount, 1, 255)));
   gTouches.clear();
   Touch t;
   t.position = pos;
@@ -97,6 +106,8 @@ void Input::PointerDown(Vec2 pos, int tapCount) {
 
 void Input::PointerMove(Vec2 pos) {
   if (!gPointerHeld || gTouches.empty()) return;
+  pos = WholePixels(pos);
+  Replay::NoteInput(Replay::EventKind::move, pos);
   Touch& t = gTouches.front();
   t.deltaPosition += pos - t.position;
   t.position = pos;
@@ -107,6 +118,8 @@ void Input::PointerMove(Vec2 pos) {
 
 void Input::PointerUp(Vec2 pos) {
   if (!gPointerHeld) return;
+  pos = WholePixels(pos);
+  Replay::NoteInput(Replay::EventKind::up, pos);
   if (gTouches.empty()) gTouches.push_back(Touch{});
   Touch& t = gTouches.front();
   t.deltaPosition += pos - t.position;
@@ -120,11 +133,16 @@ void Input::PointerUp(Vec2 pos) {
 const std::string& Input::typedText() { return gText; }
 
 void Input::TextEvent(const char* utf8) {
-  if (utf8) gText += utf8;
+  if (!utf8) return;
+  Replay::NoteInput(Replay::EventKind::text, Vec2(0.0f), 0, utf8);
+  gText += utf8;
 }
 
 void Input::KeyEvent(Key k, bool down) {
   int i = static_cast<int>(k);
+  if (down != gKey[i])
+    Replay::NoteInput(down ? Replay::EventKind::keyDown : Replay::EventKind::keyUp, Vec2(0.0f),
+                      static_cast<uint8_t>(i));
   if (down && !gKey[i]) {
     gDown[i] = true;
     // The script's key event is a press and release; WASD stand for the arrows.
@@ -196,7 +214,7 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
     }
     Vec2 c = gScreen * 0.5f;
     if (e.kind == "key" || e.kind == "swipe") {
-      Key k;
+      Key k = Key::left;  // Parse let only known names through
       if (!(ls >> e.word) || !KeyByName(e.word, k) ||
           (e.kind == "swipe" && k != Key::left && k != Key::right && k != Key::up && k != Key::down)) {
         error = "line " + std::to_string(lineNo) + ": bad " + e.kind + " direction";
@@ -240,7 +258,7 @@ void ScriptedInput::Feed(double now) {
   while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
     const Event& e = events_[next_++];
     if (e.kind == "key") {
-      Key k;
+      Key k = Key::left;  // Parse let only known names through
       KeyByName(e.word, k);
       Input::KeyEvent(k, true);
       pending_.push_back({1, "keyup", e.pos, k});

@@ -69,6 +69,7 @@ class KeyValueStore {
   // How the last Open went, for the log and tests: "new", "main", "backup", "damaged".
   const std::string& loadedFrom() const { return loadedFrom_; }
   size_t size() const { return values_.size(); }
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
   // The file format, exposed for tests and tools. Parse takes exactly what Serialize can write.
   static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);

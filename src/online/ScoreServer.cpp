@@ -9,11 +9,18 @@
 #include "core/SaveLoadData.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Replay.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Sprite.h"
 #include "online/WebService.h"
 
 namespace qv {
+
+// The login's token never goes into a session's recording.
+const bool kTokenKeptOut = [] {
+  engine::Replay::KeepOutOfRecording(ScoreServer::kNameVarSocialToken);
+  return true;
+}();
 
 std::string ScoreServer::SavedCountry() {
   std::string code = SaveLoadData::LoadData(kNameVarCodeCountry, true);

@@ -48,6 +48,7 @@ class WebRequest {
   std::string errorText;
   long httpStatus = 0;
   bool done = false;
+  uint32_t replaySeq = 0;  // the request's number in the session's recording
   bool pictureTried = false;
   std::optional<Picture> decoded;
   std::string pictureProblem;
@@ -95,6 +96,20 @@ class WebClient {
   // Ends a request with the backend's result (or kCancelled) and lets it go.
   void Finish(WebRequest& request, int result);
   static constexpr int kCancelled = -1;
+  // Ends a request with a reply from the session's recording (a replay).
+  static void Answer(WebRequest& request, long status, const std::string& error, const std::string& body);
+  // The recording's side, shared by the backends: a replay answers a new request itself (true:
+  // the backend starts no transfer) and hands out the replies due each Poll (true: nothing else
+  // to poll); a live session notes each reply as it ends. `inStart` is set while a backend's
+  // Start runs, so a request that ends there is recorded so.
+  bool ReplayStart(const std::shared_ptr<WebRequest>& request);
+  bool ReplayPoll();
+  static void NoteEnded(const WebRequest& request);
+  static bool inStart;
+  struct StartGuard {
+    StartGuard() { inStart = true; }
+    ~StartGuard() { inStart = false; }
+  };
 
   Options options;
   std::unique_ptr<Backend> backend;

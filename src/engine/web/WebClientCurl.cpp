@@ -60,6 +60,8 @@ WebClient::~WebClient() {
 std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody, bool post) {
   std::shared_ptr<WebRequest> request(new WebRequest());
   request->address = (!url.empty() && url.front() == '/') ? options.baseUrl + url : url;
+  if (ReplayStart(request)) return request;
+  StartGuard inStartOfThis;
   CURL* easy = curl_easy_init();
   if (!easy) {
     request->errorText = "cannot start a transfer";
@@ -109,7 +111,7 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string
 }
 
 void WebClient::Poll() {
-  if (running.empty()) return;
+  if (running.empty() || ReplayPoll()) return;
   CURLM* m = backend->multi;
   int stillRunning = 0;
   curl_multi_perform(m, &stillRunning);
@@ -158,6 +160,7 @@ void WebClient::Finish(WebRequest& request, int curlResult) {
     if (request.httpStatus >= 400) request.errorText = "HTTP " + std::to_string(request.httpStatus);
   }
   if (transferFailed) request.body.clear();  // a cut or failed reply is no reply
+  NoteEnded(request);
   request.done = true;
   auto it = std::find_if(running.begin(), running.end(),
                          [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });

@@ -67,10 +67,13 @@ WebClient::~WebClient() {
 std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string postBody, bool post) {
   std::shared_ptr<WebRequest> request(new WebRequest());
   request->address = (!url.empty() && url.front() == '/') ? options.baseUrl + url : url;
+  if (ReplayStart(request)) return request;
+  StartGuard inStartOfThis;
   // Web only, as on the desktop (the page's own folder is no place for other players' addresses).
   if (request->address.rfind("http://", 0) != 0 && request->address.rfind("https://", 0) != 0) {
     request->errorText = "not a web address";
     request->done = true;
+    NoteEnded(*request);
     return request;
   }
   auto* slot = new FetchSlot();
@@ -99,6 +102,7 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, std::string
 }
 
 void WebClient::Poll() {
+  if (ReplayPoll()) return;
   for (size_t i = 0; i < running.size();) {
     WebRequest& r = *running[i];
     if (r.transfer && r.transfer->slot->result != kPending) {
@@ -138,6 +142,7 @@ void WebClient::Finish(WebRequest& request, int result) {
     if (request.httpStatus >= 400) request.errorText = "HTTP " + std::to_string(request.httpStatus);
   }
   if (transferFailed) request.body.clear();
+  NoteEnded(request);
   request.done = true;
   auto it = std::find_if(running.begin(), running.end(),
                          [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });

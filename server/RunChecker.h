@@ -1,0 +1,45 @@
+#pragma once
+// Checks posted runs beside the server: worker threads take pending runs from the store, play
+// each recording again with the game's verifier (a separate program, started with a fixed
+// argument list, never through a shell) and store the verdict.
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScoreStore.h"
+
+namespace scoresrv {
+
+struct Check {
+  RunState state = RunState::refused;
+  std::string reason;
+};
+
+// The verdict from the verifier's exit code and its "verify ..." line, with the time check: a
+// run's game time since its ticket may differ from the wall time between ticket and post by
+// no more than the slack (a faster game made the run up, a slower one played it in slow motion).
+Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs);
+inline constexpr double kSlackSeconds = 3.0, kSlackShare = 0.05;
+
+class RunChecker {
+ public:
+  RunChecker(ScoreStore& store, std::string verifier, int threads);
+  ~RunChecker();  // stops the workers (a check under way finishes first)
+  double checksPerSecond() const;
+  // Runs one check in the calling thread; false when nothing was pending.
+  bool CheckOne();
+
+ private:
+  void Work();
+  ScoreStore& store_;
+  std::string verifier_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> done_{0};
+  std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers_;
+  std::thread reporter_;
+};
+
+}  // namespace scoresrv

@@ -1,0 +1,65 @@
+#!/bin/bash
+# Runs posted with their recordings are replayed by the server's checkers: autoplay runs from 20
+# seeds all check, and each cheat is refused (or kept unchecked) with its reason.
+#   runs_check.sh BUILD_DIR
+set -u
+B=$1
+W=$(mktemp -d)
+trap 'kill $SRV 2>/dev/null; rm -rf "$W"' EXIT
+"$B/quorvane-server" --port 0 --host 127.0.0.1 --db "$W/s.db" --verifier "$B/quorvane-verify" --checkers 4 >"$W/out" 2>"$W/err" &
+SRV=$!
+for _ in $(seq 50); do grep -q listening "$W/out" && break; sleep 0.1; done
+PORT=$(grep -o '[0-9]*$' "$W/out")
+URL=http://127.0.0.1:$PORT
+fail=0
+post() {  # id score coins file
+  curl -s -X POST "$URL/PostRunQV.php" --data "table=useQuorvane&idUser=$1&name=P$1&avatar=Null&country=US&score=$2&coins=$3&end=none&win=0&lose=0&fail=0" --data-urlencode "recording@$4"
+}
+record() {  # seed frames file
+  QUORVANE_LOG=warn "$B/quorvane" --headless --autoplay --seed "$1" --frames "$2" --data-dir "$W/d$1" --record-run "$3"
+}
+field() { grep -o " $1=[^ ]*" | head -1 | cut -d= -f2; }
+for seed in $(seq 1 20); do
+  line=$(record "$seed" 1800 "$W/r$seed.qvr")
+  [ "$(post "PLAYER$seed" "$(echo "$line" | field score)" "$(echo "$line" | field coins)" "$W/r$seed.qvr")" = Done ] || { echo "seed $seed: post failed"; fail=1; }
+done
+# Cheats, each from a player of its own.
+line=$(record 41 1800 "$W/c.qvr")
+S=$(echo "$line" | field score)
+C=$(echo "$line" | field coins)
+post CHEATSCORE $((S + 500)) "$C" "$W/c.qvr" >/dev/null
+cp "$W/r1.qvr" "$W/flip.qvr"
+printf '\x5a' | dd of="$W/flip.qvr" bs=1 seek=30 conv=notrunc 2>/dev/null
+line=$(record 42 1800 "$W/f.qvr")
+cp "$W/f.qvr" "$W/flip.qvr"
+printf '\x5a' | dd of="$W/flip.qvr" bs=1 seek=30 conv=notrunc 2>/dev/null
+post CHEATFLIP "$(echo "$line" | field score)" "$(echo "$line" | field coins)" "$W/flip.qvr" >/dev/null
+line=$(record 43 1800 "$W/b.qvr")
+cp "$W/b.qvr" "$W/build.qvr"
+printf '\x00\x00\x00\x00' | dd of="$W/build.qvr" bs=1 seek=5 conv=notrunc 2>/dev/null
+post CHEATBUILD "$(echo "$line" | field score)" "$(echo "$line" | field coins)" "$W/build.qvr" >/dev/null
+again=$(post PLAYER1 1 1 "$W/r1.qvr")
+[ "$again" = "Error: this run was posted before" ] || { echo "a replayed post was taken: $again"; fail=1; }
+for _ in $(seq 300); do
+  st=$(curl -s -X POST "$URL/RunStatusQV.php" --data table=useQuorvane)
+  case "$st" in pending=0\ checking=0*) break ;; esac
+  sleep 0.2
+done
+echo "status: $st"
+mine() { curl -s -X POST "$URL/MyRunsQV.php" --data "table=useQuorvane&idUser=$1"; }
+for seed in $(seq 1 20); do
+  m=$(mine "PLAYER$seed")
+  case "$m" in *";checked;"*) ;; *) echo "seed $seed not checked: $m"; fail=1 ;; esac
+done
+expect() {  # player state reason-part
+  m=$(mine "$1")
+  case "$m" in *";$2;"*"$3"*) echo "$1: $m" ;; *) echo "$1: expected $2 ($3), got: $m"; fail=1 ;; esac
+}
+expect CHEATSCORE refused "claimed"
+expect CHEATFLIP refused "damaged"
+expect CHEATBUILD unchecked "unknown build"
+# Lists show checked bests only: no cheat there.
+list=$(curl -s -X POST "$URL/GetScoreQV.php" --data "table=useQuorvane&limit=100")
+case "$list" in *CHEAT*) echo "a cheat is on the list"; fail=1 ;; esac
+[ "$(echo "$list" | grep -c ';')" = 20 ] || { echo "expected the 20 checked players on the list: $list"; fail=1; }
+exit $fail
