@@ -85,7 +85,7 @@ std::string SaveLoadData::GiaiMaVigenere(const std::string& cipher, const std::s
   return out;
 }
 
-void SaveLoadData::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
+void SaveLoadData::SaveData(std::string_view varName, const std::string& data, bool MaHoa, bool flush) {
   auto& store = engine::KeyValueStore::Get();
   store.SetString(varName, data);
   if (MaHoa) {
@@ -95,7 +95,7 @@ void SaveLoadData::SaveData(const std::string& varName, const std::string& data,
     copyKey.assign(varName).append("mh");
     store.SetString(copyKey, scrambled);
   }
-  store.Flush();
+  if (flush) store.Flush();
 }
 
 std::string SaveLoadData::LoadData(const std::string& varName, bool MaHoa) {
