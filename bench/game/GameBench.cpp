@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   o.seedGiven = true;
   o.dataDir = data;
   o.values["autoplay"] = "1";
+  // QUORVANE_BENCH_RENDER_SCALE=0.75: the 3D layer at that fraction of the window (default auto).
+  if (const char* rs = std::getenv("QUORVANE_BENCH_RENDER_SCALE")) o.values["render-scale"] = rs;
 
   // Coins that went by the runner inside its body's reach and were not taken (a thin trigger
   // missed at speed would show here). Counted between the measured frames.

@@ -117,7 +117,7 @@ std::string SaveLoadData::RecoverKey(const std::vector<std::pair<std::string, st
   return verified * 2 > tried ? key : "";
 }
 
-void SaveLoadData::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
+void SaveLoadData::SaveData(std::string_view varName, const std::string& data, bool MaHoa, bool flush) {
   auto& store = engine::KeyValueStore::Get();
   store.SetString(varName, data);
   if (MaHoa) {
@@ -127,7 +127,7 @@ void SaveLoadData::SaveData(const std::string& varName, const std::string& data,
     copyKey.assign(varName).append("mh");
     store.SetString(copyKey, scrambled);
   }
-  store.Flush();
+  if (flush) store.Flush();
 }
 
 std::string SaveLoadData::LoadData(const std::string& varName, bool MaHoa) {

@@ -2,6 +2,7 @@
 // Values a player could be tempted to edit are stored twice: plainly under their key and
 // scrambled under key + "mh". A read counts only when the two agree.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,8 @@ class SaveLoadData {
   static std::string khoaBiMat;
   static const std::string kInitialKey;
 
-  static void SaveData(const std::string& varName, const std::string& data, bool MaHoa);
+  // flush = false leaves the write in the store for the next flush.
+  static void SaveData(std::string_view varName, const std::string& data, bool MaHoa, bool flush = true);
   static std::string LoadData(const std::string& varName, bool MaHoa);
   static void DeleteVar(const std::string& varName);
   static void DeleteAllVar(const std::string& ignored);

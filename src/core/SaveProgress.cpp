@@ -298,6 +298,17 @@ void Modules::LoadDataSave() {
 
   // 10.
   gameGuide = Load("SaveGameGuide", "YES");
+  // What a run saves (a board used, a boost bought, the tutorial done) gets its entries now, so
+  // the save mid-run overwrites them in place instead of adding to the store in a frame.
+  auto keepRoom = [](const char* key, const std::string& value) {
+    if (!engine::KeyValueStore::Get().HasKey(key)) SL::SaveData(key, value, true, false);
+  };
+  keepRoom("SaveSkis", std::to_string(totalSkis));
+  keepRoom("SaveHeadStart", std::to_string(totalHeadStart));
+  keepRoom("SaveScoreBooster", std::to_string(totalScoreBooster));
+  keepRoom("SaveKey", std::to_string(totalKey));
+  keepRoom("SaveCoin", std::to_string(totalCoin));
+  keepRoom("SaveGameGuide", gameGuide);
 
   // 11. The day check: a later UTC day brings new missions and renews the invitation coins. A
   // zone change or the clock set back is no new day; after a set-back the earlier day is kept, so

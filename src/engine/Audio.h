@@ -42,6 +42,8 @@ class AudioBackend {
 // "is this source busy?" behaves the same with no sound card.
 class SilentAudioBackend : public AudioBackend {
  public:
+  // Room for every voice a scene's sources make: a source first played mid-run takes one.
+  SilentAudioBackend() { voices_.reserve(256); }
   const char* name() const override { return "silent"; }
   int CreateVoice() override;
   void DestroyVoice(int voice) override;

@@ -20,6 +20,8 @@ void Scene::AddSystem(SystemFn step) { Systems().push_back(step); }
 
 Scene::Scene(std::string name) : name_(std::move(name)) {
   if (!gCurrent) gCurrent = this;
+  // Objects let go of their parent mid-run (coins pulled by the magnet) become roots.
+  roots_.reserve(2048);
 }
 
 Scene::~Scene() {

@@ -113,6 +113,8 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Scene* s) : owner(o), scene(s), gravity(gD
   // A collider keeps its slot from its first placement on: room for a whole pooled city, so
   // pieces first placed mid-run do not make the list grow in a frame.
   slots.reserve(4096);
+  standalone.reserve(4096);
+  freeSlots.reserve(4096);
   filterVersion = FilterVersion();
 }
 

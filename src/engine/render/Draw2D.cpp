@@ -31,6 +31,8 @@ struct TextureData {
   int changedY0 = 0, changedY1 = -1;
   uint32_t opaqueAt = 0;  // the revision `opaque` was worked out for
   bool opaque = false;
+  uint32_t boundsAt = 0;  // the revision the visible box was worked out for
+  int bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;
 };
 struct TextureTable {
   std::vector<std::unique_ptr<TextureData>> slots;  // id - 1
@@ -145,6 +147,25 @@ bool Textures::Opaque(TextureHandle h) {
   return d->opaque;
 }
 
+bool Textures::VisibleBounds(TextureHandle h, int& x0, int& y0, int& x1, int& y1) {
+  TextureData* d = Lookup(h);
+  if (!d) return false;
+  if (d->boundsAt != d->revision) {
+    d->boundsAt = d->revision;
+    d->bx0 = d->width, d->by0 = d->height, d->bx1 = -1, d->by1 = -1;
+    for (int y = 0; y < d->height; ++y) {
+      const uint8_t* row = d->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(d->width) * 4;
+      for (int x = 0; x < d->width; ++x)
+        if (row[x * 4 + 3] != 0) {
+          d->bx0 = std::min(d->bx0, x), d->bx1 = std::max(d->bx1, x);
+          d->by0 = std::min(d->by0, y), d->by1 = std::max(d->by1, y);
+        }
+    }
+  }
+  x0 = d->bx0, y0 = d->by0, x1 = d->bx1, y1 = d->by1;
+  return d->bx1 >= 0;
+}
+
 TextureFilter Textures::Filter(TextureHandle h) { return Lookup(h) ? Lookup(h)->filter : TextureFilter::linear; }
 
 void Textures::ForEach(const std::function<void(TextureHandle, uint32_t)>& f) {
@@ -255,6 +276,29 @@ void Canvas2D::DrawQuad(const Rect& r, const Color& color, TextureHandle texture
 
 void Canvas2D::DrawQuadColors(const Rect& r, const Color corners[4], TextureHandle texture, const Rect& uv,
                               float rotation, Vec2 pivot) {
+  Rect q = r, st = uv;
+  // A picture's clear margins cost a software rasteriser (and a phone's fill rate) as much as
+  // its visible part: an upright quad of one colour is cut down to the texels that show, plus
+  // one for the filter, which changes no pixel.
+  int x0, y0, x1, y1;
+  if (rotation == 0 && texture && texture != Textures::White() && r.w > 0 && r.h > 0 && uv.w > 0 && uv.h > 0 &&
+      corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3] &&
+      Textures::VisibleBounds(texture, x0, y0, x1, y1)) {
+    const float tw = static_cast<float>(Textures::Width(texture)), th = static_cast<float>(Textures::Height(texture));
+    const float u0 = std::max(uv.x, (x0 - 1) / tw), u1 = std::min(uv.xMax(), (x1 + 2) / tw);
+    const float v0 = std::max(uv.y, (y0 - 1) / th), v1 = std::min(uv.yMax(), (y1 + 2) / th);
+    if (u1 > u0 && v1 > v0 && (u0 > uv.x || u1 < uv.xMax() || v0 > uv.y || v1 < uv.yMax())) {
+      const float sx = r.w / uv.w, sy = r.h / uv.h;
+      // v runs from the top: the quad's bottom edge is v1.
+      q = {r.x + (u0 - uv.x) * sx, r.y + (uv.yMax() - v1) * sy, (u1 - u0) * sx, (v1 - v0) * sy};
+      st = {u0, v0, u1 - u0, v1 - v0};
+    }
+  }
+  DrawQuadTrimmed(q, corners, texture, st, rotation, pivot);
+}
+
+void Canvas2D::DrawQuadTrimmed(const Rect& r, const Color corners[4], TextureHandle texture, const Rect& uv,
+                               float rotation, Vec2 pivot) {
   Vec2 p[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
   if (rotation != 0) {
     Vec2 o(r.x + pivot.x * r.w, r.y + pivot.y * r.h);

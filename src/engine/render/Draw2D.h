@@ -56,6 +56,9 @@ class Textures {
   static TextureFilter Filter(TextureHandle t);
   // Every pixel fully opaque (alpha 255); false for an unknown handle. Worked out once per change.
   static bool Opaque(TextureHandle t);
+  // The smallest box holding every texel that is not fully clear (x0..x1, y0..y1 inclusive,
+  // y from the top); false when all are clear or the handle is unknown. Worked out once per change.
+  static bool VisibleBounds(TextureHandle t, int& x0, int& y0, int& x1, int& y1);
   // The pixels as last set (CPU copy), or null for an unknown handle.
   static const uint8_t* Pixels(TextureHandle t);
   // A decoded PNG (file bytes, e.g. a downloaded avatar); none on a broken picture.
@@ -132,6 +135,8 @@ class Canvas2D {
 
  private:
   void Emit(const Vec2 p[4], const Vec2 uv[4], const uint32_t c[4], TextureHandle t);
+  void DrawQuadTrimmed(const Rect& r, const Color corners[4], TextureHandle texture, const Rect& uv, float rotation,
+                       Vec2 pivot);
   Vec2 size_{0.0f};
   std::vector<Vertex2D> vertices_;
   std::vector<Batch2D> batches_;

@@ -460,37 +460,57 @@ void GlRenderer::Shutdown() {
   GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
   glDeleteVertexArrays(3, vaos);
   for (GLuint p : {litProgram_[0], litProgram_[1], skyProgram_, particleProgram_, uiProgram_}) glDeleteProgram(p);
-  GLuint fbos[] = {msFbo_, fbo_};
-  glDeleteFramebuffers(2, fbos);
-  GLuint rbs[] = {msColor_, msDepth_, color_, depth_};
-  glDeleteRenderbuffers(4, rbs);
+  GLuint fbos[] = {msFbo_, fbo_, sceneMsFbo_, sceneFbo_};
+  glDeleteFramebuffers(4, fbos);
+  GLuint rbs[] = {msColor_, msDepth_, color_, depth_, sceneMsColor_, sceneMsDepth_, sceneColor_, sceneDepth_};
+  glDeleteRenderbuffers(8, rbs);
 }
+
+namespace {
+void MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int samples, int w, int h) {
+  if (!fbo) glGenFramebuffers(1, &fbo);
+  if (!color) glGenRenderbuffers(1, &color);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  if (!depth) glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("frame target %dx%d (%d samples) is incomplete", w, h, samples);
+}
+}  // namespace
 
 void GlRenderer::EnsureTarget(int w, int h) {
   if (w == width_ && h == height_ && (msFbo_ || samples_ == 0)) return;
   width_ = w;
   height_ = h;
-  auto make = [](GLuint& fbo, GLuint& color, GLuint& depth, int samples, int w, int h) {
-    if (!fbo) glGenFramebuffers(1, &fbo);
-    if (!color) glGenRenderbuffers(1, &color);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    if (!depth) glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::Error("frame target %dx%d (%d samples) is incomplete", w, h, samples);
-  };
   // Without multisampling the frame goes straight to the window's framebuffer. With it, the
   // samples are resolved into a plain target of the same format (a resolve into the window
   // fails where its format differs), which is then copied to the window and read by screenshots.
   if (samples_ > 0) {
-    make(msFbo_, msColor_, msDepth_, samples_, w, h);
-    make(fbo_, color_, depth_, 0, w, h);
+    MakeTarget(msFbo_, msColor_, msDepth_, samples_, w, h);
+    MakeTarget(fbo_, color_, depth_, 0, w, h);
   }
+}
+
+void GlRenderer::EnsureSceneTarget(int w, int h) {
+  if (w == sceneW_ && h == sceneH_ && sceneFbo_ && (sceneMsFbo_ || samples_ == 0)) return;
+  sceneW_ = w;
+  sceneH_ = h;
+  if (samples_ > 0) MakeTarget(sceneMsFbo_, sceneMsColor_, sceneMsDepth_, samples_, w, h);
+  MakeTarget(sceneFbo_, sceneColor_, sceneDepth_, 0, w, h);
+}
+
+float GlRenderer::EffectiveRenderScale(float setting, int w, int h) {
+  float s = setting;
+  if (!(s > 0)) {
+    const double pixels = static_cast<double>(w) * static_cast<double>(h);
+    s = pixels > kAutoPixels ? static_cast<float>(std::sqrt(kAutoPixels / pixels)) : 1.0f;
+  }
+  return std::clamp(s, kMinRenderScale, 1.0f);
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {
@@ -547,6 +567,91 @@ void GlRenderer::Prewarm(Scene& scene) {
   Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
   for (TextureHandle h : live) Texture(h);
   Log::Info("renderer: pre-warmed %zu meshes and %zu textures", meshes_.size() - meshes, live.size());
+}
+
+void GlRenderer::WarmDrawStates() {
+  // A software rasteriser builds its pixel code per program, blend and depth state and per kind
+  // of texture (filter, power-of-two sides): one texture of each kind stands for all of them.
+  std::vector<TextureHandle> kinds;
+  std::vector<int> seen;
+  auto pow2 = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  Textures::ForEach([&](TextureHandle h, uint32_t) {
+    const int kind = (Textures::Filter(h) == TextureFilter::nearest ? 4 : 0) + (pow2(Textures::Width(h)) ? 2 : 0) +
+                     (pow2(Textures::Height(h)) ? 1 : 0);
+    if (std::find(seen.begin(), seen.end(), kind) != seen.end()) return;
+    seen.push_back(kind);
+    kinds.push_back(h);
+  });
+  if (kinds.empty()) return;
+  const Mat4 view = view_, proj = proj_;
+  const FrameStats stats = stats_;
+  view_ = proj_ = Mat4(1.0f);
+  // The frame's gathered objects wait aside.
+  std::vector<Item> items;
+  std::vector<uint32_t> opaque, transparent;
+  items.swap(items_), opaque.swap(opaque_), transparent.swap(transparent_);
+  // A speck at the centre: every state is drawn once, then the frame is cleared.
+  const Mesh* plane = Mesh::Get(Primitive::plane);
+  const Mat4 m = glm::rotate(glm::scale(Mat4(1.0f), Vec3(1e-3f)), 1.5707964f, Vec3(1, 0, 0));
+  items_.clear();
+  opaque_.clear();
+  transparent_.clear();
+  for (int pass = 0; pass < 3; ++pass)
+    for (TextureHandle t : kinds)
+      for (int lit = 0; lit < 2; ++lit) {
+        Item it{};
+        it.mesh = plane;
+        it.texture = t;
+        it.flags = static_cast<uint8_t>((pass ? kFlagTransparent : 0) | (pass == 2 ? kFlagAdditive : 0) |
+                                        (lit ? 0 : kFlagUnlit) | (lit ? 0 : kFlagDoubleSided));
+        it.key = (static_cast<uint64_t>(it.flags) << 56) | (static_cast<uint64_t>(t.id & 0xffffff) << 32) | plane->id();
+        SetInstance(this, it.inst.model, m);
+        for (float& v : it.inst.invScale2) v = 1;
+        for (float& v : it.inst.color) v = 1;
+        const uint32_t index = static_cast<uint32_t>(items_.size());
+        items_.push_back(it);
+        (pass ? transparent_ : opaque_).push_back(index);
+      }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  DrawItems(opaque_, false);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  DrawItems(transparent_, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  // Particles: blended and additive.
+  const ParticleVertex quad[4] = {{{-1e-3f, -1e-3f, 0}, {0, 1}, 0xffffffffu},
+                                  {{1e-3f, -1e-3f, 0}, {1, 1}, 0xffffffffu},
+                                  {{1e-3f, 1e-3f, 0}, {1, 0}, 0xffffffffu},
+                                  {{-1e-3f, 1e-3f, 0}, {0, 0}, 0xffffffffu}};
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  particleCapacity_ = std::max(particleCapacity_, sizeof quad);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(gPart.view, 1, GL_FALSE, &view_[0][0]);
+  glUniformMatrix4fv(gPart.proj, 1, GL_FALSE, &proj_[0][0]);
+  glUniform4fv(gPart.bend, 1, &bend_[0]);
+  glUniform1i(gPart.tex, 0);
+  glDisable(GL_CULL_FACE);
+  for (TextureHandle t : kinds)
+    for (int add = 0; add < 2; ++add) {
+      glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, Texture(t));
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  view_ = view, proj_ = proj;
+  stats_ = stats;
+  items.swap(items_), opaque.swap(opaque_), transparent.swap(transparent_);
 }
 
 uint32_t GlRenderer::Texture(TextureHandle h) {
@@ -1012,6 +1117,11 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   // waits for it to finish.
   Camera* cam = Camera::main();
   if (cam && cam->gameObject()->scene() != &scene) cam = nullptr;
+  // The 3D layer at a reduced size when asked; the 2D layer always at full size.
+  const float scale = cam ? EffectiveRenderScale(renderScale_, w, h) : 1.0f;
+  const int sw = std::max(1, static_cast<int>(std::lround(w * scale))),
+            sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+  const bool scaled = sw != w || sh != h;
   if (cam) {
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     view_ = cam->ViewMatrix();
@@ -1019,7 +1129,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     CurvedWorld* cw = CurvedWorld::active();
     bend_ = cw && cw->gameObject()->scene() == &scene ? Vec4(cw->bendX, cw->bendY, cw->biasX, cw->biasY) : Vec4(0.0f);
     float tanY = std::tan(glm::radians(std::clamp(cam->fov, 1.0f, 170.0f)) * 0.5f);
-    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip, static_cast<float>(h) * 0.5f / tanY);
+    Gather(scene, view_, tanY * aspect, tanY, cam->nearClip, cam->farClip, static_cast<float>(sh) * 0.5f / tanY);
 
     Light* light = Light::main();
     if (light && light->gameObject()->scene() != &scene) light = nullptr;
@@ -1030,12 +1140,18 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
   }
   canvas_.RunLayers(scene, Vec2(static_cast<float>(w), static_cast<float>(h)));
 
-  if (TakeGpuPrewarmRequest()) Prewarm(scene);
+  const bool prewarm = TakeGpuPrewarmRequest();
+  if (prewarm) Prewarm(scene);
   EnsureTarget(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
-  glViewport(0, 0, w, h);
+  if (scaled) EnsureSceneTarget(sw, sh);
+  // Where the full-size frame is put together (2D on top), and where the 3D layer is drawn.
+  const GLuint frameFbo = samples_ > 0 ? (scaled ? fbo_ : msFbo_) : 0;
+  const GLuint sceneFbo = scaled ? (samples_ > 0 ? sceneMsFbo_ : sceneFbo_) : frameFbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, scaled ? sw : w, scaled ? sh : h);
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
+  if (prewarm) WarmDrawStates();  // into the frame about to be cleared
   Color clear = cam && !cam->clearWithSky ? cam->clearColor : RenderSettings::skyBottom;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1061,13 +1177,28 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     glDisable(GL_BLEND);
   }
 
+  if (scaled) {
+    if (samples_ > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneMsFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // One filtered pass up to the full size; the 2D layer goes on top of it, sharp.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glViewport(0, 0, w, h);
+  }
   Draw2D(w, h);
   gLastStats = stats_;
 
   if (samples_ > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!scaled) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -46,6 +46,15 @@ class GlRenderer {
   const FrameStats& stats() const { return stats_; }
   // The figures of the last frame any renderer drew (benchmarks that do not own the presenter).
   static const FrameStats& lastFrameStats();
+  // The 3D layer is drawn at this fraction of the drawable's size and scaled up in one pass;
+  // the 2D layer stays sharp at full size. 0 = automatic: full size up to kAutoPixels, fewer
+  // pixels on larger screens (a phone's fill rate and battery).
+  void SetRenderScale(float scale) { renderScale_ = scale; }
+  float renderScale() const { return renderScale_; }
+  // The scale used at this drawable size, in [kMinRenderScale, 1].
+  static float EffectiveRenderScale(float setting, int width, int height);
+  static constexpr float kMinRenderScale = 0.5f;
+  static constexpr int kAutoPixels = 540 * 960;
   // Whether an object of this material and mesh is drawn with the opaque world. A blended
   // material that covers fully (colour, texture and vertex alpha all 1, not additive) looks the
   // same drawn opaque, and then writes depth: what lies behind it, the sky above all, is not
@@ -98,6 +107,11 @@ class GlRenderer {
   };
 
   void EnsureTarget(int width, int height);
+  // The reduced-size target of the 3D layer (and its multisampled twin when samples > 0).
+  void EnsureSceneTarget(int width, int height);
+  // Draws a triangle with every program, blend state and texture the frame can use, once at
+  // load: a software rasteriser compiles each new combination on its first draw, mid-run.
+  void WarmDrawStates();
   GpuMesh& Upload(const Mesh* mesh);
   uint32_t Texture(TextureHandle h);
   // Every mesh of the scene (active or not) and every live texture on the GPU (RequestGpuPrewarm).
@@ -118,6 +132,10 @@ class GlRenderer {
   int width_ = 0, height_ = 0;
   uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   uint32_t fbo_ = 0, color_ = 0, depth_ = 0;
+  uint32_t sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
+  uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  float renderScale_ = 0;
   uint32_t litProgram_[2] = {0, 0}, skyProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
   uint32_t instanceVbo_[2] = {0, 0};  // opaque, blended
   size_t instanceCapacity_[2] = {0, 0};

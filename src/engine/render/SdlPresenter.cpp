@@ -7,10 +7,15 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "engine/render/Png.h"
 
 namespace engine::render {
 namespace {
+constexpr const char* kRenderScaleSetting = "render-scale";
+const bool kFlagDeclared =
+    (App::DeclareFlag({kRenderScaleSetting, true, "3D drawn at this fraction of the window, 0.5 to 1 (default auto)"}),
+     true);
 const bool kRegistered =
     (Presenter::RegisterFactory([]() -> std::unique_ptr<Presenter> { return std::make_unique<SdlPresenter>(); }), true);
 
@@ -92,6 +97,9 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   int samples = software && options.screenshot.empty() ? 0 : 4;
   if (const char* s = std::getenv("QUORVANE_MSAA")) samples = std::atoi(s);
   if (!gl_.Init(samples, error)) return false;
+  // "auto" (or nothing): full size up to a budget of pixels; a number in [0.5, 1] fixes it.
+  const std::string scale = Settings::Get(kRenderScaleSetting, "auto");
+  gl_.SetRenderScale(scale == "auto" ? 0.0f : std::strtof(scale.c_str(), nullptr));
   UpdateSizes();
   Log::Info("window %dx%d (drawable %dx%d), %s on %s", winW_, winH_, drawW_, drawH_,
             reinterpret_cast<const char*>(glGetString(GL_VERSION)),
