@@ -75,6 +75,16 @@ void HighItemsController::ReserveOnPieces() {
   const size_t extra = listCoins.size() + listItems.size();
   for (engine::Transform* t : Modules::poolTerrains->transform.children())
     if (t->gameObject->GetComponent<TerrainInformation>()) t->ReserveChildren(t->children().size() + extra);
+  // Each coin may carry the reveal effect while it shows (PlayEffectCoin): the pieces' own and
+  // the air pickups.
+  std::vector<ItemInformation*> held;
+  Modules::poolTerrains->GetComponentsInChildren<ItemInformation>(held, true);
+  for (auto* list : {&listCoins, &listItems})
+    for (engine::GameObject* o : *list)
+      if (o)
+        if (auto* info = o->GetComponent<ItemInformation>()) held.push_back(info);
+  for (ItemInformation* info : held)
+    if (info->IsHolder()) info->transform()->ReserveChildren(info->transform()->children().size() + 1);
 }
 
 void HighItemsController::Place(engine::GameObject* o, float x) {

@@ -38,11 +38,12 @@ class ItemInformation : public engine::Behaviour {
   void CallStart();
   void ResetItem();
   void FixedUpdate() override;
+  // A coin, or a pickup in the air: it carries the reveal effect while it shows.
+  bool IsHolder() const { return typeItem == TypeItems::coin || heightItem; }
 
  private:
   void Hide();
   void SetLook(const engine::Template* model);
-  bool IsHolder() const { return typeItem == TypeItems::coin || heightItem; }
 };
 
 }  // namespace qv
