@@ -19,9 +19,8 @@ class NoStore final : public scoresrv::ScoreStore {
     return true;
   }
   // The social scripts: one known player with any token, one known code.
-  scoresrv::SocialResult Login(const std::string&, const std::string&, const std::string&,
-                               const scoresrv::SocialPlayer& p, scoresrv::SocialPlayer& out) override {
-    out = {"ABCDEFGH", p.name, p.avatar};
+  scoresrv::SocialResult Login(const scoresrv::LoginAttempt& a, scoresrv::SocialPlayer& out) override {
+    out = {"ABCDEFGH", a.profile.name, a.profile.avatar};
     return scoresrv::SocialResult::ok;
   }
   scoresrv::SocialResult Auth(const std::string& id, const std::string&, scoresrv::SocialPlayer* me) override {
@@ -37,6 +36,28 @@ class NoStore final : public scoresrv::ScoreStore {
   bool FriendScores(int, const std::string&, bool, bool, int limit, std::vector<scoresrv::FriendScore>& out) override {
     if (limit > 0) out.push_back({{"ABCDEFGH", "Ann", "Null"}, 5});
     return true;
+  }
+  scoresrv::SocialResult RemoveFriend(const std::string&, const std::string& code) override {
+    return code == "BCDEFGHJ" ? scoresrv::SocialResult::ok : scoresrv::SocialResult::unknownCode;
+  }
+  bool FriendRequests(const std::string&, std::vector<scoresrv::SocialPlayer>& out) override {
+    out.push_back({"BCDEFGHJ", "Bob", "Null"});
+    return true;
+  }
+  scoresrv::SocialResult ShareCode(const std::string&, std::string& code, int64_t& expires) override {
+    code = "CDEFGHJK";
+    expires = 86400;
+    return scoresrv::SocialResult::ok;
+  }
+  scoresrv::SocialResult SignOut(const std::string&, const std::string&, bool, int64_t& dropped) override {
+    dropped = 1;
+    return scoresrv::SocialResult::ok;
+  }
+  scoresrv::SocialResult ClaimInvites(const std::string&, const std::string&, int64_t perJoiner, int64_t,
+                                      int64_t& coins, int64_t& waiting) override {
+    coins = perJoiner;
+    waiting = 0;
+    return scoresrv::SocialResult::ok;
   }
   void Close() override {}
 };

@@ -223,6 +223,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request.contentType = SV(req[http::field::content_type]);
     request.body = req.body();
     request.abandoned = abandoned;
+    request.address = address;
     request.target = SV(req.target());
     request.host = SV(req[http::field::host]);
     request.origin = SV(req[http::field::origin]);

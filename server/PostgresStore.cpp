@@ -50,23 +50,19 @@ CREATE TABLE IF NOT EXISTS friends(
 );
 )sql";
 
+// Logins from before sessions (see the SQLite store's twin): once, under the schema's lock.
+constexpr const char* kMoveOldLogins = R"sql(
+INSERT INTO sessions(token_hash, id_user, parent, used, made)
+  SELECT token_hash, id_user, '', extract(epoch FROM now())::bigint, extract(epoch FROM now())::bigint
+  FROM players WHERE token_hash <> '' ON CONFLICT DO NOTHING;
+UPDATE players SET token_hash = '' WHERE token_hash <> '';
+INSERT INTO invites(joiner, inviter, paid, made)
+  SELECT friend, id_user, 1, 0 FROM friends WHERE invited ON CONFLICT DO NOTHING;
+UPDATE friends SET invited = false WHERE invited;
+)sql";
+
 // The social statements, prepared on the social connection.
 constexpr std::pair<const char*, const char*> kSocialSql[] = {
-    {"login_update",
-     "UPDATE players SET name = $3, avatar = $4 WHERE id_user = $1 AND "
-     "token_hash = $2 RETURNING code"},
-    {"login_insert",
-     "INSERT INTO players(id_user, token_hash, code, name, avatar) "
-     "VALUES($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING code"},
-    {"player_known", "SELECT 1 FROM players WHERE id_user = $1"},
-    {"auth",
-     "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f WHERE "
-     "f.id_user = $1 AND f.invited) FROM players WHERE id_user = $1"},
-    {"by_code", "SELECT id_user, code, name, avatar FROM players WHERE code = $1"},
-    // Both ways in one statement, so a friendship is never half made.
-    {"befriend",
-     "INSERT INTO friends(id_user, friend, invited) VALUES($1, $2, false), "
-     "($2, $1, true) ON CONFLICT DO NOTHING"},
     {"friend_scores",
      "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
      "ON s.game = $1::int AND s.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
@@ -192,7 +188,8 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
   PQsetNoticeProcessor(
       db, [](void*, const char*) {}, nullptr);
   bool ok = !writer || (Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&
-                        Ok(PQexec(db, "COMMIT"), &error, db));
+                        Ok(PQexec(db, SocialSchemaSql(true).c_str()), &error, db) &&
+                        Ok(PQexec(db, kMoveOldLogins), &error, db) && Ok(PQexec(db, "COMMIT"), &error, db));
   ok = ok && Prepare(db, writer, error);
   if (!ok) {
     PQfinish(db);
@@ -437,60 +434,62 @@ PostgresStore::Result PostgresStore::Social(const char* name, std::initializer_l
   return nullptr;
 }
 
-SocialResult PostgresStore::Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
-                                  const SocialPlayer& profile, SocialPlayer& out) {
-  std::lock_guard lock(socialMutex);
-  std::string error;
-  if (!oldHash.empty()) {
-    Result r =
-        Social("login_update", {idUser.c_str(), oldHash.c_str(), profile.name.c_str(), profile.avatar.c_str()}, error);
-    if (!r) return SocialResult::error;
-    if (PQntuples(r.get()) == 0) return SocialResult::refused;
-    out = {PQgetvalue(r.get(), 0, 0), profile.name, profile.avatar};
-    return SocialResult::ok;
+namespace {
+
+// The social connection, as the shared social rules use it: ?N becomes $N, every value is sent
+// as text and typed by the statement.
+class PgSocial final : public SocialSql {
+ public:
+  explicit PgSocial(PGconn* db) : db_(db) {}
+  bool Run(const char* sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows) override {
+    std::string text;
+    for (const char* c = sql; *c; ++c) text.push_back(*c == '?' ? '$' : *c);
+    std::vector<std::string> values;
+    std::vector<const char*> pointers;
+    values.reserve(params.size());
+    for (const SqlValue& v : params) values.push_back(v.isInt ? std::to_string(v.i) : v.s);
+    for (const std::string& v : values) pointers.push_back(v.c_str());
+    PGresult* r = PQexecParams(db_, text.c_str(), static_cast<int>(pointers.size()), nullptr, pointers.data(), nullptr,
+                               nullptr, 0);
+    ExecStatusType status = PQresultStatus(r);
+    bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (ok && rows)
+      for (int row = 0, n = PQntuples(r); row < n; ++row) {
+        SqlRow out;
+        for (int c = 0, m = PQnfields(r); c < m; ++c) out.push_back(PQgetvalue(r, row, c));
+        rows->push_back(std::move(out));
+      }
+    PQclear(r);
+    return ok;
   }
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string code = NewFriendCode();
-    if (code.empty()) return SocialResult::error;
-    Result r =
-        Social("login_insert",
-               {idUser.c_str(), newHash.c_str(), code.c_str(), profile.name.c_str(), profile.avatar.c_str()}, error);
-    if (!r) return SocialResult::error;
-    if (PQntuples(r.get()) == 1) {
-      out = {code, profile.name, profile.avatar};
-      return SocialResult::ok;
+
+ private:
+  PGconn* db_;
+};
+
+}  // namespace
+
+SocialResult PostgresStore::WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) {
+  std::lock_guard lock(socialMutex);
+  // A dropped link (a database restart) shows at its first statement: made again, and the work
+  // tried once more from its start, never resumed in the middle.
+  for (int attempt = 0;; ++attempt) {
+    if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
+      std::string error;
+      if (socialDb) PQfinish(socialDb);
+      socialDb = Connect(false, error);
+      if (!socialDb) return SocialResult::error;
+      for (const auto& [n, sql] : kSocialSql)
+        if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) {
+          PQfinish(socialDb);
+          socialDb = nullptr;
+          return SocialResult::error;
+        }
     }
-    Result known = Social("player_known", {idUser.c_str()}, error);
-    if (!known) return SocialResult::error;
-    if (PQntuples(known.get()) > 0) return SocialResult::refused;
+    PgSocial db(socialDb);
+    SocialResult r = body(db);
+    if (r != SocialResult::error || attempt > 0 || PQstatus(socialDb) == CONNECTION_OK) return r;
   }
-  return SocialResult::error;
-}
-
-SocialResult PostgresStore::Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) {
-  std::lock_guard lock(socialMutex);
-  std::string error;
-  Result r = Social("auth", {idUser.c_str()}, error);
-  if (!r) return SocialResult::error;
-  if (PQntuples(r.get()) == 0) return SocialResult::noLogin;
-  if (hash != PQgetvalue(r.get(), 0, 0)) return SocialResult::refused;
-  if (me)
-    *me = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2), PQgetvalue(r.get(), 0, 3),
-           std::strtoll(PQgetvalue(r.get(), 0, 4), nullptr, 10)};
-  return SocialResult::ok;
-}
-
-SocialResult PostgresStore::AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) {
-  std::lock_guard lock(socialMutex);
-  std::string error;
-  Result r = Social("by_code", {code.c_str()}, error);
-  if (!r) return SocialResult::error;
-  if (PQntuples(r.get()) == 0) return SocialResult::unknownCode;
-  std::string other = PQgetvalue(r.get(), 0, 0);
-  if (other == idUser) return SocialResult::refused;
-  friendOut = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2), PQgetvalue(r.get(), 0, 3)};
-  if (!Social("befriend", {idUser.c_str(), other.c_str()}, error)) return SocialResult::error;
-  return SocialResult::ok;
 }
 
 bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,

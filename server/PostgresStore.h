@@ -28,15 +28,14 @@ class PostgresStore final : public ScoreStore {
   bool List(const ListQuery& query, std::string& out) override;
   // On the reader threads: a list waits on the database there, not on an HTTP thread.
   void ListAsync(ListQuery query, std::function<void(bool, std::string)> done, Abandoned abandoned = {}) override;
-  SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
-                     const SocialPlayer& profile, SocialPlayer& out) override;
-  SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
-  SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) override;
   bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                     std::vector<FriendScore>& out) override;
   // On the reader threads, as lists are.
   void Defer(std::function<void(bool run)> job, Abandoned abandoned = {}) override;
   void Close() override;
+
+ protected:
+  SocialResult WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) override;
 
  private:
   struct Job {

@@ -79,6 +79,10 @@ bool CheckPost(const Form& form, ScorePost& post, Reply& refusal) {
       !NeedCount(form, "lose", kMaxCountPerPost, refusal, post.lose) ||
       !NeedCount(form, "fail", kMaxCountPerPost, refusal, post.fail))
     return false;
+  if (post.win + post.lose + post.fail > kMaxRacesPerPost) {
+    refusal = Refused("more races in one post than can be played");
+    return false;
+  }
   post.idUser = *id;
   post.avatar = *avatar;
   post.country = *country;
@@ -268,7 +272,7 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
   Reply refusal;
   if (!ReadForm(req, form, refusal)) return done(std::move(refusal));
   if (social) {
-    if (!HandleSocial(ctx, req.path, form, req.abandoned, done)) done({404, "Error: no such script"});
+    if (!HandleSocial(ctx, req, form, done)) done({404, "Error: no such script"});
     return;
   }
   switch (script) {
@@ -277,8 +281,12 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
       if (!CheckPost(form, post, refusal)) return done(std::move(refusal));
       std::string idUser = post.idUser;
       CheckPostToken(ctx, form, idUser, req.abandoned, std::move(done),
-                     [store = ctx.store, post = std::move(post),
+                     [store = ctx.store, limits = ctx.limits, post = std::move(post),
                       abandoned = req.abandoned](std::function<void(Reply)> done) mutable {
+                       // After the token check: nobody can use up another player's posts.
+                       std::string why;
+                       if (limits && !limits->AllowPost(post.idUser, post.win + post.lose + post.fail, why))
+                         return done({429, "Error: " + why});
                        // Answered "Done" only once committed.
                        store->Post(
                            std::move(post),
@@ -315,6 +323,8 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
     case Script::runStatus: return RunStatus(ctx, std::move(done));
   }
 }
+
+std::chrono::year_month_day ServerDay(const RouteContext& ctx) { return Today(ctx); }
 
 bool IsScoreRoute(std::string_view path) {
   Script script = Script::post;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Daily.h"
+#include "Limits.h"
 #include "ScoreStore.h"
 
 namespace scoresrv {
@@ -21,10 +22,12 @@ struct RouteContext {
   std::optional<std::chrono::year_month_day> fixedDay;  // else the server's local date
   size_t maxRecording = 256 * 1024;                     // bytes of a run's recording
   std::function<double()> checksPerSecond;              // the checkers' pace, for the status route
+  Limits* limits = nullptr;                             // none: nothing is rate-limited
 };
 
 struct Request {
   std::string_view method, path, contentType, body;  // path without the query
+  std::string_view address;                          // the peer's, for per-address limits
   Abandoned abandoned;                               // set once nobody waits for the answer: the store drops the work
   // The head fields the web front reads (the game's files, and the score routes from a page).
   std::string_view target;  // path with the query, as sent
@@ -51,6 +54,9 @@ bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, R
 // Answers one request. `done` is called exactly once: at once, or from a store thread when
 // the database has answered (or refused: a full queue, an abandoned request).
 void HandleRequest(RouteContext& context, const Request& request, std::function<void(Reply)> done);
+
+// The day the server goes by (missions, the invite budget): never the game's clock.
+std::chrono::year_month_day ServerDay(const RouteContext& context);
 
 // Whether a path is one of the score scripts (or the social ones), whatever the method.
 bool IsScoreRoute(std::string_view path);

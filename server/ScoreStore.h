@@ -22,7 +22,39 @@ struct FriendScore {
   int64_t score = 0;
 };
 
-enum class SocialResult { ok, noLogin, refused, unknownCode, error };
+// requested: a friend request waits for the other side; expired: the token went unused too long;
+// wrongSecret: the identity's game secret is another one.
+enum class SocialResult { ok, noLogin, refused, unknownCode, error, requested, expired, wrongSecret };
+
+// A login. `secretHash` is the hash of the game's own secret (empty from an older game), the
+// same at every login of an installation; `tokenHash` the token sent, if any. `newTokenHash`
+// is stored for the token the reply hands out.
+struct LoginAttempt {
+  std::string idUser, secretHash, tokenHash, newTokenHash;
+  SocialPlayer profile;
+};
+
+// A parameter of a social statement: a number or a text.
+struct SqlValue {
+  SqlValue(int64_t n) : isInt(true), i(n) {}
+  SqlValue(int n) : isInt(true), i(n) {}
+  SqlValue(std::string t) : s(std::move(t)) {}
+  SqlValue(const char* t) : s(t) {}
+  bool isInt = false;
+  int64_t i = 0;
+  std::string s;
+};
+using SqlRow = std::vector<std::string>;
+
+// The connection the social statements run on, held by one request at a time. Statements
+// number their parameters ?1, ?2 ...
+class SocialSql {
+ public:
+  virtual ~SocialSql() = default;
+  // Appends the statement's rows (as text) to `rows`; false on an error.
+  virtual bool Run(const char* sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows = nullptr) = 0;
+  virtual const char* BeginSql() const { return "BEGIN"; }
+};
 
 // Set once nobody waits for a request's answer any more (its client went away, or it was
 // answered 503 at its deadline): work for it that has not started is dropped.
@@ -85,6 +117,7 @@ class ScoreStore {
     size_t maxQueue = 1024;     // jobs waiting for the database, posts and reads each; more are refused
     int dbTimeoutS = 5;         // PostgreSQL: connect timeout and statement timeout
     bool checkedLists = false;  // world and country lists show replayed bests only
+    int64_t tokenIdleS = 0;     // a token unused this long (seconds) is refused and dropped; 0: never
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);
@@ -116,17 +149,36 @@ class ScoreStore {
   }
 
   // The social service (logins bound to a device identity, friends by code). Blocking: the
-  // routes call them inside Defer. Tokens reach the store only as hashes.
+  // routes call them inside Defer. Tokens and secrets reach the store only as hashes. The
+  // stores answer them on their own connection (WithSocialSql); ScoreStore.cpp has the rules.
   //
-  // First login of `idUser` (`oldHash` empty) stores `newHash` and a fresh code; a later one
-  // must bring the stored hash (`oldHash`) and only updates the profile. `out` is the player.
-  virtual SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
-                             const SocialPlayer& profile, SocialPlayer& out) = 0;
-  // ok with `me` filled, noLogin when the identity never logged in, refused on a wrong hash.
-  virtual SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) = 0;
-  // Both become each other's friends. unknownCode when no player has `code`; refused for the
-  // player's own code.
-  virtual SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) = 0;
+  // A first login of `idUser` stores the player, a fresh code and the secret's hash. A later one
+  // must bring the same secret, or a live token (then a secret sent is kept from now on).
+  // Every login stores `newTokenHash`: logging in with the secret drops the token sent and the
+  // tokens never used; logging in with a token keeps it until its successor is first used
+  // (a reply that is lost costs nothing). `out` is the player.
+  virtual SocialResult Login(const LoginAttempt& attempt, SocialPlayer& out);
+  // ok with `me` filled, noLogin when the identity never logged in, refused on a wrong token,
+  // expired on one unused for longer than tokenIdleS (it is dropped).
+  virtual SocialResult Auth(const std::string& idUser, const std::string& tokenHash, SocialPlayer* me);
+  // By a shared code (ShareCode, still valid): both become friends at once (ok). By a friend
+  // code: a request (requested), or friends (ok) when the other side had asked already.
+  // unknownCode when no player has `code`; refused for the player's own code.
+  virtual SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut);
+  // Ends the friendship, and a request either way, with the player of that friend code.
+  virtual SocialResult RemoveFriend(const std::string& idUser, const std::string& code);
+  // The players waiting for this one to accept them, oldest first.
+  virtual bool FriendRequests(const std::string& idUser, std::vector<SocialPlayer>& out);
+  // A new code the player hands out, valid for a day (`expires`, Unix seconds); it replaces the
+  // player's earlier one.
+  virtual SocialResult ShareCode(const std::string& idUser, std::string& code, int64_t& expires);
+  // Drops the player's other tokens (`others`), or this one.
+  virtual SocialResult SignOut(const std::string& idUser, const std::string& tokenHash, bool others, int64_t& dropped);
+  // Pays for joiners who count (InviteJoinerCountsSql) and were not paid for: `perJoiner` coins
+  // each, at most `dailyMax` on the server's `day` (YYYY-MM-DD); whole joiners only, the rest
+  // wait for another day (`waiting`).
+  virtual SocialResult ClaimInvites(const std::string& idUser, const std::string& day, int64_t perJoiner,
+                                    int64_t dailyMax, int64_t& coins, int64_t& waiting);
   // The best scores in `game` of the player (`self`) and of their friends (`friends`), best
   // first, at most `limit`; only players with a stored score.
   virtual bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
@@ -177,6 +229,20 @@ class ScoreStore {
 
   // Commits what is queued, stops the writer and refuses later posts.
   virtual void Close() = 0;
+
+ protected:
+  // Runs `body` on the social connection, held meanwhile; error when there is none.
+  virtual SocialResult WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) {
+    (void)body;
+    return SocialResult::error;
+  }
+  int64_t tokenIdleS = 0;
 };
+
+// When a joiner counts for the invite reward: the SQL condition on `i.joiner`. For now, once the
+// server holds a posted score of theirs; to become "once they played a checked run".
+const char* InviteJoinerCountsSql();
+// The social tables beyond players and friends, the same on both stores.
+std::string SocialSchemaSql(bool postgres);
 
 }  // namespace scoresrv

@@ -83,6 +83,19 @@ CREATE INDEX IF NOT EXISTS checked_world ON checked(game, score DESC, score_time
 CREATE INDEX IF NOT EXISTS checked_country ON checked(game, country, score DESC, score_time, id_user);
 )sql";
 
+// Logins from before sessions: the token each player had becomes a session (its idle time
+// counted from now), and the players who joined by a code count as invited and paid for (the
+// game paid them itself). Does nothing once done.
+constexpr const char* kMoveOldLogins = R"sql(
+INSERT INTO sessions(token_hash, id_user, parent, used, made)
+  SELECT token_hash, id_user, '', CAST(strftime('%s', 'now') AS INTEGER), CAST(strftime('%s', 'now') AS INTEGER)
+  FROM players WHERE token_hash <> '' ON CONFLICT DO NOTHING;
+UPDATE players SET token_hash = '' WHERE token_hash <> '';
+INSERT INTO invites(joiner, inviter, paid, made)
+  SELECT friend, id_user, 1, 0 FROM friends WHERE invited = 1 ON CONFLICT DO NOTHING;
+UPDATE friends SET invited = 0 WHERE invited = 1;
+)sql";
+
 // Best score never goes down; on a tie the earlier holder ranks first (score_time).
 // Counters add up, capped where the game can still read them back.
 constexpr const char* kUpsert = R"sql(
@@ -196,8 +209,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
     error = "database has an unknown schema version";
     return nullptr;
   }
-  if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) || !Exec(db, "PRAGMA user_version=1", error) ||
-      !Exec(db, "COMMIT", error))
+  if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) ||
+      !Exec(db, SocialSchemaSql(false).c_str(), error) || !Exec(db, kMoveOldLogins, error) ||
+      !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
     return nullptr;
 
   // Checkpoints are the checkpointer's job (below), not the committing writer's.
@@ -410,84 +424,43 @@ bool SqliteStore::List(const ListQuery& q, std::string& out) {
   return rc == SQLITE_DONE;
 }
 
-SocialResult SqliteStore::Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
-                                const SocialPlayer& profile, SocialPlayer& out) {
-  std::lock_guard lock(socialMutex);
-  if (!oldHash.empty()) {
-    Stmt update(socialDb,
-                "UPDATE players SET name = ?3, avatar = ?4 WHERE id_user = ?1 AND "
-                "token_hash = ?2 RETURNING code");
-    update.Text(1, idUser).Text(2, oldHash).Text(3, profile.name).Text(4, profile.avatar);
-    int rc = update.Step();
-    if (rc == SQLITE_ROW) {
-      out = {update.Column(0), profile.name, profile.avatar};
-      return SocialResult::ok;
-    }
-    return rc == SQLITE_DONE ? SocialResult::refused : SocialResult::error;
-  }
-  // A taken code is drawn again; a taken identity is refused (it has a login already).
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string code = NewFriendCode();
-    if (code.empty()) return SocialResult::error;
-    Stmt insert(socialDb,
-                "INSERT INTO players(id_user, token_hash, code, name, avatar) "
-                "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
-    insert.Text(1, idUser).Text(2, newHash).Text(3, code).Text(4, profile.name).Text(5, profile.avatar);
-    if (insert.Step() != SQLITE_DONE) return SocialResult::error;
-    if (sqlite3_changes(socialDb) == 1) {
-      out = {code, profile.name, profile.avatar};
-      return SocialResult::ok;
-    }
-    Stmt known(socialDb, "SELECT 1 FROM players WHERE id_user = ?1");
-    known.Text(1, idUser);
-    int rc = known.Step();
-    if (rc == SQLITE_ROW) return SocialResult::refused;
-    if (rc != SQLITE_DONE) return SocialResult::error;
-  }
-  return SocialResult::error;
-}
+namespace {
 
-SocialResult SqliteStore::Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) {
-  std::lock_guard lock(socialMutex);
-  Stmt find(socialDb,
-            "SELECT token_hash, code, name, avatar, (SELECT count(*) FROM friends f "
-            "WHERE f.id_user = ?1 AND f.invited = 1) FROM players WHERE id_user = ?1");
-  find.Text(1, idUser);
-  int rc = find.Step();
-  if (rc == SQLITE_DONE) return SocialResult::noLogin;
-  if (rc != SQLITE_ROW) return SocialResult::error;
-  if (find.Column(0) != hash) return SocialResult::refused;
-  if (me) *me = {find.Column(1), find.Column(2), find.Column(3), sqlite3_column_int64(find.s, 4)};
-  return SocialResult::ok;
-}
-
-SocialResult SqliteStore::AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) {
-  std::lock_guard lock(socialMutex);
-  Stmt find(socialDb, "SELECT id_user, code, name, avatar FROM players WHERE code = ?1");
-  find.Text(1, code);
-  int rc = find.Step();
-  if (rc == SQLITE_DONE) return SocialResult::unknownCode;
-  if (rc != SQLITE_ROW) return SocialResult::error;
-  std::string other = find.Column(0);
-  if (other == idUser) return SocialResult::refused;
-  friendOut = {find.Column(1), find.Column(2), find.Column(3)};
-  std::string error;
-  if (!Exec(socialDb, "BEGIN IMMEDIATE", error)) return SocialResult::error;
-  for (int way = 0; way < 2; ++way) {
-    Stmt add(socialDb,
-             "INSERT INTO friends(id_user, friend, invited) VALUES(?1, ?2, ?3) "
-             "ON CONFLICT DO NOTHING");
-    add.Text(1, way == 0 ? idUser : other).Text(2, way == 0 ? other : idUser).Int(3, way);
-    if (add.Step() != SQLITE_DONE) {
-      Exec(socialDb, "ROLLBACK", error);
-      return SocialResult::error;
+// The social connection, as the shared social rules use it.
+class SqliteSocial final : public SocialSql {
+ public:
+  explicit SqliteSocial(sqlite3* db) : db_(db) {}
+  bool Run(const char* sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows) override {
+    Stmt s(db_, sql);
+    if (!s) return false;
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (params[i].isInt)
+        s.Int(static_cast<int>(i + 1), params[i].i);
+      else
+        s.Text(static_cast<int>(i + 1), params[i].s);
     }
+    int rc;
+    while ((rc = s.Step()) == SQLITE_ROW) {
+      if (!rows) continue;
+      SqlRow row;
+      for (int c = 0, n = sqlite3_column_count(s.s); c < n; ++c) row.push_back(s.Column(c));
+      rows->push_back(std::move(row));
+    }
+    return rc == SQLITE_DONE;
   }
-  if (!Exec(socialDb, "COMMIT", error)) {
-    Exec(socialDb, "ROLLBACK", error);
-    return SocialResult::error;
-  }
-  return SocialResult::ok;
+  // The write lock up front: a read that turns into a write later could meet the writer's.
+  const char* BeginSql() const override { return "BEGIN IMMEDIATE"; }
+
+ private:
+  sqlite3* db_;
+};
+
+}  // namespace
+
+SocialResult SqliteStore::WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) {
+  std::lock_guard lock(socialMutex);
+  SqliteSocial db(socialDb);
+  return body(db);
 }
 
 bool SqliteStore::FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,

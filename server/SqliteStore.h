@@ -21,10 +21,6 @@ class SqliteStore final : public ScoreStore {
 
   void Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned = {}) override;
   bool List(const ListQuery& query, std::string& out) override;
-  SocialResult Login(const std::string& idUser, const std::string& oldHash, const std::string& newHash,
-                     const SocialPlayer& profile, SocialPlayer& out) override;
-  SocialResult Auth(const std::string& idUser, const std::string& hash, SocialPlayer* me) override;
-  SocialResult AddFriend(const std::string& idUser, const std::string& code, SocialPlayer& friendOut) override;
   bool FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                     std::vector<FriendScore>& out) override;
   bool IssueTicket(const std::string& idUser, const std::string& ticket, int64_t nowMs) override;
@@ -35,6 +31,9 @@ class SqliteStore final : public ScoreStore {
   bool OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) override;
   bool CountRuns(RunCounts& out) override;
   void Close() override;
+
+ protected:
+  SocialResult WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) override;
 
  private:
   struct Job {

@@ -4,6 +4,7 @@
 //                   [--keep-alive 2] [--head-timeout 5] [--body-timeout 5]
 //                   [--max-connections 4096] [--max-per-address 64] [--handle-timeout 5]
 //                   [--db-timeout 5] [--max-queue 1024] [--web DIR] [--cors-origins A,B]
+//                   [--token-idle 90] [--friend-tries 20] [--post-rate 30]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
 #include <pthread.h>
 #include <sys/resource.h>
@@ -52,6 +53,9 @@ struct Flags {
   std::string corsOrigins;
   std::string verifier;  // quorvane-verify: runs are checked, lists show checked bests
   int64_t checkers = 2;
+  int64_t tokenIdleS = 90 * 86400;
+  int64_t friendTries = 20;
+  int64_t postRate = 30;
 };
 
 const char* kUsage =
@@ -60,8 +64,8 @@ const char* kUsage =
     "                       [--sync normal|full] [--keep-alive SECONDS] [--head-timeout SECONDS]\n"
     "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n"
     "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n"
-    "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...]\n"
-    "                       [--verifier PATH] [--checkers N]\n";
+    "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...] [--token-idle DAYS|Ns]\n"
+    "                       [--friend-tries N] [--post-rate N] [--verifier PATH] [--checkers N]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -112,6 +116,16 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       if (!number(2, 600, f.dbTimeout)) return false;
     } else if (name == "--max-queue") {
       if (!number(1, 1000000, f.maxQueue)) return false;
+    } else if (name == "--token-idle") {
+      // Days, or seconds with an "s" after them; 0: tokens never expire.
+      bool seconds = !value.empty() && value.back() == 's';
+      if (seconds) value.pop_back();
+      if (!number(0, seconds ? 100LL * 365 * 86400 : 100 * 365, f.tokenIdleS)) return false;
+      if (!seconds) f.tokenIdleS *= 86400;
+    } else if (name == "--friend-tries") {
+      if (!number(0, 1000000, f.friendTries)) return false;
+    } else if (name == "--post-rate") {
+      if (!number(0, 1000000, f.postRate)) return false;
     } else if (name == "--date")
       f.date = value;
     else if (name == "--web")
@@ -220,6 +234,7 @@ int main(int argc, char** argv) {
   storeOptions.maxQueue = static_cast<size_t>(flags.maxQueue);
   storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);
   storeOptions.checkedLists = !flags.verifier.empty();
+  storeOptions.tokenIdleS = flags.tokenIdleS;
   auto store = scoresrv::ScoreStore::Open(storeOptions, error);
   if (!store) {
     // A URI may carry a password: name the backend, not the address.
@@ -233,6 +248,11 @@ int main(int argc, char** argv) {
     checker = std::make_unique<scoresrv::RunChecker>(*store, flags.verifier, static_cast<int>(flags.checkers));
     context.checksPerSecond = [c = checker.get()] { return c->checksPerSecond(); };
   }
+  scoresrv::LimitOptions limitOptions;
+  limitOptions.friendTries = flags.friendTries;
+  limitOptions.postsPerMinute = flags.postRate;
+  scoresrv::Limits limits(limitOptions);
+  context.limits = &limits;
   RaiseDescriptorLimit(flags.maxConnections);
 
   scoresrv::HttpOptions http;

@@ -36,6 +36,7 @@ constexpr const char* kLoginScript = "/SocialLogin.php";
 constexpr const char* kMeScript = "/SocialMe.php";
 constexpr const char* kScoresScript = "/SocialScores.php";
 constexpr const char* kAddFriendScript = "/SocialAddFriend.php";
+constexpr const char* kClaimInvitesScript = "/SocialClaimInvites.php";
 
 std::string Token() { return SaveLoadData::LoadData(ScoreServer::kNameVarSocialToken, true); }
 
@@ -111,6 +112,8 @@ engine::Task FacebookController::LoginTask(std::string name, std::string avatar,
   engine::WebClient::Fields f{{"idUser", engine::Device::uniqueIdentifier()}, {"name", name}, {"avatar", avatar}};
   std::string token = Token();
   if (!token.empty()) f.emplace_back("token", token);
+  // The same secret at every login: a first login whose reply was lost is repeated safely.
+  if (std::string secret = Secret(); !secret.empty()) f.emplace_back("secret", secret);
   auto r = WebService::Client().Post(WebService::ScoreServerUrl(kLoginScript), f);
   co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
   json j = ReplyJson(*r);
@@ -163,8 +166,48 @@ engine::Task FacebookController::ProfileTask(std::function<void(bool)> done) {
   } else {
     StartTask(ScoreServer::LoadAvatar(Modules::fbLinkAvatar, [](engine::ui::Sprite* s) { Modules::fbMyAvatar = s; }));
   }
-  if (auto it = j.find("invited"); it != j.end() && it->is_number_integer()) PayInvites(it->get<int>());
+  if (auto it = j.find("invited"); it != j.end() && it->is_number_integer())
+    StartTask(ClaimInvitesTask(it->get<int>()));
   if (done) done(true);
+}
+
+engine::Task FacebookController::ClaimInvitesTask(int invited) {
+  auto fields = LoginFields();
+  if (fields.empty()) co_return;
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kClaimInvitesScript), fields);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  if (auto it = j.is_null() ? j.end() : j.find("coins"); it != j.end() && it->is_number_integer()) {
+    GrantInviteCoins(it->get<int>());
+    // What the server paid is counted as paid here too, so the local count never pays it again.
+    engine::KeyValueStore::Get().SetInt(kInvitedKey,
+                                        std::max(invited, engine::KeyValueStore::Get().GetInt(kInvitedKey, 0)));
+    engine::KeyValueStore::Get().Flush();
+  } else if (r->error().empty() && r->text().starts_with("Error: no such script")) {
+    // A server without the claim: the count it sent, paid here as before.
+    PayInvites(invited);
+  }
+}
+
+int FacebookController::GrantInviteCoins(int coins) {
+  if (coins <= 0) return 0;
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, coins);
+  Modules::coinMaxInvite = std::max(0, Modules::coinMaxInvite - coins);
+  Modules::SaveCoin();
+  Modules::SaveCheckInviteFB();
+  engine::KeyValueStore::Get().Flush();
+  return coins;
+}
+
+std::string FacebookController::Secret() {
+  std::string secret = SaveLoadData::LoadData(kSecretKey, true);
+  if (secret.size() == 64) return secret;
+  secret = engine::os::RandomHex(32);
+  if (secret.empty()) return {};
+  SaveLoadData::SaveData(kSecretKey, secret, true);
+  // Kept before it is sent: a secret the server holds but the game lost would lock it out.
+  engine::KeyValueStore::Get().Flush();
+  return secret;
 }
 
 int FacebookController::PayInvites(int invited) {

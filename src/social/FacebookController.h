@@ -37,6 +37,9 @@ class FacebookController : public engine::Behaviour, public FriendScores {
 
   static constexpr const char* kCodeKey = "SocialCode";
   static constexpr const char* kInvitedKey = "SocialInvitedPaid";  // invited players already paid for
+  // The game's own login secret, made once, kept scrambled with the progress and never shown:
+  // with it a login whose reply was lost is simply made again.
+  static constexpr const char* kSecretKey = "SocialSecret";
   static constexpr int kLoginGift = 10000;
 
   void VisitFields(engine::FieldVisitor& v) override;
@@ -63,6 +66,11 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   // The invite reward for `invited` players who joined by our code, `paid` of them paid
   // for already: coinBonusInvite each, capped by the day's budget. Returns the coins granted.
   static int PayInvites(int invited);
+  // Coins the server paid for joiners (it keeps the day's budget by its own date): added, and
+  // the day's budget shown by the invite button lowered. Returns the coins granted.
+  static int GrantInviteCoins(int coins);
+  // The login secret, made and saved at its first use; empty when no random source answered.
+  static std::string Secret();
 
   const std::vector<FriendScoreEntry>& scoresList() const { return scoresList_; }
   // Publicly known: the friend code is what the player hands out.
@@ -79,6 +87,7 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   engine::Task PostTask(std::string score);
   engine::Task GetTask(bool own);
   engine::Task AddFriendTask(std::string code, std::function<void(bool, std::string)> done);
+  engine::Task ClaimInvitesTask(int invited);
   void OnGetScore(const std::string& reply, bool own);
   void FillPanel();
 

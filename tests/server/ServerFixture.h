@@ -48,6 +48,7 @@ class ServerFixture : public ::testing::Test {
 
   bool StartServer(std::vector<std::string> extra = {}) {
     std::vector<std::string> flags{"--db", Db(), "--threads", "8"};
+    flags.insert(flags.end(), serverFlags.begin(), serverFlags.end());
     flags.insert(flags.end(), extra.begin(), extra.end());
     return server.Start(flags);
   }
@@ -72,6 +73,7 @@ class ServerFixture : public ::testing::Test {
   }
 
   Backend backend = Backend::sqlite;
+  std::vector<std::string> serverFlags;  // every start of this test's server gets them
   std::string pgUri;
   TempDir dir;
   ServerProcess server;

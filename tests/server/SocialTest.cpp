@@ -50,25 +50,32 @@ TEST_P(Social, LoginIssuesATokenOnceAndFriendsByCodeSeeEachOthersScores) {
   EXPECT_NE(ann.token, bob.token);
   EXPECT_NE(ann.code, bob.code);
 
-  // A later login keeps the code and sends no new token; it needs the old one.
+  // A later login keeps the code and needs the old token; it hands out a new one.
   HttpReply again =
       Call("/SocialLogin.php", {{"idUser", "dev-ann"}, {"name", "Annie"}, {"avatar", "Null"}, {"token", ann.token}});
   ASSERT_EQ(again.status, 200) << again.body;
   json j = json::parse(again.body);
   EXPECT_EQ(j["id"], ann.code);
   EXPECT_EQ(j["first_name"], "Annie");
-  EXPECT_FALSE(j.contains("token"));
+  ASSERT_TRUE(j.contains("token"));
+  EXPECT_NE(j["token"], ann.token);
+  ann.token = j["token"];
 
   EXPECT_EQ(PostScore(ann, "500", ann.token).body, "Done");
   EXPECT_EQ(PostScore(bob, "900", bob.token).body, "Done");
   EXPECT_EQ(PostScore(cid, "700", cid.token).body, "Done");
 
-  // Typed in lower case with blanks around: still the code. Friendship goes both ways.
+  // Typed in lower case with blanks around: still the code. It asks; Bob adding Ann back accepts,
+  // and the friendship goes both ways.
   std::string typed = " " + bob.code + " ";
   for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   HttpReply add = Call("/SocialAddFriend.php", {{"idUser", "dev-ann"}, {"token", ann.token}, {"code", typed}});
   ASSERT_EQ(add.status, 200) << add.body;
   EXPECT_EQ(json::parse(add.body)["name"], "Bob Smith");
+  EXPECT_EQ(json::parse(add.body)["pending"], true);
+  HttpReply accept = Call("/SocialAddFriend.php", {{"idUser", "dev-bob"}, {"token", bob.token}, {"code", ann.code}});
+  ASSERT_EQ(accept.status, 200) << accept.body;
+  EXPECT_EQ(json::parse(accept.body)["pending"], false);
   // Bob handed out his code: he counts one invited player, Ann none.
   EXPECT_EQ(json::parse(Call("/SocialMe.php", {{"idUser", "dev-bob"}, {"token", bob.token}}).body)["invited"], 1);
   EXPECT_EQ(json::parse(Call("/SocialMe.php", {{"idUser", "dev-ann"}, {"token", ann.token}}).body)["invited"], 0);

@@ -15,7 +15,11 @@
 namespace servertest {
 namespace {
 
-class Stress : public OnBothBackends<> {};
+// Load, not players: posts for one identity come far faster than any game sends them.
+class Stress : public OnBothBackends<> {
+ protected:
+  Stress() { serverFlags = {"--post-rate", "0"}; }
+};
 BACKEND_SUITE(Stress);
 
 std::map<std::string, long long> ScoresByName(const std::string& body) {
@@ -67,8 +71,9 @@ class TwoProcesses : public ServerFixture {
  protected:
   void SetUp() override {
     backend = Backend::postgres;
+    serverFlags = {"--post-rate", "0"};
     ServerFixture::SetUp();
-    ASSERT_TRUE(second.Start({"--db", Db(), "--threads", "4"})) << "second server did not start";
+    ASSERT_TRUE(second.Start({"--db", Db(), "--threads", "4", "--post-rate", "0"})) << "second server did not start";
   }
   void TearDown() override {
     second.Kill();
@@ -118,6 +123,7 @@ class PostgresConnectionsLost : public ServerFixture {
  protected:
   void SetUp() override {
     backend = Backend::postgres;
+    serverFlags = {"--post-rate", "0"};
     ServerFixture::SetUp();
   }
   void DropServersConnections() {

@@ -79,6 +79,11 @@ class SocialServer : public qvtest::GameTest {
     fb->Login(name, "Null", [&](bool ok) { result = ok; });
     return RunUntil([&] { return result.has_value(); }) && *result;
   }
+  // The other side accepts our request by adding us back.
+  void Accept(const Other& o) {
+    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", o.id}, {"token", o.token}, {"code", fb->friendCode()}}).status(),
+              200);
+  }
   std::pair<bool, std::string> Add(const std::string& code) {
     std::optional<std::pair<bool, std::string>> result;
     fb->AddFriend(code, [&](bool ok, std::string m) { result = {ok, m}; });
@@ -114,6 +119,8 @@ TEST_F(SocialServer, LoginAddFriendsByCodeAndRaceTheirScores) {
 
   EXPECT_EQ(Add(bob.code), (std::pair<bool, std::string>{true, "Bob Smith"}));
   EXPECT_EQ(Add(cid.code).first, true);
+  Accept(bob);
+  Accept(cid);
   EXPECT_EQ(Add("ZZZZ2222"), (std::pair<bool, std::string>{false, "no player has that friend code"}));
   EXPECT_FALSE(Add("??").first);
 
@@ -203,19 +210,38 @@ TEST_F(SocialServer, ForgedTokenIsRefusedAndChangesNothing) {
   EXPECT_EQ(Call("/GetScoreQV.php", {{"table", "useQuorvane"}, {"limit", "30"}}).text(), "Me;Null;400\n");
 }
 
-TEST_F(SocialServer, InviteCoinsForEachJoinerOnceWithinTheDaysBudget) {
+TEST_F(SocialServer, ALoginWhoseReplyWasLostIsMadeAgainWithTheSavedSecret) {
+  ASSERT_TRUE(LogIn("Me"));
+  std::string code = fb->friendCode();
+  std::string secret = qv::SaveLoadData::LoadData(qv::FacebookController::kSecretKey, true);
+  EXPECT_EQ(secret.size(), 64u);
+  // As if the reply never came: no token kept.
+  qv::SaveLoadData::SaveData(qv::ScoreServer::kNameVarSocialToken, "", true);
+  EXPECT_FALSE(fb->IsLoggedIn());
+  ASSERT_TRUE(LogIn("Me"));
+  EXPECT_EQ(fb->friendCode(), code);
+  EXPECT_EQ(qv::SaveLoadData::LoadData(qv::FacebookController::kSecretKey, true), secret);
+}
+
+TEST_F(SocialServer, InviteCoinsForEachJoinerOnceAsTheServerPaysThem) {
   ASSERT_TRUE(LogIn("Me"));
   Modules::totalCoin = 0;
-  Modules::coinMaxInvite = 700;  // two joiners' worth and a bit
+  Modules::coinMaxInvite = 700;
   auto profile = [&] {
     std::optional<bool> ok;
     fb->FetchProfile([&](bool r) { ok = r; });
     EXPECT_TRUE(RunUntil([&] { return ok.has_value(); }));
+    // The claim follows the profile.
+    for (int i = 0; i < 200; ++i)
+      scene->Frame(1.0f / 60.0f), std::this_thread::sleep_for(std::chrono::microseconds(500));
   };
+  // The code we hand out (valid for a day): joiners who type it are friends at once.
+  std::string shared = nlohmann::json::parse(Call("/SocialShareCode.php", qv::FacebookController::LoginFields()).text())
+                           .value("code", "");
+  ASSERT_EQ(shared.size(), 8u);
   for (const char* id : {"device-a", "device-b"}) {
     Other o = OtherPlayer(id, id, 10);
-    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", o.id}, {"token", o.token}, {"code", fb->friendCode()}}).status(),
-              200);
+    EXPECT_EQ(Call("/SocialAddFriend.php", {{"idUser", o.id}, {"token", o.token}, {"code", shared}}).status(), 200);
   }
   profile();
   EXPECT_EQ(Modules::totalCoin, 600);
@@ -224,11 +250,11 @@ TEST_F(SocialServer, InviteCoinsForEachJoinerOnceWithinTheDaysBudget) {
   Modules::LoadDataSave();
   profile();
   EXPECT_EQ(Modules::totalCoin, 600);
-  // A third joiner: only what is left of the day's budget.
+  // The day's budget is the server's, by its date: the game's own count does not hold a third back.
   Other c = OtherPlayer("device-c", "C", 10);
-  Call("/SocialAddFriend.php", {{"idUser", c.id}, {"token", c.token}, {"code", fb->friendCode()}});
+  Call("/SocialAddFriend.php", {{"idUser", c.id}, {"token", c.token}, {"code", shared}});
   profile();
-  EXPECT_EQ(Modules::totalCoin, 700);
+  EXPECT_EQ(Modules::totalCoin, 900);
   EXPECT_EQ(Modules::coinMaxInvite, 0);
 }
 
@@ -257,6 +283,7 @@ TEST_F(SocialServer, TheResultsPagesFriendsTabLogsInAndListsTheFriendsWithTheOwn
   page->ButtonLoginFacebook();
   ASSERT_TRUE(RunUntil([&] { return fb->IsLoggedIn(); })) << "LOG IN logs in";
   EXPECT_EQ(Add(bob.code).first, true);
+  Accept(bob);
   // The friends' post and read follow the login; the list lands in the tab.
   ASSERT_TRUE(RunUntil([&] {
     return fb->panelGetInfo && fb->panelGetInfo->transform.parent() == &page->parentListFriend->transform &&

@@ -98,6 +98,11 @@ std::vector<std::string> FontFolders();
 // machine has none. The folders are indexed once, on first use; later look-ups only search.
 const std::string& SystemFontPath(std::string_view fileName);
 
+// ---- secrets ----
+
+// `bytes` bytes from the system's random source, as lower-case hex; empty when it fails.
+std::string RandomHex(size_t bytes);
+
 // ---- the session ----
 
 // Puts text on the clipboard; false when there is no clipboard (no window).

@@ -3,7 +3,9 @@
 // are in the page's packed files; pages open in a new tab; the page's address adds flags.
 #include <SDL.h>
 #include <emscripten.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -112,6 +114,23 @@ bool PlatformArguments(std::vector<std::string>& out, std::string& error) {
     out.insert(out.end(), {"--input", kPageInput});
   }
   return true;
+}
+
+// The browser's crypto source, through getentropy (at most 256 bytes a call).
+std::string RandomHex(size_t bytes) {
+  std::string raw(bytes, '\0');
+  for (size_t got = 0; got < bytes;) {
+    const size_t n = std::min<size_t>(256, bytes - got);
+    if (getentropy(raw.data() + got, n) != 0) return {};
+    got += n;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : raw) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
 }
 
 }  // namespace engine::os
