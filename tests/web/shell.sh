@@ -8,7 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 chromium=${CHROMIUM:-/usr/bin/chromium}
-command -v node >/dev/null && [ -x "$chromium" ] || { echo "shell.sh: no node or Chromium: skipped" >&2; exit 77; }
+command -v node >/dev/null && [ -x "$chromium" ] || {
+  echo "shell.sh: no node or Chromium" >&2
+  [ "${QUORVANE_REQUIRE_WEB:-0}" = 1 ] && exit 1
+  exit 77
+}
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
