@@ -17,7 +17,7 @@ namespace qv {
 namespace {
 
 const bool kDeclared = [] {
-  engine::App::DeclareFlag({"page", true, "open a page after the menu: results, results-run or highscore"});
+  engine::App::DeclareFlag({"page", true, "open a page after the menu: results, results-run, highscore or hero"});
   engine::App::DeclareFlag({"page-tab", true, "the results page's tab: friends, country, world or multiplayer"});
   engine::App::DeclareFlag({"page-score", true, "the run's score for --page results-run or highscore"});
   engine::App::DeclareFlag({"page-coins", true, "the run's coins for --page results-run"});
@@ -65,6 +65,10 @@ void ShowPageFlag::Update() {
   done_ = true;
   const std::string page = Option("page", "");
   const float score = static_cast<float>(std::atof(Option("page-score", "12480").c_str()));
+  if (page == "hero") {
+    if (main) main->ButtonHeroClick();
+    return;
+  }
   if (page == "highscore") {
     Modules::scorePlayer = score;
     Modules::totalScore = std::max(Modules::totalScore, score);
