@@ -110,6 +110,7 @@ const std::vector<std::string> kTextKeyNames = {
     "topLoading",
     "topLoadFailed",
     "topRetry",
+    "topThisRun",
     "topTopFriend",
     "topTopCountry",
     "topTopWorld",

@@ -97,9 +97,11 @@ def achievement():
                      best=False),
                ui("CoinIcon", rect((-70, -30), (40, 40)), image("#ffffff", "bonus_coin.png")),
                label("TextHighCoin", "0", (20, -30), (140, 44), 34, align=3, best=False),
-               ui("ButtonDoubleCoin", rect((0, -72), (200, 40)), image("#ffffff", "button.png", True, ray=True),
+               # A glossy pill like the page's other buttons; it blinks blue and green while the offer stands.
+               ui("ButtonDoubleCoin", rect((0, -70), (206, 48)), image("#2457c5", "button.png", True, ray=True),
                   button(ACAM, "DoubleCoins"), children=[
-                      label("TextDoubleCoin", "Double coins", (0, 2), (180, 32), 22, color="#000000")])]),
+                      ui("Icon", rect((-78, 3), (30, 30)), image("#ffffff", "bonus_coin.png")),
+                      label("TextDoubleCoin", "Double coins", (16, 3), (150, 34), 22)])]),
         ui("Board", rect((0, 100), (464, 280), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
            comment="The leaderboard: four tabs over one list area.", children=[
                *tabs, friend,
@@ -134,7 +136,7 @@ def achievement():
         "panelLoadingA": board + "/ListFriend/LoadingFriend", "panelLoadingB": board + "/ListWorld/LoadingWorld",
         "panelLoadingC": board + "/ListCountry/LoadingCountry",
         "panelLoadingD": board + "/ListMultiplayer/LoadingMultiplayer",
-        "colorBlinkCoinA": "#ffffff", "colorBlinkCoinB": "#43d64f", "colorBlinkTextA": "#000000",
+        "colorBlinkCoinA": "#2457c5", "colorBlinkCoinB": "#43b649", "colorBlinkTextA": "#ffffff",
         "colorBlinkTextB": "#ffffff", "colorOwnRow": "#ffb52e",
         "textPlay": ui_path + "/ButtonPlay/TextPlay", "textScore": ui_path + "/ScoreBox/TextScore",
         "textDoubleCoin": ui_path + "/ScoreBox/ButtonDoubleCoin/TextDoubleCoin",
