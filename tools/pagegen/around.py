@@ -148,7 +148,8 @@ def race_view():
                                {"from": "any", "to": "Idle", "trigger": "TriClose"}]},
               {"type": "RunEffectViewEnemy", "textMessage": V + "/TextMessage", "avatarEnemy": V + "/Avatar/Picture",
                "imageCheck": V + "/Check", "imageLoading": V + "/Loading", "textName": V + "/TextName",
-               "textToBeat": V + "/TextToBeat",
+               "textToBeat": V + "/TextToBeat", "progressRace": V + "/Progress/Fill",
+               "versusPanel": B + "/Versus",
                "colorWin": "#5cff6a", "colorLose": "#ff5252"},
               active=False, comment="The race in progress: the opponent and the score to beat; the result over it.",
               children=[
@@ -158,8 +159,13 @@ def race_view():
                   ui("Loading", rect((-110, 0), (84, 84)), image([1, 0.84, 0.3, 0.8], "ring.png"),
                      {"type": "Animation", "clips": ["SpinLoading"], "clip": "SpinLoading", "playAutomatically": True}),
                   ui("Check", rect((-80, -28), (30, 30)), image("#ffffff"), active=False),
-                  label("TextName", "", (40, 18), (200, 34), 22, align=3),
-                  label("TextToBeat", "", (40, -18), (200, 34), 22, align=3, grad=("#ffffff", "#ffd54f")),
+                  label("TextName", "", (40, 24), (200, 30), 22, align=3),
+                  label("TextToBeat", "", (40, -6), (200, 30), 22, align=3, grad=("#ffffff", "#ffd54f")),
+                  # The run's score against the one to beat: full when it is beaten.
+                  ui("Progress", rect((40, -32), (200, 12)), image([0.02, 0.05, 0.14, 0.8], "panel.png", True),
+                     children=[ui("Fill", rect((0, 0), (196, 8)),
+                                  image("#43d64f", imageType=2, fillMethod=0, fillOrigin=0,
+                                        fillAmount=0))]),
                   ui("TextMessage", rect((0, -120), (320, 160)), text("", 64), gradient("#ffffff", "#ffe9a8")),
               ])
 
@@ -184,7 +190,21 @@ def backdrop():
               active=False, comment="The pose's coloured backdrop behind the result dialog.",
               children=[ui("Background", full(), image([0.16, 0.55, 0.2, 0.55])),
                         ui("Glow", rect((0, 40), (520, 520)), image([1, 0.9, 0.35, 0.8], "glow.png")),
-                        ui("Pose", rect((0, 40), (10, 10)))])
+                        ui("Pose", rect((0, 40), (10, 10))),
+                        versus()])
+
+
+def versus():
+    """The two runs side by side under the banner: the player and the opponent, picture, name and score."""
+    def side(name, x):
+        return ui(name, rect((x, 0), (200, 150)), children=[
+            ui("Ring", rect((0, 36), (76, 76)), image("#ffffff", "button_round.png")),
+            ui("Avatar", rect((0, 36), (64, 64)), image("#ffffff", "avatar_null.png")),
+            label("Name", "", (0, -20), (190, 30), 22),
+            label("Score", "0", (0, -52), (190, 38), 32)])
+    return ui("Versus", rect((0, -120), (440, 160)), image([0.05, 0.1, 0.25, 0.72], "panel.png", True), children=[
+        side("Me", -110), side("Rival", 110),
+        label("Vs", "VS", (0, 10), (60, 40), 28, grad=("#fff27a", "#ff7a1a"))])
 
 
 def result_dialog():
