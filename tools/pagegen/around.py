@@ -220,6 +220,7 @@ def adverts():
                                    "pageText": c + "/Text", "countdown": c + "/Countdown/Label",
                                    "buttonClose": c + "/ButtonClose", "banner": C + "/Banner",
                                    "bannerText": C + "/Banner/Text", "toast": C + "/Toast",
+                                   "features": c + "/Features", "progress": c + "/Progress/Fill",
                                    "toastText": C + "/Toast/Text"},
               comment="The game's own advert kit on screen: the promotion card and the banner strip.",
               children=[
@@ -238,14 +239,27 @@ def adverts():
                          button(C, "ButtonCloseClick"), active=False,
                          children=[label("Label", "\u2715", (0, 2), (44, 44), 30)]),
                       label("Tag", "AD", (40, -30), (60, 30), 18, anchor=(0, 1)),
+                      # Every feature the card goes through, the one shown lit; and how far the card has run.
+                      ui("Features", rect((0, -225), (420, 80)), children=[
+                          ui("Page%d" % i, rect((-168 + 84 * i, 0), (70, 70)), image("#2457c5", "button_round.png"),
+                             children=[ui("Icon", rect((0, 0), (44, 44)), image("#ffffff", icon))])
+                          for i, icon in enumerate(["icon_online.png", "bonus_coin.png", "power_magnet.png",
+                                                    "bonus_hoverboard.png", "icon_hero.png"])]),
+                      ui("Progress", rect((0, -300), (360, 14)), image([0, 0, 0, 0.35], "panel.png", True), children=[
+                          ui("Fill", rect((0, 0), (354, 8)), image("#ffb52e", imageType=2, fillMethod=0, fillOrigin=0,
+                                                                  fillAmount=0))]),
                   ]),
                   ui("Toast", rect((0, 140), (400, 56), (0.5, 0)), active=False, children=[
                       ui("Back", rect((0, 0), (400, 56)), image([0.1, 0.1, 0.12, 0.8], "panel.png", True)),
                       label("Text", "", (0, 2), (370, 44), 22),
                   ]),
-                  ui("Banner", rect((0, 30), (480, 60), (0.5, 0), (0.5, 0)), active=False, children=[
-                      ui("Back", rect((0, 0), (480, 60)), image("#ff8f1f", "panel.png", True)),
-                      label("Text", "", (0, 2), (440, 48), 24),
+                  # A slim strip on the bottom edge, clear of the menu's "Tap to play" above it.
+                  ui("Banner", rect((0, 22), (480, 44), (0.5, 0), (0.5, 0)), active=False, children=[
+                      ui("Back", rect((0, 0), (480, 44)), image([0.04, 0.1, 0.3, 0.92])),
+                      ui("Edge", rect((0, 21), (480, 3)), image("#ff8f1f")),
+                      ui("Icon", rect((-212, 0), (34, 34)), image("#ffffff", "icon_online.png")),
+                      label("Text", "", (14, 1), (400, 34), 21),
+                      label("Tag", "AD", (218, 10), (34, 16), 12, "#ffb52e"),
                   ]),
               ])
 
