@@ -78,11 +78,12 @@ def achievement():
                ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
                label("Name", "", (4, 0), (188, 44), 24, color="#1a2a55", align=3),
                label("Score", "0", (150, 0), (104, 44), 26, color="#1a2a55", align=5)]),
-        ui("PanelFBLogin", rect((0, -90), (400, 200), (0.5, 1), pivot=(0.5, 1)), children=[
-            label("TextNoteBonus", "GET 10000 COINS IMMEDIATELY", (0, -30), (380, 60), 26, anchor=(0.5, 1),
+        # Under the own row and inside the list's area: the gift, then its button, clear of PLAY below.
+        ui("PanelFBLogin", rect((0, -66), (400, 140), (0.5, 1), pivot=(0.5, 1)), children=[
+            label("TextNoteBonus", "GET 10000 COINS IMMEDIATELY", (0, -32), (380, 56), 24, anchor=(0.5, 1),
                   grad=("#fff27a", "#ff9f1a")),
-            pill("ButtonLogin", "LOG IN", (0, -20), (320, 76), "#3b5bb5", ACAM, "ButtonLoginFacebook",
-                 label_name="TextLoginFB", font=26)]),
+            pill("ButtonLogin", "LOG IN", (0, -34), (300, 64), "#3b5bb5", ACAM, "ButtonLoginFacebook",
+                 label_name="TextLoginFB", font=24)]),
         loading("LoadingFriend"),
     ])
     page = ui("AchievementUI", full(), canvas(3), children=[
