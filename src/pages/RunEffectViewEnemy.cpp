@@ -13,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
@@ -215,9 +216,13 @@ void RunEffectViewEnemy::FillVersus() {
   };
   const Side sides[] = {{"Me", Modules::fbMyAvatar, me, mine, mesWin_},
                         {"Rival", Modules::fbEnemyAvatar, opponentName, opponentScore, !mesWin_}};
+  constexpr int kArabic = 6;
   for (const Side& s : sides) {
     engine::GameObject* o = Modules::GetChildGameObject(versusPanel, s.name);
     if (!o) continue;
+    // The player's side first in reading order: on the right in Arabic.
+    if (auto* r = o->GetComponent<engine::ui::RectTransform>())
+      r->anchoredPosition.x = std::abs(r->anchoredPosition.x) * ((s.name[0] == 'M') == (lang == kArabic) ? 1 : -1);
     if (engine::GameObject* a = Modules::GetChildGameObject(o, "Avatar"))
       if (auto* img = a->GetComponent<engine::ui::Image>()) {
         engine::ui::Sprite* pic = s.picture ? s.picture : Modules::iconAvatarNull;
