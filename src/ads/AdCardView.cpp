@@ -1,5 +1,6 @@
 #include "ads/AdCardView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdKit.h"
@@ -67,6 +68,8 @@ void Say(engine::GameObject* o, const std::string& s) {
 
 void AdCardView::VisitFields(engine::FieldVisitor& v) {
   v.Field("card", card);
+  v.Field("features", features);
+  v.Field("progress", progress);
   v.Field("pageIcon", pageIcon);
   v.Field("pageTitle", pageTitle);
   v.Field("pageText", pageText);
@@ -113,7 +116,19 @@ void AdCardView::LateUpdate() {
       if (auto* img = pageIcon->GetComponent<engine::ui::Image>()) img->sprite = engine::ui::Sprite::LoadAsset(p.icon);
     Say(pageTitle, AllLanguages::Text(p.title));
     Say(pageText, AllLanguages::Text(p.text));
+    if (features) {
+      int i = 0;
+      for (engine::Transform* f : features->transform.children()) {
+        const bool lit = i++ == c.page;
+        f->SetLocalScale(engine::Vec3(lit ? 1.2f : 0.9f));
+        if (auto* img = f->gameObject->GetComponent<engine::ui::Image>()) {
+          img->color = lit ? engine::Color(1, 0.56f, 0.12f, 1) : engine::Color(0.14f, 0.34f, 0.77f, 0.8f);
+          img->SetDirty();
+        }
+      }
+    }
   }
+  if (progress && c.length > 0) progress->fillAmount = std::min(1.0f, c.elapsed / c.length);
   const int left = c.secondsLeft();
   if (left != shownSeconds_) {
     shownSeconds_ = left;

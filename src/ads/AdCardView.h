@@ -6,6 +6,10 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 
+namespace engine::ui {
+class Image;
+}
+
 namespace qv {
 
 class AdCardView : public engine::Behaviour {
@@ -19,6 +23,9 @@ class AdCardView : public engine::Behaviour {
   engine::GameObject *card = nullptr, *pageIcon = nullptr, *pageTitle = nullptr, *pageText = nullptr,
                      *countdown = nullptr, *buttonClose = nullptr, *banner = nullptr, *bannerText = nullptr,
                      *toast = nullptr, *toastText = nullptr;
+  // The card's lower half: one child a feature page (the shown one lit), and the card's run so far.
+  engine::GameObject* features = nullptr;
+  engine::ui::Image* progress = nullptr;
 
  private:
   int shownPage_ = -1, shownSeconds_ = -1, shownLang_ = -1;

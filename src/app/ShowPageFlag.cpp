@@ -18,8 +18,8 @@ namespace {
 
 const bool kDeclared = [] {
   engine::App::DeclareFlag(
-      {"page", true, "open a page after the menu for a look (nothing is saved): results, results-run or highscore",
-       true});
+      {"page", true,
+       "open a page after the menu for a look (nothing is saved): results, results-run, highscore or hero", true});
   engine::App::DeclareFlag({"page-tab", true, "the results page's tab: friends, country, world or multiplayer"});
   engine::App::DeclareFlag({"page-score", true, "the run's score for --page results-run or highscore"});
   engine::App::DeclareFlag({"page-coins", true, "the run's coins for --page results-run"});
@@ -67,6 +67,10 @@ void ShowPageFlag::Update() {
   done_ = true;
   const std::string page = Option("page", "");
   const float score = static_cast<float>(std::atof(Option("page-score", "12480").c_str()));
+  if (page == "hero") {
+    if (main) main->ButtonHeroClick();
+    return;
+  }
   if (page == "highscore") {
     Modules::scorePlayer = score;
     Modules::totalScore = std::max(Modules::totalScore, score);

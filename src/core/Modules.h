@@ -318,6 +318,9 @@ class Modules {
   static void ClickShareFB();
   static void RewardShareFB();
   static bool CheckReceivedFB();
+  // A share-video button usable again, its caption and icon in their normal colours; a share
+  // greys it until the dialog or the menu opens again.
+  static void SetStatusButShareVideo(engine::GameObject* button);
   static void SaveIndexTypeTerrain();
   static void SaveIndexRunTerrain();
   static void SavePointRunTerrain();

@@ -174,6 +174,7 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(topLoading),
     QV_LANG_KEY(topLoadFailed),
     QV_LANG_KEY(topRetry),
+    QV_LANG_KEY(topThisRun),
     QV_LANG_KEY(topTopFriend),
     QV_LANG_KEY(topTopCountry),
     QV_LANG_KEY(topTopWorld),

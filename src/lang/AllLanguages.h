@@ -169,6 +169,7 @@ class AllLanguages {
   static const LangText topLoading;
   static const LangText topLoadFailed;
   static const LangText topRetry;
+  static const LangText topThisRun;  // the results page's title after a run (TOP RUN shows the best)
   static const LangText topTopFriend;
   static const LangText topTopCountry;
   static const LangText topTopWorld;

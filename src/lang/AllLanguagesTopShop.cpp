@@ -54,6 +54,12 @@ const LangText AllLanguages::topRetry = {
     "إعادة المحاولة", "再試行",    "다시 시도", "重试",   "THỬ LẠI",
 };
 
+// The results page's title after a run: the figures are this run's, not the best.
+const LangText AllLanguages::topThisRun = {
+    "THIS RUN",   "ЭТОТ ЗАБЕГ", "CETTE COURSE", "DIESER LAUF", "ESTA CARRERA", "ESTA CORRIDA",
+    "هذه الجولة", "今回のラン", "이번 달리기",  "本局成绩",    "LƯỢT NÀY",
+};
+
 const LangText AllLanguages::topTopFriend = {
     "TOP FRIEND",    "ТОП ДРУЗЕЙ", "TOP AMIS",  "TOP FREUNDE", "TOP AMIGOS", "TOP AMIGOS",
     "أفضل الأصدقاء", "フレンド",   "친구 랭킹", "好友排行",    "TOP BẠN BÈ",

@@ -168,7 +168,8 @@ void PageAchievement::ChangeAllLanguage() {
   engine::Font* a = LangFont(AllLanguages::listFontLangA);
   SetLabel(textPlay, AllLanguages::Text(AllLanguages::menuPlay), a);
   SetLabel(textScore, AllLanguages::Text(AllLanguages::topScore), a);
-  SetLabel(textTitle, AllLanguages::Text(AllLanguages::menuTopRun), a);
+  // The title says whose figures these are: this run's, or from the menu the best run's.
+  SetLabel(textTitle, AllLanguages::Text(showingRun_ ? AllLanguages::topThisRun : AllLanguages::menuTopRun), a);
   SetLabel(textDoubleCoin, AllLanguages::Text(AllLanguages::topDoubleCoin), a);
   SetLabel(textNoName, AllLanguages::Text(AllLanguages::topNoName), a);
   SetLabel(textLoginFB, AllLanguages::Text(AllLanguages::topLoginFacebook), a);
@@ -197,6 +198,7 @@ void PageAchievement::ChangeAllLanguage() {
 
 void PageAchievement::CallStart() {
   ++timesShown;
+  showingRun_ = Modules::showScorePlay;
   ChangeAllLanguage();
   CancelInvoke(kBlinkDoubleCoin);
 

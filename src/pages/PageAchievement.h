@@ -126,8 +126,9 @@ class PageAchievement : public engine::Behaviour {
   FriendScores* Friends();
 
   bool statusPost_ = false;
-  bool doubled_ = false;    // this run's coins were doubled
-  bool offerOpen_ = false;  // the page follows a run with coins: the offer stands
+  bool doubled_ = false;     // this run's coins were doubled
+  bool offerOpen_ = false;   // the page follows a run with coins: the offer stands
+  bool showingRun_ = false;  // the figures are the last run's (else the best run's)
   bool blinkB_ = false;
   engine::GameObject* panelTop_[kTabs] = {};
   bool failed_[kTabs] = {};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Modules.h"
+#include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -10,11 +11,13 @@
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "hero/HoverboardLook.h"
 #include "lang/AllLanguages.h"
 #include "lang/LanguageFonts.h"
+#include "pages/EffectUpScore.h"
 #include "pages/PageNav.h"
 #include "pages/ShopRules.h"
 
@@ -123,6 +126,7 @@ void PageConstructHero::VisitFields(engine::FieldVisitor& v) {
   v.Field("colorError", colorError);
   v.Field("iconHeroSale", iconHeroSale);
   v.Field("iconSkisSale", iconSkisSale);
+  v.Field("audioHero", audioHero);
 }
 
 void PageConstructHero::Awake() {
@@ -166,15 +170,16 @@ void PageConstructHero::ReadCatalogue() {
     engine::GameObject* o = t ? engine::Instantiate(t, nullptr) : nullptr;
     if (!o) continue;
     if (auto* h = o->GetComponent<HeroController>())
-      heroes_.push_back(
-          {h->idHero, static_cast<int>(std::lround(h->costHero)), h->noteHero, h->iconSale, h->codeBody, t});
+      heroes_.push_back({h->idHero, static_cast<int>(std::lround(h->costHero)), h->noteHero, h->iconSale, h->codeBody,
+                         t, engine::ui::Sprite::LoadAsset("icons/hero_" + h->idHero + ".png")});
     scene->DestroyImmediate(o);
   }
   for (const engine::Template* t : Modules::listSkisUse) {
     engine::GameObject* o = t ? engine::Instantiate(t, nullptr) : nullptr;
     if (!o) continue;
     if (auto* s = o->GetComponent<SkisController>())
-      boards_.push_back({s->idSkis, static_cast<int>(std::lround(s->costSkis)), s->noteSkis, s->iconSale, "", t});
+      boards_.push_back({s->idSkis, static_cast<int>(std::lround(s->costSkis)), s->noteSkis, s->iconSale, "", t,
+                         engine::ui::Sprite::LoadAsset("icons/board_" + s->idSkis + ".png")});
     scene->DestroyImmediate(o);
   }
 }
@@ -192,7 +197,11 @@ void PageConstructHero::CallStart() {
   if (textValueSkis) colorOriginSkis_ = textValueSkis->color;
   PageNav::SetText(textKey, std::to_string(Modules::totalKey));
   PageNav::SetText(textCoin, std::to_string(Modules::totalCoin));
-  PageNav::SetText(textHighScore, std::to_string(static_cast<long long>(std::lround(Modules::totalScore))));
+  auto* countUp = textHighScore ? textHighScore->gameObject()->GetComponent<EffectUpScore>() : nullptr;
+  if (countUp)
+    countUp->StartEffect(Modules::totalScore);
+  else
+    PageNav::SetText(textHighScore, std::to_string(static_cast<long long>(std::lround(Modules::totalScore))));
   codeHeroChoose_ = Modules::codeHeroUse;
   codeSkisChoose_ = Modules::codeSkisUse;
   ButtonBuyHeroClick(false);
@@ -248,6 +257,11 @@ void PageConstructHero::LoadList(bool boards) {
       c->nameFunction = boards ? "ButtonSkisClick" : "ButtonHeroClick";
     }
     SetSale(ChildImage(e, "Badge"), list[i].sale);
+    if (engine::ui::Image* picture = ChildImage(e, "Picture")) {
+      picture->sprite = list[i].picture;
+      picture->color.a = list[i].picture ? 1.0f : 0.0f;
+      picture->SetDirty();
+    }
   }
   RefreshEntries(boards);
 }
@@ -305,6 +319,22 @@ void PageConstructHero::LoadHeroChoose() {
     PlacePreview(false);
   }
   SetSale(iconHeroSale, g->sale);
+  // Its voice as it steps up; on the board tab the character only carries the board.
+  if (!boardTab_) {
+    const size_t i = static_cast<size_t>(g - heroes_.data());
+    engine::AudioClip* voice = i < audioHero.size() ? audioHero[i] : nullptr;
+    auto* source = gameObject()->GetComponent<engine::AudioSource>();
+    if (voice && Modules::volumeAction > 0) {
+      lastVoice_ = voice;
+      if (source) {
+        source->Stop();
+        source->clip = voice;
+        source->Play();
+      } else {
+        Modules::PlayAudioClipFree(voice, false);
+      }
+    }
+  }
   SetLanguageLabel(textNoteHero, L::Text(L::heroInfoHero, g->note), LangFont::text);
   PageNav::AlignStart(textNoteHero);
   ShowValue(false);

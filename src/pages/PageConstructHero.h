@@ -11,6 +11,9 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 
+namespace engine {
+struct AudioClip;
+}
 namespace engine::ui {
 class Text;
 class Image;
@@ -58,6 +61,7 @@ class PageConstructHero : public engine::Behaviour {
   float speedTurn = 40;  // the preview's turn, degrees per second
   engine::Color colorError{1, 0.25f, 0.25f, 1};
   engine::ui::Image *iconHeroSale = nullptr, *iconSkisSale = nullptr;
+  std::vector<engine::AudioClip*> audioHero;  // a voice per character, by catalogue index
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
@@ -89,12 +93,15 @@ class PageConstructHero : public engine::Behaviour {
     engine::ui::Sprite* sale = nullptr;
     std::string codeBody;
     const engine::Template* model = nullptr;
+    engine::ui::Sprite* picture = nullptr;  // the tile's picture, drawn from the model's colours
   };
   const std::vector<Good>& heroes() const { return heroes_; }
   const std::vector<Good>& boards() const { return boards_; }
   const std::string& codeHeroChoose() const { return codeHeroChoose_; }
   const std::string& codeSkisChoose() const { return codeSkisChoose_; }
   engine::GameObject* preview() const { return heroChooseShow_.get(); }
+  // The voice the page played last (for tests); null when none played.
+  engine::AudioClip* lastVoice() const { return lastVoice_; }
   bool showingError() const { return showErrorHero_ || showErrorSkis_; }
 
  private:
@@ -118,6 +125,7 @@ class PageConstructHero : public engine::Behaviour {
   // The preview stands in the world, where a scene change may take it first.
   engine::ObjectRef heroChooseShow_;
   engine::GameObject* Show() const { return heroChooseShow_.get(); }
+  engine::AudioClip* lastVoice_ = nullptr;
   float turn_ = 0, yaw_ = 0;
   engine::Vec3 point_{0.0f};
 };

@@ -404,6 +404,7 @@ void PageMainGame::ResetGame() {
   tapPending_ = false;
   if (parSpeedFly)
     if (auto* ps = parSpeedFly->GetComponent<engine::ParticleSystem>()) ps->Stop();
+  Modules::SetStatusButShareVideo(butShareVideo);
   SetActive(rateBox, false);
   SetActive(containUIMenu, true);
   SetActive(containUIPlay, false);

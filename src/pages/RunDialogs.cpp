@@ -1,7 +1,9 @@
 #include "pages/RunDialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "behaviours/ButtonStatus.h"
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
@@ -15,6 +17,7 @@
 #include "lang/AllLanguages.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
+#include "social/FacebookController.h"
 
 namespace qv {
 
@@ -58,9 +61,18 @@ void MessageSaveMe::Awake() {
   Routine("ButtonGetKeysClick", &MessageSaveMe::ButtonGetKeysClick);
   Routine("PanelOutsideClick", &MessageSaveMe::PanelOutsideClick);
   Routine("StartShowMessage", &MessageSaveMe::StartShowMessage);
+  Routine("ButtonShareVideoClick", &MessageSaveMe::ButtonShareVideoClick);
+}
+
+void ShareRunFrom(engine::GameObject* button) {
+  if (button && !button->activeInHierarchy()) return;
+  Click();
+  SocialShare::ShareRun(std::llround(Modules::scorePlayer), Modules::coinPlayer);
+  if (auto* status = button ? button->GetComponent<ButtonStatus>() : nullptr) status->Disable();
 }
 
 void MessageSaveMe::StartShowMessage() {
+  Modules::SetStatusButShareVideo(butShareVideo);
   Caption(textSaveMe, AllLanguages::Text(AllLanguages::playSaveMe));
   Caption(textButUpVideo, AllLanguages::Text(AllLanguages::menuUpVideo));
   Caption(totalTextKey, std::to_string(Modules::totalKey));
@@ -108,6 +120,8 @@ void MessageSaveMe::ButtonSaveMeClick() {
   tunTime_ = 0;
   mesShow_ = false;
 }
+
+void MessageSaveMe::ButtonShareVideoClick() { ShareRunFrom(butShareVideo); }
 
 void MessageSaveMe::ButtonGetKeysClick() {
   if (!mesShow_ || tunTime_ >= totalTime_) return;
@@ -184,9 +198,13 @@ void MessagePauseGame::Awake() {
   Routine("ButtonCloseClick", &MessagePauseGame::ButtonCloseClick);
   Routine("ButtonHomeClick", &MessagePauseGame::ButtonHomeClick);
   Routine("ButtonSettingClick", &MessagePauseGame::ButtonSettingClick);
+  Routine("ButtonShareVideoClick", &MessagePauseGame::ButtonShareVideoClick);
 }
 
+void MessagePauseGame::ButtonShareVideoClick() { ShareRunFrom(butShareVideo); }
+
 void MessagePauseGame::ShowMessageBox() {
+  Modules::SetStatusButShareVideo(butShareVideo);
   UpdateLanguages();
   engine::Time::timeScale = 0;
 }

@@ -37,6 +37,7 @@ class MessageSaveMe : public engine::Behaviour {
   // The offer waits in the not-enough-keys dialog while the free keys dialog is open over it.
   void ButtonGetKeysClick();
   void PanelOutsideClick();
+  void ButtonShareVideoClick();
   bool counting() const { return mesShow_; }
   int stepsLeft() const { return totalTime_ - tunTime_; }
 
@@ -76,8 +77,13 @@ class MessagePauseGame : public engine::Behaviour {
   void ButtonCloseClick();
   void ButtonHomeClick();
   void ButtonSettingClick();
+  void ButtonShareVideoClick();
   void UpdateLanguages();
 };
+
+// The share-video button of the save-me and pause dialogs: shares the run so far (its score
+// card) and greys out until the dialog opens again.
+void ShareRunFrom(engine::GameObject* button);
 
 class MessageTimeCount : public engine::Behaviour {
   QV_COMPONENT(MessageTimeCount)

@@ -1,6 +1,7 @@
 #include "pages/RunEffectViewEnemy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "behaviours/Gradient.h"
 #include "core/Modules.h"
@@ -12,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
@@ -28,6 +30,8 @@ void RunEffectViewEnemy::VisitFields(engine::FieldVisitor& v) {
   v.Field("imageLoading", imageLoading);
   v.Field("textName", textName);
   v.Field("textToBeat", textToBeat);
+  v.Field("progressRace", progressRace);
+  v.Field("versusPanel", versusPanel);
   v.Field("colorWin", colorWin);
   v.Field("colorLose", colorLose);
   v.Field("audioEffect", audioEffect);
@@ -38,6 +42,11 @@ void RunEffectViewEnemy::Awake() { Routine("HideEffect", &RunEffectViewEnemy::Hi
 int RunEffectViewEnemy::Decide(int score, int toBeat, bool runEnded) {
   if (score > toBeat) return 1;
   return runEnded ? 0 : -1;
+}
+
+float RunEffectViewEnemy::Progress(float score, int toBeat) {
+  if (toBeat <= 0) return 1;
+  return std::clamp(score / static_cast<float>(toBeat), 0.0f, 1.0f);
 }
 
 RunEffectViewEnemy::Bonus RunEffectViewEnemy::WinBonus(int newTotalWin, int bonusWin) {
@@ -82,6 +91,7 @@ void RunEffectViewEnemy::ResetView() {
   }
   if (imageCheck) imageCheck->SetActive(false);
   if (imageLoading) imageLoading->SetActive(true);
+  if (progressRace) progressRace->fillAmount = 0;
   statusRun_ = false;
 }
 
@@ -93,6 +103,7 @@ RunEffectViewEnemy* RunEffectViewEnemy::Current() {
 // after any save-me.
 void RunEffectViewEnemy::Update() {
   if (!Modules::startViewOnline || statusRun_ || Modules::statusGame != StatusGame::play) return;
+  if (progressRace) progressRace->fillAmount = Progress(Modules::scorePlayer, opponentScore);
   // This view stands in for the score-to-beat panel, which the page's rival look-up a second into
   // the run turns on again: the two overlap.
   if (engine::GameObject* p = Modules::panelHighScoreNow; p && p->activeSelf()) p->SetActive(false);
@@ -163,6 +174,7 @@ void RunEffectViewEnemy::HideEffect() {
     engine::Destroy(modelResultOnline_);
     modelResultOnline_ = nullptr;
   }
+  FillVersus();
   if (Modules::parentResultOnline) {
     HeroController* hero = Modules::mainCharacter ? Modules::mainCharacter->GetComponent<HeroController>() : nullptr;
     engine::GameObject* pose = hero ? (mesWin_ ? hero->modelIdelWin : hero->modelIdelLose) : nullptr;
@@ -183,6 +195,58 @@ void RunEffectViewEnemy::HideEffect() {
     if (auto* box = Modules::resultOnlineBox->GetComponent<MessageResultOnline>()) box->ShowMessageBox();
   }
   Modules::startViewOnline = false;
+}
+
+void RunEffectViewEnemy::FillVersus() {
+  if (!versusPanel) return;
+  const int lang = AllLanguages::CurrentIndex();
+  engine::Font* font = static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
+                           ? engine::Font::LoadAsset(AllLanguages::listFontLangA[static_cast<size_t>(lang)])
+                           : nullptr;
+  const std::string me = Modules::fbName == "Null" || Modules::fbName.empty()
+                             ? AllLanguages::Text(AllLanguages::topNoName)
+                             : Modules::fbName;
+  const long long mine = std::llround(Modules::scorePlayer);
+  struct Side {
+    const char* name;
+    engine::ui::Sprite* picture;
+    const std::string& who;
+    long long score;
+    bool won;
+  };
+  const Side sides[] = {{"Me", Modules::fbMyAvatar, me, mine, mesWin_},
+                        {"Rival", Modules::fbEnemyAvatar, opponentName, opponentScore, !mesWin_}};
+  constexpr int kArabic = 6;
+  for (const Side& s : sides) {
+    engine::GameObject* o = Modules::GetChildGameObject(versusPanel, s.name);
+    if (!o) continue;
+    // The player's side first in reading order: on the right in Arabic.
+    if (auto* r = o->GetComponent<engine::ui::RectTransform>())
+      r->anchoredPosition.x = std::abs(r->anchoredPosition.x) * ((s.name[0] == 'M') == (lang == kArabic) ? 1 : -1);
+    if (engine::GameObject* a = Modules::GetChildGameObject(o, "Avatar"))
+      if (auto* img = a->GetComponent<engine::ui::Image>()) {
+        engine::ui::Sprite* pic = s.picture ? s.picture : Modules::iconAvatarNull;
+        if (pic) img->sprite = pic, img->SetDirty();
+      }
+    if (engine::GameObject* n = Modules::GetChildGameObject(o, "Name"))
+      if (auto* t = n->GetComponent<engine::ui::Text>()) {
+        // A Latin name keeps the Latin font; another script takes the language's.
+        const bool ascii =
+            std::all_of(s.who.begin(), s.who.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        engine::Font* f = ascii && !AllLanguages::listFontLangA.empty()
+                              ? engine::Font::LoadAsset(AllLanguages::listFontLangA[0])
+                              : font;
+        if (f) t->font = f;
+        t->SetText(s.who);
+      }
+    if (engine::GameObject* sc = Modules::GetChildGameObject(o, "Score"))
+      if (auto* t = sc->GetComponent<engine::ui::Text>()) {
+        t->SetText(std::to_string(s.score));
+        t->color = s.won ? colorWin : colorLose;
+        t->SetDirty();
+      }
+  }
+  versusPanel->SetActive(true);
 }
 
 void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {

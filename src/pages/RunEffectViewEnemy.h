@@ -7,6 +7,9 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+namespace engine::ui {
+class Image;
+}
 namespace engine {
 class AudioClip;
 class GameObject;
@@ -51,6 +54,13 @@ class RunEffectViewEnemy : public engine::Behaviour {
   engine::GameObject *textMessage = nullptr, *avatarEnemy = nullptr, *imageCheck = nullptr, *imageLoading = nullptr,
                      *textName = nullptr, *textToBeat = nullptr;
   engine::Vec4 colorWin{0.3f, 1, 0.3f, 1}, colorLose{1, 0.3f, 0.3f, 1};
+  // The run's score against the one to beat, filled as it climbs; and the result screen's two
+  // runs side by side ("Me" and "Rival": Avatar, Name, Score).
+  engine::ui::Image* progressRace = nullptr;
+  engine::GameObject* versusPanel = nullptr;
+  // How far the run is toward the score to beat, 0 to 1 (1 when there is none to beat).
+  static float Progress(float score, int toBeat);
+  void FillVersus();
   engine::AudioClip* audioEffect = nullptr;
 
   bool statusRun() const { return statusRun_; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "behaviours/ButtonStatus.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/App.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
@@ -427,6 +429,38 @@ void Modules::ClickShareFB() {
   engine::App::OpenURL(link);
   // The share dialog reports back whatever its outcome.
   RewardShareFB();
+}
+
+bool SocialShare::ShareRun(long long score, int coins) {
+  int lang = Modules::indexLanguage;
+  score = std::max(0LL, score);
+  std::string line =
+      AllLanguages::menuInforStart[lang] + " " + std::to_string(score) + " " + AllLanguages::menuInforEnd[lang];
+  std::string folder = ShareFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  {
+    std::ofstream out(folder + "/run.txt", std::ios::trunc);
+    if (!out) return false;
+    out << kGameName << "\n" << line << "\n" << StoreLink() << "\n";
+  }
+  std::string error;
+  std::string name = Modules::fbName == "Null" ? std::string() : Modules::fbName;
+  if (!ScoreCard::WritePng(ScoreCard::RunCard(std::string(kGameName), name, score, coins), folder + "/run.png",
+                           error)) {
+    engine::Log::Warn("share: the run's card was not written: %s", error.c_str());
+    return false;
+  }
+  engine::Log::Info("share: %s/run.txt and run.png are ready to send", folder.c_str());
+  return true;
+}
+
+void Modules::SetStatusButShareVideo(engine::GameObject* button) {
+  if (!button) return;
+  if (auto* status = button->GetComponent<ButtonStatus>())
+    status->Enable();
+  else if (auto* b = button->GetComponent<engine::ui::Button>())
+    b->SetInteractable(true);
 }
 
 void Modules::RewardShareFB() {

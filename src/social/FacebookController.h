@@ -110,6 +110,9 @@ struct SocialShare {
   // Whether a page opened.
   static bool OpenStorePage();
   static std::string ShareFolder();
+  // The run's share (the save-me and pause dialogs' share button): run.txt (title, the run's line,
+  // link) and run.png (the run's score card) beside the game's share; false when nothing was written.
+  static bool ShareRun(long long score, int coins);
 };
 
 }  // namespace qv

@@ -110,6 +110,12 @@ engine::Picture ScoreCard::Card(const std::string& title, const std::string& nam
   return p;
 }
 
+engine::Picture ScoreCard::RunCard(const std::string& title, const std::string& name, long long score, int coins) {
+  engine::Picture p = Card(title, name, score);
+  DrawText(p, "+" + std::to_string(std::max(0, coins)) + " \xE2\x97\x8F", "DejaVuSans-Bold.ttf", 32, 300, 282);
+  return p;
+}
+
 bool ScoreCard::WritePng(const engine::Picture& picture, const std::string& path, std::string& error) {
   return engine::render::WritePng(path, picture.width, picture.height, picture.rgba.data(), false, error);
 }

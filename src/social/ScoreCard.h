@@ -14,6 +14,8 @@ struct ScoreCard {
   static engine::Picture Avatar(const std::string& name);
   // 600 x 315: the game's name, the player's name and the best score.
   static engine::Picture Card(const std::string& title, const std::string& name, long long score);
+  // 600 x 315: the same card for one run, its coins under the score.
+  static engine::Picture RunCard(const std::string& title, const std::string& name, long long score, int coins);
   static bool WritePng(const engine::Picture& picture, const std::string& path, std::string& error);
 };
 

@@ -111,6 +111,7 @@ const std::vector<std::string> kTextKeyNames = {
     "topLoading",
     "topLoadFailed",
     "topRetry",
+    "topThisRun",
     "topTopFriend",
     "topTopCountry",
     "topTopWorld",

@@ -245,8 +245,9 @@ TEST_F(ResultsPage, ServerDownSaysTheTabsFailedAndTheRetryFillsThem) {
   EXPECT_FALSE(page->panelLoadingC->activeSelf());
 }
 
-TEST_F(ResultsPage, TheBestScoreViewShowsTheBestRunsCoins) {
+TEST_F(ResultsPage, TheBestScoreViewShowsTheBestRunsCoinsAndTheTitleSaysWhich) {
   page->textHighCoin = scene->CreateObject("TextHighCoin", &root->transform)->AddComponent<engine::ui::Text>();
+  page->textTitle = scene->CreateObject("Title", &root->transform)->AddComponent<engine::ui::Text>();
   Modules::totalCoin = 5000;
   // The best is kept with the coins of the run that made it, and read back at the next start.
   Modules::totalScore = 800;
@@ -257,13 +258,16 @@ TEST_F(ResultsPage, TheBestScoreViewShowsTheBestRunsCoins) {
   struct {
     const char* what;
     bool afterRun;
-    const char* coins;
-  } cases[] = {{"from the menu", false, "120"}, {"after a run", true, "7"}};
+    const char *coins, *title;
+  } cases[] = {{"from the menu", false, "120", "TOP RUN"}, {"after a run", true, "7", "THIS RUN"}};
   for (auto& c : cases) {
     Modules::coinPlayer = 7;
     Modules::showScorePlay = c.afterRun;
     page->CallStart();
     EXPECT_EQ(page->textHighCoin->text, c.coins) << c.what;
+    EXPECT_EQ(page->textTitle->text, c.title) << c.what;
+    page->ChangeAllLanguage();  // a language change keeps what the page shows
+    EXPECT_EQ(page->textTitle->text, c.title) << c.what;
   }
   // A best kept before its coins were: no figure rather than the bank's.
   Modules::coinBestRun = -1;

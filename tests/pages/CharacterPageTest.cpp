@@ -3,6 +3,7 @@
 // board, and the selection kept across a relaunch.
 #include "TestEnv.h"
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Object.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/Text.h"
@@ -101,3 +102,21 @@ TEST_F(CharacterPage, BuyingSellingStatesAndTheRefusal) {
 }
 
 }  // namespace
+
+TEST_F(CharacterPage, EachCharacterSpeaksItsOwnVoiceAndEveryEntryHasItsPicture) {
+  engine::AudioClip voices[6];
+  for (engine::AudioClip& v : voices) page->audioHero.push_back(&v);
+  Modules::volumeAction = 1;
+  page->CallStart();
+  EXPECT_EQ(page->lastVoice(), &voices[0]);  // the page opens on the character in use
+  // Browsed out of order: the voice follows the catalogue index, not the order of taps.
+  for (int i : {4, 1, 5, 2}) {
+    page->ButtonHeroClick(page->heroes()[static_cast<size_t>(i)].code);
+    EXPECT_EQ(page->lastVoice(), &voices[i]) << i;
+  }
+  page->ButtonBuySkisClick(false);
+  page->ButtonSkisClick("003");
+  EXPECT_EQ(page->lastVoice(), &voices[2]);  // boards are silent
+  for (const auto* list : {&page->heroes(), &page->boards()})
+    for (const auto& g : *list) EXPECT_NE(g.picture, nullptr) << g.code;
+}

@@ -4,6 +4,7 @@
 
 #include "TestEnv.h"
 #include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "pages/RunEffectViewEnemy.h"
 
 using qv::Modules;
@@ -25,6 +26,26 @@ TEST(Race, DecidedByBeatingTheScoreBeforeTheRunEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RunEffectViewEnemy::Decide(c.score, c.toBeat, c.ended), c.want);
+  }
+}
+
+TEST(Race, TheBarFillsTowardTheScoreToBeat) {
+  struct Case {
+    const char* name;
+    float score;
+    int toBeat;
+    float want;
+  } cases[] = {
+      {"start", 0, 500, 0},
+      {"halfway", 250, 500, 0.5f},
+      {"a tie is full", 500, 500, 1},
+      {"past it stays full", 900, 500, 1},
+      {"nothing to beat: full", 3, 0, 1},
+      {"below zero clamps", -5, 500, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FLOAT_EQ(RunEffectViewEnemy::Progress(c.score, c.toBeat), c.want);
   }
 }
 
@@ -114,6 +135,46 @@ TEST_F(RaceResult, TheViewDecidesTheRunningRace) {
   EXPECT_EQ(Modules::winNow, 1);
   EXPECT_FALSE(Modules::startViewOnline);  // the result screen took over
   EXPECT_TRUE(rival->activeSelf());
+}
+
+TEST_F(RaceResult, TheResultScreenSetsBothRunsSideBySideTheWinnerInItsColour) {
+  engine::GameObject* versus = scene->CreateObject("Versus");
+  // One side of the panel: its name and score labels.
+  auto side = [&](const char* name) {
+    engine::GameObject* o = scene->CreateObject(name);
+    o->transform.SetParent(&versus->transform);
+    std::pair<engine::ui::Text*, engine::ui::Text*> labels;
+    for (auto [label, slot] : {std::pair{"Name", &labels.first}, std::pair{"Score", &labels.second}}) {
+      engine::GameObject* t = scene->CreateObject(label);
+      t->transform.SetParent(&o->transform);
+      *slot = t->AddComponent<engine::ui::Text>();
+    }
+    return labels;
+  };
+  auto [myName, myScore] = side("Me");
+  auto [rivalName, rivalScore] = side("Rival");
+  view->versusPanel = versus;
+  struct Case {
+    bool won;
+    float mine;
+  } cases[] = {{true, 801}, {false, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.won ? "won" : "lost");
+    RunEffectViewEnemy::opponentName = "Mika";
+    RunEffectViewEnemy::opponentScore = 800;
+    Modules::fbName = "Ann";
+    Modules::scorePlayer = c.mine;
+    view->gameObject()->SetActive(true);
+    view->ResetView();
+    view->StartView(c.won);  // no animation here: the result screen follows at once
+    EXPECT_EQ(myName->text, "Ann");
+    EXPECT_EQ(myScore->text, std::to_string(static_cast<int>(c.mine)));
+    EXPECT_EQ(rivalName->text, "Mika");
+    EXPECT_EQ(rivalScore->text, "800");
+    EXPECT_EQ(engine::Vec4(myScore->color), c.won ? view->colorWin : view->colorLose);
+    EXPECT_EQ(engine::Vec4(rivalScore->color), c.won ? view->colorLose : view->colorWin);
+    EXPECT_TRUE(versus->activeSelf());
+  }
 }
 
 }  // namespace

@@ -96,6 +96,39 @@ TEST_F(Social, SharingUnlocksTheCharacterOnceAndLeavesTheFilesToSend) {
   engine::Settings::Reload();
 }
 
+TEST_F(Social, SharingTheRunSendsThisRunsScoreBesideTheBestAndGivesNoReward) {
+  Modules::LoadDataSave();
+  engine::Settings::Set("store", "file:///dev/null");
+  Modules::totalScore = 9000;
+  Modules::fbName = "Null";  // no name yet: the card leaves the line out
+  size_t before = Modules::listHeroUnlock.size();
+  ASSERT_TRUE(qv::SocialShare::ShareRun(1234, 56));
+  ASSERT_TRUE(qv::SocialShare::ShareRun(-5, -1));  // a run that never scored: nothing below zero
+  EXPECT_EQ(Modules::listHeroUnlock.size(), before);
+  const std::string folder = qv::SocialShare::ShareFolder();
+  std::ifstream text(folder + "/run.txt");
+  std::string title, line, link;
+  std::getline(text, title);
+  std::getline(text, line);
+  std::getline(text, link);
+  EXPECT_EQ(title, "Quorvane");
+  EXPECT_EQ(line, "I scored 0 points, in Quorvane, what about you?");
+  EXPECT_EQ(link, "file:///dev/null");
+  // The best score's files are the game's share, not touched by the run's.
+  EXPECT_FALSE(std::filesystem::exists(folder + "/share.txt"));
+  std::ifstream png(folder + "/run.png", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(png)), {});
+  engine::Picture card;
+  std::string error;
+  ASSERT_TRUE(engine::DecodePicture(bytes, card, error)) << error;
+  EXPECT_EQ(card.width, 600);
+  EXPECT_EQ(card.height, 315);
+  // The run's coins under the score: the card's foot is no longer plain.
+  engine::Picture best = qv::ScoreCard::Card("Quorvane", "", 0);
+  EXPECT_NE(card.rgba, best.rgba);
+  engine::Settings::Reload();
+}
+
 TEST(SocialLinks, ThePrivacyAndStoreLinksFollowTheScoreServerUnlessSetThemselves) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> settings;

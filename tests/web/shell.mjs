@@ -75,8 +75,16 @@ try {
                               body: 'table=useQuorvane&limit=5' }).then((r) => r.text()));
   check(scores === 'null', `a score route answers the page on the same port ("${scores}")`);
 
+  // Ready once a worker is active; it may still be activating (a busy machine): wait for that too.
   const sw = await page.evaluate(() =>
-    navigator.serviceWorker.ready.then((r) => r.active && r.active.state));
+    navigator.serviceWorker.ready.then((r) => {
+      const w = r.active;
+      if (!w || w.state === 'activated') return w && w.state;
+      return new Promise((done) => {
+        w.addEventListener('statechange', () => { if (w.state !== 'activating') done(w.state); });
+        setTimeout(() => done(w.state), 20000);
+      });
+    }));
   check(sw === 'activated', `the service worker installs (${sw})`);
   const cached = await page.evaluate(async () => {
     const keys = await caches.keys();

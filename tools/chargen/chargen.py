@@ -1523,6 +1523,28 @@ BOARDS = [
 ]
 
 
+def portraits():
+    """The colours the character page's tile pictures are drawn in (tools/icongen reads them):
+    per character its skin, top, hair and headwear (the first thing worn on the head), per board
+    its deck's top and rim and the first accent on it."""
+    lines = ["# kind code colours (written by tools/chargen/chargen.py)"]
+    for code, look_cls, _, _, _ in CHARACTERS:
+        look = look_cls()
+        worn = [c["color"] for n in look.head_items() for c in n.get("components", [])
+                if isinstance(c.get("color"), str)]
+        lines.append("hero %s %s %s %s %s %s" % (code, look.skin, look.top, look.hair, worn[0] if worn else look.hair,
+                                                 look.eyes))
+    for code, _, _, make, _, _ in BOARDS:
+        cols = []
+        for _, col in make().v:
+            hexed = "#%02x%02x%02x" % tuple(int(round(c * 255)) for c in col)
+            if hexed not in cols:
+                cols.append(hexed)
+        cols += cols[-1:] * 3
+        lines.append("board %s %s %s %s" % (code, cols[0], cols[1], cols[2]))
+    return "\n".join(lines) + "\n"
+
+
 # ---------------------------------------------------------------- characters
 
 # id, look, body code, note index (description row), price
@@ -1816,6 +1838,7 @@ def main(argv=()):
         if glow:
             mat["emission"] = glow
         write_json(os.path.join(MATERIALS, "Board%s.json" % name), mat)
+    OUT.put(os.path.join(TPL, "portraits.txt"), portraits())
     write_json(os.path.join(SCENES, "characters.json"), gallery_scene([t["name"] for t in templates], len(BOARDS)))
     stale = OUT.stale(ANIM, ".json") + OUT.stale(MESHES, ".obj")
     if OUT.check:

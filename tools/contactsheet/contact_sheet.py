@@ -34,6 +34,9 @@ SCREENS = {
     "race": (["--show", "race", "--rival", "Mika"], 560),
     "win": (["--show", "win", "--rival", "Mika"], 560),
     "lose": (["--show", "lose", "--rival", "Mika"], 560),
+    # The result screen that follows: both runs side by side.
+    "win-end": (["--show", "win", "--rival", "Mika"], 780),
+    "lose-end": (["--show", "lose", "--rival", "Mika"], 780),
     "advert": (["--show", "advert"], 560),
     "banner": (["--show", "banner"], 520),
 }

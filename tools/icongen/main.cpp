@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -650,6 +652,52 @@ void FlagVN(Canvas& c) {
   Put(c, Star5(0.5f, kFlagH / 2 + 0.01f, kFlagH * 0.31f), Hex(0xffff00));
 }
 
+// --- the character page's tile pictures, in the colours tools/chargen gives each model ---
+
+unsigned HexOf(const std::string& s) { return static_cast<unsigned>(std::stoul(s.substr(s[0] == '#'), nullptr, 16)); }
+
+// 96 x 128: the runner's bust from the front: shoulders in its top, its face, hair and headwear.
+void Portrait(Canvas& c, const std::vector<std::string>& col) {
+  const Rgba skin = Hex(HexOf(col[0])), top = Hex(HexOf(col[1])), hair = Hex(HexOf(col[2])), worn = Hex(HexOf(col[3])),
+             eyes = Hex(HexOf(col[4]));
+  const float h = 128.f / 96.f;                               // the height in widths
+  c.Fill(Circle(.5f, h * .54f, .44f), Hex(0xffffff, 0.16f));  // a light behind the head
+  auto shoulders = RoundRect(.1f, h * .74f, .9f, h * 1.2f, .2f);
+  Shadow(c, shoulders);
+  c.Fill(shoulders, Vertical(Mix(top, Hex(0xffffff), .15f), Mix(top, Hex(0x000000), .3f), h * .74f, h));
+  c.Fill(RoundRect(.4f, h * .62f, .6f, h * .78f, .05f), Mix(skin, Hex(0x000000), .15f));  // the neck
+  auto head = Circle(.5f, h * .47f, .27f);
+  Shadow(c, head, .02f);
+  c.Fill(Circle(.22f, h * .5f, .07f), skin);  // ears
+  c.Fill(Circle(.78f, h * .5f, .07f), skin);
+  c.Fill(head, Vertical(Mix(skin, Hex(0xffffff), .12f), Mix(skin, Hex(0x000000), .12f), h * .3f, h * .65f));
+  c.Fill(And(Circle(.5f, h * .45f, .29f), [h](float, float y) { return y < h * .36f; }), hair);
+  c.Fill(And(Circle(.5f, h * .42f, .3f), [h](float, float y) { return y < h * .3f; }), worn);  // cap, hat or hair
+  for (float x : {.4f, .6f}) {
+    c.Fill(Circle(x, h * .48f, .055f), Hex(0xffffff));
+    c.Fill(Circle(x + .01f, h * .485f, .03f), eyes);
+  }
+  c.Fill(And(Circle(.5f, h * .55f, .1f), [h](float, float y) { return y > h * .57f; }), Hex(0x8a2432));  // a grin
+}
+
+// 96 x 128: the board seen from above at a slant, deck and rim in its colours, an accent stripe.
+void BoardPicture(Canvas& c, const std::vector<std::string>& col) {
+  const Rgba deck = Hex(HexOf(col[0])), rim = Hex(HexOf(col[1])), accent = Hex(HexOf(col[2]));
+  const float h = 128.f / 96.f;
+  c.Fill(Circle(.5f, h * .5f, .44f), Hex(0xffffff, 0.16f));
+  auto Slant = [h](Inside a) {  // turned 30 degrees about the middle
+    return [a, h](float x, float y) {
+      const float dx = x - .5f, dy = y - h * .5f, ca = std::cos(.52f), sa = std::sin(.52f);
+      return a(.5f + dx * ca + dy * sa, h * .5f - dx * sa + dy * ca);
+    };
+  };
+  auto body = Slant(RoundRect(.36f, h * .08f, .64f, h * .92f, .14f));
+  Shadow(c, body, .04f);
+  c.Fill(Offset(body, 0, .025f), rim);
+  c.Fill(body, Vertical(Mix(deck, Hex(0xffffff), .2f), Mix(deck, Hex(0x000000), .2f), h * .1f, h * .9f));
+  c.Fill(Slant(RoundRect(.47f, h * .16f, .53f, h * .84f, .03f)), accent);
+}
+
 struct Icon {
   const char* name;
   int w, h;
@@ -659,8 +707,8 @@ struct Icon {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: quorvane_icongen ICONDIR FLAGDIR\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: quorvane_icongen ICONDIR FLAGDIR [PORTRAITS]\n");
     return 2;
   }
   std::filesystem::create_directories(argv[1]);
@@ -723,6 +771,30 @@ int main(int argc, char** argv) {
     if (!c.Save(path)) {
       std::fprintf(stderr, "quorvane_icongen: cannot write %s\n", path.c_str());
       return 1;
+    }
+  }
+  // The tiles' pictures: "hero CODE skin top hair headwear eyes" and "board CODE deck rim accent".
+  if (argc == 4) {
+    std::ifstream in(argv[3]);
+    if (!in) {
+      std::fprintf(stderr, "quorvane_icongen: cannot read %s\n", argv[3]);
+      return 1;
+    }
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string kind, code;
+      std::vector<std::string> col;
+      words >> kind >> code;
+      for (std::string w; words >> w;) col.push_back(w);
+      const bool hero = kind == "hero" && col.size() >= 5, board = kind == "board" && col.size() >= 3;
+      if (!hero && !board) continue;
+      Canvas c(96, 128);
+      (hero ? Portrait : BoardPicture)(c, col);
+      const std::string path = std::string(argv[1]) + "/" + kind + "_" + code + ".png";
+      if (!c.Save(path)) {
+        std::fprintf(stderr, "quorvane_icongen: cannot write %s\n", path.c_str());
+        return 1;
+      }
     }
   }
   return 0;

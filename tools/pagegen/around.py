@@ -148,7 +148,8 @@ def race_view():
                                {"from": "any", "to": "Idle", "trigger": "TriClose"}]},
               {"type": "RunEffectViewEnemy", "textMessage": V + "/TextMessage", "avatarEnemy": V + "/Avatar/Picture",
                "imageCheck": V + "/Check", "imageLoading": V + "/Loading", "textName": V + "/TextName",
-               "textToBeat": V + "/TextToBeat",
+               "textToBeat": V + "/TextToBeat", "progressRace": V + "/Progress/Fill",
+               "versusPanel": B + "/Versus",
                "colorWin": "#5cff6a", "colorLose": "#ff5252"},
               active=False, comment="The race in progress: the opponent and the score to beat; the result over it.",
               children=[
@@ -158,8 +159,13 @@ def race_view():
                   ui("Loading", rect((-110, 0), (84, 84)), image([1, 0.84, 0.3, 0.8], "ring.png"),
                      {"type": "Animation", "clips": ["SpinLoading"], "clip": "SpinLoading", "playAutomatically": True}),
                   ui("Check", rect((-80, -28), (30, 30)), image("#ffffff"), active=False),
-                  label("TextName", "", (40, 18), (200, 34), 22, align=3),
-                  label("TextToBeat", "", (40, -18), (200, 34), 22, align=3, grad=("#ffffff", "#ffd54f")),
+                  label("TextName", "", (40, 24), (200, 30), 22, align=3),
+                  label("TextToBeat", "", (40, -6), (200, 30), 22, align=3, grad=("#ffffff", "#ffd54f")),
+                  # The run's score against the one to beat: full when it is beaten.
+                  ui("Progress", rect((40, -32), (200, 12)), image([0.02, 0.05, 0.14, 0.8], "panel.png", True),
+                     children=[ui("Fill", rect((0, 0), (196, 8)),
+                                  image("#43d64f", imageType=2, fillMethod=0, fillOrigin=0,
+                                        fillAmount=0))]),
                   ui("TextMessage", rect((0, -120), (320, 160)), text("", 64), gradient("#ffffff", "#ffe9a8")),
               ])
 
@@ -184,7 +190,21 @@ def backdrop():
               active=False, comment="The pose's coloured backdrop behind the result dialog.",
               children=[ui("Background", full(), image([0.16, 0.55, 0.2, 0.55])),
                         ui("Glow", rect((0, 40), (520, 520)), image([1, 0.9, 0.35, 0.8], "glow.png")),
-                        ui("Pose", rect((0, 40), (10, 10)))])
+                        ui("Pose", rect((0, 40), (10, 10))),
+                        versus()])
+
+
+def versus():
+    """The two runs side by side under the banner: the player and the opponent, picture, name and score."""
+    def side(name, x):
+        return ui(name, rect((x, 0), (200, 150)), children=[
+            ui("Ring", rect((0, 36), (76, 76)), image("#ffffff", "button_round.png")),
+            ui("Avatar", rect((0, 36), (64, 64)), image("#ffffff", "avatar_null.png")),
+            label("Name", "", (0, -20), (190, 30), 22),
+            label("Score", "0", (0, -52), (190, 38), 32)])
+    return ui("Versus", rect((0, -120), (440, 160)), image([0.05, 0.1, 0.25, 0.72], "panel.png", True), children=[
+        side("Me", -110), side("Rival", 110),
+        label("Vs", "VS", (0, 10), (60, 40), 28, grad=("#fff27a", "#ff7a1a"))])
 
 
 def result_dialog():
@@ -200,6 +220,7 @@ def adverts():
                                    "pageText": c + "/Text", "countdown": c + "/Countdown/Label",
                                    "buttonClose": c + "/ButtonClose", "banner": C + "/Banner",
                                    "bannerText": C + "/Banner/Text", "toast": C + "/Toast",
+                                   "features": c + "/Features", "progress": c + "/Progress/Fill",
                                    "toastText": C + "/Toast/Text"},
               comment="The game's own advert kit on screen: the promotion card and the banner strip.",
               children=[
@@ -218,14 +239,27 @@ def adverts():
                          button(C, "ButtonCloseClick"), active=False,
                          children=[label("Label", "\u2715", (0, 2), (44, 44), 30)]),
                       label("Tag", "AD", (40, -30), (60, 30), 18, anchor=(0, 1)),
+                      # Every feature the card goes through, the one shown lit; and how far the card has run.
+                      ui("Features", rect((0, -225), (420, 80)), children=[
+                          ui("Page%d" % i, rect((-168 + 84 * i, 0), (70, 70)), image("#2457c5", "button_round.png"),
+                             children=[ui("Icon", rect((0, 0), (44, 44)), image("#ffffff", icon))])
+                          for i, icon in enumerate(["icon_online.png", "bonus_coin.png", "power_magnet.png",
+                                                    "bonus_hoverboard.png", "icon_hero.png"])]),
+                      ui("Progress", rect((0, -300), (360, 14)), image([0, 0, 0, 0.35], "panel.png", True), children=[
+                          ui("Fill", rect((0, 0), (354, 8)), image("#ffb52e", imageType=2, fillMethod=0, fillOrigin=0,
+                                                                  fillAmount=0))]),
                   ]),
                   ui("Toast", rect((0, 140), (400, 56), (0.5, 0)), active=False, children=[
                       ui("Back", rect((0, 0), (400, 56)), image([0.1, 0.1, 0.12, 0.8], "panel.png", True)),
                       label("Text", "", (0, 2), (370, 44), 22),
                   ]),
-                  ui("Banner", rect((0, 30), (480, 60), (0.5, 0), (0.5, 0)), active=False, children=[
-                      ui("Back", rect((0, 0), (480, 60)), image("#ff8f1f", "panel.png", True)),
-                      label("Text", "", (0, 2), (440, 48), 24),
+                  # A slim strip on the bottom edge, clear of the menu's "Tap to play" above it.
+                  ui("Banner", rect((0, 22), (480, 44), (0.5, 0), (0.5, 0)), active=False, children=[
+                      ui("Back", rect((0, 0), (480, 44)), image([0.04, 0.1, 0.3, 0.92])),
+                      ui("Edge", rect((0, 21), (480, 3)), image("#ff8f1f")),
+                      ui("Icon", rect((-212, 0), (34, 34)), image("#ffffff", "icon_online.png")),
+                      label("Text", "", (14, 1), (400, 34), 21),
+                      label("Tag", "AD", (218, 10), (34, 16), 12, "#ffb52e"),
                   ]),
               ])
 

@@ -351,7 +351,9 @@ def save_me():
                "totalTextKey": "RunDialogs/DialogSaveMe/Box/Owned/Text",
                "textSaveMe": "RunDialogs/DialogSaveMe/Box/Header/Title",
                "butGetKeys": "RunDialogs/DialogSaveMe/Box/ButtonGetKeys",
-               "textButGetKeys": "RunDialogs/DialogSaveMe/Box/ButtonGetKeys/Label"},
+               "textButGetKeys": "RunDialogs/DialogSaveMe/Box/ButtonGetKeys/Label",
+               "butShareVideo": "RunDialogs/DialogSaveMe/ButtonShareVideo",
+               "textButUpVideo": "RunDialogs/DialogSaveMe/ButtonShareVideo/Label"},
               active=False, comment="The save-me offer: pay keys before the ring runs out, or tap beside it; "
                                     "with too few keys, the way to free ones.",
               children=[dim("RunDialogs/DialogSaveMe", "PanelOutsideClick"),
@@ -369,7 +371,20 @@ def save_me():
                                 label("Text", "0", (16, 0), (80, 30), 24, "#2457c5")]),
                             pill("ButtonGetKeys", "GET KEYS", (0, -206), (220, 58), "#ff8f1f",
                                  "RunDialogs/DialogSaveMe", "ButtonGetKeysClick", font=24),
-                        ])])
+                        ]),
+                        share_video("RunDialogs/DialogSaveMe", -296)])
+
+
+def share_video(d, y):
+    """The dialog's share-video button under its box: shares the run; grey once used, until the dialog opens again."""
+    b = d + "/ButtonShareVideo"
+    return ui("ButtonShareVideo", rect((0, y), (250, 62)), image("#2457c5", "button.png", True, ray=True),
+              button(d, "ButtonShareVideoClick"),
+              {"type": "ButtonStatus", "myBackground": b, "myText": b + "/Label", "myIcon": b + "/Icon",
+               "enableColorBackground": "#2457c5", "disableColorBackground": "#8c949e",
+               "disableColorText": [0.85, 0.85, 0.85, 1]},
+              children=[ui("Icon", rect((-92, 3), (38, 38)), image("#ffffff", "icon_share.png")),
+                        label("Label", "SHARE VIDEO", (20, 4), (180, 46), 24)])
 
 
 def not_enough_keys():
@@ -396,7 +411,8 @@ def pause():
     d = "RunDialogs/DialogPause"
     return ui("DialogPause", full(), dialog_animator(unscaled=True), {"type": "DeactiveMessageBox"},
               {"type": "MessagePauseGame", "countTimeResume": "RunDialogs/CountTimeResume", "effectCount": "CountNumber",
-               "textSetting": d + "/Box/ButtonSetting/Label", "textGoHome": d + "/Box/ButtonHome/Label"},
+               "textSetting": d + "/Box/ButtonSetting/Label", "textGoHome": d + "/Box/ButtonHome/Label",
+               "butShareVideo": d + "/ButtonShareVideo", "textButUpVideo": d + "/ButtonShareVideo/Label"},
               active=False, comment="The pause: the world stands still until the countdown after resume ends.",
               children=[dim(), box(360, 430, "Title", "II", [
                   ui("ButtonResume", rect((0, 70), (130, 130)), image("#43b649", "button_round.png", ray=True),
@@ -404,7 +420,7 @@ def pause():
                      children=[label("Label", "\u25b6", (6, 0), (90, 90), 64)]),
                   pill("ButtonHome", "Home", (0, -60), (240, 70), "#ff8f1f", d, "ButtonHomeClick"),
                   pill("ButtonSetting", "Settings", (0, -142), (240, 70), "#2f9be0", d, "ButtonSettingClick"),
-              ])])
+              ]), share_video(d, -280)])
 
 
 def count_time():
@@ -524,6 +540,7 @@ def page_fields(captions):
         "panelTextEffectBonus": p + "/PanelTextEffectBonus",
         "buttonPause": p + "/ButtonPause",
         "mesSaveMeBox": d + "/DialogSaveMe", "mesPauseGame": d + "/DialogPause", "mesCountTime": d + "/CountTimeResume",
+        "butShareVideo": d + "/DialogPause/ButtonShareVideo",
         "mesNotEnoughKey": d + "/DialogNotEnoughKeys", "bonusFirstBox": d + "/DialogBonusFirst",
         "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
         "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",

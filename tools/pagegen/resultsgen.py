@@ -78,11 +78,12 @@ def achievement():
                ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
                label("Name", "", (4, 0), (188, 44), 24, color="#1a2a55", align=3),
                label("Score", "0", (150, 0), (104, 44), 26, color="#1a2a55", align=5)]),
-        ui("PanelFBLogin", rect((0, -90), (400, 200), (0.5, 1), pivot=(0.5, 1)), children=[
-            label("TextNoteBonus", "GET 10000 COINS IMMEDIATELY", (0, -30), (380, 60), 26, anchor=(0.5, 1),
+        # Under the own row and inside the list's area: the gift, then its button, clear of PLAY below.
+        ui("PanelFBLogin", rect((0, -66), (400, 140), (0.5, 1), pivot=(0.5, 1)), children=[
+            label("TextNoteBonus", "GET 10000 COINS IMMEDIATELY", (0, -32), (380, 56), 24, anchor=(0.5, 1),
                   grad=("#fff27a", "#ff9f1a")),
-            pill("ButtonLogin", "LOG IN", (0, -20), (320, 76), "#3b5bb5", ACAM, "ButtonLoginFacebook",
-                 label_name="TextLoginFB", font=26)]),
+            pill("ButtonLogin", "LOG IN", (0, -34), (300, 64), "#3b5bb5", ACAM, "ButtonLoginFacebook",
+                 label_name="TextLoginFB", font=24)]),
         loading("LoadingFriend"),
     ])
     page = ui("AchievementUI", full(), canvas(3), children=[
@@ -97,9 +98,11 @@ def achievement():
                      best=False),
                ui("CoinIcon", rect((-70, -30), (40, 40)), image("#ffffff", "bonus_coin.png")),
                label("TextHighCoin", "0", (20, -30), (140, 44), 34, align=3, best=False),
-               ui("ButtonDoubleCoin", rect((0, -72), (200, 40)), image("#ffffff", "button.png", True, ray=True),
+               # A glossy pill like the page's other buttons; it blinks blue and green while the offer stands.
+               ui("ButtonDoubleCoin", rect((0, -70), (206, 48)), image("#2457c5", "button.png", True, ray=True),
                   button(ACAM, "DoubleCoins"), children=[
-                      label("TextDoubleCoin", "Double coins", (0, 2), (180, 32), 22, color="#000000")])]),
+                      ui("Icon", rect((-78, 3), (30, 30)), image("#ffffff", "bonus_coin.png")),
+                      label("TextDoubleCoin", "Double coins", (16, 3), (150, 34), 22)])]),
         ui("Board", rect((0, 100), (464, 280), (0.5, 0), pivot=(0.5, 0)), image(PANEL, "panel.png", True),
            comment="The leaderboard: four tabs over one list area.", children=[
                *tabs, friend,
@@ -134,7 +137,7 @@ def achievement():
         "panelLoadingA": board + "/ListFriend/LoadingFriend", "panelLoadingB": board + "/ListWorld/LoadingWorld",
         "panelLoadingC": board + "/ListCountry/LoadingCountry",
         "panelLoadingD": board + "/ListMultiplayer/LoadingMultiplayer",
-        "colorBlinkCoinA": "#ffffff", "colorBlinkCoinB": "#43d64f", "colorBlinkTextA": "#000000",
+        "colorBlinkCoinA": "#2457c5", "colorBlinkCoinB": "#43b649", "colorBlinkTextA": "#ffffff",
         "colorBlinkTextB": "#ffffff", "colorOwnRow": "#ffb52e",
         "textPlay": ui_path + "/ButtonPlay/TextPlay", "textScore": ui_path + "/ScoreBox/TextScore",
         "textDoubleCoin": ui_path + "/ScoreBox/ButtonDoubleCoin/TextDoubleCoin",

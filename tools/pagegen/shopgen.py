@@ -186,13 +186,16 @@ def shop_page():
 def entry_template(name, routine):
     return ui(name, rect((0, 0), (72, 92)), image(BLUE, "panel.png", True, ray=True),
               {"type": "ChangeImageClick", "nameFunction": routine}, button(".", "ButtonClick"),
-              comment="One entry of the characters or boards row: its name and price (or a tick when selected).",
+              comment="One entry of the characters or boards row: its picture, name and price (or a tick when "
+                      "selected).",
               children=[
                   ui("Ring", rect((0, 0), (78, 98)), image([1, 1, 1, 0.9], "panel.png", True), active=False),
                   ui("Face", rect((0, 0), (68, 88)), image(BLUE, "panel.png", True)),
-                  label("Name", "", (0, 18), (66, 46), 14),
-                  ui("Coin", rect((-25, -28), (16, 16)), image("#ffffff", "bonus_coin.png")),
-                  label("State", "", (8, -28), (48, 22), 13, "#ffe27a"),
+                  ui("Picture", rect((0, 15), (44, 58)), image("#ffffff")),
+                  # One line that shrinks: a long name (or a long script) stays inside the tile.
+                  label("Name", "", (0, -21), (66, 18), 13, wrap=False, minSize=7),
+                  ui("Coin", rect((-25, -36), (14, 14)), image("#ffffff", "bonus_coin.png")),
+                  label("State", "", (8, -36), (48, 16), 12, "#ffe27a"),
                   ui("Badge", rect((26, 38), (28, 28)), image([1, 1, 1, 0])),
               ])
 
@@ -214,6 +217,7 @@ def hero_page():
 
     fields = {"type": "PageConstructHero", "textKey": root + "/Keys/TextKey", "textCoin": root + "/Coins/TextCoin",
               "textHighScore": root + "/Best/TextHighScore", "panelBuyHero": ph, "panelBuySkis": ps,
+              "audioHero": ["sounds/voice_%03d.wav" % i for i in range(1, 7)],
               "tabHero": root + "/TabA", "tabSkis": root + "/TabB",
               "textValueHero": ph + "/ButtonBuy/Value", "textValueSkis": ps + "/ButtonBuy/Value",
               "textNoteHero": ph + "/NotePanel/Note", "textNoteSkis": ps + "/NotePanel/Note",
@@ -226,7 +230,7 @@ def hero_page():
               "iconHeroSale": root + "/SaleHero", "iconSkisSale": root + "/SaleSkis",
               "pointShowHero": [0, 1.5, 6.2], "pointShowSkis": [0, 1.4, 6.4],
               "scaleShowHero": 0.55, "scaleShowSkis": 0.55}
-    return ui(root, full(), canvas(4), fields,
+    page = ui(root, full(), canvas(4), fields, {"type": "AudioSource"},
               active=False, comment="Characters and hoverboards: the preview turns in the world between the top and "
                                     "the bottom panels.",
               children=[ui("TopBand", rect((0, 0), (0, 146), (0, 1), (1, 1), pivot=(0.5, 1)),
@@ -243,6 +247,14 @@ def hero_page():
                         panel("PanelBuySkis", "skis", "textValueSkis", "", "", "", "ButtonCoinSkisClick",
                               "ContentSkis", False),
                         *bottom_bar(root)])
+
+    def count_up(o):  # the best score counts up as on the pages after a run
+        if o.get("name") == "TextHighScore":
+            o["components"].append({"type": "EffectUpScore", "timeEffect": 60, "addSizeFont": 6})
+        for c in o.get("children", []):
+            count_up(c)
+    count_up(page)
+    return page
 
 
 # ---------------------------------------------------------------- the mystery box

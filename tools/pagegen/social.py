@@ -34,11 +34,11 @@ def simple(name, kind, title, note, caption, routine, header, extra=(), height=4
 def friends():
     d = "SocialDialogs/DialogFriends"
     def pad(prefix, letters, tint):
-        # Four rows of eight keys, 44 x 52 units each; the backspace key under the last row.
+        # Four rows of eight keys, 44 x 58 units each, down to the backspace key under the last row.
         out = []
         for i, c in enumerate(letters):
             row, col = divmod(i, 8)
-            out.append(ui("%s%d" % (prefix, i), rect((-168 + col * 48, 0 - row * 56), (44, 52)),
+            out.append(ui("%s%d" % (prefix, i), rect((-168 + col * 48, 0 - row * 64), (44, 58)),
                           image(tint, "button.png", True, ray=True), {"type": "Button"},
                           children=[label("Label", "\u2423" if c == " " else c, (0, 2), (36, 40), 24)]))
         return out
@@ -48,20 +48,21 @@ def friends():
         ui("Avatar", rect((-140, 235), (96, 96)), image("#8e5bd6", "button_round.png"),
            children=[label("Initials", "", (0, 0), (80, 60), 34)]),
         # The name: a tap on it opens the name pad.
-        ui("NameBack", rect((40, 258), (230, 44)), image([0.14, 0.34, 0.77, 0.12], "panel.png", True, ray=True),
+        ui("NameBack", rect((40, 264), (230, 44)), image([0.14, 0.34, 0.77, 0.12], "panel.png", True, ray=True),
            button(d, "ButtonNameClick"),
            children=[label("Name", "", (-12, 0), (190, 40), 28, "#2457c5"),
                      label("Edit", "\u270e", (100, 0), (26, 30), 22, "#2457c5")]),
-        pill("ButtonMain", "LOG IN", (40, 212), (200, 60), "#ff9f1a", d, "ButtonLoginClick", font=24),
-        label("Note", "YOUR CODE", (0, 158), (360, 30), 20, "#6f7b8a"),
-        label("MyCode", "", (0, 124), (360, 44), 34, "#2457c5"),
+        # Under the name pill with a gap: the pill and the button never touch.
+        pill("ButtonMain", "LOG IN", (40, 204), (200, 56), "#ff9f1a", d, "ButtonLoginClick", font=24),
+        label("Note", "YOUR CODE", (0, 152), (360, 26), 20, "#6f7b8a"),
+        label("MyCode", "", (0, 120), (360, 40), 34, "#2457c5"),
         ui("EntryBack", rect((-40, 62), (280, 60)), image([0.14, 0.34, 0.77, 0.12], "panel.png", True),
            children=[label("Entry", "_ _ _ _ _ _ _ _", (0, 0), (260, 50), 32, "#2457c5")]),
         pill("ButtonAdd", "ADD", (150, 62), (100, 60), "#43b649", d, "ButtonAddClick", font=24),
         ui("Keys", rect((0, 0), (10, 10)), children=keys),
         ui("NameKeys", rect((0, 0), (10, 10)), children=name_keys, active=False),
-        pill("ButtonBack", "\u232b", (120, -224), (140, 52), "#6f7b8a", d, "ButtonBackspaceClick", font=26),
-        label("Status", "", (0, -290), (380, 50), 20, "#e53935"),
+        pill("ButtonBack", "\u232b", (120, -264), (140, 56), "#6f7b8a", d, "ButtonBackspaceClick", font=26),
+        label("Status", "", (-70, -264), (230, 52), 18, "#e53935"),
     ], header="#2f9be0")
     # The keys block sits under the entry line.
     for c in b["children"]:

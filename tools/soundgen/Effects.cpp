@@ -610,4 +610,49 @@ Buffer RaceLose() {
   return b;
 }
 
+namespace {
+// A short call ("hey!", "yo!") for a character picked on its page: a glottal pulse train through
+// three formant resonators gliding from one vowel to the next. pitch: the voice's note; tract:
+// formants scaled up for a smaller speaker; from/to: the vowels' first two formants in Hz.
+struct Vowel {
+  float f1, f2;
+};
+Buffer Call(float pitch, float rise, float tract, Vowel from, Vowel to, float length, unsigned seed) {
+  Buffer b(Samples(length));
+  Rng rng(seed);
+  float phase = 0;
+  float y[3][2] = {};
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate, u = t / length;
+    // Up on the stress, then a fall: a greeting's tune.
+    const float hz = MidiHz(pitch + rise * std::sin(3.14159f * std::min(1.0f, u * 1.3f)) - 2.0f * u);
+    phase += hz / kRate;
+    if (phase >= 1) phase -= 1;
+    float src = (2 * phase - 1) - Blep(phase, hz / kRate) + 0.04f * rng.Bipolar();
+    const float k = std::clamp((u - 0.25f) / 0.5f, 0.0f, 1.0f);
+    const float f[3] = {tract * (from.f1 + (to.f1 - from.f1) * k), tract * (from.f2 + (to.f2 - from.f2) * k),
+                        tract * 2600.0f};
+    const float bw[3] = {90, 110, 160}, gain[3] = {1.0f, 0.6f, 0.25f};
+    float out = 0;
+    for (int r = 0; r < 3; ++r) {
+      const float rr = std::exp(-3.14159f * bw[r] / kRate), w = 2 * 3.14159f * f[r] / kRate;
+      const float v = (1 - rr) * src + 2 * rr * std::cos(w) * y[r][0] - rr * rr * y[r][1];
+      y[r][1] = y[r][0], y[r][0] = v;
+      out += gain[r] * v;
+    }
+    b[i] = out * Gate(t, length, 0.02f, 0.12f);
+  }
+  AddReverb(b, 0.12f, 0.5f, 0.4f, 0.15f);
+  return b;
+}
+constexpr Vowel kE{530, 1840}, kI{300, 2300}, kO{500, 900}, kA{750, 1200}, kU{330, 1000};
+}  // namespace
+
+Buffer Voice001() { return Call(50, 5, 1.0f, kE, kI, 0.42f, 101); }   // hey!
+Buffer Voice002() { return Call(62, 5, 1.18f, kE, kI, 0.4f, 102); }   // hey!, higher
+Buffer Voice003() { return Call(55, 4, 1.08f, kU, kO, 0.36f, 103); }  // yo!
+Buffer Voice004() { return Call(60, 6, 1.15f, kA, kI, 0.44f, 104); }  // hi!
+Buffer Voice005() { return Call(45, 3, 0.95f, kO, kA, 0.46f, 105); }  // oh-ah
+Buffer Voice006() { return Call(52, 7, 1.0f, kA, kE, 0.5f, 106); }    // yeah!
+
 }  // namespace soundgen

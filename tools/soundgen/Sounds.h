@@ -35,6 +35,7 @@
 //   race_win          race result: win jingle                     audioEffect (win)
 //   race_lose         race result: lose jingle                    audioEffect (lose)
 //   celebrate         new best, mission done, challenge letter    audioBurst (RunFeedback)
+//   voice_001..006    a character picked on its page ('hey!')     audioHero of the character page
 #include <vector>
 
 #include "Dsp.h"
@@ -81,6 +82,12 @@ Buffer TrainHorn();
 Buffer RaceWin();
 Buffer RaceLose();
 Buffer Celebrate();
+Buffer Voice001();
+Buffer Voice002();
+Buffer Voice003();
+Buffer Voice004();
+Buffer Voice005();
+Buffer Voice006();
 
 // Music.cpp: seamless loops (the last sample runs straight into the first).
 Buffer MusicMain();

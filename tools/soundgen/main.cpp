@@ -44,6 +44,12 @@ const std::vector<Sound>& AllSounds() {
       {"race_win", RaceWin, 0.8f, false},
       {"race_lose", RaceLose, 0.8f, false},
       {"celebrate", Celebrate, 0.75f, false},
+      {"voice_001", Voice001, 0.7f, false},
+      {"voice_002", Voice002, 0.7f, false},
+      {"voice_003", Voice003, 0.7f, false},
+      {"voice_004", Voice004, 0.7f, false},
+      {"voice_005", Voice005, 0.7f, false},
+      {"voice_006", Voice006, 0.7f, false},
   };
   return sounds;
 }
