@@ -334,6 +334,7 @@ std::vector<std::string> ParseOrigins(std::string_view list) {
 
 void HandleWebRequest(RouteContext& context, const WebOptions& web, const Request& req,
                       std::function<void(Reply)> done) {
+  if (Reply page; ServeSitePage(web.pages, req, page)) return done(std::move(page));
   if (!IsScoreRoute(req.path)) {
     if (web.root.empty()) return HandleRequest(context, req, std::move(done));
     return done(ServeFile(web, req));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Pages.h"
+
 #include "Routes.h"
 
 namespace scoresrv {
@@ -13,6 +15,7 @@ namespace scoresrv {
 struct WebOptions {
   std::string root;                      // the folder served, resolved (realpath); empty: no files
   std::vector<std::string> corsOrigins;  // origins whose pages may call the score routes; "*": any
+  SitePages pages;                       // the privacy page and the link script
 };
 
 // Answers one request: a score route (with CORS), else a file of the folder.

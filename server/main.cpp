@@ -219,6 +219,15 @@ int main(int argc, char** argv) {
     web.root = real;
   }
   web.corsOrigins = scoresrv::ParseOrigins(flags.corsOrigins);
+  {
+    // privacy.html and links.txt beside the daily data, defaults where there are none.
+    std::vector<std::string> warnings;
+    const std::string folder =
+        flags.data.find('/') == std::string::npos ? "." : flags.data.substr(0, flags.data.rfind('/'));
+    web.pages = scoresrv::LoadSitePages(folder, warnings);
+    web.pages.haveGame = !web.root.empty();
+    for (const std::string& w : warnings) scoresrv::LogLine("warning: " + w);
+  }
 
   if (scoresrv::ScoreStore::HasPassword(flags.db)) {
     scoresrv::LogLine(
