@@ -150,6 +150,7 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(playBonusButton),
     QV_LANG_KEY(playBonusContent),
     QV_LANG_KEY(playHighScore),
+    QV_LANG_KEY(playToBeat),
     QV_LANG_KEY(playSwipeLeft),
     QV_LANG_KEY(playSwipeRight),
     QV_LANG_KEY(playSwipeUp),

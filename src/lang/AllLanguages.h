@@ -141,6 +141,7 @@ class AllLanguages {
   static const LangText playBonusButton;
   static const LangText playBonusContent;
   static const LangText playHighScore;
+  static const LangText playToBeat;  // over the rival panel's number: the points still to go
   static const LangText playSwipeLeft;
   static const LangText playSwipeRight;
   static const LangText playSwipeUp;

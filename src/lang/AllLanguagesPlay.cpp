@@ -82,6 +82,12 @@ const LangText AllLanguages::playHighScore = {
     "أعلى نتيجة", "ハイスコア", "최고 점수",      "最高分",    "ĐIỂM CAO",
 };
 
+const LangText AllLanguages::playToBeat = {
+    "POINTS TO BEAT",      "ОЧКОВ ДО ОБГОНА", "POINTS À BATTRE", "PUNKTE ZUM ÜBERHOLEN", "PUNTOS PARA SUPERAR",
+    "PONTOS PARA SUPERAR", "نقاط للتفوق",     "抜くまであと",    "추월까지 남은 점수",   "超越还需",
+    "ĐIỂM ĐỂ VƯỢT",
+};
+
 const LangText AllLanguages::playSwipeLeft = {
     "Swipe left",         "Проведи влево",          "Balayez vers la gauche",
     "Nach links wischen", "Deslice a la izquierda", "Deslize para a esquerda",

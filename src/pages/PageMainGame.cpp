@@ -101,6 +101,9 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("textTotalSkis", textTotalSkis);
   v.Field("textTotalKeys", textTotalKeys);
   v.Field("textSkis", textSkis);
+  v.Field("textCoin", textCoin);
+  v.Field("textToBeat", textToBeat);
+  v.Field("parentCoin", parentCoin);
   v.Field("textKey", textKey);
   v.Field("textNeedKeys", textNeedKeys);
   v.Field("textTotalKeySave", textTotalKeySave);
@@ -213,6 +216,7 @@ void PageMainGame::Awake() {
   Routine("ButtonFriendsClick", &PageMainGame::ButtonFriendsClick);
   Routine(kEffectAddSkisKeys, &PageMainGame::EffectAddSkisKeys);
   Routine(kUpdateTextSkis, &PageMainGame::UpdateTextSkis);
+  Routine(kUpdateTextCoin, &PageMainGame::UpdateTextCoin);
   Routine(kUpdateTextKeys, &PageMainGame::UpdateTextKeys);
   Routine(kResetDoubleTap, &PageMainGame::ResetDoubleTap);
   Routine(kCheckAvatarEnemy, &PageMainGame::CheckAvatarEnemy);
@@ -307,6 +311,9 @@ void PageMainGame::PublishToModules() {
 }
 
 void PageMainGame::Start() {
+  // The balance as saved, without a "+" for it: a rise later (a run's coins, a buy) shows one.
+  oldValueCoin_ = Modules::totalCoin;
+  UpdateTextCoin();
   InvokeRepeating(kEffectAddSkisKeys, 2, 2);
   if (ADSController* ads = ADSController::Instance()) ads->RequestInterstitial(false);
   if (addAutoPlayer) addAutoPlayer(gameObject());
@@ -783,10 +790,16 @@ void PageMainGame::EffectAddSkisKeys() {
     Invoke(kUpdateTextKeys, 0.3f);
     oldValueKeys_ = Modules::totalKey;
   }
+  if (Modules::totalCoin != oldValueCoin_) {
+    effect(parentCoin, Modules::totalCoin - oldValueCoin_);
+    Invoke(kUpdateTextCoin, 0.3f);
+    oldValueCoin_ = Modules::totalCoin;
+  }
 }
 
 void PageMainGame::UpdateTextSkis() { SetLabel(textSkis, std::to_string(Modules::totalSkis)); }
 void PageMainGame::UpdateTextKeys() { SetLabel(textKey, std::to_string(Modules::totalKey)); }
+void PageMainGame::UpdateTextCoin() { SetLabel(textCoin, std::to_string(Modules::totalCoin)); }
 
 void PageMainGame::CheckAvatarEnemy() {
   if (Modules::fbHighScore.empty() && runtime_ < maxTime_) {
@@ -920,6 +933,7 @@ void PageMainGame::ChangeAllLanguage() {
       {textContentBonusFirst, &AllLanguages::playBonusContent, true},
       {textButtonBonusFirst, &AllLanguages::playBonusButton, false},
       {textNoteGetFree, &AllLanguages::menuGetFree, true},
+      {textToBeat, &AllLanguages::playToBeat, false},
   };
   for (const Caption& c : captions) {
     if (!c.text) continue;

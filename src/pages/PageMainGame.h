@@ -57,6 +57,7 @@ class PageMainGame : public engine::Behaviour {
   static constexpr std::string_view kAudoHideChallenge = "AudoHideChallenge";
   static constexpr std::string_view kUpdateTextSkis = "UpdateTextSkis";
   static constexpr std::string_view kUpdateTextKeys = "UpdateTextKeys";
+  static constexpr std::string_view kUpdateTextCoin = "UpdateTextCoin";
   static constexpr std::string_view kResetDoubleTap = "ResetDoubleTap";
   static constexpr std::string_view kRemoveGuide = "RemoveGuide";
 
@@ -66,8 +67,8 @@ class PageMainGame : public engine::Behaviour {
   engine::GameObject *containUIMenu = nullptr, *containUIPlay = nullptr;
   // Menu counters.
   engine::ui::Text *textTotalSkis = nullptr, *textTotalKeys = nullptr, *textSkis = nullptr, *textKey = nullptr,
-                   *textNeedKeys = nullptr, *textTotalKeySave = nullptr;
-  engine::Transform *parentSkis = nullptr, *parentKey = nullptr;
+                   *textNeedKeys = nullptr, *textTotalKeySave = nullptr, *textCoin = nullptr, *textToBeat = nullptr;
+  engine::Transform *parentSkis = nullptr, *parentKey = nullptr, *parentCoin = nullptr;
   // HUD.
   engine::ui::Text *textCoinPlay = nullptr, *textScorePlay = nullptr, *textXPointPlay = nullptr,
                    *textHighScore = nullptr;
@@ -193,6 +194,7 @@ class PageMainGame : public engine::Behaviour {
   void EffectAddSkisKeys();
   void UpdateTextSkis();
   void UpdateTextKeys();
+  void UpdateTextCoin();
   void ResetDoubleTap();
   void CheckAvatarEnemy();
   void UpdateAvatarEnemy();
@@ -209,7 +211,7 @@ class PageMainGame : public engine::Behaviour {
   bool mesAniStart_ = false;
   float runTimeAniStart_ = 0;
   engine::Vec3 pointHeroTarget_{0.0f}, pointEnemyLeftTarget_{0.0f};
-  int oldValueSkis_ = 0, oldValueKeys_ = 0;
+  int oldValueSkis_ = 0, oldValueKeys_ = 0, oldValueCoin_ = 0;
   int maxTime_ = 5, runtime_ = 0;
   int resets_ = 0;
   struct Effect {

@@ -874,3 +874,60 @@ TEST_F(RunAnswers, ANewBestAMissionAndALetterEachBurstOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu's coin balance is the saved one from the start and follows it when it changes.
+TEST_F(MainPage, TheMenusCoinBalanceFollowsTheSavedCoins) {
+  ASSERT_NE(page->textCoin, nullptr);
+  EXPECT_EQ(page->textCoin->text, std::to_string(Modules::totalCoin)) << "the saved balance at once";
+  for (int coins : {1234, 0, 9999999}) {
+    Modules::totalCoin = coins;
+    Seconds(2.5f);
+    EXPECT_EQ(page->textCoin->text, std::to_string(coins));
+  }
+}
+
+// The chaser stands wholly inside the menu's view, beside the runner, on narrow and wide screens.
+TEST_F(MainPage, TheMenusChaserIsInFrameAtEverySize) {
+  const struct { int w, h; } sizes[] = {{480, 800}, {1080, 1920}, {800, 480}};
+  engine::GameObject* chaser = page->createEnemyLeft;
+  ASSERT_NE(chaser, nullptr);
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    engine::Input::SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
+    Frames(1);
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vec3 feet = chaser->transform.position();
+    // Its shoulders' width and height (the body is about 3.5 tall).
+    for (const engine::Vec3 corner : {feet + engine::Vec3(-0.8f, 0, 0), feet + engine::Vec3(0.8f, 0, 0),
+                                      feet + engine::Vec3(-0.8f, 3.6f, 0), feet + engine::Vec3(0.8f, 3.6f, 0)}) {
+      const engine::Vec3 s = cam->WorldToScreenPoint(corner);
+      EXPECT_GT(s.z, 0);
+      EXPECT_GT(s.x, 0.02f * size.w);
+      EXPECT_LT(s.x, 0.98f * size.w);
+      EXPECT_GT(s.y, 0);
+      EXPECT_LT(s.y, size.h);
+    }
+  }
+}
+
+// The rival panel's number is labelled as the points to beat, in the player's language.
+TEST_F(MainPage, TheRivalPanelLabelsItsNumberInTheLanguage) {
+  ASSERT_NE(page->textToBeat, nullptr);
+  const int saved = Modules::indexLanguage;
+  const struct {
+    int language;
+    const char* label;
+  } cases[] = {{0, "POINTS TO BEAT"}, {2, "POINTS À BATTRE"}, {7, "抜くまであと"}, {9, "超越还需"}};
+  for (const auto& c : cases) {
+    Modules::indexLanguage = c.language;
+    page->ChangeAllLanguage();
+    EXPECT_EQ(page->textToBeat->text, c.label) << c.language;
+  }
+  Modules::indexLanguage = saved;
+  page->ChangeAllLanguage();
+}
+
+}  // namespace

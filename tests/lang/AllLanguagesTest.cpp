@@ -87,6 +87,7 @@ const std::vector<std::string> kTextKeyNames = {
     "playBonusButton",
     "playBonusContent",
     "playHighScore",
+    "playToBeat",
     "playSwipeLeft",
     "playSwipeRight",
     "playSwipeUp",

@@ -278,7 +278,8 @@ TEST(WebDefaults, WithoutSettingsNoFilesAndNoOtherOrigins) {
   TempDir dir;
   ServerProcess server;
   ASSERT_TRUE(server.Start({"--db", dir.File("scores.db")}));
-  HttpReply page = SendRaw(server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  // (The front page is the server's own short one: no file.)
+  HttpReply page = SendRaw(server.port(), "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(page.status, 404);
   EXPECT_EQ(page.body, "Error: no such script");
   std::string body = FormBody({{"table", "useQuorvane"}, {"limit", "5"}});

@@ -229,12 +229,20 @@ def menu():
                children=[label("Label", "+", (0, 2), (36, 36), 30)]),
         ])
 
+    # The coin balance under boards and keys: a balance of seven digits still fits between the
+    # corner buttons, and coins are earned by running, so it has no "+".
+    coins = ui("Coins", rect((0, -102), (176, 46), (0.5, 1)), image([0.05, 0.1, 0.25, 0.55], "panel.png", True),
+               children=[ui("Icon", rect((-62, 0), (40, 40)), image("#ffffff", "bonus_coin.png")),
+                         label("TextCoin", "0", (14, 0), (126, 38), 28, "#ffe27a"),
+                         ui("ParentCoin", rect((0, -36), (10, 10)))])
+
     return ui("Menu", full(), children=[
         ui("TapArea", full(), image([0, 0, 0, 0], ray=True), button(CAM, "ButtonTapToPlay"),
            comment="A tap anywhere the buttons are not starts the run."),
-        label("Title", "QUORVANE", (0, -150), (440, 96), 66, anchor=(0.5, 1), grad=("#fff27a", "#ff7a1a")),
+        label("Title", "QUORVANE", (0, -162), (440, 84), 62, anchor=(0.5, 1), grad=("#fff27a", "#ff7a1a")),
         counter("Boards", "bonus_hoverboard.png", "TextSkis", "ParentSkis", "ButtonSkisMenuClick", -82),
         counter("Keys", "bonus_key.png", "TextKey", "ParentKey", "ButtonKeyMenuClick", 82),
+        coins,
         *buttons,
         ui("TapToPlay", rect((0, 84), (400, 70), (0.5, 0)), text("TAP TO PLAY", 40),
            gradient("#ffffff", "#ffd54f"),
@@ -252,12 +260,13 @@ def hud():
                          label("TextCoinPlay", "0", (12, 0), (110, 44), 32, "#ffe27a")])
     multiplier = ui("Multiplier", rect((-16, -82), (86, 48), TR, pivot=(1, 1)), image("#ff8f1f", "panel.png", True),
                     children=[label("TextXPointPlay", "x1", (0, 0), (76, 42), 30)])
-    rival = ui("PanelHighScoreNow", rect((-16, -140), (220, 64), TR, pivot=(1, 1)),
+    rival = ui("PanelHighScoreNow", rect((-16, -140), (220, 80), TR, pivot=(1, 1)),
                image([0.05, 0.1, 0.25, 0.55], "panel.png", True), active=False,
-               comment="The rival to beat: picture, name and the points still to go.",
+               comment="The rival to beat: picture, name, and the points still to go under their label.",
                children=[ui("Avatar", rect((-76, 0), (52, 52)), image("#ffffff", "avatar_null.png")),
-                         label("TextHighScore", "HIGH SCORE", (26, 12), (150, 26), 18),
-                         label("TextPoints", "0", (26, -14), (150, 26), 20, "#ffd54f")])
+                         label("TextHighScore", "HIGH SCORE", (26, 22), (150, 24), 18),
+                         label("TextToBeat", "POINTS TO BEAT", (26, 1), (150, 18), 13, "#bfe3ff"),
+                         label("TextPoints", "0", (26, -20), (150, 26), 22, "#ffd54f")])
     pause = ui("ButtonPause", rect((44, -44), (64, 64), TL), image("#ffffff", "icon_pause.png", ray=True),
                button(CAM, "ButtonPauseGameClick"))
     guide = ui("PanelGameGuide", rect((0, 40), (440, 220)), active=False, children=[
@@ -523,12 +532,13 @@ def page_fields(captions):
         "type": "PageMainGame",
         "containMainGame": "MainGameRoot", "containUIMenu": m, "containUIPlay": p,
         "containAchievement": "AchievementRoot", "containHighScore": "HighScoreRoot",
-        "textSkis": m + "/Boards/TextSkis", "textKey": m + "/Keys/TextKey",
-        "parentSkis": m + "/Boards/ParentSkis", "parentKey": m + "/Keys/ParentKey",
+        "textSkis": m + "/Boards/TextSkis", "textKey": m + "/Keys/TextKey", "textCoin": m + "/Coins/TextCoin",
+        "parentSkis": m + "/Boards/ParentSkis", "parentKey": m + "/Keys/ParentKey", "parentCoin": m + "/Coins/ParentCoin",
         "textNeedKeys": d + "/DialogNotEnoughKeys/Box/TextNeedKeys",
         "textTotalKeySave": d + "/DialogNotEnoughKeys/Box/Owned/TextTotalKeySave",
         "textCoinPlay": p + "/Coins/TextCoinPlay", "textScorePlay": p + "/Score/TextScorePlay",
         "textXPointPlay": p + "/Multiplier/TextXPointPlay", "textHighScore": p + "/PanelHighScoreNow/TextPoints",
+        "textToBeat": p + "/PanelHighScoreNow/TextToBeat",
         "containMesItems": p + "/ContainMesItems", "containButtonBuy": p + "/ContainButtonBuy",
         "containEffectAddPoint": p + "/ContainEffectAddPoint",
         "panelShowBuyItems": "BoostButton", "panelEffectAddPoint": "EffectAddPoint",
@@ -544,7 +554,9 @@ def page_fields(captions):
         "mesNotEnoughKey": d + "/DialogNotEnoughKeys", "bonusFirstBox": d + "/DialogBonusFirst",
         "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
         "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",
-        "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-4, 0, -3],
+        # Beside the runner, far enough back to stay inside a narrow portrait frame (480x800: the
+        # view is 4.5 units either side at this depth) and clear of the runner's arms.
+        "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-2.8, 0, -5],
         "policeCar": "PoliceCar", "pointPoliceCar": [4, 0, -16],
         "musicOn": CAM, "terrain": CAM, "touchArea": "MainGameRoot/MainUI/TouchInput",
         "textTapToPlay": m + "/TapToPlay",
