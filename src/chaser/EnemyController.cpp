@@ -12,6 +12,11 @@
 
 namespace qv {
 
+namespace {
+// Half a lane: beside the runner at a crash, clear of the run camera's line to it.
+constexpr float kBesideAtCrash = 2.5f;
+}  // namespace
+
 void EnemyController::VisitFields(engine::FieldVisitor& v) {
   v.Field("aniEnemy", aniEnemy);
   v.Field("aniRun", aniRun);
@@ -126,7 +131,12 @@ void EnemyController::FixedUpdate() {
   if (count_ >= n) {
     // The oldest entry goes out as the chaser's target: the runner of n - 1 steps ago.
     engine::Vec3 p = stepHero_[head_] - detalPoint_;
-    if (Modules::statusGame == StatusGame::over) p.x = ToHero::GetOldPoint().x - detalPoint_.x;
+    if (Modules::statusGame == StatusGame::over) {
+      // At the crash it stops beside the runner, toward the middle of the track, never in the
+      // run camera's line to the runner.
+      const float lane = ToHero::GetOldPoint().x;
+      p.x = lane - detalPoint_.x + (lane > 0 ? -kBesideAtCrash : kBesideAtCrash);
+    }
     pointNewEnemy_ = engine::Vec3(p.x, p.y, transform()->position().z);
     mesRunAniNow_ = aniHero_[head_];
     head_ = (head_ + 1) % n;

@@ -3,6 +3,8 @@
 // closeness value, and ignores a catch (0) as a move.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestEnv.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
@@ -106,3 +108,16 @@ TEST_F(Chaser, StaysHiddenOnTheBonusRoad) {
 }
 
 }  // namespace
+
+TEST_F(Chaser, AtACrashItStopsBesideTheRunnerNotInTheCamerasLine) {
+  Steps(12);
+  EXPECT_NEAR(chaser->transform()->position().x, 0, 0.01f) << "in the runner's lane while running";
+  Modules::statusGame = qv::StatusGame::over;
+  Steps(12);
+  Frames(30);
+  const engine::Vec3 c = chaser->transform()->position();
+  const engine::Vec3 h = hero->transform.position();
+  EXPECT_GE(std::abs(c.x - h.x), 2.0f) << "beside, not between the camera and the runner";
+  EXPECT_LT(std::abs(c.x - h.x), 5.0f) << "still beside it, not a lane away";
+  EXPECT_LT(c.z, h.z) << "and behind it";
+}

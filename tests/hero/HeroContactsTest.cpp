@@ -4,9 +4,9 @@
 
 #include "HeroFixture.h"
 #include "engine/anim/Animation.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "hero/BoardBehaviours.h"
-#include "engine/physics/Rigidbody.h"
 #include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/TerrainController.h"
@@ -232,7 +232,16 @@ TEST_F(HeroTest, EachDeathHasItsStateClipAndSaveMeDelay) {
     hero->MoveLeft(true);
     hero->MoveUp(true);
     EXPECT_EQ(hero->addMoreMove, 0);
-    Frames(static_cast<int>(c.delay * 60) - 3);
+    // The death clip plays on: the pose moves in the frames after the crash, no frozen stride.
+    engine::Transform* model = heroObject->transform.Find("Model");
+    ASSERT_NE(model, nullptr);
+    Frames(5);
+    const float before = model->localPosition().y;
+    Frames(15);
+    EXPECT_TRUE(hero->aniHero->isPlaying());
+    EXPECT_GT(model->localPosition().y, before + 0.005f);
+    EXPECT_EQ(hero->mesAniRunNow, c.clip) << "no run loop takes over";
+    Frames(static_cast<int>(c.delay * 60) - 23);
     EXPECT_EQ(saveMe, 0);
     Frames(6);
     EXPECT_EQ(saveMe, 1);

@@ -591,4 +591,30 @@ TEST_F(PickupsTest, WhatTheTrackGivesIsSavedWhenTheRunEndsAndAtQuit) {
 }
 
 }  // namespace
+// Every power-up that lasts shows its countdown while it runs; the trampoline is one jump.
+TEST_F(PickupsTest, EveryTimedPowerUpKindShowsItsTimerPanel) {
+  const struct {
+    TypeItems kind;
+    bool panel;
+  } cases[] = {{TypeItems::sneaker, true}, {TypeItems::magnet, true},     {TypeItems::jetpack, true},
+               {TypeItems::xpoint, true},  {TypeItems::hoverboard, true}, {TypeItems::hoverbike, true},
+               {TypeItems::balloon, true}, {TypeItems::trampoline, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    TearDown();
+    SetUp();
+    BuildRun();
+    if (c.kind == TypeItems::hoverboard) {
+      Modules::totalSkis = 2;
+      hero->UseSkis();
+    } else {
+      hero->RunFunctionItem(c.kind, 0, false);
+    }
+    Frames(5);
+    PanelShowUseItem* p = PanelOf(c.kind);
+    EXPECT_EQ(p != nullptr, c.panel);
+    if (p) EXPECT_GT(p->runTimeCool(), 0) << "and it counts down";
+  }
+}
+
 }  // namespace qv::testing

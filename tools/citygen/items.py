@@ -359,28 +359,22 @@ def worn_templates(bodies):
         return {"type": "ItemAddHero", "listSetupItemBody": [
             {"codeBody": b, "nameBoneAdd": bone, "localPoint": list(point), "localAngle": list(angle),
              "localScale": list(scale)} for b in bodies]}
-    shoe = [mr("box", (0.36, 0.2, 0.62), "#2f9be0", center=(0, -0.06, 0.08))]
+    def look(kind, pos, scale):
+        # The track pickup's own model at the size worn: the runner wears what it took.
+        return part("Look", pos, [], children=[power_mesh(kind)], scale=(scale, scale, scale))
     out = [
-        part("WornShoeLeft", (0, 0, 0), shoe + [rules("FootL", (0, -0.1, 0.05)),
-                                                {"type": "MagnetController", "typeMagnet": 1, "radiusMagnet": 6,
-                                                 "speedMove": 0.8, "radiusEnd": 1.2}],
-             children=[part("Wing", (-0.22, 0.05, -0.1), [mr("wedge", (0.06, 0.24, 0.36), "#ffe27a")])]),
-        part("WornShoeRight", (0, 0, 0), shoe + [rules("FootR", (0, -0.1, 0.05))],
-             children=[part("Wing", (0.22, 0.05, -0.1), [mr("wedge", (0.06, 0.24, 0.36), "#ffe27a")])]),
+        part("WornShoeLeft", (0, 0, 0), [rules("FootL", (0, -0.1, 0.05)),
+                                         {"type": "MagnetController", "typeMagnet": 1, "radiusMagnet": 6,
+                                          "speedMove": 0.8, "radiusEnd": 1.2}],
+             children=[look("sneaker", (0, 0, 0.08), 0.32)]),
+        part("WornShoeRight", (0, 0, 0), [rules("FootR", (0, -0.1, 0.05))],
+             children=[look("sneaker", (0, 0, 0.08), 0.32)]),
         part("WornMagnet", (0, 0, 0), [rules("HandR", (0, -0.25, 0.1)),
                                        {"type": "MagnetController", "typeMagnet": 0, "radiusMagnet": 12,
                                         "speedMove": 1.2, "radiusEnd": 1.2}],
-             children=[part("Top", (0, 0.18, 0), [mr("box", (0.6, 0.16, 0.16), "#e8322e")]),
-                       part("ArmL", (-0.22, 0, 0), [mr("box", (0.16, 0.34, 0.16), "#e8322e")]),
-                       part("ArmR", (0.22, 0, 0), [mr("box", (0.16, 0.34, 0.16), "#e8322e")]),
-                       part("Tips", (0, -0.2, 0), [mr("box", (0.62, 0.1, 0.17), "#dfe8f2")])]),
+             children=[look("magnet", (0, -0.03, 0), 0.3)]),
         part("WornRocket", (0, 0, 0), [rules("Spine", (0, 0.5, -0.45))],
-             children=[part("TankL", (-0.22, 0, 0), [mr("capsule", (0.36, 0.9, 0.36), "#ffb21f")]),
-                       part("TankR", (0.22, 0, 0), [mr("capsule", (0.36, 0.9, 0.36), "#ffb21f")]),
-                       part("FlameL", (-0.22, -0.62, 0), [mr("cone", (0.3, 0.4, 0.3), "#ff7a1a", emission="#ff7a1a")],
-                            rot=(180, 0, 0)),
-                       part("FlameR", (0.22, -0.62, 0), [mr("cone", (0.3, 0.4, 0.3), "#ff7a1a", emission="#ff7a1a")],
-                            rot=(180, 0, 0))]),
+             children=[look("jetpack", (0, 0, 0), 0.6)]),
         # The hoverbike under the rider: the pickup's own model, its seat under the hips.
         part("WornCable", (0, 0, 0), [rules("Hips", (0, -0.75, 0.1))],
              children=[part("Bike", (0, 0, 0), [], children=hoverbike_parts(), scale=(0.85, 0.85, 0.85))]),
