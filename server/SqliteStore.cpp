@@ -155,8 +155,9 @@ struct Stmt {
   Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
   ~Stmt() { sqlite3_finalize(s); }
   explicit operator bool() const { return s != nullptr; }
+  // Copied: a caller may pass a temporary (a name made from a const char*) that is gone by Step.
   Stmt& Text(int i, const std::string& v) {
-    BindText(s, i, v);
+    sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Stmt& Int(int i, int64_t v) {
