@@ -41,7 +41,8 @@ C = {
     "light": "#ffe9a8", "warn": "#ff2a2a", "grey": "#6e737a", "concrete": "#a7a9ac", "roof": "#4b5563",
     "green": "#3fae49", "bridge": "#7c5a3c", "tunnel": "#55514c", "road": "#3c3f46", "glow": "#35e0ff",
     "platform": "#d9cbb0", "lamp": "#fff4c2", "parapet": "#dfe8f2", "haze": "#a9bfd4", "pink": "#ff5fa2",
-    "violet": "#8a5cff",
+    "violet": "#8a5cff", "lampPole": "#3d434b", "tunnelWall": "#7b746a", "tunnelRoof": "#3f3c39",
+    "tunnelRib": "#5e5850", "ground": "#8b8478", "pavement": "#b5ada0",
 }
 BUILDING_COLOURS = ["#e7a977", "#9fc3e6", "#f0d58c", "#c7a3d9", "#9ed8b5", "#e88f8f", "#b8c4cc", "#f4b6c2"]
 
@@ -153,9 +154,15 @@ def building(idx, width, depth, height, colour):
 
 
 def lamp_post():
+    # A dark hood over the track with the light only on its underside: a lit block at the top of
+    # the pole read as a white slab wherever it passed behind the HUD. The hood reaches toward +x
+    # (the track for a lamp on the left; the right one is turned round).
+    pole = shape("Pole", (0, 4.0, 0), (0.3, 8.0, 0.3), "lampPole", kind="cylinder")
+    pole["components"][0]["segments"] = 10  # thin: ten sides read round (five far off) and pay for the hood
     return template("LampPost", obj("LampPost", children=[
-        shape("Pole", (0, 4.0, 0), (0.3, 8.0, 0.3), "grey", kind="cylinder"),
-        shape("Head", (0, 8.2, 0), (1.0, 0.5, 1.0), "lamp", emission="lamp"),
+        pole,
+        shape("Hood", (0.8, 8.1, 0), (2.0, 0.35, 0.7), "lampPole"),
+        shape("Lens", (1.2, 7.88, 0), (1.1, 0.1, 0.46), "lamp", emission="lamp", hide="+y -x +x -z +z"),
     ]))
 
 
@@ -204,15 +211,32 @@ def tunnel_portal():
 
 def tunnel_roof(length):
     w = LANE * 3 + 6.0
+    inner = w / 2 - 0.6
     kids = [
         # Solid, so the runner's look upward finds a roof and keeps the head start locked.
-        shape("Roof", (0, 15.8, 0), (w, 1.2, length), "tunnel", collide=True, layer="QRX-Terrain"),
-        shape("WallL", (-w / 2, 7.6, 0), (1.2, 15.2, length), "tunnel"),
-        shape("WallR", (w / 2, 7.6, 0), (1.2, 15.2, length), "tunnel"),
+        shape("Roof", (0, 15.8, 0), (w, 1.2, length), "tunnelRoof", collide=True, layer="QRX-Terrain"),
+        shape("WallL", (-w / 2, 7.6, 0), (1.2, 15.2, length), "tunnelWall"),
+        shape("WallR", (w / 2, 7.6, 0), (1.2, 15.2, length), "tunnelWall"),
     ]
-    for i in range(int(length // 16)):
-        z = -length / 2 + 8 + i * 16
-        kids.append(shape("Light%d" % i, (0, 15.1, z), (1.6, 0.2, 3.2), "lamp", emission="lamp"))
+    # Wall detail as long boxes that show only their inner faces: a dark plinth above the side
+    # walls and a lit strip at head height of the trains.
+    for sx, side in ((-1, "L"), (1, "R")):
+        kids.append(shape("Plinth" + side, (sx * (inner - 0.15), 3.6, 0), (0.3, 2.4, length), "tunnel",
+                          hide=("-x" if sx < 0 else "+x") + " +y -y -z +z"))
+        kids.append(shape("Strip" + side, (sx * (inner - 0.1), 9.0, 0), (0.2, 0.3, length), "light", emission="light",
+                          hide=("-x" if sx < 0 else "+x") + " -z +z"))
+    # Ribs: a beam under the roof and a pier down each wall, their hidden sides left out.
+    rib = length / round(length / 13.0)
+    for i in range(int(round(length / rib))):
+        z = -length / 2 + rib / 2 + i * rib
+        kids.append(shape("Rib%d" % i, (0, 14.8, z), (w - 1.2, 0.8, 1.0), "tunnelRib", hide="+y -x +x"))
+        for sx, side in ((-1, "L"), (1, "R")):
+            kids.append(shape("Pier%s%d" % (side, i), (sx * (inner - 0.3), 7.2, z), (0.6, 14.4, 1.0), "tunnelRib",
+                              hide=("-x" if sx < 0 else "+x") + " +y -y"))
+    for i in range(int(length // 10)):
+        z = -length / 2 + 10 + i * 10
+        if z < length / 2:
+            kids.append(shape("Light%d" % i, (0, 15.1, z), (1.6, 0.2, 3.2), "lamp", emission="lamp", hide="+y"))
     return template("TunnelRoof%d" % length, obj("TunnelRoof", children=kids))
 
 
@@ -513,10 +537,29 @@ def sky_towers(length, seed):
     return out
 
 
+def ground(length):
+    """What the buildings stand on: a pavement along the wall under the lamps, the street beyond it
+    out past the far row. Without it the sky's pale lower half showed under the side rows."""
+    out = []
+    x0 = WALL_X + 0.4
+    walk = 1.2
+    far = 60.0
+    for sx, side in ((-1, "L"), (1, "R")):
+        out.append(shape("Pavement" + side, (sx * (x0 + walk / 2), 0.0, 0), (walk, 0, length), "pavement", kind="plane"))
+        street = shape("Street" + side, (sx * (x0 + walk + far / 2), -0.02, 0), (far, 0, length), "ground",
+                       kind="plane")
+        # Flat and under everything: coarse cells follow the bend closely enough.
+        street["components"][0]["bendCell"] = 40
+        out.append(street)
+    return out
+
+
 def side_dressing(kind, length, seed):
     out = []
     if kind == "sky":
         out.append({"template": "BonusArch%d" % (seed % 3), "name": "Arch", "position": vec((0, 0, -length / 2 + 14))})
+    if kind in ("city", "station", "works", "park"):
+        out.extend(ground(length))
     if kind in ("city", "station", "works"):
         z = -length / 2
         i = 0
@@ -533,7 +576,8 @@ def side_dressing(kind, length, seed):
         for j in range(int(length // 30)):
             zz = -length / 2 + 15 + j * 30
             out.append({"template": "LampPost", "name": "LampL%d" % j, "position": vec((-(LANE * 1.5 + 2.0), 0, zz))})
-            out.append({"template": "LampPost", "name": "LampR%d" % j, "position": vec((LANE * 1.5 + 2.0, 0, zz))})
+            out.append({"template": "LampPost", "name": "LampR%d" % j, "position": vec((LANE * 1.5 + 2.0, 0, zz)),
+                        "rotation": [0, 180, 0]})
     if kind == "station":
         out.append({"template": "Platform%d" % length, "name": "Platform"})
     if kind == "park":
