@@ -25,6 +25,12 @@ enum class NotifyResult { shown, serviceMissing, cannotStart };
 NotifyResult ShowNotification(const std::string& command, const std::string& title, const std::string& message,
                               std::string& program);
 
+// What draws beneath the GL context when its own name hides it (a browser's WebGL names only the
+// browser); empty when the context's GL_RENDERER says it.
+std::string GraphicsRenderer();
+// Keeps the display awake (no screen saver, no dimming) while on; false when it cannot.
+bool KeepScreenOn(bool on);
+
 // ---- files ----
 // Store files are replaced whole: written to a temporary beside them and renamed over them, so
 // the name always holds the old or the new content. None of these allocates on success.

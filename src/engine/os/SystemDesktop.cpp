@@ -102,6 +102,17 @@ bool OpenUrl(const std::string& url) { return Spawn("xdg-open", {"xdg-open", url
 
 const char* DefaultNotifyCommand() { return "notify-send"; }
 
+std::string GraphicsRenderer() { return {}; }
+
+bool KeepScreenOn(bool on) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+  return true;
+}
+
 NotifyResult ShowNotification(const std::string& command, const std::string& title, const std::string& message,
                               std::string& program) {
   program = FindOnPath(command);

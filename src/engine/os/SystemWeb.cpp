@@ -45,6 +45,71 @@ EM_JS(char*, qv_browser_language, (), {
   return p;
 });
 
+// The Notification API: shown when the player allowed it; otherwise asked for once (browsers
+// answer only during a tap, so the question may wait for a later reminder) and 0.
+EM_JS(int, qv_notify, (const char* title, const char* body), {
+  if (typeof Notification == 'undefined') return 0;
+  if (Notification.permission == 'granted') {
+    try {
+      new Notification(UTF8ToString(title), {body : UTF8ToString(body), icon : 'icons/app_192.png'});
+      return 1;
+    } catch (e) {
+      return 0;  // some phones show them only through a service worker
+    }
+  }
+  if (Notification.permission == 'default' && !Module.qvAskedNotify) {
+    Module.qvAskedNotify = true;
+    try {
+      Notification.requestPermission();
+    } catch (e) {
+    }
+  }
+  return 0;
+});
+
+// The Wake Lock API: a lock held while on, taken again when the page comes back (the browser
+// lets it go whenever the page is hidden).
+EM_JS(int, qv_keep_screen_on, (int on), {
+  if (typeof navigator == 'undefined' || !navigator.wakeLock) return 0;
+  Module.qvWakeWanted = !!on;
+  function take() {
+    if (!Module.qvWakeWanted || Module.qvWakeLock || document.visibilityState != 'visible') return;
+    navigator.wakeLock.request('screen')
+        .then(function(lock) {
+          Module.qvWakeLock = lock;
+          lock.addEventListener(
+              'release', function() { Module.qvWakeLock = null; });
+          if (!Module.qvWakeWanted) lock.release();
+        })
+        .catch(function(){});
+  }
+  if (!Module.qvWakeListening) {
+    Module.qvWakeListening = true;
+    document.addEventListener('visibilitychange', take);
+  }
+  if (on)
+    take();
+  else if (Module.qvWakeLock)
+    Module.qvWakeLock.release().catch(function(){});
+  return 1;
+});
+
+// The current WebGL context's unmasked renderer ("ANGLE (Google, SwiftShader ...)"), where the
+// browser tells it; a new C string the caller frees.
+EM_JS(char*, qv_gl_renderer, (), {
+  var s = '';
+  try {
+    var gl = GL.currentContext && GL.currentContext.GLctx;
+    var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    if (ext) s = String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || '');
+  } catch (e) {
+  }
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
 std::string TakeString(char* p) {
   std::string s = p ? p : "";
   free(p);
@@ -56,13 +121,18 @@ std::string TakeString(char* p) {
 
 bool OpenUrl(const std::string& url) { return qv_open_url(url.c_str()) != 0; }
 
-// No notification service: the reminders stay inside the game.
+// The browser's notifications, where the player allows them; the command setting means nothing here.
 const char* DefaultNotifyCommand() { return "browser"; }
 
-NotifyResult ShowNotification(const std::string&, const std::string&, const std::string&, std::string& program) {
-  program.clear();
-  return NotifyResult::serviceMissing;
+NotifyResult ShowNotification(const std::string&, const std::string& title, const std::string& message,
+                              std::string& program) {
+  program = "Notification";
+  return qv_notify(title.c_str(), message.c_str()) ? NotifyResult::shown : NotifyResult::serviceMissing;
 }
+
+std::string GraphicsRenderer() { return TakeString(qv_gl_renderer()); }
+
+bool KeepScreenOn(bool on) { return qv_keep_screen_on(on ? 1 : 0) != 0; }
 
 // ---- files ----
 
