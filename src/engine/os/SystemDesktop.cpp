@@ -137,8 +137,16 @@ void SyncFolder(const std::string& folder) {
 std::string DefaultDataFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/share";
-  return base + "/quorvane";
+  if (xdg && *xdg) return std::string(xdg) + "/quorvane";
+  if (home && *home) return std::string(home) + "/.local/share/quorvane";
+  // No XDG folder and no home (a phone's app): the system's own folder for the app's files.
+  if (char* pref = SDL_GetPrefPath("", "quorvane")) {
+    std::string path = pref;
+    SDL_free(pref);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!path.empty()) return path;
+  }
+  return "./.local/share/quorvane";
 }
 
 std::string ShareFolder() { return KeyValueStore::dataDir() + "/share"; }
