@@ -104,6 +104,18 @@ std::vector<std::string> FontFolders();
 // machine has none. The folders are indexed once, on first use; later look-ups only search.
 const std::string& SystemFontPath(std::string_view fileName);
 
+// ---- files the player carries ----
+
+// Hands a file to the player: on the desktop it is written into the share folder (`where` is its
+// path); in the browser it is downloaded under `name` (`where` is the name). False with `where`
+// saying why when it could not be.
+bool GiveFileToPlayer(const std::string& name, std::string_view content, std::string& where);
+// Asks the player for a file named like `name`: the desktop takes it from the share folder at
+// once; the browser opens its file chooser and the file arrives frames later. TakeFileFromPlayer
+// gives what came (once), with `error` set when the file could not be read; false while none.
+void AskFileFromPlayer(const std::string& name);
+bool TakeFileFromPlayer(std::string& content, std::string& error);
+
 // ---- secrets ----
 
 // `bytes` bytes from the system's random source, as lower-case hex; empty when it fails.

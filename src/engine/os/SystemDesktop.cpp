@@ -151,6 +151,44 @@ std::string DefaultDataFolder() {
 
 std::string ShareFolder() { return KeyValueStore::dataDir() + "/share"; }
 
+namespace {
+struct Asked {
+  bool ready = false;
+  std::string content, error;
+} gAsked;
+}  // namespace
+
+bool GiveFileToPlayer(const std::string& name, std::string_view content, std::string& where) {
+  const std::string folder = ShareFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = folder + "/" + name;
+  std::string why;
+  if (!WriteFileAtomic(path, content, &why)) return where = why, false;
+  where = path;
+  return true;
+}
+
+void AskFileFromPlayer(const std::string& name) {
+  gAsked = Asked{};
+  gAsked.ready = true;
+  const std::string path = ShareFolder() + "/" + name;
+  std::string why;
+  switch (ReadFileBounded(path, gAsked.content, KeyValueStore::kMaxFileBytes, why)) {
+    case ReadResult::ok: break;
+    case ReadResult::missing: gAsked.error = "no file " + path; break;
+    case ReadResult::unreadable: gAsked.error = path + ": " + why; break;
+  }
+}
+
+bool TakeFileFromPlayer(std::string& content, std::string& error) {
+  if (!gAsked.ready) return false;
+  content = std::move(gAsked.content);
+  error = std::move(gAsked.error);
+  gAsked = Asked{};
+  return true;
+}
+
 std::vector<std::string> FontFolders() {
   std::vector<std::string> roots;
   auto add = [&](const std::string& folder) {
