@@ -202,6 +202,8 @@
     if (document.visibilityState === 'hidden') {
       call('qv_pause');
       call('qv_sync');
+    } else {
+      call('qv_resume');
     }
   });
   window.addEventListener('pagehide', function () {

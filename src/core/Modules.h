@@ -287,6 +287,10 @@ class Modules {
   // ---- saved progress (core/SaveProgress.cpp; the share steps: social/FacebookController.cpp;
   // UpdateValueSensitivity: pages/MessageSetting.cpp) ----
   static void LoadDataSave();
+  // Replaces the saved progress with an exported file's (verified first; the progress before it
+  // is kept beside the store) and makes it verify on this device. The caller starts the game
+  // again from the loading scene, which reads it. False with `error` when nothing changed.
+  static bool ImportProgress(const std::string& text, std::string& error);
   // Whether LoadDataSave ran in this process: only then do the totals hold the player's own.
   static bool progressLoaded;
   // Saves what the track gave (pickupsUnsaved) once the progress is loaded.

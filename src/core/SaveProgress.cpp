@@ -199,6 +199,32 @@ void Modules::SetClockForTests(const DateTime* pinned) {
   }
 }
 
+bool Modules::ImportProgress(const std::string& text, std::string& error) {
+  auto& store = engine::KeyValueStore::Get();
+  if (!store.Import(text, error)) return false;
+  // Progress from another device was scrambled with its key: the plain copies say which, and the
+  // scrambled ones are made again with this device's, so they verify here.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const char* key : kScrambledKeys) {
+    const std::string copy = std::string(key) + "mh";
+    if (store.HasKey(key) && store.HasKey(copy)) pairs.emplace_back(store.GetString(key), store.GetString(copy));
+  }
+  const std::string mine = engine::Device::uniqueIdentifier().substr(0, 5);
+  const std::string theirs = SL::RecoverKey(pairs, 5);
+  if (!theirs.empty() && theirs != mine) {
+    for (const char* key : kScrambledKeys) {
+      const std::string copy = std::string(key) + "mh";
+      if (!store.HasKey(key) || !store.HasKey(copy)) continue;
+      const std::string plain = store.GetString(key);
+      if (SL::GiaiMaVigenere(store.GetString(copy), theirs) == plain)
+        store.SetString(copy, SL::MaHoaVigenere(plain, mine));
+    }
+    if (!store.Flush()) return error = "the imported progress could not be saved", false;
+  }
+  progressLoaded = false;  // read again from the store, as at start
+  return true;
+}
+
 void Modules::LoadDataSave() {
   // 1. Scrambled copies verify only on the device that wrote them.
   engine::Device::uniqueIdentifier();

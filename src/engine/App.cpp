@@ -95,6 +95,10 @@ void App::AddPreFrameHook(std::function<void()> hook) { S().preFrame.push_back(s
 void App::AddStopHook(std::function<void()> hook) { S().stop.push_back(std::move(hook)); }
 // The system's browser (os::OpenUrl). Headless runs and addresses that are not web pages only
 // log it; false then, and when no browser could be started.
+void App::KeepScreenOn(bool on) {
+  if (!S().options.headless) os::KeepScreenOn(on);
+}
+
 bool App::OpenURL(const std::string& url) {
   Log::Info("open page: %s", url.c_str());
   if (S().urlOpener) return S().urlOpener(url);
@@ -410,6 +414,7 @@ bool App::Iterate() {
   } else {
     Replay::SetCapturing(true);
     const bool open = !s.presenter || s.presenter->PumpEvents();
+    Input::FeedAppState();
     if (open && s.scripted) s.script.Feed(Time::unscaledTime + dt);
     Replay::SetCapturing(false);
     if (!open) return s.over = true, false;

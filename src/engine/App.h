@@ -99,6 +99,9 @@ class App {
   // Opens a web page in the desktop's browser; true when the browser was started (headless runs,
   // screenshots and addresses that are not web pages open nothing).
   static bool OpenURL(const std::string& url);
+  // Keeps the screen from dimming and locking (a run is played without touching it for a while);
+  // where the system or the browser refuses, nothing happens.
+  static void KeepScreenOn(bool on);
   // Tests: stands in for the browser (nullptr: the browser again).
   static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 };

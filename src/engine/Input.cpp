@@ -20,6 +20,8 @@ Vec2 gScreen{480, 800};
 bool gPointerHeld = false;
 Vec2 gLastPos{0.0f};
 int gLastTap = 1;
+// Where the app is (-1: no change asked since the last frame fed it).
+int gAwayAsked = -1;
 // The recording is kept in memory and written whole when it stops, so a full disk is reported
 // instead of leaving a cut-off script; its room is taken once, not while playing.
 bool gRecording = false;
@@ -146,8 +148,8 @@ void Input::KeyEvent(Key k, bool down) {
   if (down && !gKey[i]) {
     gDown[i] = true;
     // The script's key event is a press and release; WASD stand for the arrows.
-    static const char* names[] = {"left",  "right", "up",   "down", "space", "escape",
-                                  "enter", "up",    "left", "down", "right", nullptr};
+    static const char* names[] = {"left", "right", "up",   "down",  "space", "escape", "enter",
+                                  "up",   "left",  "down", "right", nullptr, nullptr,  "background"};
     if (gRecording && i < static_cast<int>(sizeof names / sizeof *names) && names[i]) {
       char line[64];
       std::snprintf(line, sizeof line, "%.4f key %s\n", gRecordTime, names[i]);
@@ -158,6 +160,14 @@ void Input::KeyEvent(Key k, bool down) {
   gKey[i] = down;
 }
 
+void Input::AppBackground(bool away) { gAwayAsked = away ? 1 : 0; }
+
+void Input::FeedAppState() {
+  if (gAwayAsked < 0) return;
+  KeyEvent(Key::background, gAwayAsked == 1);
+  gAwayAsked = -1;
+}
+
 void Input::Reset() {
   std::fill(std::begin(gKey), std::end(gKey), false);
   std::fill(std::begin(gDown), std::end(gDown), false);
@@ -165,6 +175,7 @@ void Input::Reset() {
   gTouches.clear();
   gText.clear();
   gPointerHeld = false;
+  gAwayAsked = -1;
 }
 
 // ---------- scripted ----------
@@ -172,8 +183,9 @@ void Input::Reset() {
 namespace {
 bool KeyByName(const std::string& w, Key& k) {
   static const std::pair<const char*, Key> names[] = {
-      {"left", Key::left},   {"right", Key::right},   {"up", Key::up},       {"down", Key::down},
-      {"space", Key::space}, {"escape", Key::escape}, {"back", Key::escape}, {"enter", Key::enter}};
+      {"left", Key::left},   {"right", Key::right}, {"up", Key::up},
+      {"down", Key::down},   {"space", Key::space}, {"escape", Key::escape},
+      {"back", Key::escape}, {"enter", Key::enter}, {"background", Key::background}};
   for (auto& [n, key] : names)
     if (w == n) {
       k = key;

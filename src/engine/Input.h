@@ -8,7 +8,9 @@
 
 namespace engine {
 
-enum class Key { left, right, up, down, space, escape, enter, w, a, s, d, p, backspace, count };
+// `background` is held while the app is away (a hidden tab, a phone's home button, a minimised
+// window): its press is the moment it went, so recordings and replays carry it like a key.
+enum class Key { left, right, up, down, space, escape, enter, w, a, s, d, p, backspace, background, count };
 enum class TouchPhase { began, moved, stationary, ended, canceled };
 
 struct Touch {
@@ -28,6 +30,9 @@ class Input {
   static bool GetKeyUp(Key k);
   // The device's back key (Escape on the desktop).
   static bool backPressed() { return GetKeyDown(Key::escape); }
+  // The app went to the background since the last frame / is there now.
+  static bool wentToBackground() { return GetKeyDown(Key::background); }
+  static bool inBackground() { return GetKey(Key::background); }
   // The text the keyboard typed this frame (UTF-8; the desktop's text input events).
   static const std::string& typedText();
   static Vec2 screenSize();
@@ -40,6 +45,10 @@ class Input {
   static void PointerUp(Vec2 pos);
   static void KeyEvent(Key k, bool down);
   static void TextEvent(const char* utf8);
+  // The app went to the background or came back. May come between frames (the page calls it
+  // when the tab is hidden): it takes effect at the next FeedAppState, inside a frame's input.
+  static void AppBackground(bool away);
+  static void FeedAppState();
   static void Reset();
 
   // Writes every event fed from now on to a file in ScriptedInput's format, stamped with the
@@ -52,6 +61,7 @@ class Input {
 
 // A file of timed events, one per line: "<seconds> <event> [args]". Events:
 //   key left|right|up|down|space|escape|enter       press and release
+//   key background                                    the app goes to the background and comes back
 //   tap X Y | doubletap X Y                           a finger down and up (twice)
 //   swipe left|right|up|down [X Y]                    a quick drag of 120 px from (X, Y) (default: centre)
 //   down X Y | move X Y | up X Y                      raw finger events

@@ -422,6 +422,23 @@ bool KeyValueStore::Flush() {
   return true;
 }
 
+bool KeyValueStore::Import(const std::string& text, std::string& error) {
+  if (text.size() > kMaxFileBytes) return error = "the file is too large to be saved progress", false;
+  std::map<std::string, Value, std::less<>> parsed;
+  if (!Parse(text, parsed)) return error = "the file is not saved progress, or it is damaged", false;
+  if (saving_ != Saving::owner) return error = "this game cannot save here", false;
+  std::string why;
+  if (!os::WriteFileAtomic((fs::path(dir_) / kBeforeImportName).string(), Serialize(values_), &why))
+    return error = "cannot keep the current progress: " + why, false;
+  values_.swap(parsed);
+  if (!Flush()) {
+    values_.swap(parsed);  // what is on disk is still the old progress
+    return error = "the imported progress could not be saved", false;
+  }
+  Log::Info("progress imported (%zu values); the one before is in %s", values_.size(), kBeforeImportName);
+  return true;
+}
+
 std::string KeyValueStore::GetString(std::string_view key, const std::string& fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;

@@ -66,6 +66,14 @@ class KeyValueStore {
   static void PostNotice(StoreNotice notice);
   static StoreNotice TakeNotice();
   static bool HasNotice();
+  // The saved progress as a file of its own, in the store's format (what the player exports to
+  // keep it or carry it to another device; the web and the desktop read each other's).
+  std::string ExportText() const { return Serialize(values_); }
+  // Replaces the progress with an exported file's. The file is verified first (its header and
+  // checksum, its size): a file that is not one changes nothing. The progress it replaces is kept
+  // beside the store (kBeforeImportName). False with `error` when nothing was replaced.
+  bool Import(const std::string& text, std::string& error);
+  static constexpr const char* kBeforeImportName = "progress.before-import";
   // How the last Open went, for the log and tests: "new", "main", "backup", "damaged".
   const std::string& loadedFrom() const { return loadedFrom_; }
   size_t size() const { return values_.size(); }

@@ -121,6 +121,8 @@ class AllLanguages {
   static const LangText menuReduceMotion;
   static const LangText menuPrivacyPolicy;
   static const LangText menuQuitGame;
+  static const LangText menuExportProgress, menuImportProgress, menuProgressExported, menuProgressNotExported,
+      menuProgressNotImported;
   static const LangText menuInforDetail;
   static const LangText menuInforStart;
   static const LangText menuInforEnd;

@@ -410,6 +410,36 @@ const LangText AllLanguages::menuQuitGame = {
     "الخروج من اللعبة", "ゲームを終了",  "게임 종료",      "退出游戏",      "THOÁT TRÒ CHƠI",
 };
 
+// Order: English, Russian, French, German, Spanish, Portuguese, Arabic, Japanese, Korean, Chinese, Vietnamese.
+const LangText AllLanguages::menuExportProgress = {
+    "EXPORT PROGRESS",    "ЭКСПОРТ ПРОГРЕССА",  "EXPORTER LA PARTIE", "FORTSCHRITT EXPORTIEREN",
+    "EXPORTAR PROGRESO",  "EXPORTAR PROGRESSO", "تصدير التقدم",       "進行状況を書き出す",
+    "진행 상황 내보내기", "导出进度",           "XUẤT TIẾN TRÌNH",
+};
+
+const LangText AllLanguages::menuImportProgress = {
+    "IMPORT PROGRESS",    "ИМПОРТ ПРОГРЕССА",   "IMPORTER UNE PARTIE", "FORTSCHRITT IMPORTIEREN",
+    "IMPORTAR PROGRESO",  "IMPORTAR PROGRESSO", "استيراد التقدم",      "進行状況を読み込む",
+    "진행 상황 가져오기", "导入进度",           "NHẬP TIẾN TRÌNH",
+};
+
+const LangText AllLanguages::menuProgressExported = {
+    "PROGRESS SAVED",    "ПРОГРЕСС СОХРАНЁН", "PARTIE ENREGISTRÉE", "GESPEICHERT", "PROGRESO GUARDADO",
+    "PROGRESSO SALVO",   "تم حفظ التقدم",     "保存しました",       "저장됨",      "进度已保存",
+    "ĐÃ LƯU TIẾN TRÌNH",
+};
+
+const LangText AllLanguages::menuProgressNotExported = {
+    "NOT SAVED",      "НЕ СОХРАНЕНО", "NON ENREGISTRÉ", "NICHT GESPEICHERT", "NO GUARDADO", "NÃO SALVO", "لم يتم الحفظ",
+    "保存できません", "저장 실패",    "未保存",         "CHƯA LƯU",
+};
+
+const LangText AllLanguages::menuProgressNotImported = {
+    "NOT A SAVED GAME",  "ЭТО НЕ СОХРАНЕНИЕ", "FICHIER INVALIDE", "KEIN SPIELSTAND",
+    "ARCHIVO NO VÁLIDO", "ARQUIVO INVÁLIDO",  "ملف غير صالح",     "読み込めません",
+    "불러올 수 없음",    "无效的存档",        "TỆP KHÔNG HỢP LỆ",
+};
+
 const LangText AllLanguages::menuInforDetail =
     TenAndVietnamese(name + " is a fun, addicting, endless running game.",
                      name + " rat vui. hap dan, mot the loai tro choi chay vo han.");

@@ -7,10 +7,13 @@
 #include "engine/App.h"
 #include "engine/Fields.h"
 #include "engine/Input.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/anim/Animator.h"
+#include "engine/os/System.h"
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Image.h"
@@ -25,6 +28,8 @@
 namespace qv {
 
 namespace {
+// An import starts the game scene again, so that every page shows the progress read anew.
+constexpr const char* kGameScene = "MainGame";
 
 engine::Font* FontFor(int lang) {
   return lang >= 0 && static_cast<size_t>(lang) < AllLanguages::listFontLangA.size()
@@ -88,6 +93,8 @@ void MessageSetting::VisitFields(engine::FieldVisitor& v) {
   v.Field("textReduceMotion", textReduceMotion);
   v.Field("textButtonPrivacyPolicy", textButtonPrivacyPolicy);
   v.Field("textButtonQuitGame", textButtonQuitGame);
+  v.Field("textButtonExport", textButtonExport);
+  v.Field("textButtonImport", textButtonImport);
 }
 
 void MessageSetting::Awake() {
@@ -106,9 +113,12 @@ void MessageSetting::Awake() {
   Routine("ButtonCloseMessage", &MessageSetting::ButtonCloseMessage);
   Routine("ButtonPrivacyPolicy", &MessageSetting::ButtonPrivacyPolicy);
   Routine("ButtonQuitGame", &MessageSetting::ButtonQuitGame);
+  Routine("ButtonExportProgress", &MessageSetting::ButtonExportProgress);
+  Routine("ButtonImportProgress", &MessageSetting::ButtonImportProgress);
 }
 
 void MessageSetting::Update() {
+  if (importAsked_) TakeImport();
   // The back key closes the dialog, unless the language list lies over it.
   if (engine::Input::backPressed() && !(listLanguages && listLanguages->activeSelf())) ButtonCloseMessage();
 }
@@ -135,6 +145,8 @@ void MessageSetting::StartShowMessage() {
   Say(textReduceMotion, AllLanguages::Text(AllLanguages::menuReduceMotion));
   Say(textButtonPrivacyPolicy, AllLanguages::Text(AllLanguages::menuPrivacyPolicy));
   Say(textButtonQuitGame, AllLanguages::Text(AllLanguages::menuQuitGame));
+  Say(textButtonExport, AllLanguages::Text(AllLanguages::menuExportProgress));
+  Say(textButtonImport, AllLanguages::Text(AllLanguages::menuImportProgress));
 
   Say(valueLanguage, AllLanguages::listLangShort[static_cast<size_t>(lang)]);
   Say(valueVolumeBG, OnOff(Modules::volumeBackground));
@@ -242,6 +254,41 @@ void MessageSetting::ButtonPrivacyPolicy() { engine::App::OpenURL(PrivacyUrl());
 void MessageSetting::ButtonQuitGame() {
   Click();
   engine::App::Quit(0);
+}
+
+void MessageSetting::ButtonExportProgress() {
+  Click();
+  auto& store = engine::KeyValueStore::Get();
+  store.Flush();
+  std::string where;
+  const bool given = engine::os::GiveFileToPlayer(kProgressFileName, store.ExportText(), where);
+  if (given)
+    engine::Log::Info("progress exported to %s", where.c_str());
+  else
+    engine::Log::Warn("progress not exported: %s", where.c_str());
+  Say(textTitle,
+      AllLanguages::Text(given ? AllLanguages::menuProgressExported : AllLanguages::menuProgressNotExported));
+}
+
+void MessageSetting::ButtonImportProgress() {
+  Click();
+  importAsked_ = true;
+  engine::os::AskFileFromPlayer(kProgressFileName);
+  TakeImport();
+}
+
+void MessageSetting::TakeImport() {
+  std::string text, error;
+  if (!engine::os::TakeFileFromPlayer(text, error)) return;
+  importAsked_ = false;
+  if (error.empty() && Modules::ImportProgress(text, error)) {
+    engine::Log::Info("progress imported; the game scene starts again with it");
+    Modules::LoadDataSave();
+    engine::App::LoadScene(kGameScene);
+    return;
+  }
+  engine::Log::Warn("progress not imported: %s", error.c_str());
+  Say(textTitle, AllLanguages::Text(AllLanguages::menuProgressNotImported));
 }
 
 // ---- the language list ----

@@ -30,6 +30,11 @@ class MessageSetting : public engine::Behaviour {
   void ButtonCloseMessage();
   void ButtonPrivacyPolicy();
   void ButtonQuitGame();
+  // The saved progress to a file and back (the desktop's share folder; the browser's download and
+  // file chooser). An import that took starts the game again from the loading scene.
+  void ButtonExportProgress();
+  void ButtonImportProgress();
+  static constexpr const char* kProgressFileName = "quorvane-progress.store";
 
   // The privacy page's address: the setting "privacy-url", else the score server's page.
   static std::string PrivacyUrl();
@@ -41,12 +46,15 @@ class MessageSetting : public engine::Behaviour {
   engine::GameObject *textTitle = nullptr, *textLanguage = nullptr, *textBGMusic = nullptr, *textAGMusic = nullptr,
                      *textLevelEffect = nullptr, *textSkyEffect = nullptr, *textSensitivity = nullptr,
                      *textCompetitor = nullptr, *textCurvedWorld = nullptr, *textReduceMotion = nullptr,
-                     *textButtonPrivacyPolicy = nullptr, *textButtonQuitGame = nullptr;
+                     *textButtonPrivacyPolicy = nullptr, *textButtonQuitGame = nullptr, *textButtonExport = nullptr,
+                     *textButtonImport = nullptr;
   float sliderValue = 0.6f;
   float sliderWidth = 200;  // the fill's full width
 
  private:
   void ShowSlider();
+  void TakeImport();
+  bool importAsked_ = false;
 };
 
 class MessageListLanguage : public engine::Behaviour {

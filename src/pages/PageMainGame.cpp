@@ -9,6 +9,7 @@
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
 #include "core/ReusePool.h"
+#include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -259,6 +260,7 @@ void PageMainGame::OnEnable() {
 }
 
 void PageMainGame::OnDestroy() {
+  if (screenKeptOn_) engine::App::KeepScreenOn(false);
   if (instance_ != this) return;
   instance_ = nullptr;
   FromHero& links = FromHero::Get();
@@ -611,11 +613,19 @@ void PageMainGame::SetupCharacterStart() {
 void PageMainGame::HideCarPolice() { SetActive(carPolice, false); }
 
 void PageMainGame::Update() {
+  // The screen stays on from a run's start until it is back at the menu.
+  if (const bool running = Modules::statusGame != StatusGame::menu; running != screenKeptOn_) {
+    screenKeptOn_ = running;
+    engine::App::KeepScreenOn(running);
+  }
   if (engine::Time::timeScale == 0) {
     swipe_.firstSwipe = false;
     swipe_.oldSwipe.clear();
     return;
   }
+  // Leaving the app mid-run pauses it as the back key does; at the menu there is nothing to stop.
+  if (engine::Input::wentToBackground() && Modules::statusGame == StatusGame::play && CheckNoMessageShow())
+    ButtonPauseGameClick();
   if (engine::Input::backPressed() && CheckNoMessageShow()) {
     if (Modules::statusGame == StatusGame::play)
       ButtonPauseGameClick();

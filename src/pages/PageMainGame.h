@@ -220,6 +220,7 @@ class PageMainGame : public engine::Behaviour {
   };
   std::vector<Effect> effects_;
   bool tapPending_ = false;
+  bool screenKeptOn_ = false;
   float tapWait_ = 0;
 };
 

@@ -281,6 +281,38 @@ TEST_F(MainPageOnTrack, PauseFreezesTheWorldUntilTheCountdownReachesZero) {
 
 // The menu camera hangs from the saved ground height: a run that ended on a roof shows the menu
 // from as high above it as from the street.
+// The app leaving the screen (a hidden tab, a phone's home button) pauses a run as the back key
+// does, through the same seam the page and the system events feed; the menu stays as it is.
+TEST_F(MainPage, GoingToTheBackgroundPausesARunNotTheMenu) {
+  auto away = [&](bool gone) {
+    engine::Input::AppBackground(gone);  // between frames, as the page calls it
+    engine::Input::BeginFrame();
+    engine::Input::FeedAppState();
+    Frames(1);
+  };
+  away(true);
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu);
+  EXPECT_FALSE(Modules::mesPauseGame->activeSelf()) << "nothing to pause at the menu";
+  EXPECT_EQ(engine::Time::timeScale, 1);
+  away(false);
+
+  Play();
+  away(true);
+  EXPECT_TRUE(engine::Input::inBackground());
+  EXPECT_TRUE(Modules::mesPauseGame->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale, 0);
+  away(true);  // told twice: still the one pause
+  away(false);
+  Seconds(1);
+  EXPECT_EQ(engine::Time::timeScale, 0) << "coming back finds the pause, not a running world";
+  EXPECT_TRUE(Modules::mesPauseGame->activeSelf());
+  Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonCloseClick();
+  EXPECT_TRUE(Modules::mesCountTime->activeSelf()) << "resuming counts 3, 2, 1";
+  Seconds(3.5f);
+  EXPECT_EQ(engine::Time::timeScale, 1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+}
+
 TEST_F(MainPage, TheMenuCameraFollowsTheSavedGroundHeight) {
   engine::GameObject* camObject = scene->Find("MainCamera");
   ASSERT_NE(camObject, nullptr);

@@ -426,3 +426,44 @@ TEST(RecoverKey, FindsTheKeyOnlyWhenThePairsAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Progress exported on one device imports on another (the web and the desktop alike): its
+// scrambled copies are made again with this device's key, so the coins still count here.
+TEST_F(Progress, ProgressFromAnotherDeviceImportsAndStillCounts) {
+  namespace fs = std::filesystem;
+  Relaunch();
+  Modules::totalCoin = 1234;
+  Modules::SaveCoin();
+  const std::string exported = engine::KeyValueStore::Get().ExportText();
+  const std::string theirs = engine::Device::uniqueIdentifier();
+
+  const std::string other = dataDir + "-other";
+  fs::remove_all(other);
+  engine::Device::ResetForTests();
+  Modules::SetDefaults();
+  engine::KeyValueStore::Open(other);
+  SaveLoadData::khoaBiMat = SaveLoadData::kInitialKey;
+  Modules::LoadDataSave();
+  ASSERT_NE(engine::Device::uniqueIdentifier().substr(0, 5), theirs.substr(0, 5)) << "a device of its own";
+  EXPECT_EQ(Modules::totalCoin, 0);
+
+  std::string error;
+  ASSERT_TRUE(Modules::ImportProgress(exported, error)) << error;
+  Modules::SetDefaults();
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::totalCoin, 1234);
+  // And after a relaunch on that device.
+  Modules::SetDefaults();
+  engine::KeyValueStore::Open(other);
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::totalCoin, 1234);
+
+  EXPECT_FALSE(Modules::ImportProgress("not a store", error));
+  EXPECT_EQ(engine::KeyValueStore::Get().GetString("SaveCoin"), "1234");
+  engine::KeyValueStore::Open(dataDir);
+  fs::remove_all(other);
+}
+
+}  // namespace

@@ -515,3 +515,68 @@ TEST_F(Store, AWrongKindIsWarnedAndTheFileKeptAside) {
 }
 
 }  // namespace
+
+namespace {
+
+// An export is the store's file; an import verifies it, keeps the progress it replaces beside the
+// store, and is what the store reads from then on (the web's store is the same file in IndexedDB).
+TEST_F(Store, ExportedProgressImportsElsewhereAndKeepsWhatItReplaced) {
+  const std::string other = qvtest::FreshDir("store-other");
+  KeyValueStore::Open(other);
+  KeyValueStore::Get().SetInt("SaveCoin", 1234);
+  KeyValueStore::Get().SetString("SaveCoinmh", "x7;Q");
+  ASSERT_TRUE(KeyValueStore::Get().Flush());
+  const std::string exported = KeyValueStore::Get().ExportText();
+  std::string onDisk, why;
+  ASSERT_EQ(engine::os::ReadFileBounded(other + "/progress.store", onDisk, 1 << 20, why), engine::os::ReadResult::ok);
+  EXPECT_EQ(exported, onDisk) << "the export is the store's file as it is";
+
+  KeyValueStore::Open(dir);
+  KeyValueStore::Get().SetInt("SaveCoin", 5);
+  KeyValueStore::Get().SetInt("onlyHere", 1);
+  ASSERT_TRUE(KeyValueStore::Get().Flush());
+  std::string error;
+  ASSERT_TRUE(KeyValueStore::Get().Import(exported, error)) << error;
+  EXPECT_EQ(KeyValueStore::Get().GetInt("SaveCoin"), 1234);
+  EXPECT_FALSE(KeyValueStore::Get().HasKey("onlyHere")) << "replaced whole, not merged";
+  KeyValueStore::Open(dir);
+  EXPECT_EQ(KeyValueStore::Get().GetInt("SaveCoin"), 1234) << "saved, not only in memory";
+  EXPECT_EQ(KeyValueStore::Get().GetString("SaveCoinmh"), "x7;Q");
+
+  std::string before;
+  ASSERT_EQ(engine::os::ReadFileBounded(dir + "/" + KeyValueStore::kBeforeImportName, before, 1 << 20, why),
+            engine::os::ReadResult::ok);
+  std::map<std::string, KeyValueStore::Value, std::less<>> kept;
+  ASSERT_TRUE(KeyValueStore::Parse(before, kept));
+  EXPECT_EQ(std::get<int>(kept.at("SaveCoin")), 5);
+  EXPECT_EQ(std::get<int>(kept.at("onlyHere")), 1);
+  fs::remove_all(other);
+}
+
+TEST_F(Store, AnImportThatIsNotSavedProgressChangesNothing) {
+  KeyValueStore::Open(dir);
+  KeyValueStore::Get().SetInt("SaveCoin", 5);
+  ASSERT_TRUE(KeyValueStore::Get().Flush());
+  const std::string good = KeyValueStore::Get().ExportText();
+  std::string flipped = good;
+  flipped[flipped.size() / 2] ^= 1;
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"one byte changed", flipped},
+      {"a bare JSON object", R"({"SaveCoin": 99999})"},
+      {"too large", std::string(KeyValueStore::kMaxFileBytes + 1, ' ')},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    std::string error;
+    EXPECT_FALSE(KeyValueStore::Get().Import(text, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(KeyValueStore::Get().GetInt("SaveCoin"), 5);
+    EXPECT_FALSE(fs::exists(dir + "/" + KeyValueStore::kBeforeImportName)) << "nothing was replaced";
+  }
+  KeyValueStore::Open(dir);
+  EXPECT_EQ(KeyValueStore::Get().GetInt("SaveCoin"), 5);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 # The web build of the game in headless Chromium (tests/web/shot.mjs):
 #  - the page loads and reaches the menu, and the menu's screenshot is not blank;
 #  - a run set up by the address (seed, frames, autoplay, a profile of its own) ends with the same
-#    report line the native game prints for the same flags.
+#    report line the native game prints for the same flags;
+#  - hiding the page pauses a run (the autopilot resumes it: the run's clock falls behind the
+#    desktop's, which is never hidden).
 #   tests/web/game.sh WEB_DIR NATIVE_BUILD
 # Screenshots are left in WEB_DIR/shots/. Quiet on success but for the lines compared.
 set -euo pipefail
@@ -45,6 +47,31 @@ for c in "${cases[@]}"; do
   echo "desktop: $desktop"
   [ -n "$browser" ] && [ "$browser" = "$desktop" ] || fail "the browser's run differs from the desktop's ($query)"
 done
+
+# A hidden page pauses the run. The tab is hidden and shown again every 150 ms once the game
+# scene is up (Chromium's own visibility cannot be toggled headless: the page's property stands
+# in for it, and the event is the one a phone's browser sends); the autopilot answers each pause,
+# whose 3-2-1 countdown holds the run's clock while the frames go on.
+hide='let hidden = false;
+Object.defineProperty(document, "visibilityState", {configurable: true, get: () => hidden ? "hidden" : "visible"});
+Object.defineProperty(document, "hidden", {configurable: true, get: () => hidden});
+setInterval(() => {
+  if (document.documentElement.dataset.scene !== "MainGame") return;
+  hidden = !hidden;
+  document.dispatchEvent(new Event("visibilitychange"));
+}, 150);'
+out=$(shot --page "index.html?seed=3&frames=3000&autoplay=1&data=hide" --inject "$hide" --title '^(report |quorvane: )' \
+  --timeout 300 2>&1) || fail "no report with a hidden page: $out"
+browser=$(sed -n 's/^title: \(report .*\)$/\1/p' <<<"$out")
+mkdir -p "$data/hide"
+desktop=$(QUORVANE_LOG=warn "$native/quorvane" --headless --seed 3 --frames 3000 --autoplay --data-dir "$data/hide" |
+  grep '^report ')
+echo "hidden browser: $browser"
+echo "never hidden:   $desktop"
+clock() { sed -n 's/.* time=\([0-9.]*\) .*/\1/p' <<<"$1"; }
+[ -n "$browser" ] && grep -q ' runs=1 ' <<<"$browser" || fail "the hidden page's run did not go on"
+python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < float(sys.argv[2]) - 2.5 else 1)' "$(clock "$browser")" \
+  "$(clock "$desktop")" || fail "hiding the page did not pause the run"
 
 # Saved progress outlives the page: a run banks its coins, and the reloaded page (same profile,
 # same browser) reads them back, as the desktop does from its data folder.

@@ -2,10 +2,12 @@
 // SwiftShader), waits until the page's title matches, prints the title and takes a screenshot.
 //   node tests/web/shot.mjs DIR [--page index.html] [--title REGEX] [--out shot.png]
 //                              [--size 480x800] [--timeout 60] [--until JS] [--settle MS] [--then PAGE]...
+//                              [--inject JS]
 // --until waits, after the title, until a script run in the page is true (e.g. the game's scene);
 // --settle waits that much longer before the screenshot. "ready: N ms" says how long the wait was.
 // --then opens another page of the folder afterwards in the same browser (its storage kept), and
-// waits for the title again; each page prints its own "title:" line.
+// waits for the title again; each page prints its own "title:" line. --inject runs a script in
+// every page before its own scripts (to stand in for the browser: a hidden tab, say).
 // Exit code 0 once the title matched; 1 on a time-out, a page error or a failed load.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -34,6 +36,7 @@ function parseArgs(argv) {
     else if (a === '--until') o.until = value();
     else if (a === '--settle') o.settle = Number(value());
     else if (a === '--then') o.then.push(value());
+    else if (a === '--inject') o.inject = value();
     else if (!a.startsWith('--') && !o.dir) o.dir = a;
     else throw new Error(`unknown argument ${a}`);
   }
@@ -88,6 +91,7 @@ async function main() {
     const page = await browser.newPage();
     await page.setViewport({ width: o.width, height: o.height });
     page.on('console', (m) => console.log(`console: ${m.text()}`));
+    if (o.inject) await page.evaluateOnNewDocument(o.inject);
     page.on('pageerror', (e) => { failure = `page error: ${e.message}`; });
     // The page's own files must load; what the game asks of other hosts (a score server that is
     // not running) may fail, as it may on the desktop.

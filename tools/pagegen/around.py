@@ -32,10 +32,10 @@ def page_fields():
 
 
 def setting_row(name, y, caption_name, caption, value_name, routine, color="#2f9be0"):
-    return ui(name, rect((0, y), (372, 54)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True), children=[
-        label(caption_name, caption, (-70, 0), (220, 50), 20, "#2457c5", align=3),
-        ui("Button", rect((112, 0), (140, 52)), image(color, "button.png", True, ray=True), button(S, routine),
-           children=[label(value_name, "On", (0, 3), (120, 42), 24)]),
+    return ui(name, rect((0, y), (372, 50)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True), children=[
+        label(caption_name, caption, (-70, 0), (220, 46), 20, "#2457c5", align=3),
+        ui("Button", rect((112, 0), (140, 48)), image(color, "button.png", True, ray=True), button(S, routine),
+           children=[label(value_name, "On", (0, 3), (120, 40), 24)]),
     ])
 
 
@@ -52,7 +52,8 @@ def setting():
         ("RowMotion", "TextReduceMotion", "REDUCE MOTION", "ValueReduceMotion", "ButtonReduceMotion"),
     ]
     children = []
-    y = 236
+    # Rows close enough together to leave room for the saved progress's export and import.
+    y = 268
     for n, cap_name, cap, val, routine in rows:
         row = setting_row(n, y, cap_name, cap, val, routine or "StartShowMessage",
                           "#8e99a8" if routine is None else "#2f9be0")
@@ -61,9 +62,9 @@ def setting():
         if routine is None:  # shown, not changed here
             row["children"][1]["components"] = [c for c in row["children"][1]["components"] if c["type"] != "Button"]
         children.append(row)
-        y -= 58
+        y -= 54
     # Sensitivity: a bar with steps either side.
-    children.append(ui("RowSensitivity", rect((0, y), (372, 58)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True),
+    children.append(ui("RowSensitivity", rect((0, y), (372, 54)), image([0.141, 0.341, 0.773, 0.12], "panel.png", True),
                        children=[
                            label("TextSensitivity", "SENSITIVITY", (-112, 0), (136, 52), 18, "#2457c5", align=3),
                            ui("Down", rect((-14, 0), (56, 56)), image("#ff8f1f", "button_round.png", ray=True),
@@ -76,10 +77,15 @@ def setting():
                            ui("Up", rect((158, 0), (56, 56)), image("#ff8f1f", "button_round.png", ray=True),
                               button(S, "ButtonSensitivityUp"), children=[label("Label", "+", (0, 2), (44, 44), 30)]),
                        ]))
-    y -= 84
+    y -= 74
     children += [
-        pill("ButtonPrivacyPolicy", "Privacy policy", (-94, y), (180, 64), "#8e5bd6", S, "ButtonPrivacyPolicy", font=20),
-        pill("ButtonQuitGame", "Quit game", (94, y), (180, 64), "#e53935", S, "ButtonQuitGame", font=20),
+        pill("ButtonPrivacyPolicy", "Privacy policy", (-94, y), (180, 58), "#8e5bd6", S, "ButtonPrivacyPolicy", font=20),
+        pill("ButtonQuitGame", "Quit game", (94, y), (180, 58), "#e53935", S, "ButtonQuitGame", font=20),
+        # The saved progress as a file (the share folder on the desktop, a download in the browser).
+        pill("ButtonExportProgress", "Export progress", (-94, y - 64), (180, 58), "#43b649", S, "ButtonExportProgress",
+             font=18),
+        pill("ButtonImportProgress", "Import progress", (94, y - 64), (180, 58), "#2f9be0", S, "ButtonImportProgress",
+             font=18),
         ui("ButtonClose", rect((186, 320), (64, 64)), image("#e53935", "button_round.png", ray=True),
            button(S, "ButtonCloseMessage"), children=[label("Label", "\u2715", (0, 2), (44, 44), 30)]),
     ]
@@ -88,7 +94,9 @@ def setting():
               "valueSensitivity": S + "/Box/RowSensitivity/Bar/ValueSensitivity",
               "textTitle": S + "/Box/Header/Title", "textSensitivity": S + "/Box/RowSensitivity/TextSensitivity",
               "textButtonPrivacyPolicy": S + "/Box/ButtonPrivacyPolicy/Label",
-              "textButtonQuitGame": S + "/Box/ButtonQuitGame/Label"}
+              "textButtonQuitGame": S + "/Box/ButtonQuitGame/Label",
+              "textButtonExport": S + "/Box/ButtonExportProgress/Label",
+              "textButtonImport": S + "/Box/ButtonImportProgress/Label"}
     for n, cap_name, _, val, _ in rows:
         fields[cap_name[0].lower() + cap_name[1:]] = S + "/Box/" + n + "/" + cap_name
         key = val[0].lower() + val[1:]

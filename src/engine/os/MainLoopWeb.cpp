@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/App.h"
+#include "engine/Input.h"
 
 namespace engine {
 namespace {
@@ -140,6 +141,10 @@ void Step() {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_data_ready() { L().dataReady = true; }
+
+// The page was hidden / shown again (shell.js, on visibilitychange): the game pauses a run.
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_pause() { Input::AppBackground(true); }
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_resume() { Input::AppBackground(false); }
 
 int App::Run(const AppOptions& options, const std::string& defaultScene) {
   Loop& l = L();

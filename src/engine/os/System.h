@@ -25,6 +25,12 @@ enum class NotifyResult { shown, serviceMissing, cannotStart };
 NotifyResult ShowNotification(const std::string& command, const std::string& title, const std::string& message,
                               std::string& program);
 
+// What draws beneath the GL context when its own name hides it (a browser's WebGL names only the
+// browser); empty when the context's GL_RENDERER says it.
+std::string GraphicsRenderer();
+// Keeps the display awake (no screen saver, no dimming) while on; false when it cannot.
+bool KeepScreenOn(bool on);
+
 // ---- files ----
 // Store files are replaced whole: written to a temporary beside them and renamed over them, so
 // the name always holds the old or the new content. None of these allocates on success.
@@ -97,6 +103,18 @@ std::vector<std::string> FontFolders();
 // Full path of a system font by file name ("DejaVuSans.ttf", as on disk), empty when this
 // machine has none. The folders are indexed once, on first use; later look-ups only search.
 const std::string& SystemFontPath(std::string_view fileName);
+
+// ---- files the player carries ----
+
+// Hands a file to the player: on the desktop it is written into the share folder (`where` is its
+// path); in the browser it is downloaded under `name` (`where` is the name). False with `where`
+// saying why when it could not be.
+bool GiveFileToPlayer(const std::string& name, std::string_view content, std::string& where);
+// Asks the player for a file named like `name`: the desktop takes it from the share folder at
+// once; the browser opens its file chooser and the file arrives frames later. TakeFileFromPlayer
+// gives what came (once), with `error` set when the file could not be read; false while none.
+void AskFileFromPlayer(const std::string& name);
+bool TakeFileFromPlayer(std::string& content, std::string& error);
 
 // ---- secrets ----
 

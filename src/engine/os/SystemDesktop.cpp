@@ -102,6 +102,17 @@ bool OpenUrl(const std::string& url) { return Spawn("xdg-open", {"xdg-open", url
 
 const char* DefaultNotifyCommand() { return "notify-send"; }
 
+std::string GraphicsRenderer() { return {}; }
+
+bool KeepScreenOn(bool on) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+  return true;
+}
+
 NotifyResult ShowNotification(const std::string& command, const std::string& title, const std::string& message,
                               std::string& program) {
   program = FindOnPath(command);
@@ -126,11 +137,57 @@ void SyncFolder(const std::string& folder) {
 std::string DefaultDataFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/share";
-  return base + "/quorvane";
+  if (xdg && *xdg) return std::string(xdg) + "/quorvane";
+  if (home && *home) return std::string(home) + "/.local/share/quorvane";
+  // No XDG folder and no home (a phone's app): the system's own folder for the app's files.
+  if (char* pref = SDL_GetPrefPath("", "quorvane")) {
+    std::string path = pref;
+    SDL_free(pref);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!path.empty()) return path;
+  }
+  return "./.local/share/quorvane";
 }
 
 std::string ShareFolder() { return KeyValueStore::dataDir() + "/share"; }
+
+namespace {
+struct Asked {
+  bool ready = false;
+  std::string content, error;
+} gAsked;
+}  // namespace
+
+bool GiveFileToPlayer(const std::string& name, std::string_view content, std::string& where) {
+  const std::string folder = ShareFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = folder + "/" + name;
+  std::string why;
+  if (!WriteFileAtomic(path, content, &why)) return where = why, false;
+  where = path;
+  return true;
+}
+
+void AskFileFromPlayer(const std::string& name) {
+  gAsked = Asked{};
+  gAsked.ready = true;
+  const std::string path = ShareFolder() + "/" + name;
+  std::string why;
+  switch (ReadFileBounded(path, gAsked.content, KeyValueStore::kMaxFileBytes, why)) {
+    case ReadResult::ok: break;
+    case ReadResult::missing: gAsked.error = "no file " + path; break;
+    case ReadResult::unreadable: gAsked.error = path + ": " + why; break;
+  }
+}
+
+bool TakeFileFromPlayer(std::string& content, std::string& error) {
+  if (!gAsked.ready) return false;
+  content = std::move(gAsked.content);
+  error = std::move(gAsked.error);
+  gAsked = Asked{};
+  return true;
+}
 
 std::vector<std::string> FontFolders() {
   std::vector<std::string> roots;

@@ -505,12 +505,12 @@ void GlRenderer::EnsureSceneTarget(int w, int h) {
 }
 
 float GlRenderer::EffectiveRenderScale(float setting, int w, int h) {
-  float s = setting;
-  if (!(s > 0)) {
+  if (!(setting > 0)) {
     const double pixels = static_cast<double>(w) * static_cast<double>(h);
-    s = pixels > kAutoPixels ? static_cast<float>(std::sqrt(kAutoPixels / pixels)) : 1.0f;
+    const float s = pixels > kAutoPixels ? static_cast<float>(std::sqrt(kAutoPixels / pixels)) : 1.0f;
+    return std::clamp(s, kMinAutoScale, 1.0f);
   }
-  return std::clamp(s, kMinRenderScale, 1.0f);
+  return std::clamp(setting, kMinRenderScale, 1.0f);
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh* mesh) {

@@ -51,9 +51,11 @@ class GlRenderer {
   // pixels on larger screens (a phone's fill rate and battery).
   void SetRenderScale(float scale) { renderScale_ = scale; }
   float renderScale() const { return renderScale_; }
-  // The scale used at this drawable size, in [kMinRenderScale, 1].
+  // The scale used at this drawable size: a given one in [kMinRenderScale, 1]; the automatic one
+  // down to kMinAutoScale, so a phone at three device pixels a CSS pixel keeps to the budget too.
   static float EffectiveRenderScale(float setting, int width, int height);
   static constexpr float kMinRenderScale = 0.5f;
+  static constexpr float kMinAutoScale = 1.0f / 3.0f;
   static constexpr int kAutoPixels = 540 * 960;
   // Whether an object of this material and mesh is drawn with the opaque world. A blended
   // material that covers fully (colour, texture and vertex alpha all 1, not additive) looks the

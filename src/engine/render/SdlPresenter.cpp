@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "engine/os/System.h"
 #include "engine/render/Png.h"
 
 namespace engine::render {
@@ -91,9 +92,11 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
 #endif                        // (the browser paces them: one per animation frame)
   // Multisampling is nearly free on a phone's tiled GPU but costs a software rasteriser three
   // times the frame: there it is kept for screenshots, where the picture is what counts.
-  std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  // A browser names only itself ("WebKit WebGL"); the system then says what draws beneath it.
+  std::string renderer = os::GraphicsRenderer();
+  if (renderer.empty()) renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-                  renderer.find("swrast") != std::string::npos;
+                  renderer.find("swrast") != std::string::npos || renderer.find("SwiftShader") != std::string::npos;
   int samples = software && options.screenshot.empty() ? 0 : 4;
   if (const char* s = std::getenv("QUORVANE_MSAA")) samples = std::atoi(s);
   if (!gl_.Init(samples, error)) return false;
@@ -101,9 +104,8 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   const std::string scale = Settings::Get(kRenderScaleSetting, "auto");
   gl_.SetRenderScale(scale == "auto" ? 0.0f : std::strtof(scale.c_str(), nullptr));
   UpdateSizes();
-  Log::Info("window %dx%d (drawable %dx%d), %s on %s", winW_, winH_, drawW_, drawH_,
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Log::Info("window %dx%d (drawable %dx%d), %s on %s, %d samples", winW_, winH_, drawW_, drawH_,
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), renderer.c_str(), samples);
   return true;
 }
 
@@ -132,9 +134,18 @@ bool SdlPresenter::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
+      // A phone's app leaving the screen, a minimised window, a hidden tab: the game pauses a
+      // run. Focus alone is not enough (a desktop player may glance at another window).
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: Input::AppBackground(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: Input::AppBackground(false); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          Input::AppBackground(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          Input::AppBackground(false);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {

@@ -149,6 +149,11 @@ TEST(System, DataAndShareFoldersFollowTheStore) {
   env.Set("XDG_DATA_HOME", nullptr);
   env.Set("HOME", "/h");
   EXPECT_EQ(os::DefaultDataFolder(), "/h/.local/share/quorvane");
+  // Neither (a phone's app): the system's folder for the app, never an empty path.
+  env.Set("HOME", nullptr);
+  const std::string none = os::DefaultDataFolder();
+  EXPECT_NE(none.find("quorvane"), std::string::npos) << none;
+  EXPECT_NE(none.back(), '/') << none;
 
   const std::string dir = qvtest::FreshDir("os");
   engine::KeyValueStore::Open(dir);

@@ -546,3 +546,27 @@ TEST_F(RenderScene, LongBoxesAreCutByTheirBendCell) {
 }
 
 }  // namespace
+
+// The 3D layer's scale: automatic keeps to the pixel budget, down to a third (a phone at three
+// device pixels a CSS pixel); a given scale is kept within [0.5, 1].
+TEST(RenderScale, AutomaticKeepsToTheBudgetAndAGivenOneIsClamped) {
+  using engine::render::GlRenderer;
+  struct Case {
+    float setting;
+    int w, h;
+    float want;
+  } cases[] = {
+      {0, 480, 800, 1.0f},           // the desktop's default window: full size
+      {0, 540, 960, 1.0f},           // the budget itself
+      {0, 1080, 1920, 0.5f},         // four times the budget
+      {0, 1170, 2532, 0.418f},       // a DPR-3 phone, 390x844 CSS pixels: below the given floor
+      {0, 4000, 8000, 1.0f / 3.0f},  // beyond it: a third, however large
+      {0.75f, 1080, 1920, 0.75f},   {0.2f, 480, 800, 0.5f}, {3.0f, 480, 800, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const float s = GlRenderer::EffectiveRenderScale(c.setting, c.w, c.h);
+    EXPECT_NEAR(s, c.want, 0.002f) << c.setting << " at " << c.w << "x" << c.h;
+    if (c.setting == 0 && c.want > GlRenderer::kMinAutoScale)
+      EXPECT_LE(s * c.w * s * c.h, GlRenderer::kAutoPixels * 1.01) << c.w << "x" << c.h;
+  }
+}
