@@ -1,5 +1,7 @@
 // The score post, the rival list of a run and the avatars of list rows, against a stand-in
 // server on loopback.
+#include <algorithm>
+
 #include "OnlineFixture.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
@@ -41,6 +43,13 @@ TEST_F(RivalList, PostSendsTheFormFieldsInOrderThenAsksForTheCountryList) {
   ASSERT_TRUE(RunUntil([&] { return ListAsked(); }));
 
   auto seen = web.Seen();
+  // The run's ticket is asked for beside the best score's post (either may arrive first).
+  auto ticket =
+      std::find_if(seen.begin(), seen.end(), [](auto& s) { return s.path == qv::ScoreServer::kStartRunPath; });
+  ASSERT_NE(ticket, seen.end());
+  EXPECT_EQ(ticket->fields, (std::vector<std::pair<std::string, std::string>>{
+                                {"table", "useQuorvane"}, {"idUser", engine::Device::uniqueIdentifier()}}));
+  seen.erase(ticket);
   ASSERT_EQ(seen[0].path, "/PostScoreQV.php");
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded");
