@@ -180,7 +180,7 @@ engine::Task ScoreServer::PostRun(bool& statusPost, long long score, int coins, 
   auto request = WebService::Client().Post(WebService::ScoreServerUrl(kPostRunPath),
                                            RunFields(score, coins, end, engine::Replay::Encode()));
   co_await WebService::WaitReply(request, requestTime, maxTime);
-  if (request->error().empty() && request->status() == 404) {
+  if (request->status() == 404) {
     co_await PostScore(statusPost, requestTime, maxTime);
     co_return;
   }
