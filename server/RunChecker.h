@@ -21,7 +21,9 @@ struct Check {
 // run's game time since its ticket may differ from the wall time between ticket and post by
 // no more than the slack (a faster game made the run up, a slower one played it in slow motion).
 Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs);
-inline constexpr double kSlackSeconds = 3.0, kSlackShare = 0.05;
+// The slack covers the two requests' latency and a frame's rounding; a tenth slower is refused from a
+// 25 s run on.
+inline constexpr double kSlackSeconds = 2.0, kSlackShare = 0.02;
 
 class RunChecker {
  public:

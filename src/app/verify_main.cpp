@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     for (auto& [count, t] : data.steps) {
       for (uint32_t i = 0; i < count; ++i, ++frame) {
         while (m < data.marks.size() && data.marks[m].first <= frame) {
-          if (data.marks[m].second == 1) ticketSeconds = static_cast<double>(ticks) / engine::Replay::kTicksPerSecond;
+          if (data.marks[m].second == engine::Replay::kMarkTicket)
+            ticketSeconds = static_cast<double>(ticks) / engine::Replay::kTicksPerSecond;
           ++m;
         }
         ticks += t;

@@ -20,6 +20,8 @@ class Replay {
   // Time steps are whole ticks: a real-clock frame is rounded to them (the rest carried over).
   static constexpr int kTicksPerSecond = 240;
   static constexpr int kVirtualTicks = 4;  // 1/60 s
+  // Marks the game makes: a run's ticket from the score server arrived (its post is timed from it).
+  static constexpr uint8_t kMarkTicket = 1;
 
   enum class EventKind : uint8_t { down = 1, move, up, keyDown, keyUp, text };
   struct Event {

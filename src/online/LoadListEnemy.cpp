@@ -23,6 +23,8 @@ void LoadListEnemy::CallStart() {
   Modules::fbNameEnemy.clear();
   Modules::fbHighScore.clear();
   Modules::totalScoreNow = Modules::totalScore;
+  // The run's ticket, so its post at the results page can be timed and checked.
+  StartTask(ScoreServer::FetchTicket(Modules::requestTime, Modules::maxTime));
 
   if (Modules::countryEnemy == 1) {
     StartTask(PostScore());

@@ -1,6 +1,7 @@
 #include "online/ScoreServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -123,6 +124,75 @@ engine::Task ScoreServer::PostScore(bool& statusPost, float requestTime, float m
   } else {
     statusPost = false;
     engine::Log::Debug("score post failed: %s", request->error().c_str());
+  }
+}
+
+namespace {
+std::string& Ticket() {
+  static std::string t;
+  return t;
+}
+}  // namespace
+
+const std::string& ScoreServer::ticket() { return Ticket(); }
+
+engine::Task ScoreServer::FetchTicket(float requestTime, float maxTime) {
+  Ticket().clear();
+  if (engine::Device::uniqueIdentifier() == "Null") co_return;  // such a device never posts
+  engine::WebClient::Fields f{{"table", kTable}, {"idUser", engine::Device::uniqueIdentifier()}};
+  if (std::string token = SaveLoadData::LoadData(kNameVarSocialToken, true); !token.empty())
+    f.emplace_back("token", std::move(token));
+  auto request = WebService::Client().Post(WebService::ScoreServerUrl(kStartRunPath), f);
+  co_await WebService::WaitReply(request, requestTime, maxTime);
+  const std::string& reply = WebService::ReplyText(*request);
+  // A ticket is a token's letters; anything else (an older server's page, an error) is none.
+  if (request->status() != 200 || reply.empty() || reply.size() > 128 ||
+      !std::all_of(reply.begin(), reply.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    co_return;
+  Ticket() = reply;
+  // The server's wall time runs from here: the checker counts the game time from this frame.
+  engine::Replay::Mark(engine::Replay::kMarkTicket);
+}
+
+engine::WebClient::Fields ScoreServer::RunFields(long long score, int coins, const std::string& end,
+                                                 std::string recording) {
+  engine::WebClient::Fields f = PostFields();
+  for (auto& [name, value] : f)
+    if (name == "score") value = std::to_string(score);
+  auto at = std::find_if(f.begin(), f.end(), [](const auto& kv) { return kv.first == "token"; });
+  engine::WebClient::Fields extra{{"coins", std::to_string(coins)}, {"end", end}, {"recording", std::move(recording)}};
+  if (!Ticket().empty()) extra.emplace_back("ticket", Ticket());
+  f.insert(at, std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+  return f;
+}
+
+engine::Task ScoreServer::PostRun(bool& statusPost, long long score, int coins, std::string end, float requestTime,
+                                  float maxTime) {
+  if (engine::Device::uniqueIdentifier() == "Null") {
+    statusPost = true;
+    co_return;
+  }
+  // A session nothing records (a test's page) has no run to show: the best-score post.
+  if (!engine::Replay::recording()) {
+    co_await PostScore(statusPost, requestTime, maxTime);
+    co_return;
+  }
+  auto request = WebService::Client().Post(WebService::ScoreServerUrl(kPostRunPath),
+                                           RunFields(score, coins, end, engine::Replay::Encode()));
+  co_await WebService::WaitReply(request, requestTime, maxTime);
+  if (request->status() == 404) {
+    co_await PostScore(statusPost, requestTime, maxTime);
+    co_return;
+  }
+  const std::string& reply = WebService::ReplyText(*request);
+  // A repeat of a post the server has (a retry after a lost reply) is as good as done.
+  if (reply == "Done" || reply == "Error: this run was posted before") {
+    statusPost = true;
+    Ticket().clear();
+    Modules::winNow = Modules::loseNow = Modules::failNow = 0;
+  } else {
+    statusPost = false;
+    engine::Log::Debug("run post failed: %s", request->error().c_str());
   }
 }
 

@@ -53,6 +53,21 @@ class ScoreServer {
   // Posts the best score; `statusPost` is set on "Done" (or on a device that never posts) and
   // cleared otherwise. "Done" also clears the win/lose/fail counters.
   static engine::Task PostScore(bool& statusPost, float requestTime, float maxTime);
+  // Checked runs: a ticket at the run's start (the server times the run from it), and the
+  // run's score posted with the session's recording. Older servers answer the new scripts 404.
+  static constexpr const char* kStartRunPath = "/StartRunQV.php";
+  static constexpr const char* kPostRunPath = "/PostRunQV.php";
+  // Asks for the run's ticket (dropping the last one); its arrival is marked in the recording.
+  static engine::Task FetchTicket(float requestTime, float maxTime);
+  static const std::string& ticket();
+  // The post of the run that just ended (its score, coins and end) with the recording and the
+  // ticket; on a server without the route, the best-score post instead. `statusPost` as for
+  // PostScore. The run's post also counts the race counters.
+  static engine::Task PostRun(bool& statusPost, long long score, int coins, std::string end, float requestTime,
+                              float maxTime);
+  // The run post's form: PostFields with the run's figures, the recording and the ticket.
+  static engine::WebClient::Fields RunFields(long long score, int coins, const std::string& end, std::string recording);
+
   // Sends a list request and hands the reply to `done` (empty on failure). `failed`, when
   // given, hears of a request that got no list reply (no answer, a transfer error, a refusal).
   static engine::Task FetchList(std::string path, engine::WebClient::Fields fields, float requestTime, float maxTime,

@@ -384,7 +384,9 @@ void PageAchievement::OnDisable() { CancelInvoke(); }
 // ---------- the score server ----------
 
 engine::Task PageAchievement::PostScore() {
-  co_await ScoreServer::PostScore(statusPost_, Modules::requestTime, Modules::maxTime);
+  // The run just ended, with its recording, so the server can play it again before it counts.
+  co_await ScoreServer::PostRun(statusPost_, static_cast<long long>(Modules::scorePlayer), Modules::coinPlayer,
+                                ToHero::DeathName(), Modules::requestTime, Modules::maxTime);
   if (statusPost_ || !visible()) co_return;
   // No post, no lists this time: the tabs not built say so and offer the retry.
   CancelInvoke(kPostScoreWorld);

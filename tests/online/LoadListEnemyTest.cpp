@@ -1,9 +1,13 @@
 // The score post, the rival list of a run and the avatars of list rows, against a stand-in
 // server on loopback.
+#include <algorithm>
+#include <map>
+
 #include "OnlineFixture.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Replay.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Sprite.h"
 #include "engine/web/TestPictures.h"
@@ -41,6 +45,13 @@ TEST_F(RivalList, PostSendsTheFormFieldsInOrderThenAsksForTheCountryList) {
   ASSERT_TRUE(RunUntil([&] { return ListAsked(); }));
 
   auto seen = web.Seen();
+  // The run's ticket is asked for beside the best score's post (either may arrive first).
+  auto ticket =
+      std::find_if(seen.begin(), seen.end(), [](auto& s) { return s.path == qv::ScoreServer::kStartRunPath; });
+  ASSERT_NE(ticket, seen.end());
+  EXPECT_EQ(ticket->fields, (std::vector<std::pair<std::string, std::string>>{
+                                {"table", "useQuorvane"}, {"idUser", engine::Device::uniqueIdentifier()}}));
+  seen.erase(ticket);
   ASSERT_EQ(seen[0].path, "/PostScoreQV.php");
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded");
@@ -280,6 +291,70 @@ TEST_F(Avatars, ARowsPictureArrivesAsASpriteOncePerAddress) {
   }
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(web.Count("Null"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RunPost : public qvtest::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    engine::Replay::ResetForTests();
+    engine::Replay::BeginRecording(9, engine::Vec2(480, 800), 0, 0, {});
+    host = Make<LoadListEnemy>();  // any behaviour: it runs the tasks
+  }
+  void TearDown() override {
+    engine::Replay::ResetForTests();
+    OnlineTest::TearDown();
+  }
+  bool Post() {
+    done = false;
+    status = false;
+    host->StartTask([](RunPost* t) -> engine::Task {
+      co_await qv::ScoreServer::PostRun(t->status, 321, 17, "catch", 0.1f, 10.0f);
+      t->done = true;
+    }(this));
+    return RunUntil([&] { return done; });
+  }
+  LoadListEnemy* host = nullptr;
+  bool done = false, status = false;
+};
+
+TEST_F(RunPost, TheRunGoesWithItsRecordingAndTicketAndAnOlderServerGetsTheBestScore) {
+  web.Set(qv::ScoreServer::kStartRunPath, {"TICKET42abc"});
+  web.Set(qv::ScoreServer::kPostRunPath, {"Done"});
+  host->StartTask(qv::ScoreServer::FetchTicket(0.1f, 10.0f));
+  ASSERT_TRUE(RunUntil([&] { return !qv::ScoreServer::ticket().empty(); }));
+  EXPECT_EQ(qv::ScoreServer::ticket(), "TICKET42abc");
+  ASSERT_TRUE(Post());
+  EXPECT_TRUE(status);
+  auto seen = web.Seen();
+  ASSERT_EQ(seen.back().path, qv::ScoreServer::kPostRunPath);
+  std::map<std::string, std::string> f(seen.back().fields.begin(), seen.back().fields.end());
+  EXPECT_EQ(f["score"], "321") << "the run's own score, which the replay must reach";
+  EXPECT_EQ(f["coins"], "17");
+  EXPECT_EQ(f["end"], "catch");
+  EXPECT_EQ(f["ticket"], "TICKET42abc");
+  engine::Replay::Data d;
+  std::string error;
+  ASSERT_TRUE(engine::Replay::Decode(f["recording"], d, error)) << error;
+  ASSERT_FALSE(d.marks.empty()) << "the ticket's arrival is marked";
+  EXPECT_EQ(d.marks.back().second, engine::Replay::kMarkTicket);
+  EXPECT_TRUE(qv::ScoreServer::ticket().empty()) << "a ticket is used once";
+
+  // A server without the run route: the best-score post, as before.
+  web.Set(qv::ScoreServer::kPostRunPath, {"", 404});
+  web.Set("/PostScoreQV.php", {"Done"});
+  ASSERT_TRUE(Post());
+  EXPECT_TRUE(status);
+  EXPECT_EQ(web.Seen().back().path, "/PostScoreQV.php");
+
+  // A refusal is a failed post (the retry button stays).
+  web.Set(qv::ScoreServer::kPostRunPath, {"Error: bad recording size", 400});
+  ASSERT_TRUE(Post());
+  EXPECT_FALSE(status);
 }
 
 }  // namespace

@@ -19,6 +19,18 @@ record() {  # seed frames file
   QUORVANE_LOG=warn "$B/quorvane" --headless --autoplay --seed "$1" --frames "$2" --data-dir "$W/d$1" --record-run "$3"
 }
 field() { grep -o " $1=[^ ]*" | head -1 | cut -d= -f2; }
+ticket() { curl -s -X POST "$URL/StartRunQV.php" --data "table=useQuorvane&idUser=$1"; }
+# The game itself online: it takes a ticket at the run's start and posts the run with its
+# recording from the results page. Headless, its clock runs far ahead of the wall's, so the
+# time check refuses it: proof that the ticket, its mark and the post meet.
+QUORVANE_LOG=warn "$B/quorvane" --headless --autoplay --seed 3 --frames 6000 --data-dir "$W/game" --server "$URL" >/dev/null
+# Time steps slowed by a tenth: a recording with its ticket mark, posted with a ticket taken
+# a tenth longer before than the game time after the mark.
+QUORVANE_LOG=warn "$B/quorvane" --headless --autoplay --seed 44 --frames 1800 --data-dir "$W/slow" --server "$URL" --record-run "$W/slow.qvr" >/dev/null
+slowLine=$("$B/quorvane-verify" "$W/slow.qvr")
+slowGame=$(echo "$slowLine" | field ticketSeconds)
+slowTicket=$(ticket SLOWPLAYER)
+slowFrom=$(date +%s%N)
 for seed in $(seq 1 20); do
   line=$(record "$seed" 1800 "$W/r$seed.qvr")
   [ "$(post "PLAYER$seed" "$(echo "$line" | field score)" "$(echo "$line" | field coins)" "$W/r$seed.qvr")" = Done ] || { echo "seed $seed: post failed"; fail=1; }
@@ -38,6 +50,9 @@ line=$(record 43 1800 "$W/b.qvr")
 cp "$W/b.qvr" "$W/build.qvr"
 printf '\x00\x00\x00\x00' | dd of="$W/build.qvr" bs=1 seek=5 conv=notrunc 2>/dev/null
 post CHEATBUILD "$(echo "$line" | field score)" "$(echo "$line" | field coins)" "$W/build.qvr" >/dev/null
+waitMs=$(awk -v g="$slowGame" 'BEGIN { printf "%d", g / 0.9 * 1000 }')
+while [ $((($(date +%s%N) - slowFrom) / 1000000)) -lt "$waitMs" ]; do sleep 0.2; done
+curl -s -X POST "$URL/PostRunQV.php" --data "table=useQuorvane&idUser=SLOWPLAYER&name=Slow&avatar=Null&country=US&score=$(echo "$slowLine" | field score)&coins=$(echo "$slowLine" | field coins)&end=$(echo "$slowLine" | field end)&win=0&lose=0&fail=0&ticket=$slowTicket" --data-urlencode "recording@$W/slow.qvr" >/dev/null
 again=$(post PLAYER1 1 1 "$W/r1.qvr")
 [ "$again" = "Error: this run was posted before" ] || { echo "a replayed post was taken: $again"; fail=1; }
 for _ in $(seq 300); do
@@ -58,6 +73,9 @@ expect() {  # player state reason-part
 expect CHEATSCORE refused "claimed"
 expect CHEATFLIP refused "damaged"
 expect CHEATBUILD unchecked "unknown build"
+expect SLOWPLAYER refused "slowed game"
+# Refused: the edited score, the flipped byte, the slowed game and the game's own (too fast).
+case "$st" in *" refused=4 "*) ;; *) echo "the game's own post did not arrive timed and refused: $st"; fail=1 ;; esac
 # Lists show checked bests only: no cheat there.
 list=$(curl -s -X POST "$URL/GetScoreQV.php" --data "table=useQuorvane&limit=100")
 case "$list" in *CHEAT*) echo "a cheat is on the list"; fail=1 ;; esac
