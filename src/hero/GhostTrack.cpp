@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Modules.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Replay.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Components.h"
 #include "hero/HeroController.h"
 #include "hero/ToHero.h"
+#include "track/TerrainController.h"
 
 namespace qv {
 namespace {
@@ -73,14 +75,14 @@ bool InRun() { return Modules::statusGame != StatusGame::menu && Modules::status
 struct RecorderState {
   GhostTrack track;
   bool active = false, running = false;
-  double t = 0;
+  double t = 0, from = 0;
   const engine::AnimationClip* clipPtr[GhostTrack::kMaxClips] = {};
 } rec;
 
 struct RunnerState {
   GhostTrack track;
   bool loaded = false, running = false;
-  double t = 0;
+  double t = 0, from = 0;
   size_t cursor = 0;
   engine::ObjectRef ghost;
   int stateOf[GhostTrack::kMaxClips] = {};  // the ghost's animation state of each clip, or -1
@@ -186,6 +188,7 @@ void GhostRecorder::Frame() {
   if (!rec.running) {  // a new run: the track is this one's
     rec.running = true;
     rec.t = 0;
+    rec.from = TerrainController::travelled;
     rec.track.samples.clear();
     rec.track.clips.clear();
     rec.track.heroId = ToHero::HeroCode();
@@ -205,7 +208,10 @@ void GhostRecorder::Frame() {
     }
     if (i < rec.track.clips.size()) clip = static_cast<uint8_t>(i);
   }
-  rec.track.samples.push_back({static_cast<float>(rec.t), hero->transform.position(), clip});
+  // The runner stays at its depth while the world moves: z is the way run since the start.
+  engine::Vec3 at = hero->transform.position();
+  at.z = static_cast<float>(TerrainController::travelled - rec.from);
+  rec.track.samples.push_back({static_cast<float>(rec.t), at, clip});
 }
 
 // ---- playing ----
@@ -284,6 +290,7 @@ void GhostRunner::Frame() {
   if (!run.running) {
     run.running = true;
     run.t = 0;
+    run.from = TerrainController::travelled;
     run.cursor = 0;
     run.playing = -2;
     if (!g) {
@@ -300,13 +307,16 @@ void GhostRunner::Frame() {
       }
     }
     if (g) g->SetActive(true);
+    engine::Log::Info("ghost: %s on the track", g ? "a runner" : "no runner");
   } else if (Modules::statusGame != StatusGame::pause) {
     run.t += engine::Time::deltaTime;
   }
   if (!g) return;
   const GhostTrack::Sample* s = At(run.track, run.t, run.cursor);
   if (!s) return;
-  g->transform.SetPosition(s->at);
+  // Ahead of the player by as much as the rival had run more by this moment.
+  const float mine = static_cast<float>(TerrainController::travelled - run.from);
+  g->transform.SetPosition(engine::Vec3(s->at.x, s->at.y, hero->transform.position().z + s->at.z - mine));
   g->transform.SetRotation(hero->transform.rotation());
   const int state = s->clip == 255 ? -1 : run.stateOf[s->clip];
   if (state != run.playing) {

@@ -58,8 +58,8 @@ TEST_F(GhostRace, ARecordingMakesTheTrackItsReplayRanAndTheGhostLeavesTheRunAsIt
   EXPECT_EQ(std::to_string(track.coins), ReportField(made.out, "coins"));
   EXPECT_FALSE(track.heroId.empty());
   ASSERT_GT(track.samples.size(), 600u);
-  // The world moves under the runner, which stays at its depth: the track keeps its lane and
-  // height, and its last lane is the report's.
+  // The runner went forward and changed lanes; the last lane is the report's.
+  EXPECT_GT(track.samples.back().at.z, track.samples.front().at.z + 50);
   const float x = track.samples.back().at.x;
   const std::string lane = ReportField(made.out, "lane");
   EXPECT_EQ(lane, x < -0.5f ? "-1" : x > 0.5f ? "1" : "0") << x;
@@ -68,7 +68,7 @@ TEST_F(GhostRace, ARecordingMakesTheTrackItsReplayRanAndTheGhostLeavesTheRunAsIt
   qv::GhostTrack again;
   ASSERT_TRUE(qv::GhostTrack::Decode(track.Encode(), again, error)) << error;
   EXPECT_EQ(again.samples.size(), track.samples.size());
-  EXPECT_NEAR(again.samples.back().at.x, track.samples.back().at.x, 0.006f);
+  EXPECT_NEAR(again.samples.back().at.z, track.samples.back().at.z, 0.006f);
 
   // The player races it: the run goes exactly as without the ghost.
   const std::string args = "--headless --autoplay --seed 11 --frames 2400 --data-dir ";
