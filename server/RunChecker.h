@@ -23,6 +23,11 @@ struct Check {
 Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs);
 inline constexpr double kSlackSeconds = 3.0, kSlackShare = 0.05;
 
+// The ghost track of a checked run, made by the verifier from its recording (the rival's runner
+// a race draws); false when the replay does not check or the track would pass `maxBytes`.
+bool MakeGhost(const std::string& verifier, const RunJob& job, size_t maxBytes, std::string& track);
+inline constexpr size_t kMaxGhostBytes = 512 * 1024;
+
 class RunChecker {
  public:
   RunChecker(ScoreStore& store, std::string verifier, int threads);
