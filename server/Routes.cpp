@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "Fields.h"
 #include "Form.h"
+#include "RunChecker.h"
 #include "Secret.h"
 #include "Social.h"
 
@@ -147,7 +149,19 @@ Reply GetDaily(RouteContext& ctx, bool mission, const Form& form) {
   return {200, data.empty() ? std::string("null") : std::move(data)};
 }
 
-enum class Script { post, world, country, multiplayer, mission, challenge, startRun, postRun, myRuns, runStatus };
+enum class Script {
+  post,
+  world,
+  country,
+  multiplayer,
+  mission,
+  challenge,
+  startRun,
+  postRun,
+  myRuns,
+  runStatus,
+  getRun
+};
 
 bool FindScript(std::string_view path, Script& script) {
   static constexpr std::pair<std::string_view, Script> kScripts[] = {
@@ -156,6 +170,7 @@ bool FindScript(std::string_view path, Script& script) {
       {"/GetMissions.php", Script::mission},       {"/GetChallenge.php", Script::challenge},
       {"/StartRunQV.php", Script::startRun},       {"/PostRunQV.php", Script::postRun},
       {"/MyRunsQV.php", Script::myRuns},           {"/RunStatusQV.php", Script::runStatus},
+      {"/GetRunQV.php", Script::getRun},
   };
   for (const auto& [p, s] : kScripts)
     if (p == path) {
@@ -247,6 +262,55 @@ void MyRuns(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std
                  });
 }
 
+// The latest ghosts made: a run raced by many is replayed once, not for each of them.
+class GhostCache {
+ public:
+  bool Find(int game, int64_t id, std::string& track) {
+    std::lock_guard lock(m_);
+    for (const auto& [key, t] : items_)
+      if (key == std::make_pair(game, id)) return track = t, true;
+    return false;
+  }
+  void Keep(int game, int64_t id, const std::string& track) {
+    std::lock_guard lock(m_);
+    if (items_.size() >= kSize) items_.erase(items_.begin());
+    items_.emplace_back(std::make_pair(game, id), track);
+  }
+
+ private:
+  static constexpr size_t kSize = 32;
+  std::mutex m_;
+  std::vector<std::pair<std::pair<int, int64_t>, std::string>> items_;
+};
+GhostCache ghostCache;
+
+// A checked run as a ghost to race: its track, made by this server's verifier (so of this
+// build), or "null" for a run that is not there or not checked.
+void GetRun(RouteContext& ctx, const Form& form, std::function<void(Reply)> done) {
+  Reply refusal;
+  int game = 0;
+  const std::string* run = Need(form, "run", refusal);
+  if (!NeedGame(form, refusal, game) || !run) return done(std::move(refusal));
+  if (run->empty() || run->size() > 18 ||
+      !std::all_of(run->begin(), run->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return done(Refused("bad run"));
+  if (ctx.verifier.empty()) return done({200, "null"});
+  ctx.store->Defer(
+      [store = ctx.store, verifier = ctx.verifier, game, id = std::stoll(*run), done = std::move(done)](bool go) {
+        if (!go) return done({503, "Error: storage"});
+        RunJob job;
+        std::string track;
+        if (!ghostCache.Find(game, id, track)) {
+          if (!store->CheckedRun(game, id, job) || !MakeGhost(verifier, job, kMaxGhostBytes, track))
+            return done({200, "null"});
+          ghostCache.Keep(game, id, track);
+        }
+        Reply r{200, std::move(track)};
+        r.contentType = "application/octet-stream";
+        done(std::move(r));
+      });
+}
+
 void RunStatus(RouteContext& ctx, std::function<void(Reply)> done) {
   ctx.store->Defer([store = ctx.store, pace = ctx.checksPerSecond, done = std::move(done)](bool run) {
     RunCounts c;
@@ -321,6 +385,7 @@ void HandleRequest(RouteContext& ctx, const Request& req, std::function<void(Rep
     case Script::postRun: return PostRun(ctx, form, req.abandoned, std::move(done));
     case Script::myRuns: return MyRuns(ctx, form, req.abandoned, std::move(done));
     case Script::runStatus: return RunStatus(ctx, std::move(done));
+    case Script::getRun: return GetRun(ctx, form, std::move(done));
   }
 }
 

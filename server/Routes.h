@@ -23,6 +23,7 @@ struct RouteContext {
   size_t maxRecording = 256 * 1024;                     // bytes of a run's recording
   std::function<double()> checksPerSecond;              // the checkers' pace, for the status route
   Limits* limits = nullptr;                             // none: nothing is rate-limited
+  std::string verifier;                                 // quorvane-verify, which makes a run's ghost
 };
 
 struct Request {

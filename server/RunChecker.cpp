@@ -24,7 +24,8 @@ std::string Field(const std::string& line, const std::string& name) {
 }
 
 // Runs the verifier on `file` and gives its exit code and output (-1: it could not run).
-int RunVerifier(const std::string& verifier, const std::string& file, const RunJob& job, std::string& out) {
+int RunVerifier(const std::string& verifier, const std::string& file, const RunJob& job, std::string& out,
+                const std::string& ghostOut = "") {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -32,15 +33,15 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string score = std::to_string(job.score), coins = std::to_string(job.coins);
-  std::vector<char*> argv = {const_cast<char*>(verifier.c_str()),
-                             const_cast<char*>(file.c_str()),
-                             const_cast<char*>("--score"),
-                             score.data(),
-                             const_cast<char*>("--coins"),
-                             coins.data(),
-                             const_cast<char*>("--end"),
-                             const_cast<char*>(job.end.c_str()),
-                             nullptr};
+  std::vector<char*> argv = {const_cast<char*>(verifier.c_str()), const_cast<char*>(file.c_str()),
+                             const_cast<char*>("--score"),        score.data(),
+                             const_cast<char*>("--coins"),        coins.data(),
+                             const_cast<char*>("--end"),          const_cast<char*>(job.end.c_str())};
+  if (!ghostOut.empty()) {
+    argv.push_back(const_cast<char*>("--ghost-out"));
+    argv.push_back(const_cast<char*>(ghostOut.c_str()));
+  }
+  argv.push_back(nullptr);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, verifier.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -60,7 +61,47 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A temporary file of `bytes` (empty name: none could be made).
+std::string TempFile(const std::string& bytes) {
+  std::string file = (std::filesystem::temp_directory_path() / "quorvane-run-XXXXXX").string();
+  int fd = mkstemp(file.data());
+  if (fd < 0) return {};
+  size_t off = 0;
+  while (off < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + off, bytes.size() - off);
+    if (n <= 0) break;
+    off += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (off != bytes.size()) {
+    unlink(file.c_str());
+    return {};
+  }
+  return file;
+}
+
 }  // namespace
+
+bool MakeGhost(const std::string& verifier, const RunJob& job, size_t maxBytes, std::string& track) {
+  track.clear();
+  const std::string file = TempFile(job.recording);
+  if (file.empty()) return false;
+  const std::string ghost = TempFile("");
+  std::string out;
+  const bool checked = !ghost.empty() && RunVerifier(verifier, file, job, out, ghost) == 0;
+  unlink(file.c_str());
+  if (ghost.empty()) return false;
+  if (checked)
+    if (FILE* f = std::fopen(ghost.c_str(), "rb")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && track.size() <= maxBytes) track.append(buf, n);
+      std::fclose(f);
+    }
+  unlink(ghost.c_str());
+  if (track.size() > maxBytes) track.clear();
+  return !track.empty();
+}
 
 Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs) {
   size_t at = output.find("verify verdict=");

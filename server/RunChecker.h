@@ -25,6 +25,11 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs);
 // 25 s run on.
 inline constexpr double kSlackSeconds = 2.0, kSlackShare = 0.02;
 
+// The ghost track of a checked run, made by the verifier from its recording (the rival's runner
+// a race draws); false when the replay does not check or the track would pass `maxBytes`.
+bool MakeGhost(const std::string& verifier, const RunJob& job, size_t maxBytes, std::string& track);
+inline constexpr size_t kMaxGhostBytes = 512 * 1024;
+
 class RunChecker {
  public:
   RunChecker(ScoreStore& store, std::string verifier, int threads);

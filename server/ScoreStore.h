@@ -217,6 +217,12 @@ class ScoreStore {
     (void)id, (void)state, (void)reason;
     return false;
   }
+  // A checked run of the game with its recording, for a race against it; false when there is
+  // no such run or it is not (or not yet) checked.
+  virtual bool CheckedRun(int game, int64_t id, RunJob& out) {
+    (void)game, (void)id, (void)out;
+    return false;
+  }
   // The player's latest runs, newest first.
   virtual bool OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) {
     (void)game, (void)idUser, (void)limit, (void)out;

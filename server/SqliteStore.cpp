@@ -568,6 +568,21 @@ bool SqliteStore::FinishRun(int64_t id, RunState state, const std::string& reaso
   return ok;
 }
 
+bool SqliteStore::CheckedRun(int game, int64_t id, RunJob& out) {
+  std::lock_guard lock(socialMutex);
+  Stmt find(socialDb,
+            "SELECT score, coins, end_name, recording FROM runs WHERE id = ?1 AND game = ?2 AND state = 'checked'");
+  find.Int(1, id).Int(2, game);
+  if (find.Step() != SQLITE_ROW) return false;
+  out.id = id;
+  out.score = sqlite3_column_int64(find.s, 0);
+  out.coins = sqlite3_column_int64(find.s, 1);
+  out.end = find.Column(2);
+  out.recording.assign(static_cast<const char*>(sqlite3_column_blob(find.s, 3)),
+                       static_cast<size_t>(sqlite3_column_bytes(find.s, 3)));
+  return true;
+}
+
 bool SqliteStore::OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) {
   std::lock_guard lock(socialMutex);
   Stmt find(socialDb,

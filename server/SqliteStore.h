@@ -28,6 +28,7 @@ class SqliteStore final : public ScoreStore {
   bool AddRun(const RunPost& run, int64_t& id, bool& duplicate) override;
   bool TakePendingRun(RunJob& job) override;
   bool FinishRun(int64_t id, RunState state, const std::string& reason) override;
+  bool CheckedRun(int game, int64_t id, RunJob& out) override;
   bool OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) override;
   bool CountRuns(RunCounts& out) override;
   void Close() override;

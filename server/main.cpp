@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<scoresrv::RunChecker> checker;
   if (!flags.verifier.empty()) {
     checker = std::make_unique<scoresrv::RunChecker>(*store, flags.verifier, static_cast<int>(flags.checkers));
+    context.verifier = flags.verifier;
     context.checksPerSecond = [c = checker.get()] { return c->checksPerSecond(); };
   }
   scoresrv::LimitOptions limitOptions;

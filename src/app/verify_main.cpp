@@ -1,6 +1,6 @@
 // quorvane-verify: plays a session's recording again with the game's own code, headless and as
 // fast as it goes, and says whether the run it ends on is the one claimed.
-//   quorvane-verify FILE [--score N --coins N --end NAME]
+//   quorvane-verify FILE [--score N --coins N --end NAME] [--ghost-out TRACK]
 // Prints "verify verdict=checked|refused|unchecked score= coins= end= frames= seconds=
 // ticketSeconds= reason=..." (the figures once the replay ran) and then the game's report line. Exit 0 checked, 1
 // refused, 3 unchecked (a build this program is not), 2 a usage error.
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   std::string file;
   long long wantScore = -1, wantCoins = -1;
   std::string wantEnd;
+  std::string ghostOut;  // the checked run's ghost track, for races against it
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
       wantCoins = std::atoll(v);
     else if (a == "--end" && (v = value()))
       wantEnd = v;
+    else if (a == "--ghost-out" && (v = value()))
+      ghostOut = v;
     else if (file.empty() && !a.starts_with("--"))
       file = a;
     else {
@@ -159,6 +162,7 @@ int main(int argc, char** argv) {
   options.headless = true;
   options.virtualClock = true;
   options.values["replay"] = file;
+  if (!ghostOut.empty()) options.values["ghost-out"] = ghostOut;
   if (int code = engine::App::Start(options, "Loading"); code != 0) {
     std::fprintf(stderr, "quorvane-verify: the game did not start (%d)\n", code);
     return 2;
@@ -182,6 +186,7 @@ int main(int argc, char** argv) {
   std::snprintf(figures, sizeof figures, " score=%lld coins=%lld end=%s frames=%u seconds=%.3f ticketSeconds=%.3f",
                 score, coins, end.c_str(), data.frames(), data.seconds(), ticketSeconds);
   const int code = reason.empty() ? Verdict("checked", "", 0, figures) : Verdict("refused", reason, 1, figures);
-  engine::App::Stop();  // prints the report line
+  engine::App::Stop();                                                // prints the report line (and writes the ghost)
+  if (code != 0 && !ghostOut.empty()) std::remove(ghostOut.c_str());  // no ghost of a refused run
   return code;
 }

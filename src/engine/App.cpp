@@ -321,7 +321,8 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
     Device::uniqueIdentifier();
     std::vector<std::pair<std::string, std::string>> flags;
     for (auto& [k, v] : run.values)
-      if (k != "record" && k != "record-run" && k != "replay") flags.emplace_back(k, v);
+      if (k != "record" && k != "record-run" && k != "replay" && k != "ghost" && k != "ghost-out")
+        flags.emplace_back(k, v);
     int64_t zone = 0;
     const int64_t local = LocalClock(zone);
     Replay::BeginRecording(seed, Vec2(static_cast<float>(run.width), static_cast<float>(run.height)), local, zone,

@@ -21,6 +21,16 @@ void Random::Seed(uint64_t seed) {
   for (auto& v : s) v = SplitMix(x);
 }
 
+Random::Saved Random::Save() {
+  Saved out;
+  for (int i = 0; i < 4; ++i) out.s[i] = s[i];
+  return out;
+}
+
+void Random::Restore(const Saved& saved) {
+  for (int i = 0; i < 4; ++i) s[i] = saved.s[i];
+}
+
 uint64_t Random::Next() {
   uint64_t result = Rotl(s[1] * 5, 7) * 9;
   uint64_t t = s[1] << 17;

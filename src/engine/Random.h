@@ -14,6 +14,12 @@ class Random {
   static float Range(float minInclusive, float maxInclusive);
   static float value();  // [0, 1]
   static uint64_t State();
+  // The whole generator, for work that must leave the run's draws as they were.
+  struct Saved {
+    uint64_t s[4];
+  };
+  static Saved Save();
+  static void Restore(const Saved& saved);
 };
 
 }  // namespace engine

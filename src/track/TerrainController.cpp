@@ -256,6 +256,7 @@ void TerrainController::LateUpdate() {
   // The tutorial's wait: the track stands and time runs slow until the prompted move.
   const float dz = Modules::guideWaiting ? 0.0f : -static_cast<float>(runFront) * step;
   for (TerrainInformation* t : listShowTerrain) MoveZ(t, dz);
+  if (dz < 0) travelled -= dz;
 
   if (runFront >= 1) {
     TerrainInformation* first = listShowTerrain.front();

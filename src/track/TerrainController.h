@@ -83,6 +83,9 @@ class TerrainController : public engine::Behaviour {
 
   // The hero's GetGroundNear, plugged in by the hero module; 0 without a hero.
   static inline float (*heroGroundNear)(engine::GameObject* hero) = nullptr;
+  // How far the track has carried the runner since launch (it only grows): what a ghost of
+  // another run is placed by. Read by nothing that plays.
+  static inline double travelled = 0;
   // The generator of the current scene (Modules::terrainController), or null; no search.
   static TerrainController* Find();
 

@@ -76,6 +76,19 @@ expect CHEATBUILD unchecked "unknown build"
 expect SLOWPLAYER refused "slowed game"
 # Refused: the edited score, the flipped byte, the slowed game and the game's own (too fast).
 case "$st" in *" refused=4 "*) ;; *) echo "the game's own post did not arrive timed and refused: $st"; fail=1 ;; esac
+# A checked run is served as a ghost the game races; a refused, unchecked or missing run is not.
+ghost() { curl -s -X POST "$URL/GetRunQV.php" --data "table=useQuorvane&run=$1" -o "$2" -w '%{http_code}'; }
+runid() { mine "$1" | head -1 | cut -d';' -f1; }
+[ "$(ghost "$(runid PLAYER1)" "$W/p1.ghost")" = 200 ] || { echo "no ghost of a checked run"; fail=1; }
+raced=$(QUORVANE_LOG=info "$B/quorvane" --headless --autoplay --seed 5 --frames 900 --data-dir "$W/race" --ghost "$W/p1.ghost" 2>&1)
+case "$raced" in *"ghost: "*" samples"*) ;; *) echo "the served ghost is not raced: $raced"; fail=1 ;; esac
+for who in CHEATSCORE CHEATBUILD; do
+  ghost "$(runid $who)" "$W/x.ghost" >/dev/null
+  [ "$(cat "$W/x.ghost")" = null ] || { echo "a ghost of $who's run was served"; fail=1; }
+done
+ghost 999999 "$W/x.ghost" >/dev/null
+[ "$(cat "$W/x.ghost")" = null ] || { echo "a ghost of no run was served"; fail=1; }
+[ "$(ghost "1;DROP" "$W/x.ghost")" = 400 ] || { echo "a bad run number was taken"; fail=1; }
 # Lists show checked bests only: no cheat there.
 list=$(curl -s -X POST "$URL/GetScoreQV.php" --data "table=useQuorvane&limit=100")
 case "$list" in *CHEAT*) echo "a cheat is on the list"; fail=1 ;; esac
