@@ -262,6 +262,11 @@ const LangTable* AllLanguages::FindTable(std::string_view keyName) {
   return nullptr;
 }
 
+bool AllLanguages::RightToLeft(int language) {
+  return language >= 0 && static_cast<size_t>(language) < listLangShort.size() &&
+         listLangShort[static_cast<size_t>(language)] == "SA";
+}
+
 int AllLanguages::IndexOfShort(std::string_view code) {
   for (int i = 0; i < kLanguageCount; ++i)
     if (listLangShort[static_cast<size_t>(i)] == code) return i;
