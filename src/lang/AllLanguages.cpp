@@ -29,7 +29,9 @@ const LangText AllLanguages::listLangShort = {
 
 // Asset names until the resource holder hands over the scene's own flags and fonts.
 // Latin, Cyrillic and Vietnamese share DejaVu Sans, Arabic needs Noto Sans Arabic and the
-// CJK languages WenQuanYi Micro Hei, which has no bold face. The fallback chain (LanguageFonts)
+// CJK languages WenQuanYi Micro Hei. Micro Hei has no bold face, so CJK titles and buttons take
+// Noto Sans CJK Bold (its JP, KR and SC faces) and fall back to Micro Hei where that collection is
+// not shipped (the web build: it is 20 MB). The fallback chain (LanguageFonts)
 // is for players' names; the table's own texts keep to their language's font, so the Arabic texts
 // do without Latin letters and brackets, which Noto Sans Arabic lacks.
 std::vector<std::string> AllLanguages::listIconLang = {
@@ -37,9 +39,17 @@ std::vector<std::string> AllLanguages::listIconLang = {
     "flags/SA.png", "flags/JP.png", "flags/KR.png", "flags/CN.png", "flags/VN.png",
 };
 std::vector<std::string> AllLanguages::listFontLangA = {
-    "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf",     "DejaVuSans-Bold.ttf",
-    "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf", "NotoSansArabic-Bold.ttf", "wqy-microhei.ttc",
-    "wqy-microhei.ttc",    "wqy-microhei.ttc",    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Bold.ttf",
+    "NotoSansArabic-Bold.ttf",
+    "NotoSansCJK-Bold.ttc#0|wqy-microhei.ttc",
+    "NotoSansCJK-Bold.ttc#1|wqy-microhei.ttc",
+    "NotoSansCJK-Bold.ttc#2|wqy-microhei.ttc",
+    "DejaVuSans-Bold.ttf",
 };
 std::vector<std::string> AllLanguages::listFontLangB = {
     "DejaVuSans.ttf",
@@ -255,6 +265,11 @@ const LangTable* AllLanguages::FindTable(std::string_view keyName) {
   for (const TableKey& t : tableKeys)
     if (t.name == keyName) return t.table;
   return nullptr;
+}
+
+bool AllLanguages::RightToLeft(int language) {
+  return language >= 0 && static_cast<size_t>(language) < listLangShort.size() &&
+         listLangShort[static_cast<size_t>(language)] == "SA";
 }
 
 int AllLanguages::IndexOfShort(std::string_view code) {

@@ -63,6 +63,8 @@ class AllLanguages {
 
   // Index of a short code ("EN", "VN"...) in listLangShort, or -1.
   static int IndexOfShort(std::string_view code);
+  // Whether the language reads right to left (rows of tabs and buttons are mirrored for it).
+  static bool RightToLeft(int language);
   // A new player's name until one is typed: the language's word and a number drawn from seed.
   static std::string DefaultName(int language, std::string_view seed);
 

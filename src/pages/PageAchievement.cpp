@@ -182,6 +182,7 @@ void PageAchievement::ChangeAllLanguage() {
   for (auto* t : textTopWorld) SetLabel(t, AllLanguages::Text(AllLanguages::topTopWorld), a);
   for (auto* t : textTopMultiplayer) SetLabel(t, AllLanguages::Text(AllLanguages::topTopMultiplayer), a);
   for (auto* t : textLoading) SetLabel(t, AllLanguages::Text(AllLanguages::topLoading), a);
+  OrderTabs();
   for (auto* t : textLoadFailed) SetLabel(t, AllLanguages::Text(AllLanguages::topLoadFailed), a);
   for (auto* t : textRetry) SetLabel(t, AllLanguages::Text(AllLanguages::topRetry), a);
   // Figures and list rows take the language's font too (digits and names of any script).
@@ -546,6 +547,21 @@ void PageAchievement::ButtonLoginFacebook() {
 }
 
 // ---------- tabs ----------
+
+void PageAchievement::OrderTabs() {
+  if (tabHomeX_.size() != tabButtons.size()) {
+    tabHomeX_.clear();
+    for (engine::GameObject* b : tabButtons) {
+      auto* r = b ? b->GetComponent<engine::ui::RectTransform>() : nullptr;
+      tabHomeX_.push_back(r ? r->anchoredPosition.x : 0.0f);
+    }
+  }
+  // The row is centred on its parent: mirroring each place puts the first tab at the right.
+  const bool rtl = AllLanguages::RightToLeft(AllLanguages::CurrentIndex());
+  for (size_t i = 0; i < tabButtons.size(); ++i)
+    if (auto* r = tabButtons[i] ? tabButtons[i]->GetComponent<engine::ui::RectTransform>() : nullptr)
+      r->anchoredPosition.x = rtl ? -tabHomeX_[i] : tabHomeX_[i];
+}
 
 void PageAchievement::ShowTab(Tab tab) {
   Click();

@@ -132,6 +132,9 @@ class PageAchievement : public engine::Behaviour {
   bool blinkB_ = false;
   engine::GameObject* panelTop_[kTabs] = {};
   bool failed_[kTabs] = {};
+  // The tabs' places as laid out (left to right); a right-to-left language takes them mirrored.
+  std::vector<float> tabHomeX_;
+  void OrderTabs();
   int listGeneration_[kTabs] = {};
   std::vector<engine::ui::Sprite*> listAvatar_[kTabs];
   engine::GameObject* mainCharacter_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -19,15 +20,15 @@
 namespace qv {
 namespace {
 
-// The character map of the first face of a TrueType/OpenType file (or collection):
+// The character map of one face of a TrueType/OpenType file (or collection):
 // format 12 where present, else format 4.
 class CharMap {
  public:
-  explicit CharMap(const std::string& path) {
+  explicit CharMap(const std::string& path, int faceIndex = 0) {
     std::ifstream in(path, std::ios::binary);
     data_.assign(std::istreambuf_iterator<char>(in), {});
     size_t face = 0;
-    if (Tag(0) == "ttcf") face = U32(12);
+    if (Tag(0) == "ttcf") face = U32(12 + 4 * static_cast<size_t>(faceIndex));
     const size_t tables = U16(face + 4);
     for (size_t i = 0; i < tables; ++i) {
       const size_t rec = face + 12 + 16 * i;
@@ -118,20 +119,30 @@ TEST(FontCoverage, EveryDrawnTextHasItsGlyphsInItsLanguageFonts) {
 
   for (int lang = 0; lang < kLanguageCount; ++lang) {
     const auto li = static_cast<size_t>(lang);
-    for (const std::string* font : {&AllLanguages::listFontLangA[li], &AllLanguages::listFontLangB[li]}) {
-      const std::string& path = engine::os::SystemFontPath(*font);
-      ASSERT_FALSE(path.empty()) << *font;
-      const CharMap map(path);
-      ASSERT_TRUE(map.Loaded()) << path;
-      for (const auto& [label, text] : rows) {
-        std::string s = Drawn((*text)[li]);
-        if (label == "playWinXTimes") std::erase(s, '?');  // replaced by a number
-        for (uint32_t c : CodePoints(s))
-          EXPECT_TRUE(map.Has(c)) << label << " language " << lang << " U+" << std::hex << c << " missing in " << *font;
+    for (const std::string* slot : {&AllLanguages::listFontLangA[li], &AllLanguages::listFontLangB[li]}) {
+      // Each alternative of a slot may be the one drawing (the web build ships only the last).
+      std::vector<std::string> options;
+      for (size_t start = 0, end; start <= slot->size(); start = end + 1) {
+        end = std::min(slot->find('|', start), slot->size());
+        options.push_back(slot->substr(start, end - start));
       }
-      // The language list draws each name in that language's own title font.
-      if (font == &AllLanguages::listFontLangA[li]) {
-        for (uint32_t c : CodePoints(AllLanguages::listLanguage[li])) EXPECT_TRUE(map.Has(c)) << lang;
+      for (const std::string& font : options) {
+        const auto [file, face] = engine::Font::SplitFace(font);
+        const std::string& path = engine::os::SystemFontPath(file);
+        ASSERT_FALSE(path.empty()) << font;
+        const CharMap map(path, face);
+        ASSERT_TRUE(map.Loaded()) << path;
+        for (const auto& [label, text] : rows) {
+          std::string s = Drawn((*text)[li]);
+          if (label == "playWinXTimes") std::erase(s, '?');  // replaced by a number
+          for (uint32_t c : CodePoints(s))
+            EXPECT_TRUE(map.Has(c)) << label << " language " << lang << " U+" << std::hex << c << " missing in "
+                                    << font;
+        }
+        // The language list draws each name in that language's own title font.
+        if (slot == &AllLanguages::listFontLangA[li]) {
+          for (uint32_t c : CodePoints(AllLanguages::listLanguage[li])) EXPECT_TRUE(map.Has(c)) << lang;
+        }
       }
     }
   }

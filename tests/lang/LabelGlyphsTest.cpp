@@ -3,6 +3,7 @@
 // shows empty boxes where its captions should be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "engine/Behaviour.h"
 #include "engine/SceneLoader.h"
 #include "engine/text/Font.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "pages/PageAchievement.h"
 
 namespace fs = std::filesystem;
 using qv::Modules;
@@ -135,6 +138,54 @@ TEST_F(LabelGlyphs, LoadingLabelTakesTheLanguagesFont) {
     const auto li = static_cast<size_t>(lang);
     EXPECT_EQ(text->text.rfind(qv::AllLanguages::topLoading[li], 0), 0u) << text->text;
     EXPECT_EQ(text->font, engine::Font::LoadAsset(qv::AllLanguages::listFontLangA[li])) << lang;
+  }
+}
+
+// An object by name, active or not (the results page is hidden when the scene starts).
+engine::GameObject* FindAny(const engine::Scene& scene, std::string_view name) {
+  std::vector<const engine::Transform*> stack;
+  for (engine::GameObject* r : scene.roots()) stack.push_back(&r->transform);
+  while (!stack.empty()) {
+    const engine::Transform* t = stack.back();
+    stack.pop_back();
+    if (t->gameObject->name == name) return t->gameObject;
+    for (const engine::Transform* c : t->children()) stack.push_back(c);
+  }
+  return nullptr;
+}
+
+// The results page's tab row reads in the language's direction: friends first, at the left, or
+// at the right in Arabic. Each caption fits its tab at a size still readable.
+TEST_F(LabelGlyphs, ResultsTabsFollowTheReadingDirection) {
+  const std::vector<std::string> ltr = {"TabFriend", "TabCountry", "TabWorld", "TabMultiplayer"};
+  const std::vector<std::string> rtl(ltr.rbegin(), ltr.rend());
+  const struct {
+    const char* lang;
+    const std::vector<std::string>* leftToRight;
+  } cases[] = {{"EN", &ltr}, {"SA", &rtl}, {"JP", &ltr}, {"CN", &ltr}, {"EN", &ltr}};  // and back
+  for (const auto& c : cases) {
+    Show("MainGame", qv::AllLanguages::IndexOfShort(c.lang));
+    // The page writes its texts when it is shown (hidden at the start: not yet awake).
+    std::vector<qv::PageAchievement*> pages;
+    for (engine::GameObject* root : scene->roots()) root->GetComponentsInChildren<qv::PageAchievement>(pages, true);
+    ASSERT_EQ(pages.size(), 1u);
+    pages[0]->ChangeAllLanguage();
+    std::vector<std::pair<float, std::string>> row;
+    for (const std::string& name : ltr) {
+      engine::GameObject* tab = FindAny(*scene, name);
+      ASSERT_NE(tab, nullptr) << name;
+      row.emplace_back(tab->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, name);
+      auto* label = tab->transform.Find("Label");
+      ASSERT_NE(label, nullptr) << name;
+      auto* text = label->gameObject->GetComponent<engine::ui::Text>();
+      text->Rebuild(1.0f);
+      EXPECT_EQ(text->layoutResult().quadsNeeded, text->layoutResult().quadCount) << c.lang << " " << name;
+      EXPECT_GE(text->layoutResult().fontSize, 12) << c.lang << " " << name << ": " << text->text;
+    }
+    std::sort(row.begin(), row.end());
+    std::vector<std::string> order;
+    for (const auto& [x, name] : row) order.push_back(name);
+    EXPECT_EQ(order, *c.leftToRight) << c.lang;
   }
 }
 

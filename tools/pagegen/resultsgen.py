@@ -70,7 +70,7 @@ def achievement():
     for i, (n, routine, cap) in enumerate(TABS):
         tabs.append(ui("Tab" + n, rect((-165 + i * 110, -24), (106, 48), (0.5, 1)),
                        image("#2457c5" if n != "Country" else "#ff9f1a", "button.png", True, ray=True),
-                       button(ACAM, routine), children=[label("Label", cap, (0, 2), (96, 36), 15)]))
+                       button(ACAM, routine), children=[label("Label", cap, (0, 2), (100, 44), 16)]))
     friend = tab_parent("Friend", [
         ui("OwnRow", rect((0, -8), (LIST_W - 10, ROW_H - 6), (0.5, 1), pivot=(0.5, 1)),
            image("#ffd44d", "panel.png", True), children=[

@@ -97,6 +97,11 @@ FontSize::FontSize(Font* owner, const std::string& path, int faceIndex, int pixe
   lineSkip_ = TTF_FontLineSkip(ltr_);
 }
 
+std::string FontSize::FaceStyleName() const {
+  const char* style = ltr_ ? TTF_FontFaceStyleName(ltr_) : nullptr;
+  return style ? style : "";
+}
+
 FontSize::~FontSize() {
   if (rtl_) TTF_CloseFont(rtl_);
   if (ltr_) TTF_CloseFont(ltr_);
@@ -266,21 +271,34 @@ std::string Font::ResolvePath(const std::string& fileName) {
   return os::SystemFontPath(fs::path(fileName).filename().string());
 }
 
+std::pair<std::string, int> Font::SplitFace(const std::string& name) {
+  const size_t hash = name.rfind('#');
+  if (hash == std::string::npos) return {name, 0};
+  return {name.substr(0, hash), std::atoi(name.c_str() + hash + 1)};
+}
+
+std::string Font::ResolveName(const std::string& name) {
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('|', start);
+    if (end == std::string::npos) end = name.size();
+    std::string option = name.substr(start, end - start);
+    if (!option.empty() && !ResolvePath(SplitFace(option).first).empty()) return option;
+    start = end + 1;
+  }
+  return {};
+}
+
 Font* Font::LoadAsset(const std::string& name) {
   auto& reg = Registry();
   if (auto it = reg.find(name); it != reg.end()) return it->second.get();
-  std::string file = name;
-  int face = 0;
-  if (size_t hash = name.rfind('#'); hash != std::string::npos) {
-    file = name.substr(0, hash);
-    face = std::atoi(name.c_str() + hash + 1);
-  }
-  std::string path = ResolvePath(file);
-  if (path.empty()) {
-    Log::Error("text: no font file named '%s'", file.c_str());
+  const std::string option = ResolveName(name);
+  if (option.empty()) {
+    Log::Error("text: no font file named '%s'", name.c_str());
     return nullptr;
   }
-  auto font = std::make_unique<Font>(name, path, face);
+  const auto [file, face] = SplitFace(option);
+  // Kept under the name asked for, so the fallback chains and every caller agree on it.
+  auto font = std::make_unique<Font>(name, ResolvePath(file), face);
   if (!font->AtSize(16)->ok()) return nullptr;
   return reg.emplace(name, std::move(font)).first->second.get();
 }
@@ -343,8 +361,7 @@ Font* Font::Fallback(size_t i) {
   if (!f.tried) {
     f.tried = true;
     // A chain may name fonts this machine lacks (a script's font package): skip them quietly.
-    const std::string file = f.name.substr(0, f.name.rfind('#'));
-    f.font = ResolvePath(file).empty() ? nullptr : LoadAsset(f.name);
+    f.font = ResolveName(f.name).empty() ? nullptr : LoadAsset(f.name);
     if (f.font == this) f.font = nullptr;
   }
   return f.font;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/text/GlyphAtlas.h"
@@ -54,6 +55,8 @@ class FontSize {
   int ascent() const { return ascent_; }
   int descent() const { return descent_; }  // negative: below the baseline
   int lineSkip() const { return lineSkip_; }
+  // The face's own style name ("Bold", "Regular"); empty when the font did not open.
+  std::string FaceStyleName() const;
 
   // Advance and coverage of one character, from this font or the fallback that has it;
   // rasterise puts it in the atlas (once). Which font draws a character is decided once.
@@ -105,8 +108,13 @@ class FontSize {
 class Font {
  public:
   // The font of this file name ("DejaVuSans.ttf", "wqy-microhei.ttc", "x.ttc#1" for face 1),
-  // opened once and kept; null when no such file can be found or opened.
+  // opened once and kept; null when no such file can be found or opened. "a.ttc#2|b.ttc" names
+  // alternatives: the first whose file is here (a build that leaves a large font out still draws).
   static Font* LoadAsset(const std::string& name);
+  // The alternative of such a name that LoadAsset would open ("a.ttc#2"), empty when none is here.
+  static std::string ResolveName(const std::string& name);
+  // The file and the face index of one alternative ("a.ttc#2" -> "a.ttc", 2).
+  static std::pair<std::string, int> SplitFace(const std::string& name);
   // Full path of a font file name: assets/ and generated/ first, then the system font folders
   // (indexed once per process); empty when absent.
   static std::string ResolvePath(const std::string& fileName);
@@ -119,6 +127,7 @@ class Font {
 
   const std::string& name() const { return name_; }
   const std::string& path() const { return path_; }
+  int faceIndex() const { return face_; }
   // This font at a pixel size (clamped to 1..512), opened on first use.
   FontSize* AtSize(int pixelSize);
   bool Provides(char32_t cp) { return AtSize(16)->Provides(cp); }
