@@ -48,30 +48,29 @@ for c in "${cases[@]}"; do
   [ -n "$browser" ] && [ "$browser" = "$desktop" ] || fail "the browser's run differs from the desktop's ($query)"
 done
 
-# A hidden page pauses the run. The tab is hidden and shown again every 150 ms once the game
-# scene is up (Chromium's own visibility cannot be toggled headless: the page's property stands
-# in for it, and the event is the one a phone's browser sends); the autopilot answers each pause,
-# whose 3-2-1 countdown holds the run's clock while the frames go on.
-hide='let hidden = false;
-Object.defineProperty(document, "visibilityState", {configurable: true, get: () => hidden ? "hidden" : "visible"});
-Object.defineProperty(document, "hidden", {configurable: true, get: () => hidden});
-setInterval(() => {
-  if (document.documentElement.dataset.scene !== "MainGame") return;
-  hidden = !hidden;
-  document.dispatchEvent(new Event("visibilitychange"));
-}, 150);'
-out=$(shot --page "index.html?seed=3&frames=3000&autoplay=1&data=hide" --inject "$hide" --title '^(report |quorvane: )' \
-  --timeout 300 2>&1) || fail "no report with a hidden page: $out"
+# A hidden page pauses the run: the page hands the game its visibility through the exported
+# qv_pause/qv_resume, which feed the same background key a phone's SDL event does. The key comes
+# from an input script at a fixed time (a timer in the page would race the counted frames), and the
+# run must be the desktop's with the same script, paused: its clock held by the 3-2-1 countdown.
+printf '20 key background\n' >"$data/away.txt"
+away=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(open(sys.argv[1]).read(), safe=""))' \
+  "$data/away.txt")
+out=$(shot --page "index.html?seed=3&frames=3000&autoplay=1&data=hide&input=$away" --title '^(report |quorvane: )' \
+  --until "typeof Module._qv_pause === 'function' && typeof Module._qv_resume === 'function'" \
+  --timeout 300 2>&1) || fail "no report with a paused page, or no qv_pause/qv_resume: $out"
 browser=$(sed -n 's/^title: \(report .*\)$/\1/p' <<<"$out")
-mkdir -p "$data/hide"
-desktop=$(QUORVANE_LOG=warn "$native/quorvane" --headless --seed 3 --frames 3000 --autoplay --data-dir "$data/hide" |
+mkdir -p "$data/hide" "$data/never"
+paused=$(QUORVANE_LOG=warn "$native/quorvane" --headless --seed 3 --frames 3000 --autoplay --input "$data/away.txt" \
+  --data-dir "$data/hide" | grep '^report ')
+never=$(QUORVANE_LOG=warn "$native/quorvane" --headless --seed 3 --frames 3000 --autoplay --data-dir "$data/never" |
   grep '^report ')
-echo "hidden browser: $browser"
-echo "never hidden:   $desktop"
+echo "paused browser: $browser"
+echo "paused desktop: $paused"
 clock() { sed -n 's/.* time=\([0-9.]*\) .*/\1/p' <<<"$1"; }
-[ -n "$browser" ] && grep -q ' runs=1 ' <<<"$browser" || fail "the hidden page's run did not go on"
+[ -n "$browser" ] && [ "$browser" = "$paused" ] || fail "the paused page's run differs from the desktop's"
+grep -q ' runs=1 ' <<<"$browser" || fail "the paused run did not go on"
 python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < float(sys.argv[2]) - 2.5 else 1)' "$(clock "$browser")" \
-  "$(clock "$desktop")" || fail "hiding the page did not pause the run"
+  "$(clock "$never")" || fail "going to the background did not pause the run"
 
 # Saved progress outlives the page: a run banks its coins, and the reloaded page (same profile,
 # same browser) reads them back, as the desktop does from its data folder.
