@@ -45,6 +45,15 @@ EM_JS(char*, qv_browser_language, (), {
   return p;
 });
 
+// The page's origin when it came over http(s), else an empty string (a new C string as above).
+EM_JS(char*, qv_page_origin, (), {
+  var s = (typeof location != 'undefined' && / ^https ?: $ /.test(location.protocol)) ? location.origin : '';
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
 std::string TakeString(char* p) {
   std::string s = p ? p : "";
   free(p);
@@ -99,6 +108,8 @@ std::string LocaleName() {
     if (c == '-') c = '_';
   return tag;
 }
+
+std::string ServedFrom() { return TakeString(qv_page_origin()); }
 
 bool PlatformArguments(std::vector<std::string>& out, std::string& error) {
   PageQuery q = ParsePageQuery(TakeString(qv_location_search()), kDataRoot);
