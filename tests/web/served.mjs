@@ -3,12 +3,17 @@
 //   node tests/web/served.mjs BASE_URL OUT_DIR [STEP...]
 // Steps (all by default, in this order):
 //   pages     loading, menu, a run and the results page in English, Arabic and Japanese, and in
-//             the English run touch swipes (the DevTools protocol's touch events) left and right
+//             the English run touch swipes (the DevTools protocol's touch events) left and back
 //   purchase  a run banks coins, SHOP and a buy by touch, then a reload reads the bank back
 //   offline   with the service worker in charge, a reload with the network off reaches the menu
 // Screenshots go to OUT_DIR; lines "check: NAME ..." carry what the calling script checks.
 // Exit code 0 when every step reached its pages; 1 on a time-out or a page error.
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 const [base, out, ...wanted] = process.argv.slice(2);
 if (!base || !out) {
@@ -144,16 +149,30 @@ const PLAY = [240, 715];
 const SHOP = [418, 370];
 const BUY = [400, 292];  // the hoverboard, 300 coins
 
-// During a run: left, then right twice; each move's screenshot shows the runner in its new lane.
+// Where the rails are across the bottom of a screenshot (tests/web/rails_x.py): about the middle
+// in the middle lane, well left of it in the left lane, right of it in the right one.
+function railsX(file) {
+  return Number(execFileSync('python3', [path.join(here, 'rails_x.py'), file]).toString());
+}
+// During a run: left, then right back to the middle (the next lesson asks for a jump). The first run's lessons hold the runner until the move
+// they ask for and take no move before they show, so each swipe is made again until the runner
+// has moved (a few tries); the lane each screenshot shows is printed for the calling script.
 async function swipes() {
-  await swipe(-1, 0);
-  await sleep(600);
-  await shot('swipe-1-left');
-  await swipe(1, 0);
-  await sleep(400);
-  await swipe(1, 0);
-  await sleep(600);
-  await shot('swipe-2-right');
+  const moves = [['left', -1, (x) => x < 200], ['right', 1, (x) => x > 220]];
+  let x = railsX(`${out}/run-EN.png`);
+  const seen = [x];
+  for (const [i, [name, dx, moved]] of moves.entries()) {
+    const file = `${out}/swipe-${i + 1}-${name}.png`;
+    for (let tries = 0; tries < 5; tries++) {
+      await swipe(dx, 0);
+      await sleep(800);
+      await page.screenshot({ path: file });
+      x = railsX(file);
+      if (moved(x)) break;
+    }
+    seen.push(x);
+  }
+  console.log(`check: rails ${seen.join(' ')}`);
 }
 
 try {

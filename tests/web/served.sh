@@ -3,7 +3,7 @@
 # phone-sized headless Chromium:
 #  - loading, menu, a run and the results page in English, Arabic and Japanese are not blank,
 #    and each language's menu differs from the others' (its labels are drawn, in its script);
-#  - touch swipes during a run move the runner (the screenshots before and after differ);
+#  - touch swipes during a run move the runner to the left lane and back (where the rails are);
 #  - a hoverboard bought in the shop by touch is still paid for after the page is loaded again;
 #  - with the service worker installed, a reload with the network off reaches the menu.
 #   tests/web/served.sh WEB_DIR NATIVE_BUILD
@@ -45,8 +45,12 @@ for kind in menu results; do
   a=$(md5sum <"$shots/$kind-EN.png") b=$(md5sum <"$shots/$kind-SA.png") c=$(md5sum <"$shots/$kind-JP.png")
   [ "$a" != "$b" ] && [ "$a" != "$c" ] && [ "$b" != "$c" ] || fail "the $kind pages of two languages look the same"
 done
-cmp -s "$shots/run-EN.png" "$shots/swipe-1-left.png" && fail "the left swipe changed nothing"
-cmp -s "$shots/swipe-1-left.png" "$shots/swipe-2-right.png" && fail "the right swipes changed nothing"
+# The rails' place across the bottom of the run, the left swipe's and the right swipe's screenshots
+# (tests/web/rails_x.py): the camera follows the runner from lane to lane.
+read -r middle left back < <(sed -n 's/^check: rails //p' <<<"$out")
+echo "rails at x=$middle in the middle lane, $left after the left swipe, $back after the right one"
+[ "$left" -lt $((middle - 40)) ] || fail "the left swipe did not move the runner (rails at $middle, then $left)"
+[ "$back" -gt $((left + 40)) ] || fail "the right swipe did not move the runner back (rails at $left, then $back)"
 
 bank() { sed -n "s/^check: purchase $1 report .* bank=\([0-9]*\) .*/\1/p" <<<"$out"; }
 before=$(bank before) after=$(bank after)
