@@ -111,7 +111,11 @@ static std::string WithoutTrailingSlash(std::string url) {
   return url;
 }
 
-std::string Settings::scoreServer() { return WithoutTrailingSlash(Get("server", kDefaultScoreServer)); }
+// A page the score server served talks to that server unless told otherwise.
+std::string Settings::scoreServer() {
+  std::string origin = os::ServedFrom();
+  return WithoutTrailingSlash(Get("server", origin.empty() ? kDefaultScoreServer : origin));
+}
 std::string Settings::geocoder() { return WithoutTrailingSlash(Get("geocoder", "")); }
 
 }  // namespace engine

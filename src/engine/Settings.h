@@ -16,7 +16,8 @@ class Settings {
   // Drops the overrides and reads settings.ini again on next use.
   static void Reload();
 
-  // The score server's base address (scheme and host, no trailing slash).
+  // The score server's base address (scheme and host, no trailing slash); a served page defaults to
+  // the server it came from.
   static std::string scoreServer();
   // The reverse-geocoding service's base address; empty = disabled.
   static std::string geocoder();

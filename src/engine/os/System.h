@@ -127,6 +127,9 @@ std::string RandomHex(size_t bytes);
 bool SetClipboardText(const std::string& text);
 // The locale's language tag as the system gives it ("fr_FR.UTF-8"), empty when none or "C".
 std::string LocaleName();
+// Where the game was served from ("http://127.0.0.1:8642" for a page of that server), empty when
+// it was not served (the desktop) or the page has no http(s) origin: the score server's default.
+std::string ServedFrom();
 // Flags the program was given besides its command line: the browser's page address
 // (PageQuery.h); none on the desktop. False with `error` set when they cannot be read.
 bool PlatformArguments(std::vector<std::string>& out, std::string& error);

@@ -234,6 +234,8 @@ std::string LocaleName() {
   return "";
 }
 
+std::string ServedFrom() { return ""; }
+
 bool PlatformArguments(std::vector<std::string>& out, std::string&) {
   out.clear();
   return true;

@@ -47,6 +47,17 @@ EM_JS(char*, qv_browser_language, (), {
   return p;
 });
 
+// The page's origin when it came over http(s), else an empty string (a new C string as above).
+EM_JS(char*, qv_page_origin, (), {
+  var s = (typeof location != 'undefined' && (location.protocol == 'http:' || location.protocol == 'https:'))
+              ? location.origin
+              : '';
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
 // The Notification API: shown when the player allowed it; otherwise asked for once (browsers
 // answer only during a tap, so the question may wait for a later reminder) and 0.
 EM_JS(int, qv_notify, (const char* title, const char* body), {
@@ -246,6 +257,8 @@ std::string LocaleName() {
     if (c == '-') c = '_';
   return tag;
 }
+
+std::string ServedFrom() { return TakeString(qv_page_origin()); }
 
 bool PlatformArguments(std::vector<std::string>& out, std::string& error) {
   PageQuery q = ParsePageQuery(TakeString(qv_location_search()), kDataRoot);
