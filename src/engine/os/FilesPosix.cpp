@@ -207,4 +207,22 @@ void UnlockFolder(FolderLock& lock) {
 
 std::string LastError() { return std::strerror(errno); }
 
+// The system's random source (the kernel's on the desktop, the browser's crypto in a page), through
+// getentropy: at most 256 bytes a call.
+std::string RandomHex(size_t bytes) {
+  std::string raw(bytes, '\0');
+  for (size_t got = 0; got < bytes;) {
+    const size_t n = std::min<size_t>(256, bytes - got);
+    if (::getentropy(raw.data() + got, n) != 0) return {};
+    got += n;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : raw) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
+}
+
 }  // namespace engine::os
