@@ -246,9 +246,9 @@ std::string FillSql(int rows, bool pg) {
   std::string n = std::to_string(rows);
   std::string countries;
   for (const char* c : kCountries) countries += c;
-  std::string select =
-      "SELECT 0, 'fill-' || i, 'Player ' || i, 'Null', substr('" + countries +
-      "', (i % 20) * 2 + 1, 2), (i * 7919) % 1000000, 1700000000000 + i, CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END, 0, 0";
+  std::string select = "SELECT 0, 'fill-' || i, 'Player ' || i, 'Null', substr('" + countries +
+                       "', (i % 20) * 2 + 1, 2), (CAST(i AS BIGINT) * 7919) % 1000000, 1700000000000 + i, CASE WHEN i "
+                       "% 3 = 0 THEN 1 ELSE 0 END, 0, 0";
   if (pg)
     return "INSERT INTO scores " + select + " FROM generate_series(0, " + n +
            " - 1) AS g(i);\nVACUUM ANALYZE scores;\n";
