@@ -118,6 +118,10 @@ class ScoreStore {
     int dbTimeoutS = 5;         // PostgreSQL: connect timeout and statement timeout
     bool checkedLists = false;  // world and country lists show replayed bests only
     int64_t tokenIdleS = 0;     // a token unused this long (seconds) is refused and dropped; 0: never
+    // SQLite readers: each one's page cache, and how much of the file they read mapped.
+    // A big table's lists touch pages all over the file; the default 2 MB cache misses most.
+    int64_t readerCacheMb = 16;
+    int64_t mmapMb = 1024;
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);

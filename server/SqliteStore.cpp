@@ -28,8 +28,12 @@ CREATE TABLE IF NOT EXISTS scores(
   fail INTEGER NOT NULL,
   PRIMARY KEY (game, id_user)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS scores_world ON scores(game, score DESC, score_time, id_user);
-CREATE INDEX IF NOT EXISTS scores_country ON scores(game, country, score DESC, score_time, id_user);
+-- The lists read their rows from these alone (name and avatar ride along): with a million
+-- players a row looked up in the table is a page read somewhere else in the file.
+DROP INDEX IF EXISTS scores_world;
+DROP INDEX IF EXISTS scores_country;
+CREATE INDEX IF NOT EXISTS scores_world_rows ON scores(game, score DESC, score_time, id_user, name, avatar);
+CREATE INDEX IF NOT EXISTS scores_country_rows ON scores(game, country, score DESC, score_time, id_user, name, avatar);
 CREATE INDEX IF NOT EXISTS scores_multi ON scores(game, win DESC, lose, id_user)
   WHERE win > 0 OR lose > 0;
 CREATE TABLE IF NOT EXISTS players(
@@ -265,6 +269,10 @@ std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader(std::string& error)
   }
   sqlite3_busy_timeout(reader->db, 5000);
   if (!Exec(reader->db, "PRAGMA query_only=1", error)) return nullptr;
+  // Reads only: the writer keeps its own small cache, so posts cost the same.
+  std::string sizes = "PRAGMA cache_size=-" + std::to_string(options.readerCacheMb * 1024) +
+                      "; PRAGMA mmap_size=" + std::to_string(options.mmapMb << 20);
+  if (!Exec(reader->db, sizes.c_str(), error)) return nullptr;
   for (int i = 0; i < 3; ++i) {
     const char* sql = options.checkedLists && i < 2 ? kCheckedListSql[i] : kListSql[i];
     if (sqlite3_prepare_v3(reader->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &reader->list[i], nullptr) != SQLITE_OK) {

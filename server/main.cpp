@@ -5,6 +5,7 @@
 //                   [--max-connections 4096] [--max-per-address 64] [--handle-timeout 5]
 //                   [--db-timeout 5] [--max-queue 1024] [--web DIR] [--cors-origins A,B]
 //                   [--token-idle 90] [--friend-tries 20] [--post-rate 30]
+//                   [--reader-cache 16] [--mmap 1024]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
 #include <pthread.h>
 #include <sys/resource.h>
@@ -56,6 +57,8 @@ struct Flags {
   int64_t tokenIdleS = 90 * 86400;
   int64_t friendTries = 20;
   int64_t postRate = 30;
+  int64_t readerCacheMb = 16;
+  int64_t mmapMb = 1024;
 };
 
 const char* kUsage =
@@ -65,7 +68,8 @@ const char* kUsage =
     "                       [--body-timeout SECONDS] [--max-connections N] [--max-per-address N]\n"
     "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n"
     "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...] [--token-idle DAYS|Ns]\n"
-    "                       [--friend-tries N] [--post-rate N] [--verifier PATH] [--checkers N]\n";
+    "                       [--friend-tries N] [--post-rate N] [--verifier PATH] [--checkers N]\n"
+    "                       [--reader-cache MB] [--mmap MB]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -126,6 +130,10 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       if (!number(0, 1000000, f.friendTries)) return false;
     } else if (name == "--post-rate") {
       if (!number(0, 1000000, f.postRate)) return false;
+    } else if (name == "--reader-cache") {
+      if (!number(0, 1 << 16, f.readerCacheMb)) return false;
+    } else if (name == "--mmap") {
+      if (!number(0, 1 << 20, f.mmapMb)) return false;
     } else if (name == "--date")
       f.date = value;
     else if (name == "--web")
@@ -244,6 +252,8 @@ int main(int argc, char** argv) {
   storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);
   storeOptions.checkedLists = !flags.verifier.empty();
   storeOptions.tokenIdleS = flags.tokenIdleS;
+  storeOptions.readerCacheMb = flags.readerCacheMb;
+  storeOptions.mmapMb = flags.mmapMb;
   auto store = scoresrv::ScoreStore::Open(storeOptions, error);
   if (!store) {
     // A URI may carry a password: name the backend, not the address.

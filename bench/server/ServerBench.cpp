@@ -2,8 +2,11 @@
 // fetching the country list, on SQLite (2 and 8 server threads) and on PostgreSQL (one process,
 // and two processes on one database, 2 threads each). PostgreSQL runs in a throwaway cluster
 // with its default durability (every commit flushed), unless --pg names a database to use.
+// The table holds --players players (a million unless told): a few thousand posted through the
+// server, the rest filled straight into the database, so the lists read a file far larger
+// than a default page cache.
 //   quorvane_server_bench [--seconds S] [--server PATH] [--sync normal|full] [--pg URI]
-//                         [--only sqlite|postgres]
+//                         [--only sqlite|postgres] [--players N] [--request post|list]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -238,12 +241,41 @@ std::string Shell(const std::string& cmd) {
   return out;
 }
 
+// The players past the posted ones, written by the database's own shell in one statement.
+std::string FillSql(int rows, bool pg) {
+  std::string n = std::to_string(rows);
+  std::string countries;
+  for (const char* c : kCountries) countries += c;
+  std::string select = "SELECT 0, 'fill-' || i, 'Player ' || i, 'Null', substr('" + countries +
+                       "', (i % 20) * 2 + 1, 2), (CAST(i AS BIGINT) * 7919) % 1000000, 1700000000000 + i, CASE WHEN i "
+                       "% 3 = 0 THEN 1 ELSE 0 END, 0, 0";
+  if (pg)
+    return "INSERT INTO scores " + select + " FROM generate_series(0, " + n +
+           " - 1) AS g(i);\nVACUUM ANALYZE scores;\n";
+  return "BEGIN;\nWITH RECURSIVE g(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM g WHERE i < " + n +
+         " - 1)\nINSERT INTO scores " + select + " FROM g;\nCOMMIT;\nPRAGMA wal_checkpoint(TRUNCATE);\nANALYZE;\n";
+}
+
+bool Fill(const std::string& dir, const std::string& db, bool pg, int rows) {
+  if (rows <= 0) return true;
+  std::string file = dir + "/fill.sql";
+  FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) return false;
+  std::fputs(FillSql(rows, pg).c_str(), f);
+  std::fclose(f);
+  std::string cmd = pg ? "psql -q -v ON_ERROR_STOP=1 '" + db + "' -f '" + file + "' >/dev/null && echo ok"
+                       : "sqlite3 '" + db + "' < '" + file + "' >/dev/null && echo ok";
+  return Shell(cmd) == "ok";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 2.0;
   std::string bin = QUORVANE_SERVER_BIN;
   std::string sync = "normal", pgUri, only;
+  int players = 1000000;
+  std::string request;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--seconds"))
       seconds = std::atof(argv[i + 1]);
@@ -255,6 +287,10 @@ int main(int argc, char** argv) {
       pgUri = argv[i + 1];
     else if (!std::strcmp(argv[i], "--only"))
       only = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--request"))
+      request = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--players"))
+      players = std::atoi(argv[i + 1]);
   }
   signal(SIGPIPE, SIG_IGN);
   std::string cluster;
@@ -267,9 +303,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "score server on loopback, %.1f s per line, %d seeded players in 20 countries, "
+      "score server on loopback, %.1f s per line, %d players in 20 countries, "
       "SQLite --sync %s, PostgreSQL %s\n",
-      seconds, kSeedPlayers, sync.c_str(),
+      seconds, std::max(players, kSeedPlayers), sync.c_str(),
       cluster.empty() ? "as given" : "in a throwaway cluster, synchronous_commit=on");
   std::printf("%-10s %-5s %-7s %-13s %-11s %7s %10s %8s %8s %8s %7s\n", "database", "procs", "threads", "request",
               "connection", "clients", "req/s", "p50 ms", "p99 ms", "max ms", "errors");
@@ -298,6 +334,20 @@ int main(int argc, char** argv) {
       size_t slash = pgUri.find('/', pgUri.find("://") + 3), q = pgUri.find('?');
       db = pgUri.substr(0, slash) + "/" + name + (q == std::string::npos ? "" : pgUri.substr(q));
     }
+    const int fillRows = players - kSeedPlayers;
+    if (!setup.pg && fillRows > 0) {
+      // The server makes the schema; the file is filled while no server has it open.
+      Server first;
+      if (!first.Start(bin, dir, db, setup.threads, sync)) {
+        std::fprintf(stderr, "cannot start %s\n", bin.c_str());
+        return 1;
+      }
+      first.Stop();
+      if (!Fill(dir, db, false, fillRows)) {
+        std::fprintf(stderr, "cannot fill %s\n", db.c_str());
+        return 1;
+      }
+    }
     std::vector<Server> servers(static_cast<size_t>(setup.processes));
     std::vector<int> ports;
     for (auto& server : servers) {
@@ -306,6 +356,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       ports.push_back(server.port);
+    }
+    if (setup.pg && !Fill(dir, db, true, fillRows)) {
+      std::fprintf(stderr, "cannot fill %s\n", db.c_str());
+      return 1;
     }
     Seed(ports[0]);
     struct Line {
@@ -320,6 +374,7 @@ int main(int argc, char** argv) {
         {Kind::countryList, false, 16},
     };
     for (const Line& l : lines) {
+      if ((request == "post" && l.kind != Kind::post) || (request == "list" && l.kind == Kind::post)) continue;
       Result r = Run(ports, l.kind, l.keepAlive, l.clients, seconds);
       std::printf("%-10s %-5d %-7d %-13s %-11s %7d %10.0f %8.3f %8.3f %8.3f %7lld\n",
                   setup.pg ? "PostgreSQL" : "SQLite", setup.processes, setup.threads,
