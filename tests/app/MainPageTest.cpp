@@ -831,6 +831,139 @@ TEST_F(RunAnswers, ACrashShakesAndFlashesUnlessMotionIsReduced) {
   }
 }
 
+// At a crash the chaser is behind the runner and to one side, turned to it: never on the line
+// from the camera to the runner lying there. Outside an outer lane on the walkway; in the middle
+// on a side free of trains, or close beside when trains stand on both.
+TEST_F(RunAnswers, AtACrashTheChaserStandsBesideTheRunnerNotBetweenItAndTheCamera) {
+  qv::EnemyController* chaser = page->chaser();
+  ASSERT_NE(chaser, nullptr);
+  auto* cam = qv::CameraController::Main();
+  ASSERT_NE(cam, nullptr);
+  struct Case {
+    int lane;
+    std::vector<int> trains;  // lanes beside it holding a train behind the runner
+    qv::TypeFalling kind;
+    float side;
+  };
+  const Case cases[] = {{0, {}, qv::TypeFalling::front, -2.4f},
+                        {-1, {}, qv::TypeFalling::back, -2.4f},
+                        {1, {}, qv::TypeFalling::policeCatch, 2.4f},
+                        {0, {-1}, qv::TypeFalling::front, 2.4f},
+                        {0, {-1, 1}, qv::TypeFalling::policeCatch, -1.9f}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lane " << c.lane << ", trains " << c.trains.size());
+    if (!first) {
+      // The key paid as the save-me offer would, the offer put away.
+      Modules::mesSaveMeBox->SetActive(false);
+      Modules::totalKey = 1000;  // the price doubles at each revival
+      ASSERT_TRUE(Modules::HandleReborn());
+      Frames(2);  // far and hidden after the revival
+    }
+    first = false;
+    // Close behind, in its lane.
+    Modules::distanceEnemy = 1;
+    Seconds(2);
+    ASSERT_EQ(Modules::statusGame, StatusGame::play);
+    while (hero->numberLaneNew < c.lane) hero->MoveRight(false), Seconds(0.4f);
+    while (hero->numberLaneNew > c.lane) hero->MoveLeft(false), Seconds(0.4f);
+    Seconds(0.4f);
+    ASSERT_NEAR(Modules::mainCharacter->transform.position().x, c.lane * 5.0f, 0.01f);
+    ASSERT_TRUE(chaser->meshShown());
+    ASSERT_NEAR(chaser->transform()->position().x, c.lane * 5.0f, 0.3f) << "it follows the runner's lane";
+    std::vector<engine::GameObject*> trains;
+    for (int t : c.trains) {
+      engine::GameObject* g = scene->CreateObject("Train");
+      g->layer = engine::Layers::NameToLayer("QRX-Barrier");
+      g->transform.SetPosition(engine::Vec3(t * 5.0f, 3.6f, -6));
+      g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(4.6f, 7.2f, 16));
+      trains.push_back(g);
+    }
+    Frames(1);
+    hero->ColliderWithBarrier(c.kind);
+    ASSERT_EQ(Modules::statusGame, StatusGame::over);
+    Frames(8);
+    EXPECT_FLOAT_EQ(chaser->crashSide(), c.side);
+    engine::Transform* neck = Modules::mainCharacter->transform.Find("Hips/Body/Spine/Neck");
+    engine::Transform* hips = Modules::mainCharacter->transform.Find("Hips");
+    ASSERT_TRUE(neck && hips);
+    float nearest = 1e9f;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      const engine::Vec3 e = chaser->transform()->position();
+      const engine::Vec3 r = Modules::mainCharacter->transform.position();
+      EXPECT_LT(e.z, r.z - 2) << "behind the runner";
+      EXPECT_LT(std::abs(e.x - r.x), 2.6f) << "and close beside it";
+      const engine::Vec3 eye = cam->transform()->position();
+      for (engine::Transform* part : {neck, hips}) {
+        // Where the sight line to the runner passes the chaser's depth.
+        const engine::Vec3 p = part->position();
+        const float t = (e.z - eye.z) / (p.z - eye.z);
+        if (t <= 0 || t >= 1) continue;
+        nearest = std::min(nearest, std::abs(eye.x + t * (p.x - eye.x) - e.x));
+      }
+    }
+    EXPECT_GT(nearest, chaser->bodyRadius + 0.3f) << "the sight lines to the runner pass beside the chaser";
+    // Turned to the runner.
+    const engine::Vec3 to = Modules::mainCharacter->transform.position() - chaser->transform()->position();
+    const engine::Vec3 f = chaser->transform()->forward();
+    EXPECT_GT(glm::dot(glm::normalize(engine::Vec3(to.x, 0, to.z)), glm::normalize(engine::Vec3(f.x, 0, f.z))), 0.95f);
+    for (engine::GameObject* g : trains) engine::Destroy(g);
+  }
+  // A revival puts it back behind the runner, facing the way of the run.
+  Modules::mesSaveMeBox->SetActive(false);
+  Modules::totalKey = 1000;  // the price doubles at each revival
+  ASSERT_TRUE(Modules::HandleReborn());
+  Frames(2);
+  EXPECT_FLOAT_EQ(chaser->crashSide(), 0);
+  EXPECT_GT(chaser->transform()->forward().z, 0.99f);
+}
+
+// The impact is heard once at a crash: not again from a second contact, not beside the stumble's
+// sound when two stumbles were the catch; and a second contact does not restart the crash's clip.
+TEST_F(RunAnswers, ACrashSoundsItsImpactOnceAndPlaysItsClipOnce) {
+  ASSERT_NE(Modules::audioColliderDie, nullptr);
+  ASSERT_NE(Modules::audioCollider, nullptr);
+  Modules::volumeAction = 1;
+  auto playing = [](engine::AudioClip* clip) {
+    int n = 0;
+    for (engine::AudioSource* s : Modules::audioSource) n += s && s->clip == clip && s->isPlaying();
+    return n;
+  };
+  for (int catchByStumble : {0, 1}) {
+    SCOPED_TRACE(catchByStumble ? "two stumbles: the catch" : "a front hit");
+    if (catchByStumble) {
+      Modules::mesSaveMeBox->SetActive(false);
+      Modules::totalKey = 10;
+      ASSERT_TRUE(Modules::HandleReborn());
+      Seconds(2);
+      ASSERT_EQ(Modules::statusGame, StatusGame::play);
+    }
+    for (engine::AudioSource* s : Modules::audioSource)
+      if (s) s->Stop();
+    if (catchByStumble) {
+      Modules::distanceEnemy = 1;
+      hero->ColliderObjectSlowSpeed();
+    } else {
+      hero->ColliderWithBarrier(qv::TypeFalling::front);
+    }
+    ASSERT_EQ(Modules::statusGame, StatusGame::over);
+    const qv::TypeAniRun clip = hero->mesAniRunNow;
+    EXPECT_EQ(clip, catchByStumble ? qv::TypeAniRun::dieCatch : qv::TypeAniRun::dieFront);
+    Frames(6);
+    const engine::Vec3 pose = Modules::mainCharacter->transform.Find("Hips/Body/Spine/Neck")->position();
+    // The bounce's check or the train's next collider: a second crash call.
+    hero->ColliderWithBarrier(qv::TypeFalling::backScene);
+    EXPECT_EQ(hero->mesAniRunNow, clip);
+    EXPECT_STREQ(hero->endName(), catchByStumble ? "catch" : "front");
+    Frames(1);
+    EXPECT_GT(glm::distance(Modules::mainCharacter->transform.Find("Hips/Body/Spine/Neck")->position(), pose), 1e-3f)
+        << "the clip goes on from where it was";
+    EXPECT_EQ(playing(Modules::audioColliderDie), 1) << "one impact";
+    EXPECT_EQ(playing(Modules::audioCollider), 0) << "no stumble sound over it";
+  }
+}
+
 TEST_F(RunAnswers, TheSaveMeOfferShowsTheWayToKeysOnlyWhenTheyAreShortAndItHoldsTheRevival) {
   auto* saveMe = Modules::mesSaveMeBox->GetComponent<qv::MessageSaveMe>();
   ASSERT_NE(saveMe, nullptr);
