@@ -30,6 +30,7 @@
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
+#include "pages/PanelShowUseItem.h"
 #include "pages/RunDialogs.h"
 #include "track/BarrierInformation.h"
 #include "track/CreatePoolTerrains.h"
@@ -961,6 +962,67 @@ TEST_F(RunAnswers, ACrashSoundsItsImpactOnceAndPlaysItsClipOnce) {
         << "the clip goes on from where it was";
     EXPECT_EQ(playing(Modules::audioColliderDie), 1) << "one impact";
     EXPECT_EQ(playing(Modules::audioCollider), 0) << "no stumble sound over it";
+  }
+}
+
+// While a power-up runs its countdown is on the HUD, for every kind that lasts: a panel with the
+// kind's own icon and a bar that empties. The trampoline is one jump, with no time to count.
+TEST_F(RunAnswers, EveryPowerUpThatLastsShowsItsCountdownWithItsOwnIcon) {
+  struct Case {
+    const char* name;
+    qv::TypeItems kind;
+    int icon;  // in the scene's listIconItem; -1 for no panel
+  };
+  const Case cases[] = {{"sneaker", qv::TypeItems::sneaker, 1},       {"magnet", qv::TypeItems::magnet, 2},
+                        {"jetpack", qv::TypeItems::jetpack, 3},       {"multiplier", qv::TypeItems::xpoint, 4},
+                        {"hoverboard", qv::TypeItems::hoverboard, 0}, {"hoverbike", qv::TypeItems::hoverbike, 5},
+                        {"balloon", qv::TypeItems::balloon, 6},       {"trampoline", qv::TypeItems::trampoline, -1}};
+  std::vector<const engine::ui::Sprite*> icons;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_GE(Modules::listIconItem.size(), 7u);
+    if (c.kind == qv::TypeItems::hoverboard) {
+      Modules::totalSkis = 2;
+      hero->UseSkis();
+    } else {
+      hero->RunFunctionItem(c.kind, 0, false);
+    }
+    Seconds(1);
+    qv::PanelShowUseItem* panel = nullptr;
+    int panels = 0;
+    for (engine::Transform* t : Modules::containMesItems->transform.children())
+      if (auto* p = t->gameObject->GetComponent<qv::PanelShowUseItem>(); p && t->gameObject->activeInHierarchy()) {
+        ++panels;
+        if (p->codeItemNow == c.kind) panel = p;
+      }
+    if (c.icon < 0) {
+      EXPECT_EQ(panels, 0) << "nothing to count";
+      continue;
+    }
+    ASSERT_NE(panel, nullptr) << "its countdown is on the HUD";
+    EXPECT_EQ(panels, 1);
+    engine::GameObject* icon = Modules::GetChildGameObject(panel->gameObject(), "Icon");
+    ASSERT_NE(icon, nullptr);
+    const engine::ui::Sprite* sprite = icon->GetComponent<engine::ui::Image>()->sprite;
+    EXPECT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite, Modules::listIconItem[static_cast<size_t>(c.icon)]) << "the kind's own icon";
+    EXPECT_EQ(std::count(icons.begin(), icons.end(), sprite), 0) << "not another kind's";
+    icons.push_back(sprite);
+    auto* bar = Modules::GetChildGameObject(panel->gameObject(), "RunTime")->GetComponent<engine::ui::Image>();
+    const float left = bar->fillAmount;
+    EXPECT_LT(left, 1) << "the bar empties as the time goes";
+    EXPECT_GT(left, 0);
+    Seconds(1);
+    EXPECT_LT(bar->fillAmount, left);
+    // On the screen (the tests draw at 480x800).
+    engine::Vec2 corner[4];
+    panel->gameObject()->GetComponent<engine::ui::RectTransform>()->GetScreenCorners(corner);
+    EXPECT_GE(corner[0].x, 0);
+    EXPECT_GE(corner[0].y, 0);
+    EXPECT_LE(corner[2].x, 480);
+    EXPECT_LE(corner[2].y, 800);
   }
 }
 
