@@ -1,6 +1,7 @@
 #include "chaser/EnemyController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/Modules.h"
@@ -8,14 +9,10 @@
 #include "engine/Time.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/physics/Physics.h"
 #include "hero/ToHero.h"
 
 namespace qv {
-
-namespace {
-// Half a lane: beside the runner at a crash, clear of the run camera's line to it.
-constexpr float kBesideAtCrash = 2.5f;
-}  // namespace
 
 void EnemyController::VisitFields(engine::FieldVisitor& v) {
   v.Field("aniEnemy", aniEnemy);
@@ -32,6 +29,9 @@ void EnemyController::VisitFields(engine::FieldVisitor& v) {
   v.Field("pointZNear", pointZNear);
   v.Field("pointZFar", pointZFar);
   v.Field("pointX", pointX);
+  v.Field("besideCrash", besideCrash);
+  v.Field("besideCrashTight", besideCrashTight);
+  v.Field("bodyRadius", bodyRadius);
 }
 
 void EnemyController::Start() {
@@ -82,6 +82,9 @@ void EnemyController::PlayShown(int state) {
 
 void EnemyController::ReStart(bool firstStart) {
   overGame_ = false;
+  crashSeen_ = false;
+  crashSide_ = 0;
+  transform()->SetRotation(engine::Quat(1, 0, 0, 0));
   const size_t n = static_cast<size_t>(std::max(1, timeDelayFollow));
   stepHero_.assign(n, engine::Vec3(0.0f));
   aniHero_.assign(n, run);
@@ -131,17 +134,41 @@ void EnemyController::FixedUpdate() {
   if (count_ >= n) {
     // The oldest entry goes out as the chaser's target: the runner of n - 1 steps ago.
     engine::Vec3 p = stepHero_[head_] - detalPoint_;
-    if (Modules::statusGame == StatusGame::over) {
-      // At the crash it stops beside the runner, toward the middle of the track, never in the
-      // run camera's line to the runner.
-      const float lane = ToHero::GetOldPoint().x;
-      p.x = lane - detalPoint_.x + (lane > 0 ? -kBesideAtCrash : kBesideAtCrash);
-    }
+    if (Modules::statusGame == StatusGame::over) p.x = ToHero::GetOldPoint().x - detalPoint_.x + crashSide_;
     pointNewEnemy_ = engine::Vec3(p.x, p.y, transform()->position().z);
     mesRunAniNow_ = aniHero_[head_];
     head_ = (head_ + 1) % n;
     --count_;
   }
+}
+
+void EnemyController::StepAside() {
+  crashSeen_ = true;
+  // The runner's lane, where it lies: from behind, straight on, the chaser would hide it.
+  const float lane = ToHero::GetOldPoint().x;
+  const engine::Vec3 at = transform()->position();
+  const float laneWidth = 5;
+  const int laneIndex = static_cast<int>(std::lround(lane / laneWidth));
+  // Outside an outer lane there is only the walkway; in the middle, either side may hold a train.
+  const float first = laneIndex > 0 ? 1.0f : -1.0f;
+  const int barriers = 1 << engine::Layers::NameToLayer("QRX-Barrier");
+  auto clear = [&](float x) {
+    std::array<engine::Collider*, 4> hits{};
+    const engine::Vec3 spot(x, at.y + bodyRadius + 0.2f, at.z);
+    return engine::Physics::OverlapSphere(spot, bodyRadius, barriers, hits, engine::QueryTriggers::ignore) == 0;
+  };
+  crashSide_ = first * besideCrashTight;
+  for (float offset : {besideCrash, besideCrashTight}) {
+    if (clear(lane + first * offset)) {
+      crashSide_ = first * offset;
+      break;
+    }
+    if (laneIndex == 0 && clear(lane - first * offset)) {
+      crashSide_ = -first * offset;
+      break;
+    }
+  }
+  pointNewEnemy_.x = lane - detalPoint_.x + crashSide_;
 }
 
 void EnemyController::MoveNearFarFollow() {
@@ -175,6 +202,13 @@ void EnemyController::RunMoveNearFarFollow() {
 void EnemyController::Update() {
   if (Frozen()) return;
   const StatusGame s = Modules::statusGame;
+  if (s == StatusGame::over && !crashSeen_) StepAside();
+  if (s == StatusGame::play && crashSeen_) {
+    // Back in the run (a revival that did not restart the chaser): behind the runner again.
+    crashSeen_ = false;
+    crashSide_ = 0;
+    transform()->SetRotation(engine::Quat(1, 0, 0, 0));
+  }
   if ((s == StatusGame::over || s == StatusGame::stop) && !overGame_) {
     const int hero = ToHero::StatusHero();
     if (hero == fallC) {
@@ -195,6 +229,14 @@ void EnemyController::Update() {
   p.x += (pointNewEnemy_.x - p.x) * t;
   p.y += (pointNewEnemy_.y - p.y) * t;
   transform()->SetPosition(p);
+  if (crashSeen_ && myHero_) {
+    // Turned to the runner it caught up with, as it steps aside.
+    const engine::Vec3 to = myHero_->transform.position() - p;
+    if (to.x * to.x + to.z * to.z > 0.01f) {
+      const float yaw = std::atan2(to.x, to.z);
+      transform()->SetRotation(engine::Quat(std::cos(yaw / 2), 0, std::sin(yaw / 2), 0));
+    }
+  }
   if (mesRunAniNow_ != mesRunAniOld_ && s == StatusGame::play) {
     PlayShown(mesRunAniNow_);
     mesRunAniOld_ = mesRunAniNow_;

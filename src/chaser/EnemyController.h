@@ -1,7 +1,8 @@
 #pragma once
 // The chaser: replays the runner's path and coarse state a few physics steps late, stands near
 // or far behind by Modules::distanceEnemy (2 far and hidden, 1 close, 0 caught), plays its near
-// and far sounds, and ends a run in its catch or stunned pose.
+// and far sounds, and ends a run in its catch or stunned pose. At a crash it steps beside the
+// runner's lane and turns to it: behind and to one side, never between the camera and the runner.
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -28,6 +29,9 @@ class EnemyController : public engine::Behaviour {
   float pointZNear = -6;
   float pointZFar = -20;
   float pointX = 0;
+  // At a crash: how far beside the runner's lane it stands (a free spot first, the tight one
+  // between two trains), its body's half width for the check, and how fast it turns to the runner.
+  float besideCrash = 2.4f, besideCrashTight = 1.9f, bodyRadius = 0.75f;
 
   // The runner's coarse states (the hero's StatusHero).
   enum Shown { idle = 0, run = 1, jump = 2, down = 3, left = 4, right = 5, fall = 6, fallA = 7, fallB = 8, fallC = 9 };
@@ -52,6 +56,8 @@ class EnemyController : public engine::Behaviour {
   engine::AnimationClip* lastClip() const { return lastClip_; }
   bool meshShown() const;
   engine::Vec3 followTarget() const { return pointNewEnemy_; }
+  // The side offset taken at the run's crash (0 while the run goes on).
+  float crashSide() const { return crashSide_; }
 
  private:
   void CallAniNew(engine::AnimationClip* clip, int state, bool loop, float speedMore, float speedAdd, float maxSpeed);
@@ -59,6 +65,8 @@ class EnemyController : public engine::Behaviour {
   void MoveNearFarFollow();
   void RunMoveNearFarFollow();
   bool Frozen() const;
+  // The first frame of a crash: which side of the runner's lane to stand on.
+  void StepAside();
 
   int mesRunAniNow_ = run, mesRunAniOld_ = run;
   engine::Vec3 detalPoint_{0.0f};
@@ -75,6 +83,8 @@ class EnemyController : public engine::Behaviour {
   float pointFinalMove_ = 1;
   int sightCheckMove_ = 1;
   engine::AnimationClip* lastClip_ = nullptr;
+  bool crashSeen_ = false;
+  float crashSide_ = 0;
 };
 
 }  // namespace qv

@@ -523,13 +523,19 @@ void HeroController::SetDoneBackHero() {
   if (IsState(StatusGame::flyScene) || IsState(StatusGame::bonusEffect) || Flying()) return;
   SetLaneX(oldPointBefore.x);
   SetRigibodyNormal();
-  if (IsState(StatusGame::play) && typeAniRun == TypeAniRun::runNormal) {
-    if (engine::Random::Range(0, 2) == 0)
-      CallAniNew(aniSideLeft, TypeAniRun::seeSideLeft, false, 1, 0, -1);
-    else
-      CallAniNew(aniSideRight, TypeAniRun::seeSideRight, false, 1, 0, -1);
-  }
+  if (IsState(StatusGame::play) && OnFoot()) PlayStumble(engine::Random::Range(0, 2) == 0);
   AddForceHero(7);
+}
+
+bool HeroController::OnFoot() const {
+  // The stagger is a runner's: on a board, in flight or in a roll its own clip goes on.
+  return !Modules::useSkis && !Flying() && !isDown &&
+         (typeAniRun == TypeAniRun::runNormal || typeAniRun == TypeAniRun::runMagnet);
+}
+
+void HeroController::PlayStumble(bool left) {
+  CallAniNew(left ? aniSideLeft : aniSideRight, left ? TypeAniRun::seeSideLeft : TypeAniRun::seeSideRight, false, 1, 0,
+             -1);
 }
 
 void HeroController::ReStart() {
@@ -1219,7 +1225,12 @@ void HeroController::OnCollisionEnter(const engine::Collision& c) {
         ColliderWithBarrier(info->typeFalling);
       }
       break;
-    case TypeCollider::slower: ColliderObjectSlowSpeed(); break;
+    case TypeCollider::slower:
+      ColliderObjectSlowSpeed();
+      // Through the cones: the stagger while the track stands, not a run in place.
+      if (IsState(StatusGame::play) && OnFoot() && statusHero == StatusHero::run)
+        PlayStumble(c.gameObject && c.gameObject->transform.position().x > transform()->position().x);
+      break;
     default: break;
   }
 }
@@ -1238,7 +1249,9 @@ void HeroController::OnCollisionExit(const engine::Collision& c) {
 }
 
 void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
-  if (IsState(StatusGame::stop)) return;
+  // A crash happens once: a second contact (the bounce's own check, the next collider of the
+  // same train) neither restarts the clip nor sounds the impact again.
+  if (IsState(StatusGame::stop) || IsState(StatusGame::over)) return;
   if (Modules::useBonus) {
     SetDownBonusRoad(1);
     return;
@@ -1307,8 +1320,11 @@ void HeroController::ColliderObjectSlowSpeed() {
     Invoke(kRemoveSpeedSlow, kStumbleLongest);
     Invoke(kUpdateFarEnemy, static_cast<float>(Modules::timeFarEnemy));
   }
-  if (IsState(StatusGame::play)) HeroCamera::Shake(kStumbleShakeSeconds, kStumbleShake);
-  Modules::PlayAudioClipFree(Modules::audioCollider, false);
+  // A stumble that became the catch was heard as the crash's impact.
+  if (IsState(StatusGame::play)) {
+    HeroCamera::Shake(kStumbleShakeSeconds, kStumbleShake);
+    Modules::PlayAudioClipFree(Modules::audioCollider, false);
+  }
 }
 
 void HeroController::RemoveSpeedSlow() {

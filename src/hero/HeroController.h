@@ -207,6 +207,10 @@ class HeroController : public engine::Behaviour {
   void ShowPanelCrack();
   void SetBackObjectFollow();
   void SetStopGame();
+  // Whether the runner runs on its feet (no board, flight or roll): a stumble's stagger is for it.
+  bool OnFoot() const;
+  // The stagger of a stumble, away to the left or the right, and a look back for the chaser.
+  void PlayStumble(bool left);
 
   // ---- the hoverboard (the hero's side of it) ----
   void UseSkis();

@@ -30,6 +30,7 @@
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
+#include "pages/PanelShowUseItem.h"
 #include "pages/RunDialogs.h"
 #include "track/BarrierInformation.h"
 #include "track/CreatePoolTerrains.h"
@@ -828,6 +829,200 @@ TEST_F(RunAnswers, ACrashShakesAndFlashesUnlessMotionIsReduced) {
     Seconds(1);
     EXPECT_FALSE(cam->shaking()) << "short";
     EXPECT_FLOAT_EQ(feedback->flash->color.a, 0);
+  }
+}
+
+// At a crash the chaser is behind the runner and to one side, turned to it: never on the line
+// from the camera to the runner lying there. Outside an outer lane on the walkway; in the middle
+// on a side free of trains, or close beside when trains stand on both.
+TEST_F(RunAnswers, AtACrashTheChaserStandsBesideTheRunnerNotBetweenItAndTheCamera) {
+  qv::EnemyController* chaser = page->chaser();
+  ASSERT_NE(chaser, nullptr);
+  auto* cam = qv::CameraController::Main();
+  ASSERT_NE(cam, nullptr);
+  struct Case {
+    int lane;
+    std::vector<int> trains;  // lanes beside it holding a train behind the runner
+    qv::TypeFalling kind;
+    float side;
+  };
+  const Case cases[] = {{0, {}, qv::TypeFalling::front, -2.4f},
+                        {-1, {}, qv::TypeFalling::back, -2.4f},
+                        {1, {}, qv::TypeFalling::policeCatch, 2.4f},
+                        {0, {-1}, qv::TypeFalling::front, 2.4f},
+                        {0, {-1, 1}, qv::TypeFalling::policeCatch, -1.9f}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lane " << c.lane << ", trains " << c.trains.size());
+    if (!first) {
+      // The key paid as the save-me offer would, the offer put away.
+      Modules::mesSaveMeBox->SetActive(false);
+      Modules::totalKey = 1000;  // the price doubles at each revival
+      ASSERT_TRUE(Modules::HandleReborn());
+      Frames(2);  // far and hidden after the revival
+    }
+    first = false;
+    // Close behind, in its lane.
+    Modules::distanceEnemy = 1;
+    Seconds(2);
+    ASSERT_EQ(Modules::statusGame, StatusGame::play);
+    while (hero->numberLaneNew < c.lane) hero->MoveRight(false), Seconds(0.4f);
+    while (hero->numberLaneNew > c.lane) hero->MoveLeft(false), Seconds(0.4f);
+    Seconds(0.4f);
+    ASSERT_NEAR(Modules::mainCharacter->transform.position().x, c.lane * 5.0f, 0.01f);
+    ASSERT_TRUE(chaser->meshShown());
+    ASSERT_NEAR(chaser->transform()->position().x, c.lane * 5.0f, 0.3f) << "it follows the runner's lane";
+    std::vector<engine::GameObject*> trains;
+    for (int t : c.trains) {
+      engine::GameObject* g = scene->CreateObject("Train");
+      g->layer = engine::Layers::NameToLayer("QRX-Barrier");
+      g->transform.SetPosition(engine::Vec3(t * 5.0f, 3.6f, -6));
+      g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(4.6f, 7.2f, 16));
+      trains.push_back(g);
+    }
+    Frames(1);
+    hero->ColliderWithBarrier(c.kind);
+    ASSERT_EQ(Modules::statusGame, StatusGame::over);
+    Frames(8);
+    EXPECT_FLOAT_EQ(chaser->crashSide(), c.side);
+    engine::Transform* neck = Modules::mainCharacter->transform.Find("Hips/Body/Spine/Neck");
+    engine::Transform* hips = Modules::mainCharacter->transform.Find("Hips");
+    ASSERT_TRUE(neck && hips);
+    float nearest = 1e9f;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      const engine::Vec3 e = chaser->transform()->position();
+      const engine::Vec3 r = Modules::mainCharacter->transform.position();
+      EXPECT_LT(e.z, r.z - 2) << "behind the runner";
+      EXPECT_LT(std::abs(e.x - r.x), 2.6f) << "and close beside it";
+      const engine::Vec3 eye = cam->transform()->position();
+      for (engine::Transform* part : {neck, hips}) {
+        // Where the sight line to the runner passes the chaser's depth.
+        const engine::Vec3 p = part->position();
+        const float t = (e.z - eye.z) / (p.z - eye.z);
+        if (t <= 0 || t >= 1) continue;
+        nearest = std::min(nearest, std::abs(eye.x + t * (p.x - eye.x) - e.x));
+      }
+    }
+    EXPECT_GT(nearest, chaser->bodyRadius + 0.3f) << "the sight lines to the runner pass beside the chaser";
+    // Turned to the runner.
+    const engine::Vec3 to = Modules::mainCharacter->transform.position() - chaser->transform()->position();
+    const engine::Vec3 f = chaser->transform()->forward();
+    EXPECT_GT(glm::dot(glm::normalize(engine::Vec3(to.x, 0, to.z)), glm::normalize(engine::Vec3(f.x, 0, f.z))), 0.95f);
+    for (engine::GameObject* g : trains) engine::Destroy(g);
+  }
+  // A revival puts it back behind the runner, facing the way of the run.
+  Modules::mesSaveMeBox->SetActive(false);
+  Modules::totalKey = 1000;  // the price doubles at each revival
+  ASSERT_TRUE(Modules::HandleReborn());
+  Frames(2);
+  EXPECT_FLOAT_EQ(chaser->crashSide(), 0);
+  EXPECT_GT(chaser->transform()->forward().z, 0.99f);
+}
+
+// The impact is heard once at a crash: not again from a second contact, not beside the stumble's
+// sound when two stumbles were the catch; and a second contact does not restart the crash's clip.
+TEST_F(RunAnswers, ACrashSoundsItsImpactOnceAndPlaysItsClipOnce) {
+  ASSERT_NE(Modules::audioColliderDie, nullptr);
+  ASSERT_NE(Modules::audioCollider, nullptr);
+  Modules::volumeAction = 1;
+  auto playing = [](engine::AudioClip* clip) {
+    int n = 0;
+    for (engine::AudioSource* s : Modules::audioSource) n += s && s->clip == clip && s->isPlaying();
+    return n;
+  };
+  for (int catchByStumble : {0, 1}) {
+    SCOPED_TRACE(catchByStumble ? "two stumbles: the catch" : "a front hit");
+    if (catchByStumble) {
+      Modules::mesSaveMeBox->SetActive(false);
+      Modules::totalKey = 10;
+      ASSERT_TRUE(Modules::HandleReborn());
+      Seconds(2);
+      ASSERT_EQ(Modules::statusGame, StatusGame::play);
+    }
+    for (engine::AudioSource* s : Modules::audioSource)
+      if (s) s->Stop();
+    if (catchByStumble) {
+      Modules::distanceEnemy = 1;
+      hero->ColliderObjectSlowSpeed();
+    } else {
+      hero->ColliderWithBarrier(qv::TypeFalling::front);
+    }
+    ASSERT_EQ(Modules::statusGame, StatusGame::over);
+    const qv::TypeAniRun clip = hero->mesAniRunNow;
+    EXPECT_EQ(clip, catchByStumble ? qv::TypeAniRun::dieCatch : qv::TypeAniRun::dieFront);
+    Frames(6);
+    const engine::Vec3 pose = Modules::mainCharacter->transform.Find("Hips/Body/Spine/Neck")->position();
+    // The bounce's check or the train's next collider: a second crash call.
+    hero->ColliderWithBarrier(qv::TypeFalling::backScene);
+    EXPECT_EQ(hero->mesAniRunNow, clip);
+    EXPECT_STREQ(hero->endName(), catchByStumble ? "catch" : "front");
+    Frames(1);
+    EXPECT_GT(glm::distance(Modules::mainCharacter->transform.Find("Hips/Body/Spine/Neck")->position(), pose), 1e-3f)
+        << "the clip goes on from where it was";
+    EXPECT_EQ(playing(Modules::audioColliderDie), 1) << "one impact";
+    EXPECT_EQ(playing(Modules::audioCollider), 0) << "no stumble sound over it";
+  }
+}
+
+// While a power-up runs its countdown is on the HUD, for every kind that lasts: a panel with the
+// kind's own icon and a bar that empties. The trampoline is one jump, with no time to count.
+TEST_F(RunAnswers, EveryPowerUpThatLastsShowsItsCountdownWithItsOwnIcon) {
+  struct Case {
+    const char* name;
+    qv::TypeItems kind;
+    int icon;  // in the scene's listIconItem; -1 for no panel
+  };
+  const Case cases[] = {{"sneaker", qv::TypeItems::sneaker, 1},       {"magnet", qv::TypeItems::magnet, 2},
+                        {"jetpack", qv::TypeItems::jetpack, 3},       {"multiplier", qv::TypeItems::xpoint, 4},
+                        {"hoverboard", qv::TypeItems::hoverboard, 0}, {"hoverbike", qv::TypeItems::hoverbike, 5},
+                        {"balloon", qv::TypeItems::balloon, 6},       {"trampoline", qv::TypeItems::trampoline, -1}};
+  std::vector<const engine::ui::Sprite*> icons;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_GE(Modules::listIconItem.size(), 7u);
+    if (c.kind == qv::TypeItems::hoverboard) {
+      Modules::totalSkis = 2;
+      hero->UseSkis();
+    } else {
+      hero->RunFunctionItem(c.kind, 0, false);
+    }
+    Seconds(1);
+    qv::PanelShowUseItem* panel = nullptr;
+    int panels = 0;
+    for (engine::Transform* t : Modules::containMesItems->transform.children())
+      if (auto* p = t->gameObject->GetComponent<qv::PanelShowUseItem>(); p && t->gameObject->activeInHierarchy()) {
+        ++panels;
+        if (p->codeItemNow == c.kind) panel = p;
+      }
+    if (c.icon < 0) {
+      EXPECT_EQ(panels, 0) << "nothing to count";
+      continue;
+    }
+    ASSERT_NE(panel, nullptr) << "its countdown is on the HUD";
+    EXPECT_EQ(panels, 1);
+    engine::GameObject* icon = Modules::GetChildGameObject(panel->gameObject(), "Icon");
+    ASSERT_NE(icon, nullptr);
+    const engine::ui::Sprite* sprite = icon->GetComponent<engine::ui::Image>()->sprite;
+    EXPECT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite, Modules::listIconItem[static_cast<size_t>(c.icon)]) << "the kind's own icon";
+    EXPECT_EQ(std::count(icons.begin(), icons.end(), sprite), 0) << "not another kind's";
+    icons.push_back(sprite);
+    auto* bar = Modules::GetChildGameObject(panel->gameObject(), "RunTime")->GetComponent<engine::ui::Image>();
+    const float left = bar->fillAmount;
+    EXPECT_LT(left, 1) << "the bar empties as the time goes";
+    EXPECT_GT(left, 0);
+    Seconds(1);
+    EXPECT_LT(bar->fillAmount, left);
+    // On the screen (the tests draw at 480x800).
+    engine::Vec2 corner[4];
+    panel->gameObject()->GetComponent<engine::ui::RectTransform>()->GetScreenCorners(corner);
+    EXPECT_GE(corner[0].x, 0);
+    EXPECT_GE(corner[0].y, 0);
+    EXPECT_LE(corner[2].x, 480);
+    EXPECT_LE(corner[2].y, 800);
   }
 }
 

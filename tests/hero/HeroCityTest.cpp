@@ -4,6 +4,7 @@
 
 #include "HeroFixture.h"
 #include "engine/Assets.h"
+#include "engine/anim/Animation.h"
 #include "hero/HeroSetup.h"
 
 namespace qv::testing {
@@ -156,6 +157,62 @@ TEST_F(HeroCityTest, TheTrackBedsWallStopsLaneTwoAndTheConesOnlySlowTheRunner) {
   RunUntilAhead(0, -2);
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
   EXPECT_EQ(Modules::distanceEnemy, 1) << "the cones are a stumble";
+}
+
+// A crash or a stumble is seen on the runner: its clip starts at the contact and the pose moves on
+// frame after frame (a death ends lying down), whatever the runner wore; with the magnet too, and
+// through the cones, where the track stands for a moment.
+TEST_F(HeroCityTest, ACrashOrAStumblePlaysItsClipAndThePoseMovesOn) {
+  struct Case {
+    const char* what;
+    const char* barrier;
+    int lane;
+    bool swipeLeft, magnet;
+    bool dies;
+    std::vector<TypeAniRun> clips;
+  };
+  const std::vector<TypeAniRun> stagger{TypeAniRun::seeSideLeft, TypeAniRun::seeSideRight};
+  for (const Case& c : {Case{"front", "BarLowBlock", 0, false, false, true, {TypeAniRun::dieFront}},
+                        Case{"back", "BarHighBar", 0, false, false, true, {TypeAniRun::dieBack}},
+                        Case{"front, magnet", "BarLowBlock", 0, false, true, true, {TypeAniRun::dieFront}},
+                        Case{"side", "TrainStand40", -1, true, false, false, stagger},
+                        Case{"side, magnet", "TrainStand40", -1, true, true, false, stagger},
+                        Case{"cones", "BarSlowCones", 0, false, false, false, stagger}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    BuildCity({{c.barrier, c.lane, 40}});
+    if (c.magnet) hero->RunFunctionItem(TypeItems::magnet, 0, false);
+    Frames(10, kSpeed);
+    engine::Transform* neck = heroObject->transform.Find("Hips/Body/Spine/Neck");
+    ASSERT_NE(neck, nullptr);
+    if (c.swipeLeft) {
+      RunUntilAhead(0, 4);
+      hero->MoveLeft(true);
+    }
+    auto shown = [&] { return std::find(c.clips.begin(), c.clips.end(), hero->mesAniRunNow) != c.clips.end(); };
+    const int contact = FramesUntil(shown, 300, kSpeed);
+    ASSERT_GE(contact, 0) << "its clip plays";
+    EXPECT_EQ(Modules::statusGame, c.dies ? StatusGame::over : StatusGame::play);
+    const float standing = neck->position().y;
+    int moved = 0;
+    engine::Vec3 last = neck->position();
+    for (int i = 0; i < 12; ++i) {
+      Frames(1, Modules::statusGame == StatusGame::play ? kSpeed : 0);
+      if (glm::distance(neck->position(), last) > 1e-3f) ++moved;
+      last = neck->position();
+    }
+    EXPECT_GE(moved, 10) << "the pose moves on each frame, not held mid-stride";
+    if (c.dies) {
+      Frames(40);
+      EXPECT_LT(neck->position().y, standing - 1.5f) << "down on the ground";
+    } else {
+      EXPECT_EQ(Modules::statusGame, StatusGame::play);
+      Frames(60, kSpeed);
+      EXPECT_FALSE(shown()) << "the stagger is over";
+      EXPECT_TRUE(hero->aniHero->isPlaying()) << "and the run goes on";
+    }
+  }
 }
 
 }  // namespace

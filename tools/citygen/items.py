@@ -8,6 +8,8 @@ a line up onto the train roof. check_piece() fails the build when a coin sits in
 where no move reaches it.
 """
 
+import math
+
 LANE = 5.0
 LANES = [-LANE, 0.0, LANE]
 COIN_R = 0.9          # the coin's trigger radius
@@ -208,48 +210,70 @@ def balloon_parts():
     return kids
 
 
+def sneaker_parts(worn=None):
+    """The winged sneaker, toe along +z, sole at -0.63: the pickup, and (worn "L" or "R") the shoe on the
+    runner's foot, where the details too small to see from behind go and only the outer wing stays."""
+    blue, white, gold = "#2f9be0", "#ffffff", "#ffe27a"
+    kids = [part("Sole", (0, -0.5, -0.1), [mr("box", (0.95, 0.26, 1.8), white)]),
+            part("SoleToe", (0, -0.5, 0.8), [mr("cylinder", (0.95, 0.26, 0.95), white)]),
+            part("Heel", (0, -0.02, -0.4), [lit("box", (0.86, 0.74, 1.0), blue, 0.25)]),
+            part("Toe", (0, -0.2, 0.5), [lit("sphere", (0.86, 0.62, 1.3), blue, 0.25)]),
+            part("Collar", (0, 0.37, -0.45), [mr("box", (0.66, 0.06, 0.7), "#1b2a3a")]),
+            part("Tongue", (0, 0.3, 0.05), [mr("box", (0.5, 0.36, 0.14), white)], rot=(-25, 0, 0)),
+            part("Lace1", (0, 0.12, 0.28), [mr("box", (0.8, 0.07, 0.1), white)], rot=(-25, 0, 0)),
+            part("Lace2", (0, 0.0, 0.5), [mr("box", (0.8, 0.07, 0.1), white)], rot=(-25, 0, 0)),
+            part("Stripe", (0, -0.12, -0.15), [mr("box", (0.9, 0.13, 1.0), white)], rot=(18, 0, 0))]
+    if worn:
+        kids = [k for k in kids if k["name"] in ("Sole", "Toe", "Stripe")]
+        # The upper runs on over the whole foot: the runner's own shoe stays inside it.
+        kids.insert(1, part("Heel", (0, -0.02, -0.05), [lit("box", (0.86, 0.74, 1.7), blue, 0.25)]))
+    # Gold wings at the heel, feathers swept back.
+    for side, x in (("L", -0.5), ("R", 0.5)):
+        if worn and side != worn:
+            continue
+        for i, (ln, a) in enumerate(((1.1, 55), (0.8, 75))):
+            kids.append(part("Wing%s%d" % (side, i), (x, 0.3 + 0.1 * i, -0.6), [lit("box", (0.07, 0.22, ln), gold, 0.45)],
+                             rot=(-a + 90, 0, 0)))
+    return kids
+
+
+def magnet_parts():
+    """The red horseshoe magnet, arch up and steel tips down, about 1.7 wide and 2.1 tall."""
+    red, steel = "#e8322e", "#dfe8f2"
+    kids = []
+    for i, a in enumerate((18, 54, 90, 126, 162)):
+        t = math.radians(a)
+        kids.append(part("Bend%d" % i, (math.cos(t) * 0.62, 0.3 + math.sin(t) * 0.62, 0),
+                         [lit("box", (0.5, 0.46, 0.5), red, 0.3)], rot=(0, 0, a - 90)))
+    kids += [part("ArmL", (-0.62, -0.15, 0), [lit("box", (0.46, 0.9, 0.5), red, 0.3)]),
+             part("ArmR", (0.62, -0.15, 0), [lit("box", (0.46, 0.9, 0.5), red, 0.3)]),
+             part("TipL", (-0.62, -0.78, 0), [lit("box", (0.5, 0.36, 0.54), steel, 0.35)]),
+             part("TipR", (0.62, -0.78, 0), [lit("box", (0.5, 0.36, 0.54), steel, 0.35)])]
+    return kids
+
+
+def jetpack_parts():
+    """The jetpack: a steel back plate at +z (the wearer's back), two orange tanks with red noses,
+    dark nozzles and a flame under each."""
+    red, steel, dark = "#e8322e", "#c9d1db", "#3a3d44"
+    kids = [part("Plate", (0, 0.05, 0.35), [mr("box", (1.3, 1.5, 0.25), steel)])]
+    for side, x in (("L", -0.38), ("R", 0.38)):
+        kids += [part("Tank" + side, (x, 0, 0), [lit("cylinder", (0.62, 1.4, 0.62), "#ffb21f", 0.3)]),
+                 part("Nose" + side, (x, 0.95, 0), [lit("cone", (0.62, 0.5, 0.62), red, 0.3)]),
+                 part("Nozzle" + side, (x, -0.85, 0), [mr("cone", (0.46, 0.32, 0.46), dark)]),
+                 part("Flame" + side, (x, -1.3, 0), [mr("cone", (0.4, 0.7, 0.4), "#ff6a10", emission="#8a2a00")],
+                      rot=(180, 0, 0))]
+    return kids
+
+
 def power_mesh(kind):
     """One distinct look per power-up, about 2 units tall, centred on its origin."""
     if kind == "sneaker":
-        blue, white, gold = "#2f9be0", "#ffffff", "#ffe27a"
-        kids = [part("Sole", (0, -0.5, -0.1), [mr("box", (0.95, 0.26, 1.8), white)]),
-                part("SoleToe", (0, -0.5, 0.8), [mr("cylinder", (0.95, 0.26, 0.95), white)]),
-                part("Heel", (0, -0.02, -0.4), [lit("box", (0.86, 0.74, 1.0), blue, 0.25)]),
-                part("Toe", (0, -0.2, 0.5), [lit("sphere", (0.86, 0.62, 1.3), blue, 0.25)]),
-                part("Collar", (0, 0.37, -0.45), [mr("box", (0.66, 0.06, 0.7), "#1b2a3a")]),
-                part("Tongue", (0, 0.3, 0.05), [mr("box", (0.5, 0.36, 0.14), white)], rot=(-25, 0, 0)),
-                part("Lace1", (0, 0.12, 0.28), [mr("box", (0.8, 0.07, 0.1), white)], rot=(-25, 0, 0)),
-                part("Lace2", (0, 0.0, 0.5), [mr("box", (0.8, 0.07, 0.1), white)], rot=(-25, 0, 0)),
-                part("Stripe", (0, -0.12, -0.15), [mr("box", (0.9, 0.13, 1.0), white)], rot=(18, 0, 0))]
-        # Gold wings at the heel, feathers swept back.
-        for side, x in (("L", -0.5), ("R", 0.5)):
-            for i, (ln, a) in enumerate(((1.1, 55), (0.8, 75))):
-                kids.append(part("Wing%s%d" % (side, i), (x, 0.3 + 0.1 * i, -0.6), [lit("box", (0.07, 0.22, ln), gold, 0.45)],
-                                 rot=(-a + 90, 0, 0)))
-        return part("Mesh", (0, 0, 0), [], children=kids)
+        return part("Mesh", (0, 0, 0), [], children=sneaker_parts())
     if kind == "magnet":
-        red, steel = "#e8322e", "#dfe8f2"
-        kids = []
-        import math
-        for i, a in enumerate((18, 54, 90, 126, 162)):
-            t = math.radians(a)
-            kids.append(part("Bend%d" % i, (math.cos(t) * 0.62, 0.3 + math.sin(t) * 0.62, 0),
-                             [lit("box", (0.5, 0.46, 0.5), red, 0.3)], rot=(0, 0, a - 90)))
-        kids += [part("ArmL", (-0.62, -0.15, 0), [lit("box", (0.46, 0.9, 0.5), red, 0.3)]),
-                 part("ArmR", (0.62, -0.15, 0), [lit("box", (0.46, 0.9, 0.5), red, 0.3)]),
-                 part("TipL", (-0.62, -0.78, 0), [lit("box", (0.5, 0.36, 0.54), steel, 0.35)]),
-                 part("TipR", (0.62, -0.78, 0), [lit("box", (0.5, 0.36, 0.54), steel, 0.35)])]
-        return part("Mesh", (0, 0, 0), [], children=kids)
+        return part("Mesh", (0, 0, 0), [], children=magnet_parts())
     if kind == "jetpack":
-        red, steel, dark = "#e8322e", "#c9d1db", "#3a3d44"
-        kids = [part("Plate", (0, 0.05, 0.35), [mr("box", (1.3, 1.5, 0.25), steel)])]
-        for side, x in (("L", -0.38), ("R", 0.38)):
-            kids += [part("Tank" + side, (x, 0, 0), [lit("cylinder", (0.62, 1.4, 0.62), "#ffb21f", 0.3)]),
-                     part("Nose" + side, (x, 0.95, 0), [lit("cone", (0.62, 0.5, 0.62), red, 0.3)]),
-                     part("Nozzle" + side, (x, -0.85, 0), [mr("cone", (0.46, 0.32, 0.46), dark)]),
-                     part("Flame" + side, (x, -1.3, 0), [mr("cone", (0.4, 0.7, 0.4), "#ff6a10", emission="#8a2a00")],
-                          rot=(180, 0, 0))]
-        return part("Mesh", (0, 0, 0), [], children=kids)
+        return part("Mesh", (0, 0, 0), [], children=jetpack_parts())
     if kind == "trampoline":
         kids = [part("Mat", (0, 0.2, 0), [mr("cylinder", (3.0, 0.14, 3.0), "#1d2a44")]),
                 part("Frame", (0, 0.14, 0), [lit("cylinder", (3.6, 0.22, 3.6), "#2f9be0", 0.3)]),
@@ -359,22 +383,29 @@ def worn_templates(bodies):
         return {"type": "ItemAddHero", "listSetupItemBody": [
             {"codeBody": b, "nameBoneAdd": bone, "localPoint": list(point), "localAngle": list(angle),
              "localScale": list(scale)} for b in bodies]}
-    def look(kind, pos, scale):
-        # The track pickup's own model at the size worn: the runner wears what it took.
-        return part("Look", pos, [], children=[power_mesh(kind)], scale=(scale, scale, scale))
+    # The track's own pickups, made small: the same parts in the same colours, so that what the
+    # runner wears reads as what it took. Each under a "Look" child that scales it to the body.
+    def look(kids, scale, pos=(0, 0, 0)):
+        return part("Look", pos, [], children=kids, scale=scale)
+    # The shoe over the runner's own: its sole (-0.63 at full size) just under the runner's sole
+    # (the foot bone's -ankle), a little longer and wider than the foot; the wing on the outside.
+    shoe = (0.4, 0.38, 0.32)
     out = [
         part("WornShoeLeft", (0, 0, 0), [rules("FootL", (0, -0.1, 0.05)),
                                          {"type": "MagnetController", "typeMagnet": 1, "radiusMagnet": 6,
                                           "speedMove": 0.8, "radiusEnd": 1.2}],
-             children=[look("sneaker", (0, 0, 0.08), 0.32)]),
+             children=[look(sneaker_parts(worn="L"), shoe, (0, 0.14, 0.02))]),
         part("WornShoeRight", (0, 0, 0), [rules("FootR", (0, -0.1, 0.05))],
-             children=[look("sneaker", (0, 0, 0.08), 0.32)]),
-        part("WornMagnet", (0, 0, 0), [rules("HandR", (0, -0.25, 0.1)),
+             children=[look(sneaker_parts(worn="R"), shoe, (0, 0.14, 0.02))]),
+        # Turned in the raised fist so that its face is to the run camera behind, arch up.
+        part("WornMagnet", (0, 0, 0), [rules("HandR", (0, -0.25, 0.1), angle=(70, -30, -30)),
                                        {"type": "MagnetController", "typeMagnet": 0, "radiusMagnet": 12,
                                         "speedMove": 1.2, "radiusEnd": 1.2}],
-             children=[look("magnet", (0, -0.03, 0), 0.3)]),
-        part("WornRocket", (0, 0, 0), [rules("Spine", (0, 0.5, -0.45))],
-             children=[look("jetpack", (0, 0, 0), 0.6)]),
+             children=[look(magnet_parts(), (0.32, 0.32, 0.32))]),
+        # On the back, behind the backpack: the plate against it, the tanks, noses and flames seen
+        # from the run camera.
+        part("WornRocket", (0, 0, 0), [rules("Spine", (0, 0.35, -0.62))],
+             children=[look(jetpack_parts(), (0.6, 0.6, 0.6))]),
         # The hoverbike under the rider: the pickup's own model, its seat under the hips.
         part("WornCable", (0, 0, 0), [rules("Hips", (0, -0.75, 0.1))],
              children=[part("Bike", (0, 0, 0), [], children=hoverbike_parts(), scale=(0.85, 0.85, 0.85))]),

@@ -106,5 +106,47 @@ class CoinChecker(unittest.TestCase):
                 self.assertEqual(b["position"][1], 0)
 
 
+class WornLooks(unittest.TestCase):
+    """What the runner wears reads as what it took from the track: the worn sneaker, magnet and
+    jetpack are the pickups' own parts, in the pickups' colours, made small."""
+
+    @staticmethod
+    def parts(o, out=None):
+        out = {} if out is None else out
+        for c in o.get("components", []):
+            if c.get("type") == "MeshRenderer":
+                out[o["name"]] = (c["mesh"], c["color"])
+        for k in o.get("children", []):
+            WornLooks.parts(k, out)
+        return out
+
+    def test_worn_models_are_the_pickups_parts(self):
+        worn = {t["name"]: t for t in items.worn_templates(["N01"])}
+        pickups = {t["name"]: t for t in items.item_templates()}
+        cases = [("WornShoeLeft", "PowerSneaker", {"Sole", "Heel", "Toe", "WingL0", "WingL1"}, 0.45),
+                 ("WornShoeRight", "PowerSneaker", {"Sole", "Heel", "Toe", "WingR0", "WingR1"}, 0.45),
+                 ("WornMagnet", "PowerMagnet", {"Bend0", "Bend2", "Bend4", "ArmL", "ArmR", "TipL", "TipR"}, 0.4),
+                 ("WornRocket", "PowerJetpack", {"TankL", "TankR", "NoseL", "NoseR", "FlameL", "FlameR"}, 0.7)]
+        for name, pickup, signature, largest in cases:
+            with self.subTest(name):
+                mine, theirs = self.parts(worn[name]), self.parts(pickups[pickup])
+                self.assertLessEqual(signature, set(mine), "the parts that make it what it is")
+                for part, look in mine.items():
+                    self.assertIn(part, theirs)
+                    self.assertEqual(look[1], theirs[part][1], part + " in the pickup's colour")
+                # Small enough to wear: one "Look" child scales the parts down.
+                looks = [k for k in worn[name]["children"] if k["name"] == "Look"]
+                self.assertEqual(len(looks), 1)
+                self.assertLessEqual(max(looks[0]["scale"]), largest)
+        # The hoverbike was already the pickup's own model.
+        self.assertIn("Body", self.parts(worn["WornCable"]))
+
+    def test_every_body_has_a_rule_for_each_worn_model(self):
+        bodies = ["N01", "N02"]
+        for t in items.worn_templates(bodies):
+            rules = next(c for c in t["components"] if c["type"] == "ItemAddHero")["listSetupItemBody"]
+            self.assertEqual([r["codeBody"] for r in rules], bodies, t["name"])
+
+
 if __name__ == "__main__":
     unittest.main()
