@@ -237,6 +237,7 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(socialNoConnection),
     QV_LANG_KEY(socialCodeLength),
     QV_LANG_KEY(socialFriendAdded),
+    QV_LANG_KEY(socialFriendRequested),
     QV_LANG_KEY(saveNotSaved),
     QV_LANG_KEY(saveFolderInUse),
     QV_LANG_KEY(saveNotVerified),

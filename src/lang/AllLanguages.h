@@ -226,6 +226,7 @@ class AllLanguages {
   static const LangText socialNoConnection;
   static const LangText socialCodeLength;
   static const LangText socialFriendAdded;
+  static const LangText socialFriendRequested;
   // What the player is told about their saved progress.
   static const LangText saveNotSaved;
   static const LangText saveFolderInUse;

@@ -530,4 +530,19 @@ const LangText AllLanguages::socialFriendAdded = {
     "이제 친구입니다!",     "你们现在是好友了！",      "Giờ hai bạn là bạn bè!",
 };
 
+// Adding by a friend's code asks them: friends once they add this player's code too.
+const LangText AllLanguages::socialFriendRequested = {
+    "Request sent: friends once they add you too",
+    "Запрос отправлен: вы станете друзьями, когда вас добавят в ответ",
+    "Demande envoyée : amis dès qu'il vous ajoute aussi",
+    "Anfrage gesendet: Freunde, sobald du auch hinzugefügt wirst",
+    "Solicitud enviada: seréis amigos cuando te añada también",
+    "Pedido enviado: serão amigos quando adicionarem você também",
+    "تم إرسال الطلب: تصبحان صديقين عندما يضيفك أيضًا",
+    "リクエストを送りました。相手が追加するとフレンドです",
+    "요청을 보냈습니다. 상대가 추가하면 친구가 됩니다",
+    "已发送请求：对方也添加你后即成为好友",
+    "Đã gửi lời mời: thành bạn bè khi họ thêm bạn",
+};
+
 }  // namespace qv

@@ -378,6 +378,7 @@ engine::Task FacebookController::AddFriendTask(std::string code, std::function<v
   if (!j.is_null() && j.value("success", false)) {
     // The next friends' read fills the rivals again with the new friend in.
     getEnemy = true;
+    lastAddPending_ = j.value("pending", false);
     done(true, Text(j, "name"));
     co_return;
   }

@@ -57,8 +57,10 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   void Login(std::string name, std::string avatar, std::function<void(bool)> done);
   // Fetches the profile (name, code, picture) and pays the invite reward for new joiners.
   void FetchProfile(std::function<void(bool)> done = nullptr);
-  // Adds a friend by code; `done(ok, message)`: the friend's name, or why not.
+  // Adds a friend by code; `done(ok, message)`: the friend's name, or why not. A server that asks
+  // the other side first answers with a request (lastAddPending()).
   void AddFriend(std::string code, std::function<void(bool, std::string)> done);
+  bool lastAddPending() const { return lastAddPending_; }
 
   static std::vector<FriendScoreEntry> DeserializeScores(const std::string& response);
   static std::string GetPictureURL(const std::string& facebookID, int width = -1, int height = -1,
@@ -82,6 +84,7 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   std::function<void(const std::string&)> onPicture;
 
  private:
+  bool lastAddPending_ = false;
   engine::Task LoginTask(std::string name, std::string avatar, std::function<void(bool)> done);
   engine::Task ProfileTask(std::function<void(bool)> done);
   engine::Task PostTask(std::string score);

@@ -368,10 +368,13 @@ void MessageFriendsFB::ButtonAddClick() {
     return;
   }
   busy_ = true;
-  fb->AddFriend(entry_, [this](bool ok, std::string message) {
+  fb->AddFriend(entry_, [this, fb](bool ok, std::string message) {
     busy_ = false;
     // The server's reason is its own (English) text.
-    status_ = ok ? message + ": " + AllLanguages::Text(AllLanguages::socialFriendAdded) : message;
+    status_ = !ok ? message
+                  : message + ": " +
+                        AllLanguages::Text(fb->lastAddPending() ? AllLanguages::socialFriendRequested
+                                                                : AllLanguages::socialFriendAdded);
     if (ok) entry_.clear();
     Refresh();
   });

@@ -164,6 +164,7 @@ const std::vector<std::string> kTextKeyNames = {
     "socialNoConnection",
     "socialCodeLength",
     "socialFriendAdded",
+    "socialFriendRequested",
     "saveNotSaved",
     "saveFolderInUse",
     "saveNotVerified",

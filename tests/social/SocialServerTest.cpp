@@ -118,6 +118,7 @@ TEST_F(SocialServer, LoginAddFriendsByCodeAndRaceTheirScores) {
   EXPECT_EQ(Modules::fbName, "Me");
 
   EXPECT_EQ(Add(bob.code), (std::pair<bool, std::string>{true, "Bob Smith"}));
+  EXPECT_TRUE(fb->lastAddPending()) << "a code asks the other side first: the dialog says a request went";
   EXPECT_EQ(Add(cid.code).first, true);
   Accept(bob);
   Accept(cid);
