@@ -79,7 +79,8 @@ class Session;
 enum class Slot { none, idle, slow };
 
 struct HttpServer::Impl {
-  Impl(HttpOptions o, Handler h) : options(std::move(o)), handler(std::move(h)), acceptor(ioc) {}
+  Impl(HttpOptions o, Handler h)
+      : options(std::move(o)), handler(std::move(h)), acceptStrand(net::make_strand(ioc)), acceptor(acceptStrand) {}
 
   struct Peer {
     size_t open = 0;
@@ -94,8 +95,11 @@ struct HttpServer::Impl {
   HttpOptions options;
   Handler handler;
   net::io_context ioc;
+  // The acceptor's several waiting accepts and the backoff run on one strand.
+  net::strand<net::io_context::executor_type> acceptStrand;
   tcp::acceptor acceptor;
   std::optional<net::steady_timer> backoff;
+  int backingOff = 0;  // accepts waiting on the backoff
   std::atomic<bool> stopping{false};
 
   std::mutex mutex;  // guards what follows, and each session's slot fields
@@ -344,47 +348,54 @@ class Session : public std::enable_shared_from_this<Session> {
 };
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-    if (stopping || !acceptor.is_open()) return;
-    if (ec) {
-      // Out of descriptors, say: wait a little rather than spin.
-      backoff.emplace(ioc, std::chrono::milliseconds(20));
-      backoff->async_wait([this](beast::error_code) { Accept(); });
-      return;
-    }
-    beast::error_code aec;
-    std::string address = socket.remote_endpoint(aec).address().to_string();
-    std::shared_ptr<Session> session, evicted;
-    {
-      std::lock_guard lock(mutex);
-      Peer& peer = peers[address];
-      if (!aec && open < options.maxConnections) {
-        // At the address's cap: its oldest idle connection makes room, else its oldest slow
-        // one. A new player is never refused for connections that are doing nothing.
-        if (peer.idle.size() + peer.slow.size() >= options.maxPerAddress) {
-          auto& from = peer.idle.empty() ? peer.slow : peer.idle;
-          Session* victim = from.begin()->second;
-          from.erase(from.begin());
-          victim->slot = Slot::none;
-          victim->peer = nullptr;  // no longer counted, here or in all
-          --peer.open;
-          --open;
-          if (auto it = sessions.find(victim); it != sessions.end()) evicted = it->second.lock();
-        }
-        ++open;
-        ++peer.open;
-        socket.set_option(tcp::no_delay(true), aec);
-        session = std::make_shared<Session>(*this, std::move(socket), address, &peer);
-        sessions.emplace(session.get(), session);
-      } else if (peer.open == 0) {
-        peers.erase(address);
-      }
-    }
-    if (evicted) net::post(evicted->executor(), [evicted] { evicted->CloseIfIdle(); });
-    // Over the cap in all: closed at once (the socket goes out of scope), costing nothing more.
-    if (session) session->Start();
-    Accept();
-  });
+  acceptor.async_accept(net::make_strand(ioc),
+                        net::bind_executor(acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
+                          if (stopping || !acceptor.is_open()) return;
+                          if (ec) {
+                            // Out of descriptors, say: wait a little rather than spin.
+                            if (!backoff) backoff.emplace(acceptStrand);
+                            ++backingOff;
+                            backoff->expires_after(std::chrono::milliseconds(20));
+                            backoff->async_wait(net::bind_executor(acceptStrand, [this](beast::error_code ec) {
+                              // A later failure moved the timer on: every accept that waited on it starts again.
+                              if (ec == net::error::operation_aborted && !stopping) return;
+                              for (; backingOff > 0; --backingOff) Accept();
+                            }));
+                            return;
+                          }
+                          beast::error_code aec;
+                          std::string address = socket.remote_endpoint(aec).address().to_string();
+                          std::shared_ptr<Session> session, evicted;
+                          {
+                            std::lock_guard lock(mutex);
+                            Peer& peer = peers[address];
+                            if (!aec && open < options.maxConnections) {
+                              // At the address's cap: its oldest idle connection makes room, else its oldest slow
+                              // one. A new player is never refused for connections that are doing nothing.
+                              if (peer.idle.size() + peer.slow.size() >= options.maxPerAddress) {
+                                auto& from = peer.idle.empty() ? peer.slow : peer.idle;
+                                Session* victim = from.begin()->second;
+                                from.erase(from.begin());
+                                victim->slot = Slot::none;
+                                victim->peer = nullptr;  // no longer counted, here or in all
+                                --peer.open;
+                                --open;
+                                if (auto it = sessions.find(victim); it != sessions.end()) evicted = it->second.lock();
+                              }
+                              ++open;
+                              ++peer.open;
+                              socket.set_option(tcp::no_delay(true), aec);
+                              session = std::make_shared<Session>(*this, std::move(socket), address, &peer);
+                              sessions.emplace(session.get(), session);
+                            } else if (peer.open == 0) {
+                              peers.erase(address);
+                            }
+                          }
+                          if (evicted) net::post(evicted->executor(), [evicted] { evicted->CloseIfIdle(); });
+                          // Over the cap in all: closed at once (the socket goes out of scope), costing nothing more.
+                          if (session) session->Start();
+                          Accept();
+                        }));
 }
 
 void HttpServer::Impl::Release(Session* session) {
@@ -442,7 +453,8 @@ int HttpServer::port() const {
 }
 
 void HttpServer::Run() {
-  impl->Accept();
+  // One accept waiting per thread: a burst of new connections is taken in parallel.
+  for (int i = 0; i < std::max(1, impl->options.threads); ++i) impl->Accept();
   std::vector<std::thread> more;
   for (int i = 1; i < impl->options.threads; ++i) more.emplace_back([this] { impl->ioc.run(); });
   impl->ioc.run();
@@ -451,7 +463,7 @@ void HttpServer::Run() {
 
 void HttpServer::Stop() {
   impl->stopping = true;
-  net::post(impl->ioc, [impl = impl.get()] {
+  net::post(impl->acceptStrand, [impl = impl.get()] {
     beast::error_code ignored;
     impl->acceptor.close(ignored);
     if (impl->backoff) impl->backoff->cancel();
