@@ -79,8 +79,7 @@ class Session;
 enum class Slot { none, idle, slow };
 
 struct HttpServer::Impl {
-  Impl(HttpOptions o, Handler h)
-      : options(std::move(o)), handler(std::move(h)), acceptStrand(net::make_strand(ioc)), acceptor(acceptStrand) {}
+  Impl(HttpOptions o, Handler h) : options(std::move(o)), handler(std::move(h)), acceptor(ioc) {}
 
   struct Peer {
     size_t open = 0;
@@ -95,11 +94,8 @@ struct HttpServer::Impl {
   HttpOptions options;
   Handler handler;
   net::io_context ioc;
-  // The acceptor's several waiting accepts and the backoff run on one strand.
-  net::strand<net::io_context::executor_type> acceptStrand;
   tcp::acceptor acceptor;
   std::optional<net::steady_timer> backoff;
-  int backingOff = 0;  // accepts waiting on the backoff
   std::atomic<bool> stopping{false};
 
   std::mutex mutex;  // guards what follows, and each session's slot fields
@@ -127,7 +123,11 @@ class Session : public std::enable_shared_from_this<Session> {
   // On the session's strand: a connection with no request in hand goes now (a stop, or its
   // address needs the room).
   void CloseIfIdle() {
-    if (state == State::waiting || state == State::head || state == State::body) stream.cancel();
+    if (state != State::waiting && state != State::head && state != State::body) return;
+    // A read that just completed is not cancelled: its handler, queued behind this one, sees
+    // the flag instead.
+    closing = true;
+    stream.cancel();
   }
 
   auto executor() { return stream.get_executor(); }
@@ -150,13 +150,14 @@ class Session : public std::enable_shared_from_this<Session> {
     // A new connection may wait as long as a head may take; a kept-alive one, keep-alive.
     stream.expires_after(first ? server.options.headTimeout : server.options.keepAlive);
     stream.async_read_some(buffer.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
-      if (ec) return self->Close();
+      if (ec || self->closing) return self->Close();
       self->buffer.commit(n);
       self->ReadHead();
     });
   }
 
   void ReadHead() {
+    if (closing) return Close();
     state = State::head;
     server.Mark(this, Slot::slow);
     stream.expires_after(server.options.headTimeout);
@@ -166,6 +167,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void OnHead(beast::error_code ec) {
     started = Clock::now();
+    if (closing) return Close();
     if (ec) return Fail(ec);
     auto& req = parser->get();
     method = std::string(SV(req.method_string()));
@@ -183,9 +185,11 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void ReadBody() {
+    if (closing) return Close();
     state = State::body;
     stream.expires_after(server.options.bodyTimeout);
     http::async_read(stream, buffer, *parser, [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (self->closing) return self->Close();
       if (ec) return self->Fail(ec);
       self->Handle();
     });
@@ -340,6 +344,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<Parser> parser;
   State state = State::waiting;
   bool keepAlive = false;
+  bool closing = false;  // made room for another, or the server stops: no further read
   Clock::time_point started;
   std::string method, path, out, body;
   net::steady_timer deadline;
@@ -348,54 +353,47 @@ class Session : public std::enable_shared_from_this<Session> {
 };
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(net::make_strand(ioc),
-                        net::bind_executor(acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
-                          if (stopping || !acceptor.is_open()) return;
-                          if (ec) {
-                            // Out of descriptors, say: wait a little rather than spin.
-                            if (!backoff) backoff.emplace(acceptStrand);
-                            ++backingOff;
-                            backoff->expires_after(std::chrono::milliseconds(20));
-                            backoff->async_wait(net::bind_executor(acceptStrand, [this](beast::error_code ec) {
-                              // A later failure moved the timer on: every accept that waited on it starts again.
-                              if (ec == net::error::operation_aborted && !stopping) return;
-                              for (; backingOff > 0; --backingOff) Accept();
-                            }));
-                            return;
-                          }
-                          beast::error_code aec;
-                          std::string address = socket.remote_endpoint(aec).address().to_string();
-                          std::shared_ptr<Session> session, evicted;
-                          {
-                            std::lock_guard lock(mutex);
-                            Peer& peer = peers[address];
-                            if (!aec && open < options.maxConnections) {
-                              // At the address's cap: its oldest idle connection makes room, else its oldest slow
-                              // one. A new player is never refused for connections that are doing nothing.
-                              if (peer.idle.size() + peer.slow.size() >= options.maxPerAddress) {
-                                auto& from = peer.idle.empty() ? peer.slow : peer.idle;
-                                Session* victim = from.begin()->second;
-                                from.erase(from.begin());
-                                victim->slot = Slot::none;
-                                victim->peer = nullptr;  // no longer counted, here or in all
-                                --peer.open;
-                                --open;
-                                if (auto it = sessions.find(victim); it != sessions.end()) evicted = it->second.lock();
-                              }
-                              ++open;
-                              ++peer.open;
-                              socket.set_option(tcp::no_delay(true), aec);
-                              session = std::make_shared<Session>(*this, std::move(socket), address, &peer);
-                              sessions.emplace(session.get(), session);
-                            } else if (peer.open == 0) {
-                              peers.erase(address);
-                            }
-                          }
-                          if (evicted) net::post(evicted->executor(), [evicted] { evicted->CloseIfIdle(); });
-                          // Over the cap in all: closed at once (the socket goes out of scope), costing nothing more.
-                          if (session) session->Start();
-                          Accept();
-                        }));
+  acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    if (stopping || !acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors, say: wait a little rather than spin.
+      backoff.emplace(ioc, std::chrono::milliseconds(20));
+      backoff->async_wait([this](beast::error_code) { Accept(); });
+      return;
+    }
+    beast::error_code aec;
+    std::string address = socket.remote_endpoint(aec).address().to_string();
+    std::shared_ptr<Session> session, evicted;
+    {
+      std::lock_guard lock(mutex);
+      Peer& peer = peers[address];
+      if (!aec && open < options.maxConnections) {
+        // At the address's cap: its oldest idle connection makes room, else its oldest slow
+        // one. A new player is never refused for connections that are doing nothing.
+        if (peer.idle.size() + peer.slow.size() >= options.maxPerAddress) {
+          auto& from = peer.idle.empty() ? peer.slow : peer.idle;
+          Session* victim = from.begin()->second;
+          from.erase(from.begin());
+          victim->slot = Slot::none;
+          victim->peer = nullptr;  // no longer counted, here or in all
+          --peer.open;
+          --open;
+          if (auto it = sessions.find(victim); it != sessions.end()) evicted = it->second.lock();
+        }
+        ++open;
+        ++peer.open;
+        socket.set_option(tcp::no_delay(true), aec);
+        session = std::make_shared<Session>(*this, std::move(socket), address, &peer);
+        sessions.emplace(session.get(), session);
+      } else if (peer.open == 0) {
+        peers.erase(address);
+      }
+    }
+    if (evicted) net::post(evicted->executor(), [evicted] { evicted->CloseIfIdle(); });
+    // Over the cap in all: closed at once (the socket goes out of scope), costing nothing more.
+    if (session) session->Start();
+    Accept();
+  });
 }
 
 void HttpServer::Impl::Release(Session* session) {
@@ -453,8 +451,7 @@ int HttpServer::port() const {
 }
 
 void HttpServer::Run() {
-  // One accept waiting per thread: a burst of new connections is taken in parallel.
-  for (int i = 0; i < std::max(1, impl->options.threads); ++i) impl->Accept();
+  impl->Accept();
   std::vector<std::thread> more;
   for (int i = 1; i < impl->options.threads; ++i) more.emplace_back([this] { impl->ioc.run(); });
   impl->ioc.run();
@@ -463,7 +460,7 @@ void HttpServer::Run() {
 
 void HttpServer::Stop() {
   impl->stopping = true;
-  net::post(impl->acceptStrand, [impl = impl.get()] {
+  net::post(impl->ioc, [impl = impl.get()] {
     beast::error_code ignored;
     impl->acceptor.close(ignored);
     if (impl->backoff) impl->backoff->cancel();
