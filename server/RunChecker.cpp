@@ -1,10 +1,14 @@
 #include "RunChecker.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +27,10 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at, line.find(' ', at) - at);
 }
 
-// Runs the verifier on `file` and gives its exit code and output (-1: it could not run).
+// Runs the verifier on `file` and gives its exit code and output (-1: it could not run, or was
+// stopped after `timeoutS`).
 int RunVerifier(const std::string& verifier, const std::string& file, const RunJob& job, std::string& out,
-                const std::string& ghostOut = "") {
+                const std::string& ghostOut = "", int64_t timeoutS = kCheckTimeoutS) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -50,15 +55,30 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
     close(pipeFds[0]);
     return -1;
   }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutS);
+  bool late = false;
   char buf[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0 && out.size() < (1u << 20))
-    out.append(buf, static_cast<size_t>(n));
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{pipeFds[0], POLLIN, 0};
+    int ready = left > 0 ? poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000))) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      if (left > 0) continue;
+      late = true;  // a verifier that hangs must not hold a checker (and its claim) for ever
+      kill(pid, SIGKILL);
+      break;
+    }
+    ssize_t n = read(pipeFds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    if (out.size() < (1u << 20)) out.append(buf, static_cast<size_t>(n));
+  }
   close(pipeFds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return !late && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A temporary file of `bytes` (empty name: none could be made).
@@ -131,8 +151,8 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs) {
   return {RunState::checked, ""};
 }
 
-RunChecker::RunChecker(ScoreStore& store, std::string verifier, int threads)
-    : store_(store), verifier_(std::move(verifier)) {
+RunChecker::RunChecker(RunQueue& store, std::string verifier, int threads, int64_t timeoutS)
+    : store_(store), verifier_(std::move(verifier)), timeoutS_(timeoutS) {
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   reporter_ = std::thread([this] {
     int64_t last = -1;
@@ -177,11 +197,15 @@ bool RunChecker::CheckOne() {
     }
     close(fd);
     std::string out;
-    if (off == job.recording.size()) verdict = JudgeVerifier(RunVerifier(verifier_, file, job, out), out, job.wallMs);
+    if (off == job.recording.size())
+      verdict = JudgeVerifier(RunVerifier(verifier_, file, job, out, "", timeoutS_), out, job.wallMs);
     unlink(file.c_str());
   }
-  store_.FinishRun(job.id, verdict.state, verdict.reason);
-  ++done_;
+  // Not stored (the database lost this checker's claim): the run is pending, checked again.
+  const bool stored = store_.FinishRun(job.id, verdict.state, verdict.reason);
+  LogLine("run " + std::to_string(job.id) + ": " + (stored ? RunStateName(verdict.state) : "verdict not stored") +
+          (verdict.reason.empty() ? "" : " (" + verdict.reason + ")"));
+  if (stored) ++done_;
   return true;
 }
 
