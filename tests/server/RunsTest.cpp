@@ -15,8 +15,10 @@ namespace {
 
 // The verifier's interface (file --score S --coins C --end E [--ghost-out F]) with the verdict
 // taken from the recording: "checked ID SECONDS", "refused ID REASON" or "unknown ID".
+// While a file "hold" lies beside it, it waits (a check under way).
 constexpr const char* kStandInVerifier = R"sh(#!/bin/sh
 set -- "$@" "" ""
+while [ -e "$(dirname "$0")/hold" ]; do sleep 0.05; done
 read -r verdict id rest <"$1"
 case "$verdict" in
   checked)
@@ -138,6 +140,23 @@ TEST_P(Runs, ACheckedBestIsNeverLoweredAndListsShowCheckedBestsOnly) {
   EXPECT_EQ(ghost.status, 200);
   EXPECT_EQ(ghost.body, "ghost of 3\n");
   EXPECT_EQ(Call("/GetRunQV.php", {{"run", mine[2][0]}}).body, "null");
+}
+
+TEST_P(Runs, AServerKilledMidCheckLeavesTheRunToBeCheckedAgain) {
+  std::ofstream(dir.File("hold")) << "";
+  ASSERT_EQ(PostRun("P1", 400, "checked 1 -1").body, "Done");
+  std::string st;
+  for (int i = 0; i < 100 && !(st = Status()).starts_with("pending=0 checking=1 "); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(st.starts_with("pending=0 checking=1 ")) << st;
+  server.Kill();
+  std::remove(dir.File("hold").c_str());
+  ASSERT_TRUE(StartServer());
+  EXPECT_TRUE(Settled().starts_with("pending=0 checking=0 checked=1 refused=0 unchecked=0 ")) << Status();
+  auto mine = Mine("P1");
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0][3], "checked");
+  EXPECT_EQ(Rows(World().body).size(), 1u);
 }
 
 BACKEND_SUITE(Runs);
