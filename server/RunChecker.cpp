@@ -27,8 +27,8 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at, line.find(' ', at) - at);
 }
 
-// Runs the verifier on `file` and gives its exit code and output (-1: it could not run, or was
-// stopped after `timeoutS`).
+// Runs the verifier on `file` and gives its exit code and output (-1: it could not run;
+// kVerifierTimedOut: stopped after `timeoutS`).
 int RunVerifier(const std::string& verifier, const std::string& file, const RunJob& job, std::string& out,
                 const std::string& ghostOut = "", int64_t timeoutS = kCheckTimeoutS) {
   int pipeFds[2];
@@ -78,7 +78,8 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return !late && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (late) return kVerifierTimedOut;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A temporary file of `bytes` (empty name: none could be made).
@@ -129,6 +130,7 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs) {
   std::string reason;
   if (size_t r = line.find(" reason="); r != std::string::npos) reason = line.substr(r + 8);
   if (reason == "-") reason.clear();
+  if (exitCode == kVerifierTimedOut) return {RunState::unchecked, "the check took too long"};
   if (exitCode == 3) return {RunState::unchecked, reason.empty() ? "unknown build" : reason};
   if (exitCode == 1) return {RunState::refused, reason.empty() ? "refused" : reason};
   if (exitCode != 0 || line.empty()) return {RunState::unchecked, "the checker failed"};
@@ -155,18 +157,20 @@ RunChecker::RunChecker(RunQueue& store, std::string verifier, int threads, int64
     : store_(store), verifier_(std::move(verifier)), timeoutS_(timeoutS) {
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   reporter_ = std::thread([this] {
-    int64_t last = -1;
+    // Said when something moved: the backlog, or verdicts by any checker.
+    int64_t lastBacklog = -1, lastDone = -1;
     while (!stop_) {
       for (int i = 0; i < 100 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       RunCounts c;
-      const int64_t d = done_.load();
-      if (!stop_ && d != last && store_.CountRuns(c)) {
-        char line[160];
-        std::snprintf(line, sizeof line, "runs: backlog %lld, checks per second %.2f",
-                      static_cast<long long>(c.pending + c.checking), checksPerSecond());
-        LogLine(line);
-        last = d;
-      }
+      if (stop_ || !store_.CountRuns(c)) continue;
+      const int64_t backlog = c.pending + c.checking, done = c.checked + c.refused + c.unchecked;
+      if (backlog == lastBacklog && done == lastDone) continue;
+      char line[160];
+      std::snprintf(line, sizeof line, "runs: backlog %lld, checks per second %.2f", static_cast<long long>(backlog),
+                    c.checksPerSecond >= 0 ? c.checksPerSecond : checksPerSecond());
+      LogLine(line);
+      lastBacklog = backlog;
+      lastDone = done;
     }
   });
 }

@@ -25,6 +25,8 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs);
 // The slack covers the two requests' latency and a frame's rounding; a tenth slower is refused from a
 // 25 s run on.
 inline constexpr double kSlackSeconds = 2.0, kSlackShare = 0.02;
+// The exit code JudgeVerifier takes for a verifier stopped at the check timeout.
+inline constexpr int kVerifierTimedOut = -2;
 
 // The ghost track of a checked run, made by the verifier from its recording (the rival's runner
 // a race draws); false when the replay does not check or the track would pass `maxBytes`.

@@ -159,6 +159,18 @@ TEST_P(Runs, AServerKilledMidCheckLeavesTheRunToBeCheckedAgain) {
   EXPECT_EQ(Rows(World().body).size(), 1u);
 }
 
+TEST_P(Runs, AVerifierThatHangsIsStoppedAndItsRunKeptUnchecked) {
+  server.Kill();
+  ASSERT_TRUE(StartServer({"--check-timeout", "1"}));
+  std::ofstream(dir.File("hold")) << "";
+  ASSERT_EQ(PostRun("P1", 400, "checked 1 -1").body, "Done");
+  EXPECT_TRUE(Settled().starts_with("pending=0 checking=0 checked=0 refused=0 unchecked=1 ")) << Status();
+  auto mine = Mine("P1");
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0][4], "the check took too long");
+  std::remove(dir.File("hold").c_str());
+}
+
 BACKEND_SUITE(Runs);
 
 TEST(CheckerOnly, NeedsPostgresAndAVerifier) {
