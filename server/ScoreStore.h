@@ -148,7 +148,7 @@ class ScoreStore : public RunQueue {
     int64_t mmapMb = 1024;
     // PostgreSQL: a checker's claim on a run lasts this long at most (a checker that hangs
     // instead of dying loses it to another).
-    int64_t claimTimeoutS = 660;
+    int64_t claimTimeoutS = 610;
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);

@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
   }
   scoresrv::ScoreStore::Options storeOptions;
   // A claim outlives the longest check, so only a checker that stopped talking loses it.
-  storeOptions.claimTimeoutS = flags.checkTimeout + 60;
+  storeOptions.claimTimeoutS = flags.checkTimeout + 10;
   if (flags.checkerOnly) {
     storeOptions.db = flags.db;
     storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);

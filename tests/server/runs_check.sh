@@ -31,12 +31,14 @@ else
   "$B/quorvane-server" --port 0 --host 127.0.0.1 --db "$DB" --verifier "$B/quorvane-verify" --checkers 4 >"$W/out" 2>"$W/err" &
 fi
 SRV=$!
-# A process of checkers alone: checker NAME [VERIFIER]
+# A process of checkers alone: checker NAME [VERIFIER [FLAG...]]
 checker() {
-  "$B/quorvane-server" --checker-only --db "$DB" --verifier "${2:-$B/quorvane-verify}" --checkers 2 \
-    >"$W/$1.out" 2>"$W/$1.log" &
+  name=$1 verifier=${2:-$B/quorvane-verify}
+  shift $(($# < 2 ? $# : 2))
+  "$B/quorvane-server" --checker-only --db "$DB" --verifier "$verifier" --checkers 2 "$@" \
+    >"$W/$name.out" 2>"$W/$name.log" &
   CHECKERS="$CHECKERS $!"
-  for _ in $(seq 50); do grep -q checking "$W/$1.out" && break; sleep 0.1; done
+  for _ in $(seq 50); do grep -q checking "$W/$name.out" && break; sleep 0.1; done
 }
 for _ in $(seq 50); do grep -q listening "$W/out" && break; sleep 0.1; done
 PORT=$(grep -o '[0-9]*$' "$W/out")
@@ -170,5 +172,30 @@ if [ "$STORE" = postgres ]; then
   [ "$(mine KILLED | wc -l)" = 1 ] || { echo "the killed checker's run was kept twice"; fail=1; }
   grep -q 'run [0-9]*: ' "$W/C.log" && { echo "the killed checker stored a verdict"; fail=1; }
   [ "$(grep -c 'run [0-9]*: checked' "$W/D.log")" = 1 ] || { echo "the next checker did not check it once"; fail=1; }
+  # A checker frozen mid-check keeps its connection: the database ends its claim at the timeout
+  # (check timeout + 10 s), the next checker checks the run, and the frozen one, woken, stores nothing.
+  # shellcheck disable=SC2086
+  kill $CHECKERS
+  wait $CHECKERS 2>/dev/null
+  CHECKERS=
+  rm -f "$W/stuck.pid"
+  checker E "$W/stuck.sh" --check-timeout 1
+  frozen=$CHECKERS
+  line=$(record 46 1800 "$W/z.qvr")
+  post FROZEN "$(echo "$line" | field score)" "$(echo "$line" | field coins)" "$W/z.qvr" >/dev/null
+  for _ in $(seq 100); do [ -s "$W/stuck.pid" ] && break; sleep 0.1; done
+  kill -STOP $frozen
+  checker F
+  for _ in $(seq 150); do
+    case "$(mine FROZEN)" in *";checked;"*) break ;; esac
+    sleep 0.2
+  done
+  expect FROZEN checked ""
+  kill -CONT $frozen
+  kill -9 "$(cat "$W/stuck.pid")" 2>/dev/null
+  for _ in $(seq 50); do grep -q 'verdict not stored' "$W/E.log" && break; sleep 0.1; done
+  grep -q 'run [0-9]*: verdict not stored' "$W/E.log" || { echo "the frozen checker, woken: $(cat "$W/E.log")"; fail=1; }
+  [ "$(mine FROZEN | wc -l)" = 1 ] && [ "$(mine FROZEN | cut -d';' -f4)" = checked ] ||
+    { echo "the frozen checker's run: $(mine FROZEN)"; fail=1; }
 fi
 exit $fail
