@@ -244,6 +244,25 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  if (scoresrv::ScoreStore::HasPassword(flags.db)) {
+    scoresrv::LogLine(
+        "warning: --db carries a password, which other users see in the process list: put it in a "
+        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
+    // Hidden from the process list from here on, at least.
+    for (int i = 1; i + 1 < argc; ++i)
+      if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
+  }
+  // A claim outlives the longest check, so only a checker that stopped talking loses it.
+  const int64_t claimTimeoutS = flags.checkTimeout + 10;
+  if (flags.checkerOnly) {
+    // Nothing of the web side: a checker's machine needs the database and the verifier only.
+    scoresrv::ScoreStore::Options options;
+    options.db = flags.db;
+    options.dbTimeoutS = static_cast<int>(flags.dbTimeout);
+    options.claimTimeoutS = claimTimeoutS;
+    return CheckOnly(flags, options, stopSignals);
+  }
+
   scoresrv::RouteContext context;
   if (!flags.date.empty()) {
     std::chrono::year_month_day day;
@@ -281,22 +300,8 @@ int main(int argc, char** argv) {
     for (const std::string& w : warnings) scoresrv::LogLine("warning: " + w);
   }
 
-  if (scoresrv::ScoreStore::HasPassword(flags.db)) {
-    scoresrv::LogLine(
-        "warning: --db carries a password, which other users see in the process list: put it in a "
-        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
-    // Hidden from the process list from here on, at least.
-    for (int i = 1; i + 1 < argc; ++i)
-      if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
-  }
   scoresrv::ScoreStore::Options storeOptions;
-  // A claim outlives the longest check, so only a checker that stopped talking loses it.
-  storeOptions.claimTimeoutS = flags.checkTimeout + 10;
-  if (flags.checkerOnly) {
-    storeOptions.db = flags.db;
-    storeOptions.dbTimeoutS = static_cast<int>(flags.dbTimeout);
-    return CheckOnly(flags, storeOptions, stopSignals);
-  }
+  storeOptions.claimTimeoutS = claimTimeoutS;
   storeOptions.db = flags.db;
   storeOptions.syncFull = flags.syncFull;
   storeOptions.maxQueue = static_cast<size_t>(flags.maxQueue);
