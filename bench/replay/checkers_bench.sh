@@ -11,7 +11,7 @@ FRAMES=${3:-1800}
 HERE=$(cd "$(dirname "$0")" && pwd)
 CLUSTER="$HERE/../../tests/server/pg_cluster.sh"
 W=$(mktemp -d)
-PGD=$(mktemp -u -d /tmp/qvpg-bench-XXXXXX)
+PGD=$(mktemp -u -d -t qvpg-bench-XXXXXX)
 PIDS=
 cleanup() {
   # shellcheck disable=SC2086

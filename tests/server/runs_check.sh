@@ -22,7 +22,7 @@ cleanup() {
 trap cleanup EXIT
 if [ "$STORE" = postgres ]; then
   # Its own cluster, outside the work folder (the cluster's user must reach it).
-  PGD=$(mktemp -u -d /tmp/qvpg-runs-XXXXXX)
+  PGD=$(mktemp -u -d -t qvpg-runs-XXXXXX)
   URI=$(bash "$HERE/pg_cluster.sh" start "$PGD") || exit 1
   DB=$URI
   "$B/quorvane-server" --port 0 --host 127.0.0.1 --db "$DB" --verifier "$B/quorvane-verify" --checkers 0 >"$W/out" 2>"$W/err" &
