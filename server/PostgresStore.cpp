@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "PgRuns.h"
 #include "Secret.h"
 
 namespace scoresrv {
@@ -100,6 +101,14 @@ constexpr const char* kListSql[3] = {
     "AND id_user <> $4 ORDER BY win DESC, lose, id_user LIMIT $2",
 };
 constexpr const char* kListNames[3] = {"list_world", "list_country", "list_multi"};
+// The world and country lists of replayed bests (the multiplayer list counts races, checked or not).
+constexpr const char* kCheckedListSql[2] = {
+    "SELECT name, avatar, score, id_user FROM checked WHERE game = $1 AND id_user <> $4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT $2",
+    "SELECT name, avatar, score, id_user FROM checked WHERE game = $1 AND country = $3 AND id_user <> $4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT $2",
+};
+constexpr const char* kCheckedListNames[2] = {"list_world_checked", "list_country_checked"};
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -139,6 +148,9 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
     if (!db) return nullptr;
     store->writeDbs.push_back(db);
   }
+  // Before any reader: the checked lists read its table.
+  store->runs = PgRuns::Open(options, error);
+  if (!store->runs) return nullptr;
   // One reader up front proves the read path works before the server says it is ready.
   PGconn* reader = store->Connect(false, error);
   if (!reader) return nullptr;
@@ -158,6 +170,8 @@ bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
   const Oid types[4] = {kInt4, kInt4, kText, kText};
   for (int i = 0; i < 3; ++i)
     if (!Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db)) return false;
+  for (int i = 0; i < 2; ++i)
+    if (!Ok(PQprepare(db, kCheckedListNames[i], kCheckedListSql[i], 4, types), &error, db)) return false;
   return true;
 }
 
@@ -379,7 +393,9 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
     PGconn* db = attempt == 0 ? TakeReader() : nullptr;
     std::string error;
     if (!db && !(db = Connect(false, error))) return false;
-    PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr, nullptr, 0);
+    const int kind = static_cast<int>(q.kind);
+    const char* name = options.checkedLists && kind < 2 ? kCheckedListNames[kind] : kListNames[kind];
+    PGresult* r = PQexecPrepared(db, name, 4, values, nullptr, nullptr, 0);
     bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     if (ok) {
       for (int row = 0, rows = PQntuples(r); row < rows; ++row) {

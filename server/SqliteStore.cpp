@@ -100,6 +100,10 @@ INSERT INTO invites(joiner, inviter, paid, made)
 UPDATE friends SET invited = 0 WHERE invited = 1;
 )sql";
 
+// A run left "checking" by a server that stopped mid-check (only one process uses the file, so
+// nobody is checking it now) is checked again.
+constexpr const char* kRequeueChecks = "UPDATE runs SET state = 'pending' WHERE state = 'checking'";
+
 // Best score never goes down; on a tie the earlier holder ranks first (score_time).
 // Counters add up, capped where the game can still read them back.
 constexpr const char* kUpsert = R"sql(
@@ -216,7 +220,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
   }
   if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) ||
       !Exec(db, SocialSchemaSql(false).c_str(), error) || !Exec(db, kMoveOldLogins, error) ||
-      !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
+      !Exec(db, kRequeueChecks, error) || !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
     return nullptr;
 
   // Checkpoints are the checkpointer's job (below), not the committing writer's.
