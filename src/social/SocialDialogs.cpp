@@ -429,6 +429,9 @@ void MessageFriendsFB::Refresh() {
   Set(textButton, AL::Text(in ? AL::socialSignOut : AL::socialLogIn));
   SetLatin(textMyCode, in ? fb->friendCode() : "- - - -");
   if (!in) requesting_ = false;
+  // The list has nothing to take back: the backspace goes with the pads.
+  if (engine::Transform* back = gameObject()->transform.Find("Box/ButtonBack"))
+    back->gameObject->SetActive(!requesting_);
   if (keys) keys->SetActive(!naming_ && !requesting_);
   if (nameKeys) nameKeys->SetActive(naming_ && !requesting_);
   ShowRequestRows(in);
