@@ -480,6 +480,23 @@ TEST_F(SocialServer, SignOutEndsThisLoginAndKeepsTheProgress) {
   EXPECT_EQ(Modules::totalCoin, 4321) << "the login gift is not given twice";
 }
 
+// Without an answer from the server nothing ends: the player is told and stays logged in.
+TEST_F(SocialServer, ASignOutTheServerNeverHeardLeavesTheLoginAsItWas) {
+  ASSERT_TRUE(LogIn("Me"));
+  const std::string token = qv::FacebookController::LoginFields()[1].second;
+  engine::Settings::Set("server", "http://127.0.0.1:1");
+  for (bool others : {false, true}) {
+    std::optional<bool> result;
+    fb->SignOut(others, [&](bool ok, int) { result = ok; });
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result) << (others ? "others" : "this device");
+    EXPECT_TRUE(fb->IsLoggedIn());
+  }
+  engine::Settings::Set("server", server.Base());
+  EXPECT_EQ(qv::FacebookController::LoginFields()[1].second, token);
+  EXPECT_EQ(MeStatus(engine::Device::uniqueIdentifier(), token), 200);
+}
+
 TEST_F(SocialServer, SigningOutOtherDevicesKeepsThisOne) {
   ASSERT_TRUE(LogIn("Me"));
   const std::string id = engine::Device::uniqueIdentifier();
