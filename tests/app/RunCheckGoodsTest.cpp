@@ -36,7 +36,7 @@ TEST(RunCheckGoods, ARecordingStartingPastTheShopsCapsIsRefused) {
     const char* what;
     std::function<void()> edit;  // on the saved progress the run starts from
     int code;                    // the verifier's exit: 0 checked, 1 refused
-    std::string reason;  // the start of the reason given
+    std::string reason;          // the start of the reason given
   } cases[] = {
       {"every upgrade at the cap",
        [] {
@@ -49,8 +49,7 @@ TEST(RunCheckGoods, ARecordingStartingPastTheShopsCapsIsRefused) {
        0, "-"},
       {"the magnet a level past the cap", [] { Modules::levelUpgradeMagnet = Modules::maxLevelItem + 1; }, 1,
        "upgrade 2 at level 11 above the shop's cap"},
-      {"a negative jetpack level", [] { Modules::levelUpgradeRocket = -1; }, 1,
-       "upgrade 0 at level -"},
+      {"a negative jetpack level", [] { Modules::levelUpgradeRocket = -1; }, 1, "upgrade 0 at level -"},
       {"head starts past the most one can hold", [] { Modules::totalHeadStart = Modules::maxHeadstart + 1; }, 1,
        "boost 4 count 11 above the shop's cap"},
       {"score boosters past the most one can hold", [] { Modules::totalScoreBooster = Modules::maxScorebooster + 5; },
