@@ -200,6 +200,11 @@ class ScoreStore : public RunQueue {
   virtual SocialResult RemoveFriend(const std::string& idUser, const std::string& code);
   // The players waiting for this one to accept them, oldest first.
   virtual bool FriendRequests(const std::string& idUser, std::vector<SocialPlayer>& out);
+  // Answers the request of the player with that friend code: accepted, both are friends (the
+  // asker joined by this player's code); declined, the request is gone. unknownCode when that
+  // player asked nothing (or no player has the code: the two are not told apart).
+  virtual SocialResult AnswerRequest(const std::string& idUser, const std::string& code, bool accept,
+                                     SocialPlayer& askerOut);
   // A new code the player hands out, valid for a day (`expires`, Unix seconds); it replaces the
   // player's earlier one.
   virtual SocialResult ShareCode(const std::string& idUser, std::string& code, int64_t& expires);

@@ -1,5 +1,6 @@
 // --show NAME opens one of the screens around the run a moment after the menu is up, for
-// screenshots and manual checks: settings, languages, opponents, race, win, lose, advert, banner.
+// screenshots and manual checks: settings, languages, opponents, friends, signout, invite, race,
+// win, lose, advert, banner.
 // --lang CODE (EN, SA, KR, ...) picks the language for that run without saving it.
 #include <string>
 
@@ -34,6 +35,11 @@ void Open(const std::string& what) {
         s->ButtonLanguageClick();
   } else if (what == "opponents") {
     page->ButtonOnlineClick();
+  } else if (what == "friends" || what == "signout") {
+    page->ButtonFriendsClick();
+    if (what == "signout") PageMainGame::OpenBox(page->signOutBox);
+  } else if (what == "invite") {
+    page->ButtonInviteFacebook();
   } else if (what == "race" || what == "win" || what == "lose") {
     RunEffectViewEnemy::opponentScore = 250;
     const std::string rival = Option("rival");
@@ -62,10 +68,10 @@ void Later(const std::string& what) {
 }
 
 const bool kFlags = [] {
-  engine::App::DeclareFlag(
-      {"show", true,
-       "open a screen for a look (nothing is saved): settings, languages, opponents, race, win, lose, advert, banner",
-       true});
+  engine::App::DeclareFlag({"show", true,
+                            "open a screen for a look (nothing is saved): settings, languages, opponents, friends, "
+                            "signout, invite, race, win, lose, advert, banner",
+                            true});
   engine::App::DeclareFlag({"race", false, "race an opponent from the score server at the first menu"});
   engine::App::DeclareFlag({"rival", true, "the opponent's name for --show race, win or lose (any script)"});
   engine::App::DeclareFlag({"lang", true, "the interface language for this run (EN, RU, SA, KR, ...), not saved"});

@@ -227,6 +227,16 @@ class AllLanguages {
   static const LangText socialCodeLength;
   static const LangText socialFriendAdded;
   static const LangText socialFriendRequested;
+  static const LangText socialRequests;
+  static const LangText socialRequestsNote;
+  static const LangText socialNoRequests;
+  static const LangText socialDeclined;
+  static const LangText socialSignOut;
+  static const LangText socialSignOutNote;
+  static const LangText socialSignOutOthers;
+  static const LangText socialSignedOutOthers;
+  static const LangText menuInviteCopied;
+  static const LangText menuInviteUntil;
   // What the player is told about their saved progress.
   static const LangText saveNotSaved;
   static const LangText saveFolderInUse;
