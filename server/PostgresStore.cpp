@@ -390,6 +390,12 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
         out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
         // The asker's own row says so in a field older games do not read.
         if (!q.markId.empty() && q.markId == PQgetvalue(r, row, 3)) out.append(";me");
+        // A list statement that reads a best's checked run gives it as a fifth column.
+        if (q.withRuns && PQnfields(r) > 4 && !PQgetisnull(r, row, 4) && PQgetlength(r, row, 4) > 0 &&
+            std::string_view(PQgetvalue(r, row, 4)) != "0") {
+          out.append(";run=");
+          out.append(PQgetvalue(r, row, 4), static_cast<size_t>(PQgetlength(r, row, 4)));
+        }
         out.push_back('\n');
       }
     }

@@ -42,6 +42,13 @@ const LangText RaceTexts::bestScore = {
     "Score to beat",    "Счёт для победы", "Score à battre", "Zu schlagen", "Puntos a batir", "Pontos a bater",
     "النتيجة المطلوبة", "目標スコア",      "이겨야 할 점수", "目标分数",    "Điểm cần vượt",
 };
+const LangText RaceTexts::rematch = {
+    "REMATCH",      "РЕВАНШ", "REVANCHE", "REVANCHE", "REVANCHA", "REVANCHE",
+    "إعادة السباق", "再戦",   "재대결",   "再战",     "TÁI ĐẤU",
+};
+const LangText RaceTexts::raceRun = {
+    "RACE", "ГОНКА", "COURSE", "RENNEN", "CARRERA", "CORRIDA", "سابِق", "レース", "레이스", "比赛", "ĐUA",
+};
 const LangText RaceTexts::wins = {
     "wins", "побед", "victoires", "Siege", "victorias", "vitórias", "انتصارات", "勝", "승", "胜", "thắng",
 };
@@ -109,6 +116,7 @@ bool MessageFindOpponents::PickOpponent(const std::vector<ScoreRow>& multiplayer
     for (const ScoreRow& b : best)
       if (b.name == r.name && b.avatar == r.avatar) {
         out.score = scoreOf(b);
+        out.runId = b.runId;
         break;
       }
     return true;
@@ -118,7 +126,7 @@ bool MessageFindOpponents::PickOpponent(const std::vector<ScoreRow>& multiplayer
     if (!r.name.empty()) players.push_back(&r);
   if (players.empty()) return false;
   const ScoreRow& r = *players[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(players.size())))];
-  out = {r.name, r.avatar, scoreOf(r), 0};
+  out = {r.name, r.avatar, scoreOf(r), 0, r.runId};
   return true;
 }
 
@@ -128,12 +136,27 @@ engine::Task MessageFindOpponents::Search() {
   std::string multiplayerReply, bestReply;
   co_await ScoreServer::FetchList(Modules::linkGetDataMultiplayer, ScoreServer::ListFields(false, true), requestTime,
                                   maxTime, [&](const std::string& r) { multiplayerReply = r; });
-  co_await ScoreServer::FetchList(Modules::linkGet, ScoreServer::ListFields(false, true), requestTime, maxTime,
-                                  [&](const std::string& r) { bestReply = r; });
+  co_await ScoreServer::FetchList(Modules::linkGet, ScoreServer::ListFields(false, true, false, true), requestTime,
+                                  maxTime, [&](const std::string& r) { bestReply = r; });
   std::vector<ScoreRow> multiplayer, best;
   if (!ScoreServer::IsNoList(multiplayerReply)) ScoreServer::ParseRows(multiplayerReply, multiplayer);
   if (!ScoreServer::IsNoList(bestReply)) ScoreServer::ParseRows(bestReply, best);
   found_ = PickOpponent(multiplayer, best, opponent_);
+  // The opponent's best as a ghost, before the race is offered: a missing or foreign one leaves
+  // the race against the score.
+  hasGhost_ = false;
+  if (found_ && opponent_.runId > 0) {
+    std::string bytes;
+    co_await ScoreServer::FetchGhost(opponent_.runId, requestTime, maxTime, [&](const std::string& b) { bytes = b; });
+    std::string error;
+    hasGhost_ = !bytes.empty() && GhostTrack::Decode(bytes, ghost_, error) && ghost_.Offered();
+    engine::Log::Info(
+        "race: %s",
+        hasGhost_ ? "the opponent's ghost came"
+        : bytes.empty()
+            ? "no ghost of the opponent's run"
+            : ("the opponent's ghost is not raced: " + (error.empty() ? std::string("another build") : error)).c_str());
+  }
   searching_ = false;
   avatarSprite_ = nullptr;
   Show();
@@ -182,13 +205,55 @@ void MessageFindOpponents::ButtonRaceClick() {
     return;
   }
   PageNav::Click();
-  RunEffectViewEnemy::opponentScore = opponent_.score;
-  RunEffectViewEnemy::opponentName = opponent_.name;
+  RaceStart::Begin(opponent_, avatarSprite_, hasGhost_ ? &ghost_ : nullptr, true);
+}
+
+// ---- starting a race ----
+
+bool RaceStart::Begin(const RaceOpponent& opponent, engine::ui::Sprite* avatar, const GhostTrack* ghost,
+                      bool fromMenu) {
+  PageMainGame* page = PageMainGame::instance();
+  if (!page) return false;
+  End();
+  last_ = opponent;
+  lastAvatar_ = avatar;
+  if (ghost && GhostRunner::Load(*ghost)) {
+    lastGhost_ = *ghost;
+    withGhost_ = true;
+  } else {
+    lastGhost_ = GhostTrack();
+  }
+  RunEffectViewEnemy::opponentScore = opponent.score;
+  RunEffectViewEnemy::opponentName = opponent.name;
   RunEffectViewEnemy::raceOn = true;
-  Modules::fbEnemyAvatar = avatarSprite_;
-  Modules::startViewOnline = true;
   RunEffectViewEnemy::lastOutcome = "none";
-  page->ClickPlayGame(false);
+  Modules::fbEnemyAvatar = avatar;
+  engine::Log::Info("race: %s against %s, %d to beat", withGhost_ ? "a ghost race" : "a race", opponent.name.c_str(),
+                    opponent.score);
+  if (fromMenu && !withGhost_) {
+    Modules::startViewOnline = true;
+    page->ClickPlayGame(false);
+    return true;
+  }
+  // The track laid again (the rival's, with a ghost) and the run started at once, as the
+  // results page's PLAY does. A race has no lesson, so the rival's pieces follow from the start.
+  if (withGhost_) Modules::gameGuide = "NO";
+  Modules::autoTapPlay = true;
+  page->ResetGame();
+  Modules::startViewOnline = true;  // the reset clears it
+  return true;
+}
+
+bool RaceStart::Again() {
+  if (last_.name.empty()) return false;
+  const RaceOpponent opponent = last_;
+  const GhostTrack ghost = lastGhost_;
+  return Begin(opponent, lastAvatar_, ghost.samples.empty() ? nullptr : &ghost, false);
+}
+
+void RaceStart::End() {
+  if (withGhost_) GhostRunner::Clear();
+  withGhost_ = false;
 }
 
 void MessageFindOpponents::ButtonCloseClick() {
@@ -215,15 +280,37 @@ void ColorBGWinLose::SetColor(bool winStatus) {
     if (auto* g = matGlow->GetComponent<engine::ui::Image>()) g->color = winStatus ? winGlow : loseGlow;
 }
 
-void MessageResultOnline::VisitFields(engine::FieldVisitor& v) { v.Field("textButOkay", textButOkay); }
+void MessageResultOnline::VisitFields(engine::FieldVisitor& v) {
+  v.Field("textButOkay", textButOkay);
+  v.Field("textButRematch", textButRematch);
+}
 
-void MessageResultOnline::Awake() { Routine("ButtonOkayClick", &MessageResultOnline::ButtonOkayClick); }
+void MessageResultOnline::Awake() {
+  Routine("ButtonOkayClick", &MessageResultOnline::ButtonOkayClick);
+  Routine("ButtonRematchClick", &MessageResultOnline::ButtonRematchClick);
+}
 
 void MessageResultOnline::ShowMessageBox() { UpdateLanguages(); }
 
-void MessageResultOnline::UpdateLanguages() { Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton)); }
+void MessageResultOnline::UpdateLanguages() {
+  Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton));
+  Say(textButRematch, AllLanguages::Text(RaceTexts::rematch));
+}
+
+void MessageResultOnline::ButtonRematchClick() {
+  FinishRun();
+  // The same opponent again (the same ghost on the same track); with no race to repeat, the menu.
+  if (!RaceStart::Again())
+    if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
+}
 
 void MessageResultOnline::ButtonOkayClick() {
+  FinishRun();
+  RaceStart::End();
+  if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
+}
+
+void MessageResultOnline::FinishRun() {
   Modules::CheckShowAds();
   Modules::UpdateIndexRunTerrain();
   if (Modules::scorePlayer > Modules::totalScore) {
@@ -235,7 +322,6 @@ void MessageResultOnline::ButtonOkayClick() {
   gameObject()->SetActive(false);
   Modules::autoTapPlay = false;
   RunEffectViewEnemy::raceOn = false;
-  if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
 }
 
 }  // namespace qv

@@ -113,6 +113,9 @@ class PageAchievement : public engine::Behaviour {
  private:
   engine::Task PostScore();
   engine::Task GetList(Tab tab);
+  // A row's "race this run": the run's ghost fetched, then the race (the plain one without it).
+  engine::Task RaceRun(std::string name, std::string avatar, int score, long long runId, Tab tab, size_t at);
+  bool racing_ = false;
   void ShowTab(Tab tab);
   void PaintDoubleCoin(bool b);
   void SetDoubleCoinEnabled(bool on);

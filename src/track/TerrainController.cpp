@@ -21,6 +21,7 @@
 #include "online/ScoreServer.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
+#include "track/TrackLayout.h"
 
 namespace qv {
 
@@ -180,6 +181,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
   }
   if (Modules::gameGuide == "YES" && runCodeTerrain >= maxShowTerrainFront) runCodeTerrain = 0;
 
+  // A raced rival's draws lay the rival's piece (the lesson's pieces draw nothing: not counted).
+  const TrackLayout::Piece piece;
   const int i = runCodeTerrain;
   TerrainInformation* chosen = P[static_cast<size_t>(i)];
   if (runFront >= 1 && chosen) {
@@ -428,10 +431,13 @@ void TerrainController::ResetTerrain() {
   if (bonusBackdrop) bonusBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
-  indexScenesNow = Modules::indexTypeTerrain;
-  runCodeTerrain = Modules::indexRunTerrain;
-  pointCodeTerrain = Modules::pointRunTerrain;
-  listCodeTerrain = Modules::listCodeTerrain;
+  TrackStart start{Modules::indexTypeTerrain, Modules::indexRunTerrain, Modules::pointRunTerrain,
+                   Modules::listCodeTerrain};
+  TrackLayout::AtReset(start);  // a race lays the rival's track from where the rival's began
+  indexScenesNow = start.typeTerrain;
+  runCodeTerrain = start.runTerrain;
+  pointCodeTerrain = start.pointTerrain;
+  listCodeTerrain = start.codes;
   runFront = 1;
   // A saved point from other scene data (or a damaged save) falls back to the first scene's start.
   if (!SceneValid(indexScenesNow) ||
