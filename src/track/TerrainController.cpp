@@ -181,8 +181,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
   }
   if (Modules::gameGuide == "YES" && runCodeTerrain >= maxShowTerrainFront) runCodeTerrain = 0;
 
-  // A raced rival's draws lay the rival's piece (the lesson's pieces draw nothing: not counted).
-  const TrackLayout::Piece piece;
+  // A raced rival's draws lay the rival's piece (the lesson's pieces are not counted: a race has none).
+  TrackLayout::LayPiece();
   const int i = runCodeTerrain;
   TerrainInformation* chosen = P[static_cast<size_t>(i)];
   if (runFront >= 1 && chosen) {

@@ -63,19 +63,11 @@ void TrackLayout::AtReset(TrackStart& start) {
   }
 }
 
-TrackLayout::Piece::Piece() {
-  if (play.on && play.next < play.pieces.size()) {
-    own_ = engine::Random::Save();
-    restore_ = true;
-    engine::Random::Restore(play.pieces[play.next]);
-  }
+void TrackLayout::LayPiece() {
+  if (play.on && play.next < play.pieces.size()) engine::Random::Restore(play.pieces[play.next]);
   if (play.on) ++play.next;
   // The state the piece is laid from (a raced rival's, when one is played).
   if (rec.on && rec.pieces.size() < kMaxPieces) rec.pieces.push_back(engine::Random::Save());
-}
-
-TrackLayout::Piece::~Piece() {
-  if (restore_) engine::Random::Restore(own_);
 }
 
 void TrackLayout::ResetForTests() {

@@ -2,8 +2,8 @@
 // What lays out a run's track, so a race can lay a rival's track again: the place the track
 // started from (where the rival's last run had ended) and the random generator's state as each
 // piece was laid. Pieces draw their choice, barriers and items from the one generator the whole
-// game shares, so the same state before a piece lays the same piece; the racer's own draws are
-// given back after each piece, so nothing else of the run is the rival's.
+// game shares, so the same state before a piece lays the same piece. The racer's game goes on
+// drawing from there: racing one's own run is the run again, draw for draw.
 #include <string>
 #include <vector>
 
@@ -33,17 +33,8 @@ class TrackLayout {
 
   // The track generator's side. At a reset: the start it reads (replaced by the played one).
   static void AtReset(TrackStart& start);
-  // Around each piece laid.
-  struct Piece {
-    Piece();
-    ~Piece();
-    Piece(const Piece&) = delete;
-    Piece& operator=(const Piece&) = delete;
-
-   private:
-    bool restore_ = false;
-    engine::Random::Saved own_{};
-  };
+  // Before each piece is laid.
+  static void LayPiece();
 
   static void ResetForTests();
 };

@@ -1,0 +1,120 @@
+// Lists name the checked run behind each best for games that ask (a ghost to race), and give
+// older games the replies they always had. On SQLite: its checker is a stand-in verifier that
+// passes every run and makes a small ghost, so the test is about the lists, not the replays.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+constexpr const char* kPassingVerifier = R"sh(#!/bin/sh
+# FILE --score S --coins C --end E [--ghost-out TRACK]
+echo "verify verdict=checked score=$3 coins=$5 end=$7 frames=60 seconds=1.000 ticketSeconds=-1 reason=-"
+[ "$8" = --ghost-out ] && printf 'GHOST' > "$9"
+exit 0
+)sh";
+
+class RunLists : public ServerFixture {
+ protected:
+  void SetUp() override {
+    const std::string verifier = dir.File("verify.sh");
+    std::ofstream(verifier) << kPassingVerifier;
+    chmod(verifier.c_str(), 0755);
+    serverFlags = {"--verifier", verifier, "--checkers", "1"};
+    ServerFixture::SetUp();
+  }
+  HttpReply PostRun(const std::string& id, const std::string& name, const std::string& country, int score,
+                    const std::string& recording) {
+    Player p{id, name, "Null", country, std::to_string(score)};
+    auto fields = PostFields(p);
+    fields.insert(fields.end(), {{"coins", "3"}, {"end", "catch"}, {"recording", recording}});
+    return PostForm(server.port(), "/PostRunQV.php", FormBody(fields));
+  }
+  void WaitChecked() {
+    for (int i = 0; i < 200; ++i) {
+      const std::string st = PostForm(server.port(), "/RunStatusQV.php", FormBody({{"table", "useQuorvane"}})).body;
+      if (st.rfind("pending=0 checking=0", 0) == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    FAIL() << "runs still waiting for their check";
+  }
+  std::string List(const std::string& path, std::vector<std::pair<std::string, std::string>> extra) {
+    std::vector<std::pair<std::string, std::string>> f{{"table", "useQuorvane"}, {"limit", "30"}};
+    f.insert(f.end(), extra.begin(), extra.end());
+    return PostForm(server.port(), path, FormBody(f)).body;
+  }
+};
+
+TEST_F(RunLists, EachCheckedBestNamesItsRunForGamesThatAskAndOlderGamesGetTheOldRows) {
+  ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a1").body, "Done");  // run 1: Ann's best
+  ASSERT_EQ(PostRun("dev-b", "Bob", "FR", 200, "rec-b1").body, "Done");  // run 2
+  ASSERT_EQ(PostRun("dev-c", "Cy", "US", 250, "rec-c1").body, "Done");   // run 3
+  WaitChecked();
+  // A lower and an equal run later: the best, and the run behind it, stay the first.
+  ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 100, "rec-a2").body, "Done");
+  ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a3").body, "Done");
+  // A better one takes over.
+  ASSERT_EQ(PostRun("dev-b", "Bob", "FR", 400, "rec-b2").body, "Done");  // run 6
+  WaitChecked();
+
+  struct {
+    const char* path;
+    std::vector<std::pair<std::string, std::string>> extra;
+    std::string reply;
+  } cases[] = {
+      {"/GetScoreQV.php", {}, "Bob;Null;400\nAnn;Null;300\nCy;Null;250\n"},
+      {"/GetScoreQV.php", {{"runs", "1"}}, "Bob;Null;400;run=6\nAnn;Null;300;run=1\nCy;Null;250;run=3\n"},
+      {"/GetScoreCountryQV.php", {{"country", "FR"}, {"runs", "1"}}, "Bob;Null;400;run=6\nAnn;Null;300;run=1\n"},
+      // The own row's mark comes first: the games before this one read it as the fourth field.
+      {"/GetScoreQV.php",
+       {{"me", "dev-a"}, {"runs", "1"}},
+       "Bob;Null;400;run=6\nAnn;Null;300;me;run=1\nCy;Null;250;run=3\n"},
+      {"/GetScoreQV.php", {{"me", "dev-a"}}, "Bob;Null;400\nAnn;Null;300;me\nCy;Null;250\n"},
+      // The rival list leaves the asker out; the multiplayer list counts races, no runs behind it.
+      {"/GetScoreCountryQV.php", {{"country", "FR"}, {"idUser", "dev-b"}, {"runs", "1"}}, "Ann;Null;300;run=1\n"},
+      {"/GetDataMultiplayerQV.php", {{"runs", "1"}}, "null"},
+  };
+  for (auto& c : cases) EXPECT_EQ(List(c.path, c.extra), c.reply) << c.path << " " << c.extra.size();
+  EXPECT_EQ(
+      PostForm(server.port(), "/GetScoreQV.php", FormBody({{"table", "useQuorvane"}, {"limit", "30"}, {"runs", "yes"}}))
+          .status,
+      400);
+  // The named run is the one served as a ghost.
+  HttpReply ghost = PostForm(server.port(), "/GetRunQV.php", FormBody({{"table", "useQuorvane"}, {"run", "6"}}));
+  EXPECT_EQ(ghost.status, 200);
+  EXPECT_EQ(ghost.body, "GHOST");
+}
+
+TEST_F(RunLists, ADatabaseFromBeforeRunIdsGetsTheRunOfEachBest) {
+  ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a1").body, "Done");
+  ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a2").body, "Done");
+  ASSERT_EQ(PostRun("dev-b", "Bob", "FR", 200, "rec-b1").body, "Done");
+  WaitChecked();
+  server.Kill();
+  // The bests table as it was before it named its runs.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const char* old = R"sql(
+    CREATE TABLE old_checked AS SELECT game, id_user, name, avatar, country, score, score_time FROM checked;
+    DROP TABLE checked;
+    CREATE TABLE checked(game INTEGER NOT NULL, id_user TEXT NOT NULL, name TEXT NOT NULL, avatar TEXT NOT NULL,
+      country TEXT NOT NULL, score INTEGER NOT NULL, score_time INTEGER NOT NULL,
+      PRIMARY KEY (game, id_user)) WITHOUT ROWID;
+    INSERT INTO checked SELECT * FROM old_checked;
+    DROP TABLE old_checked;)sql";
+  EXPECT_EQ(sqlite3_exec(db, old, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_TRUE(StartServer());
+  EXPECT_EQ(List("/GetScoreQV.php", {{"runs", "1"}}), "Ann;Null;300;run=1\nBob;Null;200;run=3\n");
+  EXPECT_EQ(List("/GetScoreQV.php", {}), "Ann;Null;300\nBob;Null;200\n");
+}
+
+}  // namespace
+}  // namespace servertest
