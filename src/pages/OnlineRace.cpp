@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -240,6 +241,9 @@ bool RaceStart::Begin(const RaceOpponent& opponent, engine::ui::Sprite* avatar, 
   if (withGhost_) Modules::gameGuide = "NO";
   Modules::autoTapPlay = true;
   page->ResetGame();
+  // The reset and the play in one frame: the start's clip must win, or the run waits on the menu.
+  if (Modules::containMainGame)
+    if (auto* a = Modules::containMainGame->GetComponent<engine::Animator>()) a->ResetTrigger("TriReset");
   Modules::startViewOnline = true;  // the reset clears it
   return true;
 }
