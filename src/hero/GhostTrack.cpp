@@ -124,6 +124,7 @@ std::string GhostTrack::Encode() const {
   std::memcpy(&point, &start.pointTerrain, 4);
   PutVar(o, point);
   PutString(o, start.codes);
+  o.push_back(start.lesson ? 1 : 0);
   PutVar(o, pieces.size());
   for (const engine::Random::Saved& p : pieces)
     for (uint64_t w : p.s)
@@ -162,6 +163,7 @@ bool GhostTrack::Decode(std::string_view bytes, GhostTrack& out, std::string& er
   std::memcpy(&out.start.pointTerrain, &point, 4);
   if (!std::isfinite(out.start.pointTerrain)) out.start.pointTerrain = 0;
   out.start.codes = r.String(4096);
+  out.start.lesson = r.at < bytes.size() && bytes[r.at++] == 1;
   const uint64_t np = r.Var();
   if (!r.ok || np > kMaxPieces || r.at + np * 32 > bytes.size()) return error = "bad ghost layout", false;
   out.pieces.resize(np);

@@ -1,6 +1,7 @@
 #include "pages/OnlineRace.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Modules.h"
 #include "engine/Fields.h"
@@ -10,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "lang/LanguageFonts.h"
@@ -299,6 +301,15 @@ void MessageResultOnline::ShowMessageBox() { UpdateLanguages(); }
 void MessageResultOnline::UpdateLanguages() {
   Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton));
   Say(textButRematch, AllLanguages::Text(RaceTexts::rematch));
+  // The two buttons in reading order: OKAY first, on the right for a right-to-left language.
+  const bool rtl = AllLanguages::RightToLeft(AllLanguages::CurrentIndex());
+  int side = 0;
+  for (engine::GameObject* label : {textButOkay, textButRematch}) {
+    engine::Transform* button = label ? label->transform.parent() : nullptr;
+    auto* r = button ? button->gameObject->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (r) r->anchoredPosition.x = std::fabs(r->anchoredPosition.x) * ((side == 0) == rtl ? 1.0f : -1.0f);
+    ++side;
+  }
 }
 
 void MessageResultOnline::ButtonRematchClick() {

@@ -164,8 +164,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     return;
   }
   // The tutorial's pieces follow the one the runner starts on, in order, once each.
-  if (Modules::guideTrack && Modules::gameGuide == "YES" && !listShowTerrain.empty() && runFront >= 1 &&
-      SceneValid(indexSceneGuide)) {
+  if (((Modules::guideTrack && Modules::gameGuide == "YES") || lessonPieces_) && !listShowTerrain.empty() &&
+      runFront >= 1 && SceneValid(indexSceneGuide)) {
     const auto& G = poolTerrains->listUseTerrain[static_cast<size_t>(indexSceneGuide)].listTerrain;
     if (guideNext_ < static_cast<int>(G.size()) && G[static_cast<size_t>(guideNext_)] &&
         !G[static_cast<size_t>(guideNext_)]->gameObject()->activeSelf()) {
@@ -432,8 +432,10 @@ void TerrainController::ResetTerrain() {
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
   TrackStart start{Modules::indexTypeTerrain, Modules::indexRunTerrain, Modules::pointRunTerrain,
-                   Modules::listCodeTerrain};
+                   Modules::listCodeTerrain, Modules::gameGuide == "YES" && SceneValid(indexSceneGuide)};
   TrackLayout::AtReset(start);  // a race lays the rival's track from where the rival's began
+  // A rival's first run had the lesson's pieces: a race lays them too (without the lesson).
+  lessonPieces_ = TrackLayout::playing() && start.lesson;
   indexScenesNow = start.typeTerrain;
   runCodeTerrain = start.runTerrain;
   pointCodeTerrain = start.pointTerrain;

@@ -14,7 +14,8 @@ namespace qv {
 struct TrackStart {
   int typeTerrain = 0, runTerrain = 0;
   float pointTerrain = 0;
-  std::string codes;  // the saved stretch still to replay
+  std::string codes;    // the saved stretch still to replay
+  bool lesson = false;  // the first run's lesson pieces followed the first piece
 };
 
 class TrackLayout {
