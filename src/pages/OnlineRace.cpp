@@ -45,13 +45,6 @@ const LangText RaceTexts::bestScore = {
     "Score to beat",    "Счёт для победы", "Score à battre", "Zu schlagen", "Puntos a batir", "Pontos a bater",
     "النتيجة المطلوبة", "目標スコア",      "이겨야 할 점수", "目标分数",    "Điểm cần vượt",
 };
-const LangText RaceTexts::rematch = {
-    "REMATCH",      "РЕВАНШ", "REVANCHE", "REVANCHE", "REVANCHA", "REVANCHE",
-    "إعادة السباق", "再戦",   "재대결",   "再战",     "TÁI ĐẤU",
-};
-const LangText RaceTexts::raceRun = {
-    "RACE", "ГОНКА", "COURSE", "RENNEN", "CARRERA", "CORRIDA", "سابِق", "レース", "레이스", "比赛", "ĐUA",
-};
 const LangText RaceTexts::wins = {
     "wins", "побед", "victoires", "Siege", "victorias", "vitórias", "انتصارات", "勝", "승", "胜", "thắng",
 };
@@ -300,7 +293,7 @@ void MessageResultOnline::ShowMessageBox() { UpdateLanguages(); }
 
 void MessageResultOnline::UpdateLanguages() {
   Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton));
-  Say(textButRematch, AllLanguages::Text(RaceTexts::rematch));
+  Say(textButRematch, AllLanguages::Text(AllLanguages::playRematch));
   // The two buttons in reading order: OKAY first, on the right for a right-to-left language.
   const bool rtl = AllLanguages::RightToLeft(AllLanguages::CurrentIndex());
   int side = 0;

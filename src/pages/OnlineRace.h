@@ -23,7 +23,7 @@ struct RaceOpponent {
 
 // Texts of the race screens that the shared tables do not have.
 struct RaceTexts {
-  static const LangText searching, noOpponent, race, bestScore, wins, rematch, raceRun;
+  static const LangText searching, noOpponent, race, bestScore, wins;
 };
 
 // Starting a race, from the opponent search, a leaderboard row or the rematch. With the rival's

@@ -160,6 +160,11 @@ FriendScores* PageAchievement::Friends() {
     for (auto& c : Modules::facebookController->components())
       if (auto* f = dynamic_cast<FriendScores*>(c.get())) {
         fbController_ = f;
+        // The friends' rows race their checked bests from this page.
+        if (auto* fb = dynamic_cast<FacebookController*>(f))
+          fb->onRaceRun = [this](const FriendScoreEntry& e, engine::ui::Sprite* picture) {
+            if (!racing_) StartTask(RaceRun(e.name, e.picture, static_cast<int>(e.score), e.run, picture));
+          };
         break;
       }
   return fbController_;
@@ -383,6 +388,11 @@ void PageAchievement::Update() {
 
 void PageAchievement::OnDisable() { CancelInvoke(); }
 
+void PageAchievement::OnDestroy() {
+  // The social controller outlives the scene: it must not call into a page that is gone.
+  if (auto* fb = dynamic_cast<FacebookController*>(fbController_)) fb->onRaceRun = nullptr;
+}
+
 // ---------- the score server ----------
 
 engine::Task PageAchievement::PostScore() {
@@ -475,13 +485,16 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
       const bool offered = row.runId > 0 && !own && tab != multiplayer;
       race->SetActive(offered);
       if (offered) {
-        SetLabel(TextIn(race, "Label"), AllLanguages::Text(RaceTexts::raceRun), LangFont(AllLanguages::listFontLangA));
+        SetLabel(TextIn(race, "Label"), AllLanguages::Text(AllLanguages::topRaceRun),
+                 LangFont(AllLanguages::listFontLangA));
         int score = 0;
         ScoreServer::ParseScore(row.score, score);
         if (auto* b = race->GetComponent<engine::ui::Button>())
           b->AddListener([this, name = row.name, avatar = row.avatar, score, id = row.runId, tab,
                           at = listAvatar_[tab].size() - 1] {
-            if (!racing_) StartTask(RaceRun(name, avatar, score, id, tab, at));
+            if (!racing_)
+              StartTask(
+                  RaceRun(name, avatar, score, id, at < listAvatar_[tab].size() ? listAvatar_[tab][at] : nullptr));
           });
       }
     }
@@ -507,8 +520,8 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
   return true;
 }
 
-engine::Task PageAchievement::RaceRun(std::string name, std::string avatar, int score, long long runId, Tab tab,
-                                      size_t at) {
+engine::Task PageAchievement::RaceRun(std::string name, std::string avatar, int score, long long runId,
+                                      engine::ui::Sprite* picture) {
   PageNav::Click();
   racing_ = true;
   std::string bytes;
@@ -521,7 +534,6 @@ engine::Task PageAchievement::RaceRun(std::string name, std::string avatar, int 
   const bool ok = !bytes.empty() && GhostTrack::Decode(bytes, ghost, error) && ghost.Offered();
   if (!ok) engine::Log::Info("race: no ghost of run %lld: the race against its score", runId);
   RaceOpponent rival{name, avatar, score, 0, runId};
-  engine::ui::Sprite* picture = at < listAvatar_[tab].size() ? listAvatar_[tab][at] : nullptr;
   RaceStart::Begin(rival, picture, ok ? &ghost : nullptr, false);
 }
 

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "ServerFixture.h"
 
@@ -29,10 +32,11 @@ class RunLists : public ServerFixture {
     ServerFixture::SetUp();
   }
   HttpReply PostRun(const std::string& id, const std::string& name, const std::string& country, int score,
-                    const std::string& recording) {
+                    const std::string& recording, const std::string& token = "") {
     Player p{id, name, "Null", country, std::to_string(score)};
     auto fields = PostFields(p);
     fields.insert(fields.end(), {{"coins", "3"}, {"end", "catch"}, {"recording", recording}});
+    if (!token.empty()) fields.push_back({"token", token});
     return PostForm(server.port(), "/PostRunQV.php", FormBody(fields));
   }
   void WaitChecked() {
@@ -88,6 +92,42 @@ TEST_F(RunLists, EachCheckedBestNamesItsRunForGamesThatAskAndOlderGamesGetTheOld
   HttpReply ghost = PostForm(server.port(), "/GetRunQV.php", FormBody({{"table", "useQuorvane"}, {"run", "6"}}));
   EXPECT_EQ(ghost.status, 200);
   EXPECT_EQ(ghost.body, "GHOST");
+}
+
+TEST_F(RunLists, AFriendsCheckedBestNamesItsRunForGamesThatAsk) {
+  auto login = [&](const std::string& id, const std::string& name) {
+    HttpReply r =
+        PostForm(server.port(), "/SocialLogin.php", FormBody({{"idUser", id}, {"name", name}, {"avatar", "Null"}}));
+    nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+    return std::make_pair(j.value("token", ""), j.value("id", ""));
+  };
+  const auto [annToken, annCode] = login("dev-ann", "Ann");
+  const auto [bobToken, bobCode] = login("dev-bob", "Bob");
+  ASSERT_FALSE(annToken.empty() || bobToken.empty());
+  for (const auto& [id, token, code] : {std::tuple{"dev-ann", annToken, bobCode}, {"dev-bob", bobToken, annCode}})
+    ASSERT_EQ(
+        PostForm(server.port(), "/SocialAddFriend.php", FormBody({{"idUser", id}, {"token", token}, {"code", code}}))
+            .status,
+        200);
+  Player ann{"dev-ann", "Ann", "Null", "FR", "100"};
+  auto annPost = PostFields(ann);
+  annPost.push_back({"token", annToken});
+  ASSERT_EQ(PostForm(server.port(), "/PostScoreQV.php", FormBody(annPost)).body, "Done");  // unchecked: no run
+  ASSERT_EQ(PostRun("dev-bob", "Bob", "FR", 400, "rec-bob", bobToken).body, "Done");
+  WaitChecked();
+  auto scores = [&](bool runs) {
+    std::vector<std::pair<std::string, std::string>> f{
+        {"idUser", "dev-ann"}, {"token", annToken}, {"table", "useQuorvane"}, {"who", "friends"}};
+    if (runs) f.push_back({"runs", "1"});
+    return nlohmann::json::parse(PostForm(server.port(), "/SocialScores.php", FormBody(f)).body, nullptr, false);
+  };
+  const nlohmann::json with = scores(true), without = scores(false);
+  ASSERT_EQ(with["data"].size(), 2u) << with.dump();
+  EXPECT_EQ(with["data"][0]["user"]["name"], "Bob");
+  EXPECT_EQ(with["data"][0]["run"], 1) << with.dump();
+  EXPECT_FALSE(with["data"][1].contains("run")) << "Ann's best was never checked";
+  ASSERT_EQ(without["data"].size(), 2u);
+  for (const auto& row : without["data"]) EXPECT_FALSE(row.contains("run")) << "older games get the old reply";
 }
 
 TEST_F(RunLists, ADatabaseFromBeforeRunIdsGetsTheRunOfEachBest) {
