@@ -96,6 +96,30 @@ struct OwnRun {
 
 struct RunCounts {
   int64_t pending = 0, checking = 0, checked = 0, refused = 0, unchecked = 0;
+  double checksPerSecond = -1;  // verdicts of the last minute by every checker; -1: the store cannot tell
+};
+
+// Where checkers take their work: the store itself, or (PostgreSQL) the shared database from a
+// process that only checks. A store without checked runs answers false.
+class RunQueue {
+ public:
+  virtual ~RunQueue() = default;
+  // Takes the oldest pending run for checking; false when there is none. The run is this
+  // checker's until FinishRun: a checker that dies meanwhile leaves it pending.
+  virtual bool TakePendingRun(RunJob& job) {
+    (void)job;
+    return false;
+  }
+  // The verdict; a checked run raises its player's checked best (never lowers it). False when
+  // it was not stored (the run stays pending and is checked again).
+  virtual bool FinishRun(int64_t id, RunState state, const std::string& reason) {
+    (void)id, (void)state, (void)reason;
+    return false;
+  }
+  virtual bool CountRuns(RunCounts& out) {
+    (void)out;
+    return false;
+  }
 };
 
 enum class ListKind { world, country, multiplayer };
@@ -110,7 +134,7 @@ struct ListQuery {
   int limit = 0;
 };
 
-class ScoreStore {
+class ScoreStore : public RunQueue {
  public:
   struct Options {
     std::string db;             // a file path, or a postgresql:// (postgres://) URI
@@ -124,6 +148,9 @@ class ScoreStore {
     // A big table's lists touch pages all over the file; the default 2 MB cache misses most.
     int64_t readerCacheMb = 16;
     int64_t mmapMb = 1024;
+    // PostgreSQL: a checker's claim on a run lasts this long at most (a checker that hangs
+    // instead of dying loses it to another).
+    int64_t claimTimeoutS = 610;
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);
@@ -214,16 +241,6 @@ class ScoreStore {
     (void)run, (void)id, (void)duplicate;
     return false;
   }
-  // Takes the oldest pending run for checking; false when there is none.
-  virtual bool TakePendingRun(RunJob& job) {
-    (void)job;
-    return false;
-  }
-  // The verdict; a checked run raises its player's checked best (never lowers it).
-  virtual bool FinishRun(int64_t id, RunState state, const std::string& reason) {
-    (void)id, (void)state, (void)reason;
-    return false;
-  }
   // A checked run of the game with its recording, for a race against it; false when there is
   // no such run or it is not (or not yet) checked.
   virtual bool CheckedRun(int game, int64_t id, RunJob& out) {
@@ -235,11 +252,6 @@ class ScoreStore {
     (void)game, (void)idUser, (void)limit, (void)out;
     return false;
   }
-  virtual bool CountRuns(RunCounts& out) {
-    (void)out;
-    return false;
-  }
-
   // Commits what is queued, stops the writer and refuses later posts.
   virtual void Close() = 0;
 

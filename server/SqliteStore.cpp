@@ -101,6 +101,10 @@ INSERT INTO invites(joiner, inviter, paid, made)
 UPDATE friends SET invited = 0 WHERE invited = 1;
 )sql";
 
+// A run left "checking" by a server that stopped mid-check (only one process uses the file, so
+// nobody is checking it now) is checked again.
+constexpr const char* kRequeueChecks = "UPDATE runs SET state = 'pending' WHERE state = 'checking'";
+
 // Best score never goes down; on a tie the earlier holder ranks first (score_time).
 // Counters add up, capped where the game can still read them back.
 constexpr const char* kUpsert = R"sql(
@@ -224,7 +228,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
     return nullptr;
   }
   if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) ||
-      !Exec(db, SocialSchemaSql(false).c_str(), error) || !Exec(db, kMoveOldLogins, error))
+      !Exec(db, SocialSchemaSql(false).c_str(), error) || !Exec(db, kMoveOldLogins, error) ||
+      !Exec(db, kRequeueChecks, error))
     return nullptr;
   sqlite3_stmt* runColumn = nullptr;
   sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('checked') WHERE name = 'run_id'", -1, &runColumn, nullptr);

@@ -1,6 +1,7 @@
 // Lists name the checked run behind each best for games that ask (a ghost to race), and give
-// older games the replies they always had. On SQLite: its checker is a stand-in verifier that
-// passes every run and makes a small ghost, so the test is about the lists, not the replays.
+// older games the replies they always had; on both stores. The checker is a stand-in verifier
+// that passes every run and makes a small ghost, so the test is about the lists, not the replays.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -22,7 +23,7 @@ echo "verify verdict=checked score=$3 coins=$5 end=$7 frames=60 seconds=1.000 ti
 exit 0
 )sh";
 
-class RunLists : public ServerFixture {
+class RunListsFixture : public ServerFixture {
  protected:
   void SetUp() override {
     const std::string verifier = dir.File("verify.sh");
@@ -52,9 +53,32 @@ class RunLists : public ServerFixture {
     f.insert(f.end(), extra.begin(), extra.end());
     return PostForm(server.port(), path, FormBody(f)).body;
   }
+  // SQL on the test's database, with the server stopped.
+  bool Sql(const std::string& sql, std::string& error) {
+    if (backend == Backend::sqlite) {
+      sqlite3* db = nullptr;
+      char* message = nullptr;
+      bool ok = sqlite3_open(Db().c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+      if (!ok) error = message ? message : sqlite3_errmsg(db);
+      sqlite3_free(message);
+      sqlite3_close(db);
+      return ok;
+    }
+    PGconn* db = PQconnectdb(Db().c_str());
+    PGresult* r = PQexec(db, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) error = PQerrorMessage(db);
+    PQclear(r);
+    PQfinish(db);
+    return ok;
+  }
 };
 
-TEST_F(RunLists, EachCheckedBestNamesItsRunForGamesThatAskAndOlderGamesGetTheOldRows) {
+using RunLists = OnBothBackends<RunListsFixture>;
+BACKEND_SUITE(RunLists);
+
+TEST_P(RunLists, EachCheckedBestNamesItsRunForGamesThatAskAndOlderGamesGetTheOldRows) {
   ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a1").body, "Done");  // run 1: Ann's best
   ASSERT_EQ(PostRun("dev-b", "Bob", "FR", 200, "rec-b1").body, "Done");  // run 2
   ASSERT_EQ(PostRun("dev-c", "Cy", "US", 250, "rec-c1").body, "Done");   // run 3
@@ -94,7 +118,7 @@ TEST_F(RunLists, EachCheckedBestNamesItsRunForGamesThatAskAndOlderGamesGetTheOld
   EXPECT_EQ(ghost.body, "GHOST");
 }
 
-TEST_F(RunLists, AFriendsCheckedBestNamesItsRunForGamesThatAsk) {
+TEST_P(RunLists, AFriendsCheckedBestNamesItsRunForGamesThatAsk) {
   auto login = [&](const std::string& id, const std::string& name) {
     HttpReply r =
         PostForm(server.port(), "/SocialLogin.php", FormBody({{"idUser", id}, {"name", name}, {"avatar", "Null"}}));
@@ -130,27 +154,15 @@ TEST_F(RunLists, AFriendsCheckedBestNamesItsRunForGamesThatAsk) {
   for (const auto& row : without["data"]) EXPECT_FALSE(row.contains("run")) << "older games get the old reply";
 }
 
-TEST_F(RunLists, ADatabaseFromBeforeRunIdsGetsTheRunOfEachBest) {
+TEST_P(RunLists, ADatabaseFromBeforeRunIdsGetsTheRunOfEachBest) {
   ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a1").body, "Done");
   ASSERT_EQ(PostRun("dev-a", "Ann", "FR", 300, "rec-a2").body, "Done");
   ASSERT_EQ(PostRun("dev-b", "Bob", "FR", 200, "rec-b1").body, "Done");
   WaitChecked();
   server.Kill();
   // The bests table as it was before it named its runs.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const char* old = R"sql(
-    CREATE TABLE old_checked AS SELECT game, id_user, name, avatar, country, score, score_time FROM checked;
-    DROP TABLE checked;
-    CREATE TABLE checked(game INTEGER NOT NULL, id_user TEXT NOT NULL, name TEXT NOT NULL, avatar TEXT NOT NULL,
-      country TEXT NOT NULL, score INTEGER NOT NULL, score_time INTEGER NOT NULL,
-      PRIMARY KEY (game, id_user)) WITHOUT ROWID;
-    INSERT INTO checked SELECT * FROM old_checked;
-    DROP TABLE old_checked;)sql";
-  EXPECT_EQ(sqlite3_exec(db, old, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
+  std::string error;
+  EXPECT_TRUE(Sql("ALTER TABLE checked DROP COLUMN run_id", error)) << error;
   ASSERT_TRUE(StartServer());
   EXPECT_EQ(List("/GetScoreQV.php", {{"runs", "1"}}), "Ann;Null;300;run=1\nBob;Null;200;run=3\n");
   EXPECT_EQ(List("/GetScoreQV.php", {}), "Ann;Null;300\nBob;Null;200\n");
