@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "behaviours/RowLayout.h"
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -485,6 +486,7 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
       const bool offered = row.runId > 0 && !own && tab != multiplayer;
       race->SetActive(offered);
       if (offered) {
+        FitBeforeButton(Modules::GetChildGameObject(g, "Name"), race);
         SetLabel(TextIn(race, "Label"), AllLanguages::Text(AllLanguages::topRaceRun),
                  LangFont(AllLanguages::listFontLangA));
         int score = 0;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "behaviours/ButtonStatus.h"
+#include "behaviours/RowLayout.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/App.h"
@@ -365,6 +366,8 @@ void FacebookController::FillPanel() {
     if (auto* race = row->transform.Find("ButtonRace")) {
       const bool offered = onRaceRun && e.run > 0 && e.id != code_;
       race->gameObject->SetActive(offered);
+      if (offered)
+        if (auto* name = row->transform.Find("Name")) FitBeforeButton(name->gameObject, race->gameObject);
       if (auto* b = race->gameObject->GetComponent<engine::ui::Button>(); b && offered) {
         engine::ui::Image* picture = nullptr;
         if (auto* a = row->transform.Find("Avatar")) picture = a->gameObject->GetComponent<engine::ui::Image>();

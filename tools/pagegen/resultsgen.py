@@ -33,9 +33,10 @@ def list_template(name):
              image("#ffffff", "panel.png", True), children=[
                  label("Index", "1", (-182, 0), (56, 44), 28, color="#e8741a"),
                  ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
-                 label("Name", "", (-14, 0), (152, 44), 24, color="#1a2a55", align=3),
+                 label("Name", "", (4, 0), (188, 44), 24, color="#1a2a55", align=3),
                  label("Score", "0", (150, 0), (104, 44), 26, color="#1a2a55", align=5),
-                 # "Race this run", on a best the server replayed (the page shows it and binds it).
+                 # "Race this run", on a best the server replayed (the page shows it, binds it and
+                 # shortens the name to end before it).
                  ui("ButtonRace", rect((88, 0), (74, 40)), image("#ff9f1a", "button.png", True, ray=True),
                     {"type": "Button"}, active=False,
                     children=[label("Label", "RACE", (0, 2), (64, 30), 18)]),
