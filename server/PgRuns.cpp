@@ -50,10 +50,15 @@ CREATE TABLE IF NOT EXISTS checked(
   country TEXT NOT NULL,
   score BIGINT NOT NULL,
   score_time BIGINT NOT NULL,
+  run_id BIGINT NOT NULL DEFAULT 0, -- the checked run behind the best, raced as a ghost
   PRIMARY KEY (game, id_user)
 );
 CREATE INDEX IF NOT EXISTS checked_world ON checked(game, score DESC, score_time, id_user);
 CREATE INDEX IF NOT EXISTS checked_country ON checked(game, country, score DESC, score_time, id_user);
+-- Bests checked before they named their run: each one's earliest run of that score.
+ALTER TABLE checked ADD COLUMN IF NOT EXISTS run_id BIGINT NOT NULL DEFAULT 0;
+UPDATE checked c SET run_id = COALESCE((SELECT MIN(r.id) FROM runs r WHERE r.game = c.game AND
+  r.id_user = c.id_user AND r.state = 'checked' AND r.score = c.score), 0) WHERE c.run_id = 0;
 )sql";
 
 // Times come from the database's clock: web processes on several machines take each other's
@@ -285,11 +290,12 @@ bool PgRuns::FinishRun(int64_t id, RunState state, const std::string& reason) {
                 {runId, stateName, reason});
   if (ok && state == RunState::checked)
     ok = Run(db,
-             "INSERT INTO checked AS c (game, id_user, name, avatar, country, score, score_time) "
-             "SELECT game, id_user, name, avatar, country, score, posted FROM runs WHERE id = $1::bigint "
+             "INSERT INTO checked AS c (game, id_user, name, avatar, country, score, score_time, run_id) "
+             "SELECT game, id_user, name, avatar, country, score, posted, id FROM runs WHERE id = $1::bigint "
              "ON CONFLICT (game, id_user) DO UPDATE SET name = excluded.name, avatar = excluded.avatar, "
              "country = excluded.country, "
              "score_time = CASE WHEN excluded.score > c.score THEN excluded.score_time ELSE c.score_time END, "
+             "run_id = CASE WHEN excluded.score > c.score THEN excluded.run_id ELSE c.run_id END, "
              "score = GREATEST(c.score, excluded.score)",
              {runId}) != nullptr;
   // A claim the database ended meanwhile fails here: the run stays pending.

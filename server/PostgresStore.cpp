@@ -65,8 +65,9 @@ UPDATE friends SET invited = false WHERE invited;
 // The social statements, prepared on the social connection.
 constexpr std::pair<const char*, const char*> kSocialSql[] = {
     {"friend_scores",
-     "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
-     "ON s.game = $1::int AND s.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
+     "SELECT p.code, p.name, p.avatar, s.score, COALESCE(c.run_id, 0) FROM players p JOIN scores s "
+     "ON s.game = $1::int AND s.id_user = p.id_user LEFT JOIN checked c ON c.game = $1::int AND "
+     "c.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
      "($5::bool AND p.id_user IN (SELECT friend FROM friends WHERE id_user = $2)) "
      "ORDER BY s.score DESC, s.score_time, p.code LIMIT $3::int"},
 };
@@ -103,9 +104,9 @@ constexpr const char* kListSql[3] = {
 constexpr const char* kListNames[3] = {"list_world", "list_country", "list_multi"};
 // The world and country lists of replayed bests (the multiplayer list counts races, checked or not).
 constexpr const char* kCheckedListSql[2] = {
-    "SELECT name, avatar, score, id_user FROM checked WHERE game = $1 AND id_user <> $4 "
+    "SELECT name, avatar, score, id_user, run_id FROM checked WHERE game = $1 AND id_user <> $4 "
     "ORDER BY score DESC, score_time, id_user LIMIT $2",
-    "SELECT name, avatar, score, id_user FROM checked WHERE game = $1 AND country = $3 AND id_user <> $4 "
+    "SELECT name, avatar, score, id_user, run_id FROM checked WHERE game = $1 AND country = $3 AND id_user <> $4 "
     "ORDER BY score DESC, score_time, id_user LIMIT $2",
 };
 constexpr const char* kCheckedListNames[2] = {"list_world_checked", "list_country_checked"};
@@ -406,6 +407,12 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
         out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
         // The asker's own row says so in a field older games do not read.
         if (!q.markId.empty() && q.markId == PQgetvalue(r, row, 3)) out.append(";me");
+        // A list statement that reads a best's checked run gives it as a fifth column.
+        if (q.withRuns && PQnfields(r) > 4 && !PQgetisnull(r, row, 4) && PQgetlength(r, row, 4) > 0 &&
+            std::string_view(PQgetvalue(r, row, 4)) != "0") {
+          out.append(";run=");
+          out.append(PQgetvalue(r, row, 4), static_cast<size_t>(PQgetlength(r, row, 4)));
+        }
         out.push_back('\n');
       }
     }
@@ -517,7 +524,8 @@ bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self,
   if (!r) return false;
   for (int row = 0, rows = PQntuples(r.get()); row < rows; ++row)
     out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1), PQgetvalue(r.get(), row, 2)},
-                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10)});
+                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10),
+                   std::strtoll(PQgetvalue(r.get(), row, 4), nullptr, 10)});
   return true;
 }
 

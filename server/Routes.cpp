@@ -121,6 +121,14 @@ bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, R
     }
     query.markId = *me;
   }
+  // And "runs": each best names its checked run (a ghost to race) in a last field.
+  if (const std::string* runs = form.Find("runs")) {
+    if (*runs != "1") {
+      refusal = Refused("bad runs");
+      return false;
+    }
+    query.withRuns = true;
+  }
   query.kind = kind;
   query.limit = static_cast<int>(std::min<int64_t>(limit, maxRows));
   return true;

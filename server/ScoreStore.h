@@ -20,6 +20,7 @@ struct SocialPlayer {
 struct FriendScore {
   SocialPlayer player;
   int64_t score = 0;
+  int64_t runId = 0;  // the friend's checked best run (a ghost to race); 0 none
 };
 
 // requested: a friend request waits for the other side; expired: the token went unused too long;
@@ -126,9 +127,10 @@ enum class ListKind { world, country, multiplayer };
 struct ListQuery {
   ListKind kind = ListKind::world;
   int game = 0;
-  std::string country;  // the country list's
-  std::string skipId;   // the player whose row is left out; none when empty
-  std::string markId;   // the player whose row ends in ";me"; none when empty
+  std::string country;    // the country list's
+  std::string skipId;     // the player whose row is left out; none when empty
+  std::string markId;     // the player whose row ends in ";me"; none when empty
+  bool withRuns = false;  // each best's checked run as a last field ";run=ID", where there is one
   int limit = 0;
 };
 
@@ -165,7 +167,8 @@ class ScoreStore : public RunQueue {
   virtual void Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned = {}) = 0;
 
   // Appends "name;avatar;value\n" rows, best first, at most `limit` (the markId row as
-  // "name;avatar;value;me\n"); false on a storage error.
+  // "name;avatar;value;me\n"; with withRuns a checked best then ends in ";run=ID"); false on a
+  // storage error.
   // Safe from any thread.
   virtual bool List(const ListQuery& query, std::string& out) = 0;
 

@@ -215,15 +215,22 @@ void Scores(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std
   }
   limit = std::min<int64_t>(limit, ctx.maxRows);
   bool me = *who == "me";
+  // Games that race ghosts ask for each friend's checked best run; older ones get the old reply.
+  const std::string* runs = form.Find("runs");
+  if (runs && *runs != "1") return done(Refused(400, "bad runs"));
   WithLogin(ctx, form, abandoned, std::move(done),
-            [store = ctx.store, game, me, limit](const std::string& idUser, const SocialPlayer&,
-                                                 std::function<void(Reply)>& done) {
+            [store = ctx.store, game, me, limit, withRuns = runs != nullptr](
+                const std::string& idUser, const SocialPlayer&, std::function<void(Reply)>& done) {
               std::vector<FriendScore> rows;
               // The friends' read holds the player too, as a friends' leaderboard does.
               if (!store->FriendScores(game, idUser, true, !me, static_cast<int>(limit), rows))
                 return done(StorageError());
               json data = json::array();
-              for (const FriendScore& r : rows) data.push_back({{"score", r.score}, {"user", PlayerJson(r.player)}});
+              for (const FriendScore& r : rows) {
+                json row = {{"score", r.score}, {"user", PlayerJson(r.player)}};
+                if (withRuns && r.runId > 0) row["run"] = r.runId;
+                data.push_back(std::move(row));
+              }
               done(Json({{"data", data}}));
             });
 }

@@ -143,6 +143,7 @@ class AllLanguages {
   static const LangText playWinXTimes;
   static const LangText playBonusTitle;
   static const LangText playBonusButton;
+  static const LangText playRematch;  // the race result's button: the same race again
   static const LangText playBonusContent;
   static const LangText playHighScore;
   static const LangText playToBeat;  // over the rival panel's number: the points still to go
@@ -174,6 +175,7 @@ class AllLanguages {
   static const LangText topLoading;
   static const LangText topLoadFailed;
   static const LangText topRetry;
+  static const LangText topRaceRun;  // a leaderboard row's button: race that checked run as a ghost
   static const LangText topThisRun;  // the results page's title after a run (TOP RUN shows the best)
   static const LangText topTopFriend;
   static const LangText topTopCountry;

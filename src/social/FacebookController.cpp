@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "behaviours/ButtonStatus.h"
+#include "behaviours/RowLayout.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/App.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 #include "online/ScoreServer.h"
 #include "online/WebService.h"
 #include "social/ScoreCard.h"
@@ -421,6 +423,7 @@ engine::Task FacebookController::GetTask(bool own) {
   f.emplace_back("table", ScoreServer::kTable);
   f.emplace_back("who", own ? "me" : "friends");
   f.emplace_back("limit", ScoreServer::kLimit);
+  if (!own) f.emplace_back("runs", "1");  // each friend's checked best, to race
   auto r = WebService::Client().Post(WebService::ScoreServerUrl(kScoresScript), f);
   co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
   if (!r->error().empty()) co_return;  // the previous values stay
@@ -444,6 +447,8 @@ std::vector<FriendScoreEntry> FacebookController::DeserializeScores(const std::s
     entry.id = Text(*user, "id");
     entry.picture = Text(*user, "picture");
     if (entry.picture.empty()) entry.picture = "Null";
+    if (auto run = e.find("run"); run != e.end() && run->is_number_integer() && run->get<long long>() > 0)
+      entry.run = run->get<long long>();
     out.push_back(std::move(entry));
   }
   return out;
@@ -518,6 +523,22 @@ void FacebookController::FillPanel() {
         else
           StartTask(ScoreServer::LoadAvatar(e.picture, [image](engine::ui::Sprite* s) { image->sprite = s; }));
       }
+    if (auto* race = row->transform.Find("ButtonRace")) {
+      const bool offered = onRaceRun && e.run > 0 && e.id != code_;
+      race->gameObject->SetActive(offered);
+      if (offered)
+        if (auto* name = row->transform.Find("Name")) FitBeforeButton(name->gameObject, race->gameObject);
+      if (auto* b = race->gameObject->GetComponent<engine::ui::Button>(); b && offered) {
+        engine::ui::Image* picture = nullptr;
+        if (auto* a = row->transform.Find("Avatar")) picture = a->gameObject->GetComponent<engine::ui::Image>();
+        b->AddListener([this, e, picture] { onRaceRun(e, picture ? picture->sprite : nullptr); });
+        if (auto* l = race->Find("Label"))
+          if (auto* t = l->gameObject->GetComponent<engine::ui::Text>()) {
+            t->SetText(AllLanguages::Text(AllLanguages::topRaceRun));
+            if (engine::Font* f = LanguageFont(LangFont::title)) t->font = f;
+          }
+      }
+    }
   }
 }
 

@@ -17,6 +17,10 @@
 #include "engine/Task.h"
 #include "online/FriendScores.h"
 
+namespace engine::ui {
+struct Sprite;
+}
+
 namespace qv {
 
 // A player waiting for this one to accept them as a friend.
@@ -27,6 +31,7 @@ struct FriendRequest {
 struct FriendScoreEntry {
   float score = 0;
   std::string name, id, picture;  // id: the friend code; picture: an address or "Null"
+  long long run = 0;              // the friend's checked best run (a ghost to race); 0 none
 };
 
 class FacebookController : public engine::Behaviour, public FriendScores {
@@ -104,6 +109,8 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   static std::vector<std::pair<std::string, std::string>> LoginFields();
   // Test seam: the picture fetch for a friend's row, by address.
   std::function<void(const std::string&)> onPicture;
+  // A friend's row with a checked best offers RACE when this is set: the row and its picture.
+  std::function<void(const FriendScoreEntry&, engine::ui::Sprite*)> onRaceRun;
 
  private:
   bool lastAddPending_ = false;
