@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -302,19 +303,30 @@ class JsonReader : public FieldVisitor {
     }
     if (f.list) {
       // A list of records: the element is the current record.
-      const json& el = (*f.node)[f.index];
-      if (!el.is_object()) return nullptr;
-      auto it = el.find(n);
-      return it == el.end() ? nullptr : &*it;
+      return Find((*f.node)[f.index], n);
     }
-    auto it = f.node->find(n);
-    if (it == f.node->end()) return nullptr;
+    const json* v = Find(*f.node, n);
+    if (!v) return nullptr;
     // Every key asked for and found counts once (a field may be asked for twice).
     auto& found = FoundValues();
-    const json* v = &*it;
     if (std::find(found.begin() + static_cast<std::ptrdiff_t>(f.found), found.end(), v) == found.end())
       found.push_back(v);
     return v;
+  }
+
+  // A component names a few of the many fields it could: in a small object a look at each key's
+  // length and first letter settles most asks without comparing strings.
+  static const json* Find(const json& node, const char* n) {
+    if (!node.is_object()) return nullptr;
+    const auto& obj = node.get_ref<const json::object_t&>();
+    if (obj.size() > 8) {
+      auto it = obj.find(n);
+      return it == obj.end() ? nullptr : &it->second;
+    }
+    const size_t len = std::strlen(n);
+    for (const auto& [key, value] : obj)
+      if (key.size() == len && key[0] == n[0] && std::memcmp(key.data(), n, len) == 0) return &value;
+    return nullptr;
   }
 
   bool Pre(const Frame& f, const std::string& key) const {
@@ -403,8 +415,13 @@ void ReadTransform(const json& node, GameObject* obj, const std::string& file, c
   }
 }
 
-const std::set<std::string> kObjectKeys = {"name",  "active",     "layer",    "tag",      "position",  "rotation",
-                                           "scale", "components", "children", "template", "overrides", "comment"};
+constexpr std::string_view kObjectKeys[] = {"name",  "active",     "layer",    "tag",      "position",  "rotation",
+                                            "scale", "components", "children", "template", "overrides", "comment"};
+bool IsObjectKey(std::string_view key) {
+  for (std::string_view k : kObjectKeys)
+    if (k == key) return true;
+  return false;
+}
 
 void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::string& file, const std::string& path,
                      GameObject* root) {
@@ -494,7 +511,7 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
   }
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   for (auto it = node.begin(); it != node.end(); ++it)
-    if (!kObjectKeys.count(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
+    if (!IsObjectKey(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
 
   GameObject* obj;
   if (auto t = node.find("template"); t != node.end()) {
