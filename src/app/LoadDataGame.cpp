@@ -12,6 +12,8 @@ void LoadDataGame::Awake() {
   if (!started_) {
     started_ = true;
     engine::Time::timeScale = 1;
+    // The start's saves (the counter, first stamps, settings chosen from the device) in one write.
+    engine::KeyValueStore::Batch batch;
     auto& store = engine::KeyValueStore::Get();
     Modules::totalUseGame = store.GetInt("SaveTotalUseGame", 0);
     if (Modules::totalUseGame == 0) {

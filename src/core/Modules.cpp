@@ -61,6 +61,7 @@ int Modules::valueSensitivity;
 int Modules::countryEnemy;
 int Modules::curvedWorld;
 int Modules::reduceMotion;
+int Modules::renderScale;
 StatusGame Modules::statusGame;
 float Modules::speedGame;
 float Modules::maxSpeedGame;
@@ -311,6 +312,7 @@ void Modules::SetDefaults() {
   countryEnemy = 1;
   curvedWorld = 1;
   reduceMotion = 0;
+  renderScale = -1;
 
   statusGame = StatusGame::menu;
   speedGame = 0.78f;

@@ -81,6 +81,13 @@ class Modules {
   static int curvedWorld;
   // 1: no camera shake and no flash, for players who find them unpleasant.
   static int reduceMotion;
+  // The 3D layer's size chosen in the settings, in percent of the window: 0 automatic, 50, 75 or
+  // 100; -1 never chosen (the "render-scale" setting or automatic).
+  static int renderScale;
+  // The choices the settings dialog steps through, in its order.
+  static constexpr int kRenderScaleSteps[] = {0, 100, 75, 50};
+  // Hands the chosen scale to the renderer, unless --render-scale was given for this process.
+  static void ApplyRenderScale();
 
   // ---- run state ----
   static StatusGame statusGame;

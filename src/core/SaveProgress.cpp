@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Replay.h"
+#include "engine/render/Components.h"
 #include "lang/AllLanguages.h"
 #include "lang/CountryCodes.h"
 
@@ -300,6 +301,10 @@ void Modules::LoadDataSave() {
   countryEnemy = LoadInt("SaveCountryEnemy", "1");
   curvedWorld = LoadInt("SaveCurvedWorld", "1");
   reduceMotion = LoadInt("SaveReduceMotion", "0") == 1 ? 1 : 0;
+  renderScale = LoadInt("SaveRenderScale", "-1");
+  if (std::find(std::begin(kRenderScaleSteps), std::end(kRenderScaleSteps), renderScale) == std::end(kRenderScaleSteps))
+    renderScale = -1;
+  ApplyRenderScale();
   clickRate = LoadInt("SaveRateGame", "0");
   coinMaxInvite = LoadInt("SaveCheckInviteFB", "5000");
   if (chosen) SaveSettingValue();  // the language picked from the device, with the player's own settings
@@ -431,6 +436,12 @@ void Modules::SaveBonusWinFirst() {
                std::to_string(bonusFirst) + ";" + std::to_string(bonusWin) + ";" + std::to_string(totalWin), true);
 }
 
+void Modules::ApplyRenderScale() {
+  // The flag is for this run only (screenshots, benchmarks): it wins over the saved choice.
+  if (renderScale < 0 || engine::App::options().values.count("render-scale")) return;
+  engine::SetRenderScale(static_cast<float>(renderScale) / 100.0f);
+}
+
 void Modules::SaveSettingValue() {
   SL::SaveData("SaveSetLanguage", AllLanguages::listLangShort[static_cast<size_t>(indexLanguage)], true);
   SaveInt("SaveSetVolumeBG", volumeBackground);
@@ -441,6 +452,7 @@ void Modules::SaveSettingValue() {
   SaveInt("SaveCountryEnemy", countryEnemy);
   SaveInt("SaveCurvedWorld", curvedWorld);
   SaveInt("SaveReduceMotion", reduceMotion);
+  SaveInt("SaveRenderScale", renderScale);
 }
 
 void Modules::SaveNewDateTime(const std::string& p) {

@@ -17,6 +17,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/os/System.h"
+#include "engine/text/GlyphAtlas.h"
 
 namespace engine {
 namespace {
@@ -336,6 +337,8 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
     s.presenter.reset();
     return code;
   };
+  // Nothing draws the glyphs of a game with no window.
+  GlyphAtlas::Shared().SetKeepPixels(!run.headless);
   if (!run.headless) {
     if (!s.presenterFactory) {
       Log::Error("this build has no window support; run with --headless");

@@ -1,5 +1,6 @@
 #include "engine/Audio.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -79,14 +80,34 @@ uint32_t U32(const std::string& d, size_t at) {
   std::memcpy(&v, d.data() + at, 4);
   return v;
 }
+// Enough for the RIFF header, the format chunk and the data chunk's header.
+constexpr size_t kHeaderBytes = 512;
+
+// The first bytes of a file, and the whole file's size.
+bool ReadFilePrefix(const std::string& path, std::string& out, size_t bytes, size_t& fileBytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.resize(bytes);
+  out.resize(std::fread(out.data(), 1, bytes, f));
+  long end = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
+  std::fclose(f);
+  if (end < 0) return false;
+  fileBytes = static_cast<size_t>(end);
+  return true;
+}
+
 uint16_t U16(const std::string& d, size_t at) {
   uint16_t v;
   std::memcpy(&v, d.data() + at, 2);
   return v;
 }
 
-// 16-bit PCM RIFF files, as our sound tool writes them.
-bool ParseWav(const std::string& d, AudioClip& clip) {
+// 16-bit PCM RIFF files, as our sound tool writes them. Without `samples`, `d` may be the file's
+// first bytes only (of fileBytes in all): the format and the length are read, the length from the
+// data chunk's size as far as the file holds it.
+bool ParseWav(const std::string& d, AudioClip& clip, bool samples = true, size_t fileBytes = 0) {
+  if (samples) fileBytes = d.size();
   if (d.size() < 12 || d.compare(0, 4, "RIFF") || d.compare(8, 4, "WAVE")) return false;
   size_t at = 12;
   int bits = 0;
@@ -95,7 +116,8 @@ bool ParseWav(const std::string& d, AudioClip& clip) {
     std::string id = d.substr(at, 4);
     uint32_t size = U32(d, at + 4);
     size_t body = at + 8;
-    if (body + size > d.size()) size = static_cast<uint32_t>(d.size() - body);
+    if (body + size > fileBytes) size = static_cast<uint32_t>(fileBytes - body);
+    if (id != "data" && body + size > d.size()) return false;  // a chunk before the samples cut off
     if (id == "fmt " && size >= 16) {
       if (U16(d, body) != 1) return false;
       clip.channels = U16(d, body + 2);
@@ -103,10 +125,13 @@ bool ParseWav(const std::string& d, AudioClip& clip) {
       bits = U16(d, body + 14);
       fmt = true;
     } else if (id == "data" && fmt && bits == 16 && clip.channels > 0) {
-      clip.samples.resize(size / 2);
-      std::memcpy(clip.samples.data(), d.data() + body, clip.samples.size() * 2);
-      clip.length = static_cast<float>(clip.samples.size() / static_cast<size_t>(clip.channels)) /
-                    static_cast<float>(clip.sampleRate);
+      const size_t count = size / 2;
+      if (samples) {
+        clip.samples.resize(count);
+        std::memcpy(clip.samples.data(), d.data() + body, count * 2);
+      }
+      clip.length =
+          static_cast<float>(count / static_cast<size_t>(clip.channels)) / static_cast<float>(clip.sampleRate);
       return true;
     }
     at = body + size + (size & 1);
@@ -114,6 +139,16 @@ bool ParseWav(const std::string& d, AudioClip& clip) {
   return false;
 }
 }  // namespace
+
+bool Audio::LoadSamples(AudioClip& clip) {
+  if (!clip.samples.empty()) return true;
+  std::string data;
+  const std::string path = Assets::Path(clip.name);
+  AudioClip read;
+  if (path.empty() || !ReadFile(path, data) || !ParseWav(data, read)) return false;
+  clip.samples = std::move(read.samples);
+  return !clip.samples.empty();
+}
 
 AudioBackend& Audio::backend() { return *BackendSlot(); }
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
@@ -133,7 +168,14 @@ AudioClip* Audio::Clip(const std::string& assetName) {
   std::string path = Assets::Path(assetName);
   auto clip = std::make_unique<AudioClip>();
   clip->name = assetName;
-  if (path.empty() || !ReadFile(path, data) || !ParseWav(data, *clip)) {
+  const bool samples = backend().wantsSamples();
+  // The header is all a silent game reads: the data chunk follows the format chunk in our files.
+  size_t fileBytes = 0;
+  bool ok = !samples && !path.empty() && ReadFilePrefix(path, data, kHeaderBytes, fileBytes) &&
+            ParseWav(data, *clip, false, fileBytes);
+  // Long chunks before the samples: the whole file, as a game with sound reads it.
+  if (!ok) ok = !path.empty() && ReadFile(path, data) && ParseWav(data, *clip);
+  if (!ok) {
     Log::Warn("audio clip '%s' missing or unreadable", assetName.c_str());
     return nullptr;
   }

@@ -14,7 +14,7 @@ struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<int16_t> samples;  // interleaved
+  std::vector<int16_t> samples;  // interleaved; empty until a backend that plays sound asks for them
   float length = 0;              // seconds
   uint32_t backendHandle = 0;    // the backend's buffer, 0 until uploaded
 };
@@ -24,6 +24,9 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual const char* name() const = 0;
+  // Whether clips need their samples in memory. A backend that makes no sound only needs their
+  // lengths, so clips are then read no further than their headers.
+  virtual bool wantsSamples() const { return true; }
   virtual int CreateVoice() = 0;
   virtual void DestroyVoice(int voice) = 0;
   virtual void Play(int voice, AudioClip* clip, float pitch, float volume, bool loop) = 0;
@@ -45,6 +48,7 @@ class SilentAudioBackend : public AudioBackend {
   // Room for every voice a scene's sources make: a source first played mid-run takes one.
   SilentAudioBackend() { voices_.reserve(256); }
   const char* name() const override { return "silent"; }
+  bool wantsSamples() const override { return false; }
   int CreateVoice() override;
   void DestroyVoice(int voice) override;
   void Play(int voice, AudioClip* clip, float pitch, float volume, bool loop) override;
@@ -73,6 +77,9 @@ class Audio {
   static void SetBackend(std::unique_ptr<AudioBackend> backend);
   // Clips by asset name ("sounds/coin.wav"); loaded once, kept for the process.
   static AudioClip* Clip(const std::string& assetName);
+  // Reads a clip's samples if it was loaded without them (for a backend that plays sound);
+  // false when the clip has none and its file cannot give them.
+  static bool LoadSamples(AudioClip& clip);
   static void RegisterClip(std::unique_ptr<AudioClip> clip);
   static void Update(float unscaledDt) { backend().Update(unscaledDt); }
 };

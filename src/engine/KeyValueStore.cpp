@@ -375,7 +375,18 @@ bool KeyValueStore::FlushFailed(const char* fmt, const std::string& a, const std
   return false;
 }
 
+void KeyValueStore::EndBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0 && batchPending_) {
+    batchPending_ = false;
+    Flush();
+  }
+}
+
 bool KeyValueStore::Flush() {
+  if (batchDepth_ > 0) {
+    batchPending_ = true;
+    return true;
+  }
   if (saving_ == Saving::lookOnly) return true;
   if (saving_ == Saving::notOwner) {
     // Said once when the store was opened; each save is a failure all the same.

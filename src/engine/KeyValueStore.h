@@ -54,6 +54,15 @@ class KeyValueStore {
   // Writes to disk; false when the write failed (the old file is then untouched, no temporary is
   // left, and the player is told: StoreNotice::saveFailed). The next flush tries again.
   bool Flush();
+  // While a batch is held, flushes are put off and made once when the last hold ends: a start that
+  // saves a dozen values writes (and syncs) the file once, not a dozen times.
+  class Batch {
+   public:
+    Batch() { ++Get().batchDepth_; }
+    ~Batch() { Get().EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
   Saving saving() const { return saving_; }
   // Why this process does not own the folder ("another game (process 123) holds it").
   const std::string& ownerWhy() const { return ownerWhy_; }
@@ -94,6 +103,9 @@ class KeyValueStore {
   void RemoveStaleTemporaries() const;
   void NoteWrongKind(std::string_view key, const char* wanted) const;
   bool FlushFailed(const char* fmt, const std::string& a, const std::string& b);
+  void EndBatch();
+  int batchDepth_ = 0;
+  bool batchPending_ = false;
   std::string dir_, path_, tmpPath_, bakPath_, bakTmpPath_;
   std::string loadedPath_;  // the file the values came from ("" when new)
   std::string text_;        // the last file written; its room serves the next flush

@@ -178,8 +178,11 @@ void Replay::NoteInput(EventKind kind, Vec2 pos, uint8_t extra, const char* text
   e.x = Pixel(pos.x);
   e.y = Pixel(pos.y);
   e.extra = extra;
-  if (text) e.text = text;
-  s.data.events.push_back(std::move(e));
+  if (text) {
+    e.text = static_cast<uint32_t>(s.data.texts.size());
+    s.data.texts.emplace_back(text);
+  }
+  s.data.events.push_back(e);
 }
 
 uint32_t Replay::NextRequest() { return ++S().requests; }
@@ -262,7 +265,7 @@ std::string Replay::Encode(const Data& d) {
         break;
       case EventKind::keyDown:
       case EventKind::keyUp: PutU(p, e.extra); break;
-      case EventKind::text: PutStr(p, e.text); break;
+      case EventKind::text: PutStr(p, d.TextOf(e)); break;
     }
   }
   PutU(p, d.replies.size());
@@ -367,9 +370,10 @@ bool Replay::Decode(std::string_view in, Data& d, std::string& error) {
       if (key >= static_cast<uint64_t>(Key::count)) return error = "damaged recording (input)", false;
       e.extra = static_cast<uint8_t>(key);
     } else {
-      e.text = r.Str();
+      e.text = static_cast<uint32_t>(d.texts.size());
+      d.texts.push_back(r.Str());
     }
-    d.events.push_back(std::move(e));
+    d.events.push_back(e);
   }
   frame = 0;
   for (uint64_t n = r.Count(); n-- && !r.bad;) {
@@ -442,7 +446,7 @@ void Replay::FeedFrame(uint32_t frame) {
       case EventKind::up: Input::PointerUp(pos); break;
       case EventKind::keyDown: Input::KeyEvent(static_cast<Key>(e.extra), true); break;
       case EventKind::keyUp: Input::KeyEvent(static_cast<Key>(e.extra), false); break;
-      case EventKind::text: Input::TextEvent(e.text.c_str()); break;
+      case EventKind::text: Input::TextEvent(s.data.TextOf(e).c_str()); break;
     }
   }
 }

@@ -29,7 +29,9 @@ class Replay {
     EventKind kind = EventKind::down;
     int16_t x = 0, y = 0;
     uint8_t extra = 0;  // tap count, or the key
-    std::string text;   // typed text
+    // Typed text: its index in Data::texts. Kept out of the event, so that room for a long
+    // session's events is 16 bytes an event, not 48.
+    uint32_t text = 0;
   };
   struct Reply {
     uint32_t frame = 0;  // when the request ended
@@ -57,6 +59,11 @@ class Replay {
     std::vector<Value> store;
     std::vector<std::pair<uint32_t, uint32_t>> steps;  // runs of frames with the same ticks
     std::vector<Event> events;
+    std::vector<std::string> texts;  // what text events typed
+    const std::string& TextOf(const Event& e) const {
+      static const std::string none;
+      return e.kind == EventKind::text && e.text < texts.size() ? texts[e.text] : none;
+    }
     std::vector<Reply> replies;
     std::vector<std::pair<uint32_t, uint8_t>> marks;  // (frame, kind): the game's own notes
     uint32_t frames() const;

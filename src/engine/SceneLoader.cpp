@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -121,13 +123,35 @@ struct Build {
   std::vector<GameObject*> created;  // in creation order, to undo a failed build
 };
 
+// Keys a reader takes as read without asking for them.
+constexpr const char* kComponentKeys[] = {"type", "enabled", "comment"};
+constexpr const char* kRecordKeys[] = {"comment"};
+
+// The values found so far by the readers alive, innermost last: a reader (and each record it
+// enters) owns the tail from where it began. One list for all, so reading fields allocates nothing
+// per field; readers nest (an asset read while a component is read) but never interleave.
+std::vector<const json*>& FoundValues() {
+  static std::vector<const json*> v = [] {
+    std::vector<const json*> r;
+    r.reserve(256);
+    return r;
+  }();
+  return v;
+}
+
 class JsonReader : public FieldVisitor {
  public:
   JsonReader(Build& b, const json& fields, std::string file, std::string object, GameObject* root,
-             const std::vector<GameObject*>* roots, std::set<std::string> preConsumed)
-      : b_(b), file_(std::move(file)), object_(std::move(object)), root_(root), roots_(roots) {
-    frames_.push_back({&fields, std::move(preConsumed), 0, false, ""});
+             const std::vector<GameObject*>* roots, std::span<const char* const> preConsumed = {})
+      : b_(b),
+        file_(std::move(file)),
+        object_(std::move(object)),
+        root_(root),
+        roots_(roots),
+        base_(FoundValues().size()) {
+    frames_.push_back({&fields, preConsumed, base_, 0, false, ""});
   }
+  ~JsonReader() override { FoundValues().resize(base_); }
 
   void Finish() { CheckConsumed(frames_.back()); }
 
@@ -231,27 +255,32 @@ class JsonReader : public FieldVisitor {
     if (!j) return false;
     if (!j->is_array()) Bad(n, "expected a list");
     count = j->size();
-    frames_.push_back({j, {}, 0, true, Label(n)});
+    frames_.push_back({j, {}, FoundValues().size(), 0, true, Label(n)});
     return true;
   }
   void Element(size_t index) override { frames_.back().index = index; }
-  void EndList() override { frames_.pop_back(); }
+  void EndList() override {
+    FoundValues().resize(frames_.back().found);
+    frames_.pop_back();
+  }
   bool BeginRecord(const char* n) override {
     const json* j = Get(n);
     if (!j) return false;
     if (!j->is_object()) Bad(n, "expected an object");
-    frames_.push_back({j, {}, 0, false, Label(n)});
+    frames_.push_back({j, {}, FoundValues().size(), 0, false, Label(n)});
     return true;
   }
   void EndRecord() override {
     CheckConsumed(frames_.back());
+    FoundValues().resize(frames_.back().found);
     frames_.pop_back();
   }
 
  private:
   struct Frame {
     const json* node;
-    std::set<std::string> consumed;
+    std::span<const char* const> pre;  // keys taken as read
+    size_t found;                      // where this frame's values start in FoundValues()
     size_t index;
     bool list;
     std::string label;
@@ -274,20 +303,47 @@ class JsonReader : public FieldVisitor {
     }
     if (f.list) {
       // A list of records: the element is the current record.
-      const json& el = (*f.node)[f.index];
-      if (!el.is_object()) return nullptr;
-      auto it = el.find(n);
-      return it == el.end() ? nullptr : &*it;
+      return Find((*f.node)[f.index], n);
     }
-    f.consumed.insert(n);
-    auto it = f.node->find(n);
-    return it == f.node->end() ? nullptr : &*it;
+    const json* v = Find(*f.node, n);
+    if (!v) return nullptr;
+    // Every key asked for and found counts once (a field may be asked for twice).
+    auto& found = FoundValues();
+    if (std::find(found.begin() + static_cast<std::ptrdiff_t>(f.found), found.end(), v) == found.end())
+      found.push_back(v);
+    return v;
+  }
+
+  // A component names a few of the many fields it could: in a small object a look at each key's
+  // length and first letter settles most asks without comparing strings.
+  static const json* Find(const json& node, const char* n) {
+    if (!node.is_object()) return nullptr;
+    const auto& obj = node.get_ref<const json::object_t&>();
+    if (obj.size() > 8) {
+      auto it = obj.find(n);
+      return it == obj.end() ? nullptr : &it->second;
+    }
+    const size_t len = std::strlen(n);
+    for (const auto& [key, value] : obj)
+      if (key.size() == len && key[0] == n[0] && std::memcmp(key.data(), n, len) == 0) return &value;
+    return nullptr;
+  }
+
+  bool Pre(const Frame& f, const std::string& key) const {
+    for (const char* k : f.pre)
+      if (key == k) return true;
+    return false;
   }
 
   void CheckConsumed(const Frame& f) {
     if (f.list || !f.node->is_object()) return;
+    const auto& found = FoundValues();
+    const auto begin = found.begin() + static_cast<std::ptrdiff_t>(f.found);
+    size_t known = static_cast<size_t>(found.end() - begin);
+    for (const char* k : f.pre) known += f.node->contains(k) ? 1 : 0;
+    if (known == f.node->size()) return;  // every key was read
     for (auto it = f.node->begin(); it != f.node->end(); ++it)
-      if (!f.consumed.count(it.key()))
+      if (!Pre(f, it.key()) && std::find(begin, found.end(), &*it) == found.end())
         Fail(file_, object_, "unknown field '" + (f.label.empty() ? it.key() : f.label + "." + it.key()) + "'");
   }
 
@@ -321,6 +377,7 @@ class JsonReader : public FieldVisitor {
   std::string file_, object_;
   GameObject* root_;
   const std::vector<GameObject*>* roots_;
+  size_t base_;
   std::vector<Frame> frames_;
 };
 
@@ -358,8 +415,13 @@ void ReadTransform(const json& node, GameObject* obj, const std::string& file, c
   }
 }
 
-const std::set<std::string> kObjectKeys = {"name",  "active",     "layer",    "tag",      "position",  "rotation",
-                                           "scale", "components", "children", "template", "overrides", "comment"};
+constexpr std::string_view kObjectKeys[] = {"name",  "active",     "layer",    "tag",      "position",  "rotation",
+                                            "scale", "components", "children", "template", "overrides", "comment"};
+bool IsObjectKey(std::string_view key) {
+  for (std::string_view k : kObjectKeys)
+    if (k == key) return true;
+  return false;
+}
 
 void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::string& file, const std::string& path,
                      GameObject* root) {
@@ -375,8 +437,7 @@ void ApplyComponents(Build& b, const json& list, GameObject* obj, const std::str
       if (!it->is_boolean()) Fail(file, path, type + ".enabled: expected true or false");
       raw->SetEnabled(it->get<bool>());
     }
-    JsonReader r(b, c, file, path + " (" + type + ")", root, root ? nullptr : &b.fileRoots,
-                 {"type", "enabled", "comment"});
+    JsonReader r(b, c, file, path + " (" + type + ")", root, root ? nullptr : &b.fileRoots, kComponentKeys);
     raw->VisitFields(r);
     r.Finish();
   }
@@ -450,7 +511,7 @@ GameObject* BuildNode(Build& b, const json& node, Transform* parent, const std::
   }
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   for (auto it = node.begin(); it != node.end(); ++it)
-    if (!kObjectKeys.count(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
+    if (!IsObjectKey(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
 
   GameObject* obj;
   if (auto t = node.find("template"); t != node.end()) {
@@ -705,7 +766,7 @@ void SceneLoader::ReadRecord(const std::string& text, const std::string& file,
   Scene* current = Scene::Current();
   Scene scratch("record");
   Build b{scratch, {}, {}, 0, 0, {}};
-  JsonReader r(b, doc, file, "", nullptr, &b.fileRoots, {"comment"});
+  JsonReader r(b, doc, file, "", nullptr, &b.fileRoots, kRecordKeys);
   try {
     AsSceneDataError(file, [&] {
       visit(r);

@@ -139,6 +139,8 @@ constexpr AllLanguages::Key textKeys[] = {
     QV_LANG_KEY(menuCompititor),
     QV_LANG_KEY(menuCurvedWorld),
     QV_LANG_KEY(menuReduceMotion),
+    QV_LANG_KEY(menuRenderScale),
+    QV_LANG_KEY(menuAuto),
     QV_LANG_KEY(menuPrivacyPolicy),
     QV_LANG_KEY(menuQuitGame),
     QV_LANG_KEY(menuExportProgress),

@@ -121,6 +121,8 @@ class AllLanguages {
   static const LangText menuCompititor;
   static const LangText menuCurvedWorld;
   static const LangText menuReduceMotion;
+  static const LangText menuRenderScale;
+  static const LangText menuAuto;
   static const LangText menuPrivacyPolicy;
   static const LangText menuQuitGame;
   static const LangText menuExportProgress, menuImportProgress, menuProgressExported, menuProgressNotExported,

@@ -398,6 +398,15 @@ const LangText AllLanguages::menuReduceMotion = {
     "동작 줄이기",        "减弱动态效果",      "GIẢM CHUYỂN ĐỘNG",
 };
 
+const LangText AllLanguages::menuRenderScale = {
+    "3D RESOLUTION",           "РАЗРЕШЕНИЕ 3D", "RÉSOLUTION 3D", "3D-AUFLÖSUNG", "RESOLUCIÓN 3D",   "RESOLUÇÃO 3D",
+    "دقة العرض ثلاثي الأبعاد", "3D解像度",      "3D 해상도",     "3D 分辨率",    "ĐỘ PHÂN GIẢI 3D",
+};
+
+const LangText AllLanguages::menuAuto = {
+    "Auto", "Авто", "Auto", "Auto", "Auto", "Auto", "تلقائي", "自動", "자동", "自动", "Tự động",
+};
+
 const LangText AllLanguages::menuPrivacyPolicy = {
     "PRIVACY POLICY", "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ", "POLITIQUE DE CONFIDENTIALITÉ",
     "DATENSCHUTZ",    "POLÍTICA DE PRIVACIDAD",      "POLÍTICA DE PRIVACIDADE",

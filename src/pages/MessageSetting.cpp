@@ -14,6 +14,7 @@
 #include "engine/Settings.h"
 #include "engine/anim/Animator.h"
 #include "engine/os/System.h"
+#include "engine/render/Components.h"
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Image.h"
@@ -75,6 +76,7 @@ void MessageSetting::VisitFields(engine::FieldVisitor& v) {
   v.Field("valueCountryEnemy", valueCountryEnemy);
   v.Field("valueCurvedWorld", valueCurvedWorld);
   v.Field("valueReduceMotion", valueReduceMotion);
+  v.Field("valueRenderScale", valueRenderScale);
   v.Field("valueSensitivity", valueSensitivity);
   v.Field("iconFlag", iconFlag);
   v.Field("sliderFill", sliderFill);
@@ -91,6 +93,7 @@ void MessageSetting::VisitFields(engine::FieldVisitor& v) {
   v.Field("textCompetitor", textCompetitor);
   v.Field("textCurvedWorld", textCurvedWorld);
   v.Field("textReduceMotion", textReduceMotion);
+  v.Field("textRenderScale", textRenderScale);
   v.Field("textButtonPrivacyPolicy", textButtonPrivacyPolicy);
   v.Field("textButtonQuitGame", textButtonQuitGame);
   v.Field("textButtonExport", textButtonExport);
@@ -110,6 +113,7 @@ void MessageSetting::Awake() {
   Routine("ButtonCountryEnemy", &MessageSetting::ButtonCountryEnemy);
   Routine("ButtonCurvedWorld", &MessageSetting::ButtonCurvedWorld);
   Routine("ButtonReduceMotion", &MessageSetting::ButtonReduceMotion);
+  Routine("ButtonRenderScale", &MessageSetting::ButtonRenderScale);
   Routine("ButtonCloseMessage", &MessageSetting::ButtonCloseMessage);
   Routine("ButtonPrivacyPolicy", &MessageSetting::ButtonPrivacyPolicy);
   Routine("ButtonQuitGame", &MessageSetting::ButtonQuitGame);
@@ -143,6 +147,7 @@ void MessageSetting::StartShowMessage() {
   Say(textCompetitor, AllLanguages::Text(AllLanguages::menuCompititor));
   Say(textCurvedWorld, AllLanguages::Text(AllLanguages::menuCurvedWorld));
   Say(textReduceMotion, AllLanguages::Text(AllLanguages::menuReduceMotion));
+  Say(textRenderScale, AllLanguages::Text(AllLanguages::menuRenderScale));
   Say(textButtonPrivacyPolicy, AllLanguages::Text(AllLanguages::menuPrivacyPolicy));
   Say(textButtonQuitGame, AllLanguages::Text(AllLanguages::menuQuitGame));
   Say(textButtonExport, AllLanguages::Text(AllLanguages::menuExportProgress));
@@ -154,6 +159,7 @@ void MessageSetting::StartShowMessage() {
   Say(valueSkyEffect, OnOff(Modules::skyEffect));
   Say(valueCurvedWorld, OnOff(Modules::curvedWorld));
   Say(valueReduceMotion, OnOff(Modules::reduceMotion));
+  Say(valueRenderScale, RenderScaleText());
   Say(valueReducedEffect, AllLanguages::Text(Modules::reducedEffect == 2   ? AllLanguages::menuLow
                                              : Modules::reducedEffect == 1 ? AllLanguages::menuMedium
                                                                            : AllLanguages::menuHigh));
@@ -240,6 +246,31 @@ void MessageSetting::ButtonCurvedWorld() {
 void MessageSetting::ButtonReduceMotion() {
   Modules::reduceMotion = Modules::reduceMotion == 1 ? 0 : 1;
   Say(valueReduceMotion, OnOff(Modules::reduceMotion));
+  Modules::SaveSettingValue();
+  Click();
+}
+
+std::string MessageSetting::RenderScaleText() {
+  // What is drawn now: the choice, or --render-scale for this run.
+  const int percent = static_cast<int>(std::lround(engine::RenderScale() * 100.0f));
+  return percent == 0 ? AllLanguages::Text(AllLanguages::menuAuto) : std::to_string(percent) + "%";
+}
+
+void MessageSetting::ButtonRenderScale() {
+  // Auto, then ever smaller: the next step below what is drawn now, and Auto again after the last.
+  const int now = static_cast<int>(std::lround(engine::RenderScale() * 100.0f));
+  int next = 0;
+  if (now == 0)
+    next = Modules::kRenderScaleSteps[1];
+  else
+    for (int step : Modules::kRenderScaleSteps)
+      if (step > 0 && step < now) {
+        next = step;
+        break;
+      }
+  Modules::renderScale = next;
+  engine::SetRenderScale(static_cast<float>(next) / 100.0f);
+  Say(valueRenderScale, RenderScaleText());
   Modules::SaveSettingValue();
   Click();
 }

@@ -27,6 +27,10 @@ class MessageSetting : public engine::Behaviour {
   void ButtonCountryEnemy();
   void ButtonCurvedWorld();
   void ButtonReduceMotion();
+  // The 3D layer's size: Auto, 100 %, 75 %, 50 %, and round again; drawn so at once.
+  void ButtonRenderScale();
+  // The value label's text for the scale drawn now ("Auto" or "75%").
+  static std::string RenderScaleText();
   void ButtonCloseMessage();
   void ButtonPrivacyPolicy();
   void ButtonQuitGame();
@@ -41,13 +45,14 @@ class MessageSetting : public engine::Behaviour {
 
   engine::GameObject *valueLanguage = nullptr, *valueVolumeBG = nullptr, *valueVolumeAT = nullptr,
                      *valueReducedEffect = nullptr, *valueSkyEffect = nullptr, *valueCountryEnemy = nullptr,
-                     *valueCurvedWorld = nullptr, *valueReduceMotion = nullptr, *valueSensitivity = nullptr,
-                     *iconFlag = nullptr, *sliderFill = nullptr, *listLanguages = nullptr, *curvedWorld = nullptr;
+                     *valueCurvedWorld = nullptr, *valueReduceMotion = nullptr, *valueRenderScale = nullptr,
+                     *valueSensitivity = nullptr, *iconFlag = nullptr, *sliderFill = nullptr, *listLanguages = nullptr,
+                     *curvedWorld = nullptr;
   engine::GameObject *textTitle = nullptr, *textLanguage = nullptr, *textBGMusic = nullptr, *textAGMusic = nullptr,
                      *textLevelEffect = nullptr, *textSkyEffect = nullptr, *textSensitivity = nullptr,
                      *textCompetitor = nullptr, *textCurvedWorld = nullptr, *textReduceMotion = nullptr,
-                     *textButtonPrivacyPolicy = nullptr, *textButtonQuitGame = nullptr, *textButtonExport = nullptr,
-                     *textButtonImport = nullptr;
+                     *textRenderScale = nullptr, *textButtonPrivacyPolicy = nullptr, *textButtonQuitGame = nullptr,
+                     *textButtonExport = nullptr, *textButtonImport = nullptr;
   float sliderValue = 0.6f;
   float sliderWidth = 200;  // the fill's full width
 

@@ -62,6 +62,42 @@ TEST_F(Store, RoundTripsEveryKindAcrossReopen) {
   EXPECT_FALSE(r.HasKey("coins"));
 }
 
+// Flushes inside a batch (nested too) write nothing until the last hold ends, then one file with
+// every value; a batch with no flush writes nothing.
+TEST_F(Store, ABatchWritesOnceWhenItEnds) {
+  KeyValueStore::Open(dir);
+  auto& s = KeyValueStore::Get();
+  {
+    KeyValueStore::Batch none;
+    s.SetInt("untouched", 1);
+  }
+  EXPECT_FALSE(fs::exists(file())) << "no flush was asked for";
+  {
+    KeyValueStore::Batch outer;
+    s.SetInt("coins", 5);
+    EXPECT_TRUE(s.Flush());
+    {
+      KeyValueStore::Batch inner;
+      s.SetString("name", "Mika");
+      EXPECT_TRUE(s.Flush());
+    }
+    EXPECT_FALSE(fs::exists(file())) << "written before the outer hold ended";
+    s.SetInt("keys", 3);
+    EXPECT_TRUE(s.Flush());
+  }
+  ASSERT_TRUE(fs::exists(file()));
+  KeyValueStore::Open(dir);
+  auto& r = KeyValueStore::Get();
+  EXPECT_EQ(r.GetInt("coins"), 5);
+  EXPECT_EQ(r.GetString("name"), "Mika");
+  EXPECT_EQ(r.GetInt("keys"), 3);
+  EXPECT_EQ(r.GetInt("untouched"), 1);
+  r.SetInt("coins", 6);
+  ASSERT_TRUE(r.Flush()) << "flushes after a batch write at once";
+  KeyValueStore::Open(dir);
+  EXPECT_EQ(KeyValueStore::Get().GetInt("coins"), 6);
+}
+
 // A damaged main file falls back to the backup (the previous save) and is kept aside, never deleted.
 TEST_F(Store, DamagedFilesFallBackAndAreKept) {
   const std::string damage[] = {"", "QVSTORE 1\n{\"a\": [\"i\", 1]}", std::string("\x00\xff garbage\x01", 11),

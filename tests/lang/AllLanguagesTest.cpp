@@ -66,6 +66,8 @@ const std::vector<std::string> kTextKeyNames = {
     "menuCompititor",
     "menuCurvedWorld",
     "menuReduceMotion",
+    "menuRenderScale",
+    "menuAuto",
     "menuPrivacyPolicy",
     "menuQuitGame",
     "menuExportProgress",

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "TestEnv.h"
+#include "core/SaveLoadData.h"
 #include "engine/Object.h"
+#include "engine/render/Components.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "pages/MessageSetting.h"
@@ -26,9 +28,10 @@ class Settings : public qvtest::GameTest {
   void Build() {
     auto* o = scene->CreateObject("Setting");
     setting = o->AddComponent<MessageSetting>();
-    for (auto* slot : {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT,
-                       &setting->valueReducedEffect, &setting->valueCountryEnemy, &setting->valueCurvedWorld,
-                       &setting->valueReduceMotion, &setting->valueSensitivity, &setting->textTitle}) {
+    for (auto* slot :
+         {&setting->valueLanguage, &setting->valueVolumeBG, &setting->valueVolumeAT, &setting->valueReducedEffect,
+          &setting->valueCountryEnemy, &setting->valueCurvedWorld, &setting->valueReduceMotion,
+          &setting->valueRenderScale, &setting->valueSensitivity, &setting->textTitle}) {
       *slot = scene->CreateObject("Label");
       (*slot)->AddComponent<engine::ui::Text>();
     }
@@ -103,6 +106,46 @@ TEST_F(Settings, EffectsCycleAndTheSliderStaysInRange) {
   EXPECT_FALSE(setting->curvedWorld->activeSelf());
   setting->ButtonCurvedWorld();
   EXPECT_TRUE(setting->curvedWorld->activeSelf());
+}
+
+// The 3D resolution row steps Auto, 100 %, 75 %, 50 % and round again, each drawn at once; a new
+// process draws at the saved step, and a saved value that is no step is left alone.
+TEST_F(Settings, RenderScaleStepsRoundIsDrawnAtOnceAndSurvivesARelaunch) {
+  struct Reset {
+    ~Reset() { engine::SetRenderScale(0); }
+  } reset;
+  const std::string autoText = AllLanguages::Text(AllLanguages::menuAuto);
+  EXPECT_EQ(Label(setting->valueRenderScale), autoText);
+  const struct {
+    const char* label;
+    float drawn;
+    int saved;
+  } steps[] = {{"100%", 1.0f, 100}, {"75%", 0.75f, 75}, {"50%", 0.5f, 50}, {"", 0.0f, 0}};
+  for (const auto& s : steps) {
+    setting->ButtonRenderScale();
+    const std::string want = *s.label ? s.label : autoText;
+    EXPECT_EQ(Label(setting->valueRenderScale), want);
+    EXPECT_FLOAT_EQ(engine::RenderScale(), s.drawn);
+    EXPECT_EQ(Modules::renderScale, s.saved);
+  }
+  setting->ButtonRenderScale();
+  setting->ButtonRenderScale();  // 75 %
+  engine::SetRenderScale(0);     // a new process starts from the setting's default
+  Relaunch();
+  EXPECT_FLOAT_EQ(engine::RenderScale(), 0.75f);
+  EXPECT_EQ(Label(setting->valueRenderScale), "75%");
+  // A scale given some other way (settings.ini: 0.6) steps on to the next one below it.
+  engine::SetRenderScale(0.6f);
+  setting->StartShowMessage();
+  EXPECT_EQ(Label(setting->valueRenderScale), "60%");
+  setting->ButtonRenderScale();
+  EXPECT_EQ(Label(setting->valueRenderScale), "50%");
+
+  qv::SaveLoadData::SaveData("SaveRenderScale", "33", true);
+  engine::SetRenderScale(0);
+  Relaunch();
+  EXPECT_EQ(Modules::renderScale, -1);
+  EXPECT_FLOAT_EQ(engine::RenderScale(), 0.0f);
 }
 
 TEST_F(Settings, ChoosingALanguageChangesTheOpenDialogAndStays) {

@@ -50,10 +50,12 @@ def setting():
         ("RowCurved", "TextCurvedWorld", "CURVED WORLD", "ValueCurvedWorld", "ButtonCurvedWorld"),
         # No camera shake and no flash.
         ("RowMotion", "TextReduceMotion", "REDUCE MOTION", "ValueReduceMotion", "ButtonReduceMotion"),
+        # The 3D layer's size (the HUD stays sharp): Auto, 100 %, 75 %, 50 %.
+        ("RowRenderScale", "TextRenderScale", "3D RESOLUTION", "ValueRenderScale", "ButtonRenderScale"),
     ]
     children = []
     # Rows close enough together to leave room for the saved progress's export and import.
-    y = 268
+    y = 288
     for n, cap_name, cap, val, routine in rows:
         row = setting_row(n, y, cap_name, cap, val, routine or "StartShowMessage",
                           "#8e99a8" if routine is None else "#2f9be0")
@@ -86,7 +88,7 @@ def setting():
              font=18),
         pill("ButtonImportProgress", "Import progress", (94, y - 64), (180, 58), "#2f9be0", S, "ButtonImportProgress",
              font=18),
-        ui("ButtonClose", rect((186, 320), (64, 64)), image("#e53935", "button_round.png", ray=True),
+        ui("ButtonClose", rect((186, 340), (64, 64)), image("#e53935", "button_round.png", ray=True),
            button(S, "ButtonCloseMessage"), children=[label("Label", "\u2715", (0, 2), (44, 44), 30)]),
     ]
     fields = {"type": "MessageSetting", "listLanguages": L, "curvedWorld": "CurvedWorld", "iconFlag": S + "/Box/RowLanguage/Flag",
@@ -103,7 +105,7 @@ def setting():
         fields[key] = S + "/Box/" + n + ("/Button/" if n != "RowSky" else "/Button/") + val
     return ui("DialogSetting", full(), dialog_animator(True), {"type": "DeactiveMessageBox"}, fields, active=False,
               comment="Settings: each change takes effect and is saved at once.",
-              children=[dim(S, "ButtonCloseMessage"), box(420, 720, "Title", "SETTINGS", children)])
+              children=[dim(S, "ButtonCloseMessage"), box(420, 760, "Title", "SETTINGS", children)])
 
 
 def language():

@@ -193,6 +193,8 @@ void OpenALBackend::GiveSource(Voice& v) {
 
 bool OpenALBackend::Upload(AudioClip* clip) {
   if (clip->backendHandle) return true;
+  // A clip loaded while the game was silent has no samples yet.
+  if (clip->samples.empty()) Audio::LoadSamples(*clip);
   if (clip->samples.empty() || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2)) return false;
   MakeCurrent();
   alGetError();

@@ -176,7 +176,15 @@ struct WorldImpl {
 
   PhysicsWorld* owner;
   Scene* scene;
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4 096 contact manifolds and algorithms (4 MB); a run has a few
+  // pairs in contact at once (3 at most in long autoplay runs), and past the pool Bullet allocates.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -251,7 +252,18 @@ void BlobShadow::Current(Vec3& centre, float& diameter, float& alpha) const {
 
 namespace {
 bool gPrewarmRequested = false;
+float gRenderScale = 0;
 }  // namespace
+
+void SetRenderScale(float scale) { gRenderScale = scale > 0 ? std::clamp(scale, 0.5f, 1.0f) : 0.0f; }
+float RenderScale() { return gRenderScale; }
+float ParseRenderScale(const std::string& text) {
+  if (text.empty() || text == "auto") return 0;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || !(v > 0)) return 0;
+  return std::clamp(v, 0.5f, 1.0f);
+}
 
 void RequestGpuPrewarm() { gPrewarmRequested = true; }
 bool TakeGpuPrewarmRequest() {

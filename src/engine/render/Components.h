@@ -247,4 +247,12 @@ void RequestGpuPrewarm();
 // True once after a request (the renderer's side).
 bool TakeGpuPrewarmRequest();
 
+// The fraction of the window the 3D layer is drawn at: 0 = automatic (full size up to a budget of
+// pixels), else 0.5 to 1. The renderer reads it each frame, so a change shows at once. It starts
+// from the "render-scale" setting (flag or settings.ini); the settings dialog may change it.
+void SetRenderScale(float scale);
+float RenderScale();
+// The setting's text as a scale ("auto" or a number: 0 = auto; clamped to 0.5 to 1).
+float ParseRenderScale(const std::string& text);
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/os/System.h"
+#include "engine/render/Components.h"
 #include "engine/render/Png.h"
 
 namespace engine::render {
@@ -101,8 +102,8 @@ bool SdlPresenter::Init(const AppOptions& options, std::string& error) {
   if (const char* s = std::getenv("QUORVANE_MSAA")) samples = std::atoi(s);
   if (!gl_.Init(samples, error)) return false;
   // "auto" (or nothing): full size up to a budget of pixels; a number in [0.5, 1] fixes it.
-  const std::string scale = Settings::Get(kRenderScaleSetting, "auto");
-  gl_.SetRenderScale(scale == "auto" ? 0.0f : std::strtof(scale.c_str(), nullptr));
+  SetRenderScale(ParseRenderScale(Settings::Get(kRenderScaleSetting, "auto")));
+  gl_.SetRenderScale(RenderScale());
   UpdateSizes();
   Log::Info("window %dx%d (drawable %dx%d), %s on %s, %d samples", winW_, winH_, drawW_, drawH_,
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), renderer.c_str(), samples);
@@ -177,6 +178,7 @@ bool SdlPresenter::PumpEvents() {
 
 void SdlPresenter::Render(Scene& scene) {
   Present();
+  gl_.SetRenderScale(RenderScale());
   gl_.Render(scene, drawW_, drawH_);
   swapPending_ = true;
 }

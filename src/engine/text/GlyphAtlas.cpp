@@ -53,9 +53,11 @@ AtlasRegion GlyphAtlas::Allocate(int w, int h) {
     return r;
   }
   auto p = std::make_unique<Page>();
-  p->bitmap.Resize(kPageSize, kPageSize);
-  // White everywhere: glyphs are coverage in alpha, tinted by the vertex colour.
-  for (size_t i = 0; i < p->bitmap.pixels.size(); i += 4) std::memset(&p->bitmap.pixels[i], 255, 3);
+  if (keepPixels_) {
+    p->bitmap.Resize(kPageSize, kPageSize);
+    // White everywhere: glyphs are coverage in alpha, tinted by the vertex colour.
+    for (size_t i = 0; i < p->bitmap.pixels.size(); i += 4) std::memset(&p->bitmap.pixels[i], 255, 3);
+  }
   pages_.push_back(std::move(p));
   TryPage(pageCount() - 1, w, h, r);
   return r;
@@ -64,6 +66,10 @@ AtlasRegion GlyphAtlas::Allocate(int w, int h) {
 void GlyphAtlas::WriteCoverage(const AtlasRegion& r, const uint8_t* alpha, int pitch) {
   if (!r.valid()) return;
   Bitmap& b = page(r.page);
+  if (b.pixels.empty()) {  // a page kept without pixels
+    ++writes_;
+    return;
+  }
   for (int y = 0; y < r.h; ++y) {
     uint8_t* row = b.Row(r.y + y) + static_cast<size_t>(r.x) * 4;
     const uint8_t* src = alpha + static_cast<size_t>(y) * pitch;

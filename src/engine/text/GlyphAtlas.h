@@ -23,6 +23,10 @@ class GlyphAtlas {
   // Fewer pages (tests of a full atlas); never more than kMaxPages.
   void SetPageLimit(int pages) { limit_ = std::clamp(pages, 1, kMaxPages); }
   static constexpr int kPadding = 1;  // transparent gap so bilinear sampling does not bleed
+  // Without a screen (headless) nothing samples the pages: regions are still handed out as ever,
+  // so layout and overflow go the same way, but new pages hold no pixels (a page is 4 MB).
+  void SetKeepPixels(bool keep) { keepPixels_ = keep; }
+  bool keepPixels() const { return keepPixels_; }
 
   // The process-wide atlas that fonts draw into.
   static GlyphAtlas& Shared();
@@ -60,6 +64,7 @@ class GlyphAtlas {
   uint64_t generation_ = 1;
   bool overflowed_ = false;
   int limit_ = kMaxPages;
+  bool keepPixels_ = true;
 };
 
 }  // namespace engine

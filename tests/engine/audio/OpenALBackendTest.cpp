@@ -207,10 +207,19 @@ TEST_F(OpenALLoopback, LostDeviceCarriesOnSilentlyAndMusicResumesWhenItReturns) 
 
 TEST_F(OpenALLoopback, GeneratedCoinPlaysThroughTheEngineLoader) {
   engine::Assets::SetRoots(QUORVANE_ASSETS, (std::filesystem::path(QUORVANE_BIN).parent_path() / "generated").string());
+  // Loaded while the game is silent (the engine's backend here): its length from the header alone,
+  // its samples read when a backend that plays sound first sends it.
+  ASSERT_STREQ(engine::Audio::backend().name(), "silent");
   AudioClip* coin = engine::Audio::Clip("sounds/coin.wav");
   ASSERT_NE(coin, nullptr);
+  EXPECT_TRUE(coin->samples.empty());
+  const float headerLength = coin->length;
+  EXPECT_GT(headerLength, 0.05f);
   int v = al_->CreateVoice();
   al_->Play(v, coin, 0.75f, 1, false);
+  ASSERT_FALSE(coin->samples.empty());
+  EXPECT_FLOAT_EQ(headerLength, static_cast<float>(coin->samples.size() / static_cast<size_t>(coin->channels)) /
+                                    static_cast<float>(coin->sampleRate));
   EXPECT_GT(Peak(Render(4410)), 3000);
   int frames = 4410 + FramesUntilStopped(v, 200000);
   EXPECT_NEAR(frames, coin->length * kRate / 0.75f, 600);

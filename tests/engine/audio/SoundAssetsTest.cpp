@@ -23,7 +23,12 @@ class SoundAssets : public ::testing::Test {
     engine::Assets::SetRoots(QUORVANE_ASSETS, generated);
   }
   void TearDown() override { engine::Assets::SetRoots(oldAssets_, oldGenerated_); }
-  static AudioClip* Load(const std::string& name) { return engine::Audio::Clip("sounds/" + name + ".wav"); }
+  // The samples too: a silent game reads only the clips' headers.
+  static AudioClip* Load(const std::string& name) {
+    AudioClip* c = engine::Audio::Clip("sounds/" + name + ".wav");
+    if (c) engine::Audio::LoadSamples(*c);
+    return c;
+  }
   std::string oldAssets_, oldGenerated_;
 };
 

@@ -475,3 +475,31 @@ TEST_F(TextLayoutTest, CutsAtTheBufferButCountsWhatItNeeds) {
 }
 
 }  // namespace
+
+// A game without a screen keeps no atlas pixels (nothing samples them), but must hand out the same
+// regions, fill pages and overflow as a drawn game does, so its layout is the drawn game's.
+TEST(GlyphAtlasPixels, WithoutPixelsRegionsAndOverflowAreTheSame) {
+  GlyphAtlas drawn, blind;
+  blind.SetKeepPixels(false);
+  drawn.SetPageLimit(2);
+  blind.SetPageLimit(2);
+  const std::vector<uint8_t> coverage(300 * 300, 200);
+  for (int i = 0; i < 120; ++i) {
+    const int w = 20 + (i * 37) % 280, h = 16 + (i * 53) % 280;
+    const AtlasRegion a = drawn.Allocate(w, h), b = blind.Allocate(w, h);
+    SCOPED_TRACE(i);
+    ASSERT_EQ(a.valid(), b.valid());
+    EXPECT_EQ(a.page, b.page);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.u1, b.u1);
+    drawn.WriteCoverage(a, coverage.data(), 300);
+    blind.WriteCoverage(b, coverage.data(), 300);
+  }
+  EXPECT_TRUE(drawn.overflowed());
+  EXPECT_TRUE(blind.overflowed());
+  EXPECT_EQ(blind.writes(), drawn.writes());
+  ASSERT_EQ(blind.pageCount(), drawn.pageCount());
+  EXPECT_TRUE(blind.page(0).pixels.empty());
+  EXPECT_EQ(drawn.page(0).pixels.size(), size_t{GlyphAtlas::kPageSize} * GlyphAtlas::kPageSize * 4);
+}
