@@ -22,6 +22,26 @@
     if (text != null) status.textContent = text;
   }
 
+  // What a closed app looks like on a phone: no frozen last frame, a way back into the game.
+  function closed(code) {
+    const box = document.getElementById('closed');
+    if (!box) return;
+    if (code !== 0) {
+      document.getElementById('closed-title').textContent = 'The game stopped';
+      document.getElementById('closed-text').textContent = 'Your progress up to here is saved.';
+    }
+    Module.qvClosed = true;
+    document.documentElement.dataset.closed = String(code);
+    canvas.style.visibility = 'hidden';
+    box.classList.add('shown');
+    const again = document.getElementById('again');
+    again.onclick = function () {
+      location.reload();
+    };
+    again.focus();
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+  }
+
   function fail(text) {
     show(null, text);
     progress.classList.remove('unknown');
@@ -90,8 +110,10 @@
       console.log(text);
       if (text.indexOf('report ') === 0) document.title = text;
     },
+    // The game ended (QUIT, or a counted run's last frame) and its saves are written out.
     onGameOver: function (code) {
       if (document.title.indexOf('report ') !== 0) document.title = 'quorvane: over ' + code;
+      closed(code);
     },
     printErr: function (text) {
       console.warn(text);

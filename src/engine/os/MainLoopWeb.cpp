@@ -77,6 +77,8 @@ EM_JS(void, qv_mount_data, (), {
   history.pushState({quorvane : 1}, '');
   window.addEventListener(
       'popstate', function() {
+        // Once the game is closed the back gesture leaves the page, as it would leave an app.
+        if (Module.qvClosed) return history.back();
         history.pushState({quorvane : 1}, '');
         var key = {key : 'Escape', code : 'Escape', keyCode : 27, which : 27, bubbles : true};
         window.dispatchEvent(new KeyboardEvent('keydown', key));
