@@ -34,7 +34,12 @@ let failure = null;
 const page = await browser.newPage();
 await page.setViewport({ width: W, height: H, hasTouch: true });
 page.on('pageerror', (e) => { failure = `page error: ${e.message}`; });
-page.on('console', (m) => { if (/^report |^web: /.test(m.text())) console.log(`console: ${m.text()}`); });
+// "web: N frames ..." is the main loop's last word: it has ended.
+let loopEnded = false;
+page.on('console', (m) => {
+  if (/^web: \d+ frames/.test(m.text())) loopEnded = true;
+  if (/^report |^web: /.test(m.text())) console.log(`console: ${m.text()}`);
+});
 const cdp = await page.createCDPSession();
 // The game's score routes: asked of the server the page came from, with no server= in the address.
 let scoreRequests = 0;
@@ -146,7 +151,52 @@ const run = {
     }
   },
 
+  // QUIT in the settings: the game's loop ends, what it saved is written out first, and the page
+  // shows that the game is closed with a way to play again (no frozen last frame).
+  async quit() {
+    await open(`data=quit&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await tap(...SETTINGS);
+    await sleep(1500);
+    await tap(...REDUCE_MOTION);  // changed just before QUIT: must be on disk after it
+    await sleep(300);
+    await tap(...QUIT);
+    await waitFor('closed screen', () => document.documentElement.dataset.closed === '0', 30);
+    const state = await page.evaluate(() => ({
+      shown: getComputedStyle(document.getElementById('closed')).display !== 'none',
+      canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+    }));
+    await sleep(500);
+    await shot('closed');
+    console.log(`check: quit shown=${state.shown} canvas=${state.canvas} loop=${loopEnded}`);
+    await tap(...AGAIN);
+    await waitFor('the menu again', () => document.documentElement.dataset.scene === 'MainGame' &&
+      !document.documentElement.dataset.closed, 90);
+    const store = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/data/quit/progress.store')));
+    console.log(`check: quit kept ${/SaveReduceMotion\D*1/.test(store) ? 'reduce-motion' : 'nothing'}`);
+  },
+
+  // Players' names in scripts the game's own texts never use: every character has a glyph in
+  // some font of the name font's fallback chain as packed for the web (the box otherwise).
+  async names() {
+    await open(`data=names&lang=EN&${NO_DIALOGS}&show=race&rival=${encodeURIComponent(NAMES.join(' '))}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await shot('names');
+    const missing = await page.evaluate((names, fonts) => {
+      const out = {};
+      for (const f of fonts)
+        for (const n of names) out[`${f} ${n}`] = Module.ccall('qv_glyphs_missing', 'number', ['string', 'string'], [f, n]);
+      return out;
+    }, [...NAMES, NO_FONT_HAS], ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'wqy-microhei.ttc', 'NotoSansArabic-Bold.ttf']);
+    for (const [k, v] of Object.entries(missing)) console.log(`check: glyphs missing ${v} ${k}`);
+  },
 };
+
+// Names in the scripts players write (a few characters of each), and a text no font has.
+const NAMES = ['Ёжик', 'Ψυχή', 'Đặng', 'שרה', 'زينب', 'ヴィクトリア', '龘靐鬱', '김민준', 'สมชาย', 'नमस्ते', 'ნინო', 'Անի'];
+const NO_FONT_HAS = '\uE000\uE001';
 
 // The day's mission and challenge, from a server that answers, open dialogs over the menu's
 // buttons: the steps that tap them point the game at a closed port (the results pages and the
@@ -156,6 +206,13 @@ const NO_DIALOGS = 'server=http%3A%2F%2F127.0.0.1%3A9';
 const PLAY = [240, 715];
 const SHOP = [418, 370];
 const BUY = [400, 292];  // the hoverboard, 300 coins
+const SETTINGS = [418, 605];
+// In the settings dialog, and the page's own button once the game is closed.
+const REDUCE_MOTION = [352, 518];
+const QUIT = [334, 644];
+const EXPORT = [146, 708];
+const IMPORT = [334, 708];
+const AGAIN = [240, 503];
 
 // Where the rails are across the bottom of a screenshot (tests/web/rails_x.py): about the middle
 // in the middle lane, well left of it in the left lane, right of it in the right one.
