@@ -6,9 +6,16 @@
 //             the English run touch swipes (the DevTools protocol's touch events) left and back
 //   purchase  a run banks coins, SHOP and a buy by touch, then a reload reads the bank back
 //   offline   with the service worker in charge, a reload with the network off reaches the menu
+//   quit      a setting changed, QUIT, the closed page, Play again, the setting read back
+//   names     players' names in a dozen scripts: characters no font of the chain draws
+//   transfer  settings' EXPORT of a played profile downloaded, IMPORT of it into a new profile
+//   awake     the screen wake lock at the menu, in a run and back home
+//   notify    a due reminder with the notification permission granted
+//   dpr       a 390x844 phone at a device pixel ratio of 3: the canvas's backing and viewports
 // Screenshots go to OUT_DIR; lines "check: NAME ..." carry what the calling script checks.
 // Exit code 0 when every step reached its pages; 1 on a time-out or a page error.
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -17,7 +24,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 const [base, out, ...wanted] = process.argv.slice(2);
 if (!base || !out) {
-  console.error('usage: served.mjs BASE_URL OUT_DIR [pages|purchase|offline|swipes]...');
+  console.error('usage: served.mjs BASE_URL OUT_DIR [STEP]...');
   process.exit(2);
 }
 const steps = wanted.length ? wanted : ['pages', 'purchase', 'offline'];
@@ -192,6 +199,135 @@ const run = {
     }, [...NAMES, NO_FONT_HAS], ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'wqy-microhei.ttc', 'NotoSansArabic-Bold.ttf']);
     for (const [k, v] of Object.entries(missing)) console.log(`check: glyphs missing ${v} ${k}`);
   },
+
+  // Settings' EXPORT gives the saved progress as a download, IMPORT takes it back through the
+  // browser's file chooser: a profile that never played gets the exporting one's bank.
+  async transfer() {
+    const before = await report(`seed=1&frames=6000&autoplay=1&data=exp&${NO_DIALOGS}`);
+    console.log(`check: transfer exported ${before}`);
+    const saved = path.join(out, 'downloads');
+    fs.rmSync(saved, { recursive: true, force: true });
+    fs.mkdirSync(saved, { recursive: true });
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: saved });
+    await open(`data=exp&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await tap(...SETTINGS);
+    await sleep(1500);
+    await tap(...EXPORT);
+    const file = path.join(saved, 'quorvane-progress.store');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
+    if (!fs.existsSync(file)) throw new Error('EXPORT downloaded nothing');
+    const own = await page.evaluate(() => Module.FS.readFile('/data/exp/progress.store').length);
+    console.log(`check: transfer downloaded ${fs.statSync(file).size} bytes (the store's file ${own})`);
+    await open(`data=imp&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await tap(...SETTINGS);
+    await sleep(1500);
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), tap(...IMPORT)]);
+    await chooser.accept([file]);
+    // The game starts its scene again with the progress it took.
+    await sleep(1000);
+    await waitFor('menu after the import', inMenu, 90);
+    await sleep(2000);
+    const after = await report('seed=2&frames=2&data=imp');
+    console.log(`check: transfer imported ${after}`);
+  },
+
+  // A run holds the screen awake through the Wake Lock API and lets it go back at the menu.
+  async awake() {
+    await page.evaluateOnNewDocument(() => {
+      const log = (window.qvWakeLog = []);
+      if (!navigator.wakeLock) return;
+      const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+      navigator.wakeLock.request = (type) => request(type).then((lock) => {
+        log.push('held');
+        lock.addEventListener('release', () => log.push('released'));
+        return lock;
+      }, (e) => { log.push(`refused ${e.name}`); throw e; });
+    });
+    await open(`data=awake&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    const atMenu = await page.evaluate(() => window.qvWakeLog.join(','));
+    await tap(...PLAY);
+    await sleep(3000);
+    const inRun = await page.evaluate(() => window.qvWakeLog.join(','));
+    await tap(...PAUSE);
+    await sleep(1200);
+    await tap(...PAUSE_HOME);
+    await waitFor('lock let go at the menu', () => window.qvWakeLog.includes('released'), 20);
+    const back = await page.evaluate(() => window.qvWakeLog.join(','));
+    console.log(`check: awake menu=[${atMenu}] run=[${inRun}] home=[${back}]`);
+  },
+
+  // A reminder that falls due is shown through the Notification API once the player allowed it.
+  async notify() {
+    await browser.defaultBrowserContext().overridePermissions(base, ['notifications']);
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.Notification;
+      if (!Real) return;
+      window.qvShown = [];
+      window.Notification = new Proxy(Real, {
+        construct(target, args) {
+          window.qvShown.push(`${args[0]}|${(args[1] && args[1].body) || ''}`);
+          return Reflect.construct(target, args);
+        },
+        get(target, key) {
+          const v = target[key];
+          return typeof v === 'function' ? v.bind(target) : v;
+        },
+      });
+    });
+    await open(`data=note&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    const permission = await page.evaluate(() => Notification.permission);
+    // The reminder the game set at its start, made due now (the game looks once a second).
+    await page.evaluate(() => Module.FS.writeFile('/data/note/reminder.txt',
+      'id=1\ndue=1\nrepeat=0\ntitle=Come back\nmessage=The track is waiting\ncolour=\nicon=\ninexact=0\n'));
+    await waitFor('a notification', () => window.qvShown.length > 0, 15).catch(() => {});
+    const shown = await page.evaluate(() => window.qvShown.join(';'));
+    console.log(`check: notify permission=${permission} shown=[${shown}]`);
+    await browser.defaultBrowserContext().clearPermissionOverrides();
+  },
+
+  // A phone's screen: 390x844 CSS pixels at a device pixel ratio of 3. The canvas is backed by
+  // device pixels, the 3D layer is drawn smaller (the render scale's cap) and the HUD at full size.
+  async dpr() {
+    const phone = await browser.newPage();
+    try {
+      await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await phone.evaluateOnNewDocument(() => {
+        // Every viewport the game draws into, with how many times.
+        const seen = (window.qvViewports = {});
+        const viewport = WebGL2RenderingContext.prototype.viewport;
+        WebGL2RenderingContext.prototype.viewport = function (x, y, w, h) {
+          seen[`${w}x${h}`] = (seen[`${w}x${h}`] || 0) + 1;
+          return viewport.call(this, x, y, w, h);
+        };
+      });
+      let drawable = '';
+      phone.on('console', (m) => { const d = /window \S+ \(drawable \S+\)/.exec(m.text()); if (d) drawable = d[0]; });
+      await phone.goto(`${base}/index.html?data=dpr&lang=EN&${NO_DIALOGS}`, { waitUntil: 'domcontentloaded' });
+      const deadline = Date.now() + 90000;
+      while (!(await phone.evaluate(inMenu)) && Date.now() < deadline) await sleep(100);
+      await sleep(4000);
+      await phone.evaluate(() => { for (const k in window.qvViewports) delete window.qvViewports[k]; });
+      await sleep(1000);
+      const m = await phone.evaluate(() => ({
+        backing: `${canvas.width}x${canvas.height}`,
+        css: `${canvas.clientWidth}x${canvas.clientHeight}`,
+        ratio: devicePixelRatio,
+        viewports: Object.keys(window.qvViewports).sort().join(','),
+      }));
+      await phone.screenshot({ path: `${out}/dpr3-menu.png` });
+      console.log(`check: dpr ratio=${m.ratio} css=${m.css} backing=${m.backing} viewports=${m.viewports} ${drawable}`);
+    } finally {
+      await phone.close();
+    }
+  },
 };
 
 // Names in the scripts players write (a few characters of each), and a text no font has.
@@ -213,6 +349,9 @@ const QUIT = [334, 644];
 const EXPORT = [146, 708];
 const IMPORT = [334, 708];
 const AGAIN = [240, 503];
+// In a run: the pause button, and the pause dialog's way home.
+const PAUSE = [42, 42];
+const PAUSE_HOME = [240, 466];
 
 // Where the rails are across the bottom of a screenshot (tests/web/rails_x.py): about the middle
 // in the middle lane, well left of it in the left lane, right of it in the right one.
