@@ -19,7 +19,8 @@ target_compile_definitions(quorvane PRIVATE
 # The fonts the languages name (lang/AllLanguages.cpp), from the system's font packages, cut down
 # to the characters the game writes and the common ranges of players' names (scripts/web-fonts):
 # the Han font alone is 5 MB whole. The one-script fonts of the names' fallback chain
-# (lang/LanguageFonts.cpp) are small and go whole.
+# (lang/LanguageFonts.cpp) are small and go whole; the bold Han, kana and Hangul of the titles keep
+# the game's own texts only (a name's rare character comes from Micro Hei).
 set(QV_WEB_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf NotoSansArabic-Regular.ttf NotoSansArabic-Bold.ttf
     wqy-microhei.ttc)
 set(QV_WEB_SCRIPT_FONTS "")
@@ -27,18 +28,23 @@ foreach(script Thai Devanagari Bengali Tamil Telugu Gujarati Gurmukhi Kannada Ma
         Georgian Armenian Ethiopic Hebrew)
   list(APPEND QV_WEB_SCRIPT_FONTS NotoSans${script}-Regular.ttf NotoSans${script}-Bold.ttf)
 endforeach()
+set(QV_WEB_TEXT_FONTS NotoSansCJK-Bold.ttc)
 set(QV_WEB_FONT_FILES "")
 set(QV_WEB_WHOLE_FONT_FILES "")
+set(QV_WEB_TEXT_FONT_FILES "")
 set(QV_WEB_FONT_CUTS "")
-foreach(font ${QV_WEB_FONTS} ${QV_WEB_SCRIPT_FONTS})
+foreach(font ${QV_WEB_FONTS} ${QV_WEB_SCRIPT_FONTS} ${QV_WEB_TEXT_FONTS})
   string(MAKE_C_IDENTIFIER "QV_FONT_${font}" var)
   find_file(${var} ${font} PATHS /usr/share/fonts /usr/local/share/fonts PATH_SUFFIXES truetype/dejavu
-            truetype/noto truetype/wqy NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+            truetype/noto truetype/wqy opentype/noto NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT ${var})
-    message(FATAL_ERROR "font ${font} not found (fonts-dejavu-core, fonts-noto-core, fonts-wqy-microhei)")
+    message(FATAL_ERROR
+            "font ${font} not found (fonts-dejavu-core, fonts-noto-core, fonts-wqy-microhei, fonts-noto-cjk)")
   endif()
   if(font IN_LIST QV_WEB_SCRIPT_FONTS)
     list(APPEND QV_WEB_WHOLE_FONT_FILES ${${var}})
+  elseif(font IN_LIST QV_WEB_TEXT_FONTS)
+    list(APPEND QV_WEB_TEXT_FONT_FILES ${${var}})
   else()
     list(APPEND QV_WEB_FONT_FILES ${${var}})
   endif()
@@ -47,8 +53,9 @@ endforeach()
 file(GLOB_RECURSE QV_WEB_TEXT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/lang/* ${CMAKE_SOURCE_DIR}/assets/*.json)
 add_custom_command(OUTPUT ${QV_WEB_FONT_CUTS}
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_BINARY_DIR}/fonts ${CMAKE_SOURCE_DIR} ${QV_WEB_FONT_FILES}
-          --whole ${QV_WEB_WHOLE_FONT_FILES}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${QV_WEB_FONT_FILES} ${QV_WEB_WHOLE_FONT_FILES} ${QV_WEB_TEXT_FILES}
+          --whole ${QV_WEB_WHOLE_FONT_FILES} --texts ${QV_WEB_TEXT_FONT_FILES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${QV_WEB_FONT_FILES} ${QV_WEB_WHOLE_FONT_FILES}
+          ${QV_WEB_TEXT_FONT_FILES} ${QV_WEB_TEXT_FILES}
   COMMENT "Cutting the fonts down to the game's characters and players' names" VERBATIM)
 add_custom_target(quorvane_web_fonts DEPENDS ${QV_WEB_FONT_CUTS})
 add_dependencies(quorvane quorvane_web_fonts)

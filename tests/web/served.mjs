@@ -196,7 +196,8 @@ const run = {
       for (const f of fonts)
         for (const n of names) out[`${f} ${n}`] = Module.ccall('qv_glyphs_missing', 'number', ['string', 'string'], [f, n]);
       return out;
-    }, [...NAMES, NO_FONT_HAS], ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'wqy-microhei.ttc', 'NotoSansArabic-Bold.ttf']);
+    }, [...NAMES, NO_FONT_HAS], NAME_FONTS);
+    console.log(`check: glyphs fonts ${NAME_FONTS.length} names ${NAMES.length}`);
     for (const [k, v] of Object.entries(missing)) console.log(`check: glyphs missing ${v} ${k}`);
   },
 
@@ -333,6 +334,10 @@ const run = {
 // Names in the scripts players write (a few characters of each), and a text no font has.
 const NAMES = ['Ёжик', 'Ψυχή', 'Đặng', 'שרה', 'زينب', 'ヴィクトリア', '龘靐鬱', '김민준', 'สมชาย', 'नमस्ते', 'ნინო', 'Անի'];
 const NO_FONT_HAS = '\uE000\uE001';
+// Fonts labels are drawn in: Latin languages' regular and bold, Arabic's bold, Japanese's bold
+// title and its regular text.
+const NAME_FONTS = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'NotoSansArabic-Bold.ttf',
+  'NotoSansCJK-Bold.ttc#0|wqy-microhei.ttc', 'wqy-microhei.ttc'];
 
 // The day's mission and challenge, from a server that answers, open dialogs over the menu's
 // buttons: the steps that tap them point the game at a closed port (the results pages and the

@@ -85,8 +85,10 @@ if ran names; then
   grep '^check: glyphs missing' <<<"$out" | grep -v ' missing 0 ' | grep -v $'\uE000' >/dev/null &&
     fail "characters of players' names without a glyph: $(grep '^check: glyphs missing [^0]' <<<"$out")"
   # The text no font has must count as missing in each font, or the zeros above prove nothing.
-  [ "$(grep -c '^check: glyphs missing 2 .*'$'\uE000' <<<"$out")" -eq 4 ] || fail "missing glyphs are not seen"
-  [ "$(grep -c '^check: glyphs missing 0 ' <<<"$out")" -ge 40 ] || fail "too few names looked up"
+  read -r fonts names < <(sed -n 's/^check: glyphs fonts \([0-9]*\) names \([0-9]*\)$/\1 \2/p' <<<"$out")
+  [ "${fonts:-0}" -gt 0 ] || fail "no fonts looked up"
+  [ "$(grep -c '^check: glyphs missing 2 .*'$'\uE000' <<<"$out")" -eq "$fonts" ] || fail "missing glyphs are not seen"
+  [ "$(grep -c '^check: glyphs missing 0 ' <<<"$out")" -eq $((fonts * names)) ] || fail "not every name was looked up"
 fi
 if ran transfer; then
   field() { sed -n "s/^check: transfer $1 report .* bank=\([0-9]*\) keys=[0-9]* best=\([0-9]*\) .*/\1 \2/p" <<<"$out"; }
