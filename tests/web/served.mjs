@@ -261,7 +261,19 @@ const run = {
     await tap(...PAUSE_HOME);
     await waitFor('lock let go at the menu', () => window.qvWakeLog.includes('released'), 20);
     const back = await page.evaluate(() => window.qvWakeLog.join(','));
-    console.log(`check: awake menu=[${atMenu}] run=[${inRun}] home=[${back}]`);
+    // QUIT from a run's pause: the closed page must not keep the screen on.
+    await tap(...PLAY);
+    await waitFor('the lock again', () => window.qvWakeLog.length === 3, 20);
+    await sleep(3000);  // the pause button answers once the run is under way
+    await tap(...PAUSE);
+    await sleep(1200);
+    await tap(...PAUSE_SETTINGS);
+    await sleep(1500);
+    await tap(...QUIT);
+    await waitFor('closed page', () => document.documentElement.dataset.closed === '0', 30);
+    await sleep(500);
+    const quit = await page.evaluate(() => window.qvWakeLog.slice(3).join(','));
+    console.log(`check: awake menu=[${atMenu}] run=[${inRun}] home=[${back}] quit=[${quit}]`);
   },
 
   // A reminder that falls due is shown through the Notification API once the player allowed it.
@@ -357,6 +369,7 @@ const AGAIN = [240, 503];
 // In a run: the pause button, and the pause dialog's way home.
 const PAUSE = [42, 42];
 const PAUSE_HOME = [240, 466];
+const PAUSE_SETTINGS = [240, 548];
 
 // Where the rails are across the bottom of a screenshot (tests/web/rails_x.py): about the middle
 // in the middle lane, well left of it in the left lane, right of it in the right one.

@@ -98,7 +98,8 @@ if ran transfer; then
   check "^check: transfer downloaded \([0-9]*\) bytes (the store's file \1)" "the download is not the store's file"
 fi
 if ran awake; then
-  check "^check: awake menu=\[\] run=\[held\] home=\[held,released\]" "no wake lock for the run alone"
+  check "^check: awake menu=\[\] run=\[held\] home=\[held,released\] quit=\[released\]" \
+    "no wake lock for the run alone, or one kept after QUIT"
 fi
 if ran notify; then
   check "^check: notify permission=granted shown=\[Come back|The track is waiting\]" "the due reminder was not shown"
