@@ -22,6 +22,56 @@
     if (text != null) status.textContent = text;
   }
 
+  // The closed page's words in the game's languages (the address's lang=, else the browser's):
+  // [closed, saved, play again, stopped, saved up to here].
+  const CLOSED_TEXTS = {
+    en: ['Quorvane is closed', 'Your progress is saved.', 'Play again', 'The game stopped', 'Your progress up to here is saved.'],
+    ru: ['Quorvane закрыта', 'Ваш прогресс сохранён.', 'Играть снова', 'Игра остановилась', 'Прогресс до этого момента сохранён.'],
+    fr: ['Quorvane est fermé', 'Votre progression est enregistrée.', 'Rejouer', 'Le jeu s\u2019est arrêté', 'Votre progression jusqu\u2019ici est enregistrée.'],
+    de: ['Quorvane ist beendet', 'Dein Fortschritt ist gespeichert.', 'Nochmal spielen', 'Das Spiel wurde angehalten', 'Dein Fortschritt bis hierher ist gespeichert.'],
+    es: ['Quorvane se ha cerrado', 'Tu progreso está guardado.', 'Jugar de nuevo', 'El juego se detuvo', 'Tu progreso hasta aquí está guardado.'],
+    pt: ['Quorvane foi fechado', 'Seu progresso está salvo.', 'Jogar de novo', 'O jogo parou', 'Seu progresso até aqui está salvo.'],
+    ar: ['تم إغلاق Quorvane', 'تم حفظ تقدمك.', 'العب مجددًا', 'توقفت اللعبة', 'تم حفظ تقدمك حتى الآن.'],
+    ja: ['Quorvane を終了しました', '進行状況は保存されています。', 'もう一度プレイ', 'ゲームが停止しました', 'ここまでの進行状況は保存されています。'],
+    ko: ['Quorvane이 종료되었습니다', '진행 상황이 저장되었습니다.', '다시 플레이', '게임이 멈췄습니다', '지금까지의 진행 상황이 저장되었습니다.'],
+    zh: ['Quorvane 已关闭', '你的进度已保存。', '再玩一次', '游戏已停止', '到目前为止的进度已保存。'],
+    vi: ['Quorvane đã đóng', 'Tiến trình của bạn đã được lưu.', 'Chơi lại', 'Trò chơi đã dừng', 'Tiến trình đến đây đã được lưu.'],
+  };
+  const GAME_LANGS = { EN: 'en', RU: 'ru', FR: 'fr', DE: 'de', ES: 'es', PT: 'pt', SA: 'ar', JP: 'ja', KR: 'ko', CN: 'zh', VN: 'vi' };
+
+  function closedLanguage() {
+    const asked = GAME_LANGS[(new URLSearchParams(location.search).get('lang') || '').toUpperCase()];
+    if (asked) return asked;
+    for (const tag of navigator.languages || [navigator.language || '']) {
+      const code = String(tag).toLowerCase().split('-')[0];
+      if (CLOSED_TEXTS[code]) return code;
+    }
+    return 'en';
+  }
+
+  // What a closed app looks like on a phone: no frozen last frame, a way back into the game.
+  function closed(code) {
+    const box = document.getElementById('closed');
+    if (!box) return;
+    const lang = closedLanguage();
+    const t = CLOSED_TEXTS[lang];
+    box.lang = lang;
+    box.dir = lang === 'ar' ? 'rtl' : 'ltr';
+    document.getElementById('closed-title').textContent = t[code === 0 ? 0 : 3];
+    document.getElementById('closed-text').textContent = t[code === 0 ? 1 : 4];
+    document.getElementById('again').textContent = t[2];
+    Module.qvClosed = true;
+    document.documentElement.dataset.closed = String(code);
+    canvas.style.visibility = 'hidden';
+    box.classList.add('shown');
+    const again = document.getElementById('again');
+    again.onclick = function () {
+      location.reload();
+    };
+    again.focus();
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+  }
+
   function fail(text) {
     show(null, text);
     progress.classList.remove('unknown');
@@ -90,8 +140,10 @@
       console.log(text);
       if (text.indexOf('report ') === 0) document.title = text;
     },
+    // The game ended (QUIT, or a counted run's last frame) and its saves are written out.
     onGameOver: function (code) {
       if (document.title.indexOf('report ') !== 0) document.title = 'quorvane: over ' + code;
+      closed(code);
     },
     printErr: function (text) {
       console.warn(text);

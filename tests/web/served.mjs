@@ -6,9 +6,16 @@
 //             the English run touch swipes (the DevTools protocol's touch events) left and back
 //   purchase  a run banks coins, SHOP and a buy by touch, then a reload reads the bank back
 //   offline   with the service worker in charge, a reload with the network off reaches the menu
+//   quit      a setting changed, QUIT, the closed page, Play again, the setting read back
+//   names     players' names in a dozen scripts: characters no font of the chain draws
+//   transfer  settings' EXPORT of a played profile downloaded, IMPORT of it into a new profile
+//   awake     the screen wake lock at the menu, in a run and back home
+//   notify    a due reminder with the notification permission granted
+//   dpr       a 390x844 phone at a device pixel ratio of 3: the canvas's backing and viewports
 // Screenshots go to OUT_DIR; lines "check: NAME ..." carry what the calling script checks.
 // Exit code 0 when every step reached its pages; 1 on a time-out or a page error.
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -17,7 +24,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 const [base, out, ...wanted] = process.argv.slice(2);
 if (!base || !out) {
-  console.error('usage: served.mjs BASE_URL OUT_DIR [pages|purchase|offline|swipes]...');
+  console.error('usage: served.mjs BASE_URL OUT_DIR [STEP]...');
   process.exit(2);
 }
 const steps = wanted.length ? wanted : ['pages', 'purchase', 'offline'];
@@ -34,7 +41,12 @@ let failure = null;
 const page = await browser.newPage();
 await page.setViewport({ width: W, height: H, hasTouch: true });
 page.on('pageerror', (e) => { failure = `page error: ${e.message}`; });
-page.on('console', (m) => { if (/^report |^web: /.test(m.text())) console.log(`console: ${m.text()}`); });
+// "web: N frames ..." is the main loop's last word: it has ended.
+let loopEnded = false;
+page.on('console', (m) => {
+  if (/^web: \d+ frames/.test(m.text())) loopEnded = true;
+  if (/^report |^web: /.test(m.text())) console.log(`console: ${m.text()}`);
+});
 const cdp = await page.createCDPSession();
 // The game's score routes: asked of the server the page came from, with no server= in the address.
 let scoreRequests = 0;
@@ -146,7 +158,198 @@ const run = {
     }
   },
 
+  // QUIT in the settings: the game's loop ends, what it saved is written out first, and the page
+  // shows that the game is closed with a way to play again (no frozen last frame).
+  async quit() {
+    await open(`data=quit&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await tap(...SETTINGS);
+    await sleep(1500);
+    await tap(...REDUCE_MOTION);  // changed just before QUIT: must be on disk after it
+    await sleep(300);
+    await tap(...QUIT);
+    await waitFor('closed screen', () => document.documentElement.dataset.closed === '0', 30);
+    const state = await page.evaluate(() => ({
+      shown: getComputedStyle(document.getElementById('closed')).display !== 'none',
+      canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+    }));
+    await sleep(500);
+    await shot('closed');
+    console.log(`check: quit shown=${state.shown} canvas=${state.canvas} loop=${loopEnded}`);
+    await tap(...AGAIN);
+    await waitFor('the menu again', () => document.documentElement.dataset.scene === 'MainGame' &&
+      !document.documentElement.dataset.closed, 90);
+    const store = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/data/quit/progress.store')));
+    console.log(`check: quit kept ${/SaveReduceMotion\D*1/.test(store) ? 'reduce-motion' : 'nothing'}`);
+  },
+
+  // Players' names in scripts the game's own texts never use: every character has a glyph in
+  // some font of the name font's fallback chain as packed for the web (the box otherwise).
+  async names() {
+    await open(`data=names&lang=EN&${NO_DIALOGS}&show=race&rival=${encodeURIComponent(NAMES.join(' '))}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await shot('names');
+    const missing = await page.evaluate((names, fonts) => {
+      const out = {};
+      for (const f of fonts)
+        for (const n of names) out[`${f} ${n}`] = Module.ccall('qv_glyphs_missing', 'number', ['string', 'string'], [f, n]);
+      return out;
+    }, [...NAMES, NO_FONT_HAS], NAME_FONTS);
+    console.log(`check: glyphs fonts ${NAME_FONTS.length} names ${NAMES.length}`);
+    for (const [k, v] of Object.entries(missing)) console.log(`check: glyphs missing ${v} ${k}`);
+  },
+
+  // Settings' EXPORT gives the saved progress as a download, IMPORT takes it back through the
+  // browser's file chooser: a profile that never played gets the exporting one's bank.
+  async transfer() {
+    const before = await report(`seed=1&frames=6000&autoplay=1&data=exp&${NO_DIALOGS}`);
+    console.log(`check: transfer exported ${before}`);
+    const saved = path.join(out, 'downloads');
+    fs.rmSync(saved, { recursive: true, force: true });
+    fs.mkdirSync(saved, { recursive: true });
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: saved });
+    await open(`data=exp&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await tap(...SETTINGS);
+    await sleep(1500);
+    await tap(...EXPORT);
+    const file = path.join(saved, 'quorvane-progress.store');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
+    if (!fs.existsSync(file)) throw new Error('EXPORT downloaded nothing');
+    const own = await page.evaluate(() => Module.FS.readFile('/data/exp/progress.store').length);
+    console.log(`check: transfer downloaded ${fs.statSync(file).size} bytes (the store's file ${own})`);
+    await open(`data=imp&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    await tap(...SETTINGS);
+    await sleep(1500);
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), tap(...IMPORT)]);
+    await chooser.accept([file]);
+    // The game starts its scene again with the progress it took.
+    await sleep(1000);
+    await waitFor('menu after the import', inMenu, 90);
+    await sleep(2000);
+    const after = await report('seed=2&frames=2&data=imp');
+    console.log(`check: transfer imported ${after}`);
+  },
+
+  // A run holds the screen awake through the Wake Lock API and lets it go back at the menu.
+  async awake() {
+    await page.evaluateOnNewDocument(() => {
+      const log = (window.qvWakeLog = []);
+      if (!navigator.wakeLock) return;
+      const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+      navigator.wakeLock.request = (type) => request(type).then((lock) => {
+        log.push('held');
+        lock.addEventListener('release', () => log.push('released'));
+        return lock;
+      }, (e) => { log.push(`refused ${e.name}`); throw e; });
+    });
+    await open(`data=awake&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    await sleep(4000);
+    const atMenu = await page.evaluate(() => window.qvWakeLog.join(','));
+    await tap(...PLAY);
+    await sleep(3000);
+    const inRun = await page.evaluate(() => window.qvWakeLog.join(','));
+    await tap(...PAUSE);
+    await sleep(1200);
+    await tap(...PAUSE_HOME);
+    await waitFor('lock let go at the menu', () => window.qvWakeLog.includes('released'), 20);
+    const back = await page.evaluate(() => window.qvWakeLog.join(','));
+    // QUIT from a run's pause: the closed page must not keep the screen on.
+    await tap(...PLAY);
+    await waitFor('the lock again', () => window.qvWakeLog.length === 3, 20);
+    await sleep(3000);  // the pause button answers once the run is under way
+    await tap(...PAUSE);
+    await sleep(1200);
+    await tap(...PAUSE_SETTINGS);
+    await sleep(1500);
+    await tap(...QUIT);
+    await waitFor('closed page', () => document.documentElement.dataset.closed === '0', 30);
+    await sleep(500);
+    const quit = await page.evaluate(() => window.qvWakeLog.slice(3).join(','));
+    console.log(`check: awake menu=[${atMenu}] run=[${inRun}] home=[${back}] quit=[${quit}]`);
+  },
+
+  // A reminder that falls due is shown through the Notification API once the player allowed it.
+  async notify() {
+    await browser.defaultBrowserContext().overridePermissions(base, ['notifications']);
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.Notification;
+      if (!Real) return;
+      window.qvShown = [];
+      window.Notification = new Proxy(Real, {
+        construct(target, args) {
+          window.qvShown.push(`${args[0]}|${(args[1] && args[1].body) || ''}`);
+          return Reflect.construct(target, args);
+        },
+        get(target, key) {
+          const v = target[key];
+          return typeof v === 'function' ? v.bind(target) : v;
+        },
+      });
+    });
+    await open(`data=note&lang=EN&${NO_DIALOGS}`);
+    await waitFor('menu', inMenu, 90);
+    const permission = await page.evaluate(() => Notification.permission);
+    // The reminder the game set at its start, made due now (the game looks once a second).
+    await page.evaluate(() => Module.FS.writeFile('/data/note/reminder.txt',
+      'id=1\ndue=1\nrepeat=0\ntitle=Come back\nmessage=The track is waiting\ncolour=\nicon=\ninexact=0\n'));
+    await waitFor('a notification', () => window.qvShown.length > 0, 15).catch(() => {});
+    const shown = await page.evaluate(() => window.qvShown.join(';'));
+    console.log(`check: notify permission=${permission} shown=[${shown}]`);
+    await browser.defaultBrowserContext().clearPermissionOverrides();
+  },
+
+  // A phone's screen: 390x844 CSS pixels at a device pixel ratio of 3. The canvas is backed by
+  // device pixels, the 3D layer is drawn smaller (the render scale's cap) and the HUD at full size.
+  async dpr() {
+    const phone = await browser.newPage();
+    try {
+      await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await phone.evaluateOnNewDocument(() => {
+        // Every viewport the game draws into, with how many times.
+        const seen = (window.qvViewports = {});
+        const viewport = WebGL2RenderingContext.prototype.viewport;
+        WebGL2RenderingContext.prototype.viewport = function (x, y, w, h) {
+          seen[`${w}x${h}`] = (seen[`${w}x${h}`] || 0) + 1;
+          return viewport.call(this, x, y, w, h);
+        };
+      });
+      let drawable = '';
+      phone.on('console', (m) => { const d = /window \S+ \(drawable \S+\)/.exec(m.text()); if (d) drawable = d[0]; });
+      await phone.goto(`${base}/index.html?data=dpr&lang=EN&${NO_DIALOGS}`, { waitUntil: 'domcontentloaded' });
+      const deadline = Date.now() + 90000;
+      while (!(await phone.evaluate(inMenu)) && Date.now() < deadline) await sleep(100);
+      await sleep(4000);
+      await phone.evaluate(() => { for (const k in window.qvViewports) delete window.qvViewports[k]; });
+      await sleep(1000);
+      const m = await phone.evaluate(() => ({
+        backing: `${canvas.width}x${canvas.height}`,
+        css: `${canvas.clientWidth}x${canvas.clientHeight}`,
+        ratio: devicePixelRatio,
+        viewports: Object.keys(window.qvViewports).sort().join(','),
+      }));
+      await phone.screenshot({ path: `${out}/dpr3-menu.png` });
+      console.log(`check: dpr ratio=${m.ratio} css=${m.css} backing=${m.backing} viewports=${m.viewports} ${drawable}`);
+    } finally {
+      await phone.close();
+    }
+  },
 };
+
+// Names in the scripts players write (a few characters of each), and a text no font has.
+const NAMES = ['Ёжик', 'Ψυχή', 'Đặng', 'שרה', 'زينب', 'ヴィクトリア', '龘靐鬱', '김민준', 'สมชาย', 'नमस्ते', 'ნინო', 'Անի'];
+const NO_FONT_HAS = '\uE000\uE001';
+// Fonts labels are drawn in: Latin languages' regular and bold, Arabic's bold, Japanese's bold
+// title and its regular text.
+const NAME_FONTS = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'NotoSansArabic-Bold.ttf',
+  'NotoSansCJK-Bold.ttc#0|wqy-microhei.ttc', 'wqy-microhei.ttc'];
 
 // The day's mission and challenge, from a server that answers, open dialogs over the menu's
 // buttons: the steps that tap them point the game at a closed port (the results pages and the
@@ -156,6 +359,17 @@ const NO_DIALOGS = 'server=http%3A%2F%2F127.0.0.1%3A9';
 const PLAY = [240, 715];
 const SHOP = [418, 370];
 const BUY = [400, 292];  // the hoverboard, 300 coins
+const SETTINGS = [418, 605];
+// In the settings dialog, and the page's own button once the game is closed.
+const REDUCE_MOTION = [352, 518];
+const QUIT = [334, 644];
+const EXPORT = [146, 708];
+const IMPORT = [334, 708];
+const AGAIN = [240, 503];
+// In a run: the pause button, and the pause dialog's way home.
+const PAUSE = [42, 42];
+const PAUSE_HOME = [240, 466];
+const PAUSE_SETTINGS = [240, 548];
 
 // Where the rails are across the bottom of a screenshot (tests/web/rails_x.py): about the middle
 // in the middle lane, well left of it in the left lane, right of it in the right one.

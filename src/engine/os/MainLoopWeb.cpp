@@ -77,6 +77,8 @@ EM_JS(void, qv_mount_data, (), {
   history.pushState({quorvane : 1}, '');
   window.addEventListener(
       'popstate', function() {
+        // Once the game is closed the back gesture leaves the page, as it would leave an app.
+        if (Module.qvClosed) return history.back();
         history.pushState({quorvane : 1}, '');
         var key = {key : 'Escape', code : 'Escape', keyCode : 27, which : 27, bubbles : true};
         window.dispatchEvent(new KeyboardEvent('keydown', key));
@@ -90,8 +92,16 @@ EM_JS(void, qv_mount_data, (), {
       });
 });
 
-// Tells the page the game ended (its code), after the last save went out.
+// Tells the page the game ended (its code), after the last save went out. What the game held
+// of the browser goes with it: a screen kept awake (QUIT in a run's pause), the sound's contexts.
 EM_JS(void, qv_game_over, (int code), {
+  Module.qvWakeWanted = false;
+  if (Module.qvWakeLock) Module.qvWakeLock.release().catch(function(){});
+  if (typeof AL != 'undefined' && AL.contexts)
+    for (var k in AL.contexts) {
+      var c = AL.contexts[k];
+      if (c && c.audioCtx && c.audioCtx.state != 'closed') c.audioCtx.close().catch(function(){});
+    }
   Module.qvSyncData(function() {
     if (Module.onGameOver) Module.onGameOver(code);
   });

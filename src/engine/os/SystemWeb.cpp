@@ -14,6 +14,8 @@
 #include "engine/KeyValueStore.h"
 #include "engine/PageQuery.h"
 #include "engine/os/System.h"
+#include "engine/text/Font.h"
+#include "engine/text/Utf8.h"
 
 namespace engine::os {
 namespace {
@@ -279,3 +281,19 @@ bool PlatformArguments(std::vector<std::string>& out, std::string& error) {
 }  // namespace engine::os
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_file_chosen(int read) { engine::os::gChosen = read ? 1 : 0; }
+
+// For whoever drives the page (the browser tests): how many characters of a UTF-8 text no font
+// of the named font's fallback chain has, each of which would be drawn as the box; -1 when the
+// font itself is not there.
+extern "C" EMSCRIPTEN_KEEPALIVE int qv_glyphs_missing(const char* fontName, const char* utf8) {
+  engine::Font* font = engine::Font::LoadAsset(fontName ? fontName : "");
+  engine::FontSize* size = font ? font->AtSize(32) : nullptr;
+  if (!size || !size->ok()) return -1;
+  const std::string_view text = utf8 ? utf8 : "";
+  int missing = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = engine::utf8::Next(text, i);
+    if (cp > 0x20 && !size->Source(cp)) ++missing;
+  }
+  return missing;
+}
