@@ -999,8 +999,10 @@ void PageMainGame::ButtonPauseGameClick() {
 
 void PageMainGame::ButtonSettingClick() {
   Click();
-  StartBox(mesSetting);
+  ShowSettings();
 }
+
+void PageMainGame::ShowSettings() { StartBox(mesSetting); }
 
 void PageMainGame::ButtonRankingClick() {
   Click();

@@ -162,6 +162,8 @@ class PageMainGame : public engine::Behaviour {
   // Button handlers.
   void ButtonPauseGameClick();
   void ButtonSettingClick();
+  // The settings dialog opened with the saved values and texts (the menu's button, the pause's).
+  void ShowSettings();
   void ButtonRankingClick();
   void ButtonHeroClick();
   void ButtonShopClick();

@@ -238,7 +238,8 @@ void MessagePauseGame::ButtonCloseClick() {
 
 void MessagePauseGame::ButtonSettingClick() {
   Click();
-  if (PageMainGame* page = PageMainGame::instance()) PageMainGame::OpenBox(page->mesSetting);
+  // As from the menu: the dialog reads the saved settings and the language as it opens.
+  if (PageMainGame* page = PageMainGame::instance()) page->ShowSettings();
 }
 
 void MessagePauseGame::ButtonHomeClick() {

@@ -26,6 +26,7 @@
 #include "hero/ToHero.h"
 #include "lang/AllLanguages.h"
 #include "pages/ButtonItemBuy.h"
+#include "pages/MessageSetting.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "pages/PageMainGame.h"
@@ -526,6 +527,28 @@ TEST_F(MainPage, TheRevivalAndTheBoardsCrashPlayTheirSceneEffectsAtTheRunnerOnce
   const engine::Vec3 back = Modules::mainCharacter->transform.position();
   Frames(2);
   expectAtTheRunner(Modules::parReborn, back);
+}
+
+// Settings opened from a run's pause for the first time read what is saved, in the player's
+// language, as the menu's do (they showed the dialog's unfilled template).
+TEST_F(MainPage, PauseSettingsShowTheSavedValuesInThePlayersLanguage) {
+  Modules::LoadDataSave();
+  Play();
+  Modules::volumeBackground = 0;
+  page->ButtonPauseGameClick();
+  Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonSettingClick();
+  Frames(2);
+  ASSERT_TRUE(page->mesSetting->activeSelf());
+  auto* settings = page->mesSetting->GetComponent<qv::MessageSetting>();
+  ASSERT_NE(settings, nullptr);
+  auto textOf = [](engine::GameObject* o) {
+    auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->text : std::string("(none)");
+  };
+  EXPECT_EQ(textOf(settings->valueVolumeBG), qv::AllLanguages::Text(qv::AllLanguages::menuOff)) << "the music setting";
+  EXPECT_EQ(textOf(settings->valueRenderScale), qv::MessageSetting::RenderScaleText());
+  EXPECT_EQ(textOf(settings->textSkyEffect), qv::AllLanguages::Text(qv::AllLanguages::menuSkyEffect))
+      << "not the template's placeholder";
 }
 
 TEST_F(MainPage, PauseHomeSavesTheBestAndCoinsAndReturnsToTheMenu) {
