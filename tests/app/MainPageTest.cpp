@@ -1115,27 +1115,73 @@ TEST_F(MainPage, TheMenusCoinBalanceFollowsTheSavedCoins) {
   }
 }
 
-// The chaser stands wholly inside the menu's view, beside the runner, on narrow and wide screens.
-TEST_F(MainPage, TheMenusChaserIsInFrameAtEverySize) {
-  const struct { int w, h; } sizes[] = {{480, 800}, {1080, 1920}, {800, 480}};
+// The chaser stands wholly inside the menu's view and clear of the menu's buttons and their
+// captions, on narrow and wide screens, through its idle: every drawn part of it, as the camera
+// projects it, against the buttons' rects as the canvas lays them out.
+TEST_F(MainPage, TheMenusChaserIsInFrameAndClearOfTheButtonsAtEverySize) {
+  struct Box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void Add(engine::Vec2 p) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
   engine::GameObject* chaser = page->createEnemyLeft;
   ASSERT_NE(chaser, nullptr);
+  engine::GameObject* menu = scene->Find("MainGameRoot");
+  ASSERT_NE(menu, nullptr);
+  menu = menu->transform.Find("MainUI/Menu") ? menu->transform.Find("MainUI/Menu")->gameObject : nullptr;
+  ASSERT_NE(menu, nullptr);
+  std::vector<engine::ui::RectTransform*> blocks;  // every button and its caption
+  for (const char* b :
+       {"ButtonInvite", "ButtonFriends", "ButtonMissions", "ButtonChallenge", "ButtonTopRun", "ButtonShare",
+        "ButtonHero", "ButtonShop", "ButtonOnline", "ButtonSetting", "Boards", "Keys", "Coins"}) {
+    engine::Transform* t = menu->transform.Find(b);
+    ASSERT_NE(t, nullptr) << b;
+    blocks.push_back(t->gameObject->GetComponent<engine::ui::RectTransform>());
+    if (engine::Transform* l = t->Find("Label"))
+      blocks.push_back(l->gameObject->GetComponent<engine::ui::RectTransform>());
+  }
+  const struct { int w, h; } sizes[] = {{480, 800}, {1080, 1920}, {800, 480}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     engine::Input::SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
     Frames(1);
     engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    const engine::Vec3 feet = chaser->transform.position();
-    // Its shoulders' width and height (the body is about 3.5 tall).
-    for (const engine::Vec3 corner : {feet + engine::Vec3(-0.8f, 0, 0), feet + engine::Vec3(0.8f, 0, 0),
-                                      feet + engine::Vec3(-0.8f, 3.6f, 0), feet + engine::Vec3(0.8f, 3.6f, 0)}) {
-      const engine::Vec3 s = cam->WorldToScreenPoint(corner);
-      EXPECT_GT(s.z, 0);
-      EXPECT_GT(s.x, 0.02f * size.w);
-      EXPECT_LT(s.x, 0.98f * size.w);
-      EXPECT_GT(s.y, 0);
-      EXPECT_LT(s.y, size.h);
+    std::vector<Box> buttons;
+    for (engine::ui::RectTransform* rt : blocks) {
+      engine::Vec2 c[4];
+      rt->GetScreenCorners(c);
+      Box b;
+      for (const engine::Vec2& p : c) b.Add(p);
+      buttons.push_back(b);
+    }
+    // Through the idle (breathing, looking round) and the menu's other poses.
+    for (int sample = 0; sample < 12; ++sample) {
+      Seconds(0.5f);
+      std::vector<engine::MeshRenderer*> parts;
+      chaser->GetComponentsInChildren(parts);
+      ASSERT_FALSE(parts.empty());
+      Box body;
+      for (engine::MeshRenderer* r : parts) {
+        const engine::Mat4 m = r->ShapeMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+          const engine::Vec3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                   (corner & 4) ? 0.5f : -0.5f);
+          const engine::Vec3 s = cam->WorldToScreenPoint(engine::Vec3(m * engine::Vec4(local, 1.0f)));
+          ASSERT_GT(s.z, 0);
+          body.Add({s.x, s.y});
+        }
+      }
+      EXPECT_GT(body.x0, 0.02f * size.w);
+      EXPECT_LT(body.x1, 0.98f * size.w);
+      EXPECT_GT(body.y0, 0);
+      EXPECT_LT(body.y1, size.h);
+      for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_FALSE(body.Meets(buttons[i])) << blocks[i]->gameObject()->name << " at " << sample << ": chaser "
+                                             << body.x0 << ".." << body.x1 << " x " << body.y0 << ".." << body.y1;
+      if (HasFailure()) break;
     }
   }
 }
