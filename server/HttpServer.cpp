@@ -123,7 +123,11 @@ class Session : public std::enable_shared_from_this<Session> {
   // On the session's strand: a connection with no request in hand goes now (a stop, or its
   // address needs the room).
   void CloseIfIdle() {
-    if (state == State::waiting || state == State::head || state == State::body) stream.cancel();
+    if (state != State::waiting && state != State::head && state != State::body) return;
+    // A read that just completed is not cancelled: its handler, queued behind this one, sees
+    // the flag instead.
+    closing = true;
+    stream.cancel();
   }
 
   auto executor() { return stream.get_executor(); }
@@ -146,13 +150,14 @@ class Session : public std::enable_shared_from_this<Session> {
     // A new connection may wait as long as a head may take; a kept-alive one, keep-alive.
     stream.expires_after(first ? server.options.headTimeout : server.options.keepAlive);
     stream.async_read_some(buffer.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
-      if (ec) return self->Close();
+      if (ec || self->closing) return self->Close();
       self->buffer.commit(n);
       self->ReadHead();
     });
   }
 
   void ReadHead() {
+    if (closing) return Close();
     state = State::head;
     server.Mark(this, Slot::slow);
     stream.expires_after(server.options.headTimeout);
@@ -162,6 +167,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void OnHead(beast::error_code ec) {
     started = Clock::now();
+    if (closing) return Close();
     if (ec) return Fail(ec);
     auto& req = parser->get();
     method = std::string(SV(req.method_string()));
@@ -179,9 +185,11 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void ReadBody() {
+    if (closing) return Close();
     state = State::body;
     stream.expires_after(server.options.bodyTimeout);
     http::async_read(stream, buffer, *parser, [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (self->closing) return self->Close();
       if (ec) return self->Fail(ec);
       self->Handle();
     });
@@ -336,6 +344,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<Parser> parser;
   State state = State::waiting;
   bool keepAlive = false;
+  bool closing = false;  // made room for another, or the server stops: no further read
   Clock::time_point started;
   std::string method, path, out, body;
   net::steady_timer deadline;

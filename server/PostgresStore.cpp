@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "PgRuns.h"
 #include "Secret.h"
 
 namespace scoresrv {
@@ -64,8 +65,9 @@ UPDATE friends SET invited = false WHERE invited;
 // The social statements, prepared on the social connection.
 constexpr std::pair<const char*, const char*> kSocialSql[] = {
     {"friend_scores",
-     "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
-     "ON s.game = $1::int AND s.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
+     "SELECT p.code, p.name, p.avatar, s.score, COALESCE(c.run_id, 0) FROM players p JOIN scores s "
+     "ON s.game = $1::int AND s.id_user = p.id_user LEFT JOIN checked c ON c.game = $1::int AND "
+     "c.id_user = p.id_user WHERE ($4::bool AND p.id_user = $2) OR "
      "($5::bool AND p.id_user IN (SELECT friend FROM friends WHERE id_user = $2)) "
      "ORDER BY s.score DESC, s.score_time, p.code LIMIT $3::int"},
 };
@@ -100,6 +102,14 @@ constexpr const char* kListSql[3] = {
     "AND id_user <> $4 ORDER BY win DESC, lose, id_user LIMIT $2",
 };
 constexpr const char* kListNames[3] = {"list_world", "list_country", "list_multi"};
+// The world and country lists of replayed bests (the multiplayer list counts races, checked or not).
+constexpr const char* kCheckedListSql[2] = {
+    "SELECT name, avatar, score, id_user, run_id FROM checked WHERE game = $1 AND id_user <> $4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT $2",
+    "SELECT name, avatar, score, id_user, run_id FROM checked WHERE game = $1 AND country = $3 AND id_user <> $4 "
+    "ORDER BY score DESC, score_time, id_user LIMIT $2",
+};
+constexpr const char* kCheckedListNames[2] = {"list_world_checked", "list_country_checked"};
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -139,6 +149,9 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
     if (!db) return nullptr;
     store->writeDbs.push_back(db);
   }
+  // Before any reader: the checked lists read its table.
+  store->runs = PgRuns::Open(options, error);
+  if (!store->runs) return nullptr;
   // One reader up front proves the read path works before the server says it is ready.
   PGconn* reader = store->Connect(false, error);
   if (!reader) return nullptr;
@@ -158,6 +171,8 @@ bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
   const Oid types[4] = {kInt4, kInt4, kText, kText};
   for (int i = 0; i < 3; ++i)
     if (!Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db)) return false;
+  for (int i = 0; i < 2; ++i)
+    if (!Ok(PQprepare(db, kCheckedListNames[i], kCheckedListSql[i], 4, types), &error, db)) return false;
   return true;
 }
 
@@ -379,7 +394,9 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
     PGconn* db = attempt == 0 ? TakeReader() : nullptr;
     std::string error;
     if (!db && !(db = Connect(false, error))) return false;
-    PGresult* r = PQexecPrepared(db, kListNames[static_cast<int>(q.kind)], 4, values, nullptr, nullptr, 0);
+    const int kind = static_cast<int>(q.kind);
+    const char* name = options.checkedLists && kind < 2 ? kCheckedListNames[kind] : kListNames[kind];
+    PGresult* r = PQexecPrepared(db, name, 4, values, nullptr, nullptr, 0);
     bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     if (ok) {
       for (int row = 0, rows = PQntuples(r); row < rows; ++row) {
@@ -390,6 +407,12 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
         out.append(PQgetvalue(r, row, 2), static_cast<size_t>(PQgetlength(r, row, 2)));
         // The asker's own row says so in a field older games do not read.
         if (!q.markId.empty() && q.markId == PQgetvalue(r, row, 3)) out.append(";me");
+        // A list statement that reads a best's checked run gives it as a fifth column.
+        if (q.withRuns && PQnfields(r) > 4 && !PQgetisnull(r, row, 4) && PQgetlength(r, row, 4) > 0 &&
+            std::string_view(PQgetvalue(r, row, 4)) != "0") {
+          out.append(";run=");
+          out.append(PQgetvalue(r, row, 4), static_cast<size_t>(PQgetlength(r, row, 4)));
+        }
         out.push_back('\n');
       }
     }
@@ -501,7 +524,8 @@ bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self,
   if (!r) return false;
   for (int row = 0, rows = PQntuples(r.get()); row < rows; ++row)
     out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1), PQgetvalue(r.get(), row, 2)},
-                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10)});
+                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10),
+                   std::strtoll(PQgetvalue(r.get(), row, 4), nullptr, 10)});
   return true;
 }
 

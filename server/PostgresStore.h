@@ -19,6 +19,8 @@ struct pg_result;
 
 namespace scoresrv {
 
+class PgRuns;
+
 class PostgresStore final : public ScoreStore {
  public:
   static std::unique_ptr<PostgresStore> Open(const Options& options, std::string& error);
@@ -33,6 +35,16 @@ class PostgresStore final : public ScoreStore {
   // On the reader threads, as lists are.
   void Defer(std::function<void(bool run)> job, Abandoned abandoned = {}) override;
   void Close() override;
+
+  // Checked runs, on connections of their own (PgRuns.cpp).
+  bool IssueTicket(const std::string& idUser, const std::string& ticket, int64_t nowMs) override;
+  bool TakeTicket(const std::string& idUser, const std::string& ticket, int64_t& issuedMs) override;
+  bool AddRun(const RunPost& run, int64_t& id, bool& duplicate) override;
+  bool TakePendingRun(RunJob& job) override;
+  bool FinishRun(int64_t id, RunState state, const std::string& reason) override;
+  bool CheckedRun(int game, int64_t id, RunJob& out) override;
+  bool OwnRuns(int game, const std::string& idUser, int limit, std::vector<OwnRun>& out) override;
+  bool CountRuns(RunCounts& out) override;
 
  protected:
   SocialResult WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) override;
@@ -89,6 +101,8 @@ class PostgresStore final : public ScoreStore {
 
   std::mutex socialMutex;
   pg_conn* socialDb = nullptr;
+
+  std::unique_ptr<PgRuns> runs;
 };
 
 }  // namespace scoresrv

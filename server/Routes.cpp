@@ -121,6 +121,14 @@ bool CheckList(const Form& form, ListKind kind, int maxRows, ListQuery& query, R
     }
     query.markId = *me;
   }
+  // And "runs": each best names its checked run (a ghost to race) in a last field.
+  if (const std::string* runs = form.Find("runs")) {
+    if (*runs != "1") {
+      refusal = Refused("bad runs");
+      return false;
+    }
+    query.withRuns = true;
+  }
   query.kind = kind;
   query.limit = static_cast<int>(std::min<int64_t>(limit, maxRows));
   return true;
@@ -319,7 +327,11 @@ void RunStatus(RouteContext& ctx, std::function<void(Reply)> done) {
     std::snprintf(
         line, sizeof line, "pending=%lld checking=%lld checked=%lld refused=%lld unchecked=%lld checksPerSecond=%.2f",
         static_cast<long long>(c.pending), static_cast<long long>(c.checking), static_cast<long long>(c.checked),
-        static_cast<long long>(c.refused), static_cast<long long>(c.unchecked), pace ? pace() : 0.0);
+        static_cast<long long>(c.refused), static_cast<long long>(c.unchecked),
+        // Every checker's pace where the database knows it (checkers may run elsewhere).
+        c.checksPerSecond >= 0 ? c.checksPerSecond
+        : pace                 ? pace()
+                               : 0.0);
     done({200, line});
   });
 }

@@ -1,10 +1,14 @@
 #include "RunChecker.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +27,10 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at, line.find(' ', at) - at);
 }
 
-// Runs the verifier on `file` and gives its exit code and output (-1: it could not run).
+// Runs the verifier on `file` and gives its exit code and output (-1: it could not run;
+// kVerifierTimedOut: stopped after `timeoutS`).
 int RunVerifier(const std::string& verifier, const std::string& file, const RunJob& job, std::string& out,
-                const std::string& ghostOut = "") {
+                const std::string& ghostOut = "", int64_t timeoutS = kCheckTimeoutS) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -50,14 +55,30 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
     close(pipeFds[0]);
     return -1;
   }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutS);
+  bool late = false;
   char buf[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0 && out.size() < (1u << 20))
-    out.append(buf, static_cast<size_t>(n));
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{pipeFds[0], POLLIN, 0};
+    int ready = left > 0 ? poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000))) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      if (left > 0) continue;
+      late = true;  // a verifier that hangs must not hold a checker (and its claim) for ever
+      kill(pid, SIGKILL);
+      break;
+    }
+    ssize_t n = read(pipeFds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    if (out.size() < (1u << 20)) out.append(buf, static_cast<size_t>(n));
+  }
   close(pipeFds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (late) return kVerifierTimedOut;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -109,6 +130,7 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs) {
   std::string reason;
   if (size_t r = line.find(" reason="); r != std::string::npos) reason = line.substr(r + 8);
   if (reason == "-") reason.clear();
+  if (exitCode == kVerifierTimedOut) return {RunState::unchecked, "the check took too long"};
   if (exitCode == 3) return {RunState::unchecked, reason.empty() ? "unknown build" : reason};
   if (exitCode == 1) return {RunState::refused, reason.empty() ? "refused" : reason};
   if (exitCode != 0 || line.empty()) return {RunState::unchecked, "the checker failed"};
@@ -131,22 +153,24 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs) {
   return {RunState::checked, ""};
 }
 
-RunChecker::RunChecker(ScoreStore& store, std::string verifier, int threads)
-    : store_(store), verifier_(std::move(verifier)) {
+RunChecker::RunChecker(RunQueue& store, std::string verifier, int threads, int64_t timeoutS)
+    : store_(store), verifier_(std::move(verifier)), timeoutS_(timeoutS) {
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   reporter_ = std::thread([this] {
-    int64_t last = -1;
+    // Said when something moved: the backlog, or verdicts by any checker.
+    int64_t lastBacklog = -1, lastDone = -1;
     while (!stop_) {
       for (int i = 0; i < 100 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       RunCounts c;
-      const int64_t d = done_.load();
-      if (!stop_ && d != last && store_.CountRuns(c)) {
-        char line[160];
-        std::snprintf(line, sizeof line, "runs: backlog %lld, checks per second %.2f",
-                      static_cast<long long>(c.pending + c.checking), checksPerSecond());
-        LogLine(line);
-        last = d;
-      }
+      if (stop_ || !store_.CountRuns(c)) continue;
+      const int64_t backlog = c.pending + c.checking, done = c.checked + c.refused + c.unchecked;
+      if (backlog == lastBacklog && done == lastDone) continue;
+      char line[160];
+      std::snprintf(line, sizeof line, "runs: backlog %lld, checks per second %.2f", static_cast<long long>(backlog),
+                    c.checksPerSecond >= 0 ? c.checksPerSecond : checksPerSecond());
+      LogLine(line);
+      lastBacklog = backlog;
+      lastDone = done;
     }
   });
 }
@@ -177,11 +201,15 @@ bool RunChecker::CheckOne() {
     }
     close(fd);
     std::string out;
-    if (off == job.recording.size()) verdict = JudgeVerifier(RunVerifier(verifier_, file, job, out), out, job.wallMs);
+    if (off == job.recording.size())
+      verdict = JudgeVerifier(RunVerifier(verifier_, file, job, out, "", timeoutS_), out, job.wallMs);
     unlink(file.c_str());
   }
-  store_.FinishRun(job.id, verdict.state, verdict.reason);
-  ++done_;
+  // Not stored (the database lost this checker's claim): the run is pending, checked again.
+  const bool stored = store_.FinishRun(job.id, verdict.state, verdict.reason);
+  LogLine("run " + std::to_string(job.id) + ": " + (stored ? RunStateName(verdict.state) : "verdict not stored") +
+          (verdict.reason.empty() ? "" : " (" + verdict.reason + ")"));
+  if (stored) ++done_;
   return true;
 }
 

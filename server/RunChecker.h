@@ -1,7 +1,8 @@
 #pragma once
-// Checks posted runs beside the server: worker threads take pending runs from the store, play
-// each recording again with the game's verifier (a separate program, started with a fixed
-// argument list, never through a shell) and store the verdict.
+// Checks posted runs: worker threads take pending runs from the store (beside the server) or
+// from the shared PostgreSQL database (a process that only checks), play each recording again
+// with the game's verifier (a separate program, started with a fixed argument list, never
+// through a shell) and store the verdict.
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -24,15 +25,20 @@ Check JudgeVerifier(int exitCode, const std::string& output, int64_t wallMs);
 // The slack covers the two requests' latency and a frame's rounding; a tenth slower is refused from a
 // 25 s run on.
 inline constexpr double kSlackSeconds = 2.0, kSlackShare = 0.02;
+// The exit code JudgeVerifier takes for a verifier stopped at the check timeout.
+inline constexpr int kVerifierTimedOut = -2;
 
 // The ghost track of a checked run, made by the verifier from its recording (the rival's runner
 // a race draws); false when the replay does not check or the track would pass `maxBytes`.
 bool MakeGhost(const std::string& verifier, const RunJob& job, size_t maxBytes, std::string& track);
 inline constexpr size_t kMaxGhostBytes = 512 * 1024;
+// The longest a check may take: an hour's run replays in well under a minute.
+inline constexpr int64_t kCheckTimeoutS = 600;
 
 class RunChecker {
  public:
-  RunChecker(ScoreStore& store, std::string verifier, int threads);
+  // A verifier still running after `timeoutS` is stopped: the run is kept unchecked.
+  RunChecker(RunQueue& store, std::string verifier, int threads, int64_t timeoutS = kCheckTimeoutS);
   ~RunChecker();  // stops the workers (a check under way finishes first)
   double checksPerSecond() const;
   // Runs one check in the calling thread; false when nothing was pending.
@@ -40,8 +46,9 @@ class RunChecker {
 
  private:
   void Work();
-  ScoreStore& store_;
+  RunQueue& store_;
   std::string verifier_;
+  int64_t timeoutS_;
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> done_{0};
   std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();

@@ -348,6 +348,26 @@ bool ScoreStore::FriendRequests(const std::string& idUser, std::vector<SocialPla
          }) == SocialResult::ok;
 }
 
+SocialResult ScoreStore::AnswerRequest(const std::string& idUser, const std::string& code, bool accept,
+                                       SocialPlayer& askerOut) {
+  return WithSocialSql([&](SocialSql& db) {
+    return InTransaction(db, [&] {
+      std::vector<SqlRow> rows;
+      if (!db.Run("SELECT p.id_user, p.code, p.name, p.avatar FROM friend_requests r JOIN players p ON p.id_user = "
+                  "r.from_user WHERE r.to_user = ?1 AND p.code = ?2",
+                  {idUser, code}, &rows))
+        return SocialResult::error;
+      if (rows.empty()) return SocialResult::unknownCode;
+      const std::string asker = rows[0][0];
+      askerOut = {rows[0][1], rows[0][2], rows[0][3]};
+      if (accept) return Befriend(db, asker, idUser, NowS()) ? SocialResult::ok : SocialResult::error;
+      return db.Run("DELETE FROM friend_requests WHERE from_user = ?1 AND to_user = ?2", {asker, idUser})
+                 ? SocialResult::ok
+                 : SocialResult::error;
+    });
+  });
+}
+
 SocialResult ScoreStore::ShareCode(const std::string& idUser, std::string& code, int64_t& expires) {
   return WithSocialSql([&](SocialSql& db) {
     return InTransaction(db, [&] {

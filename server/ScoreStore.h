@@ -20,6 +20,7 @@ struct SocialPlayer {
 struct FriendScore {
   SocialPlayer player;
   int64_t score = 0;
+  int64_t runId = 0;  // the friend's checked best run (a ghost to race); 0 none
 };
 
 // requested: a friend request waits for the other side; expired: the token went unused too long;
@@ -95,6 +96,30 @@ struct OwnRun {
 
 struct RunCounts {
   int64_t pending = 0, checking = 0, checked = 0, refused = 0, unchecked = 0;
+  double checksPerSecond = -1;  // verdicts of the last minute by every checker; -1: the store cannot tell
+};
+
+// Where checkers take their work: the store itself, or (PostgreSQL) the shared database from a
+// process that only checks. A store without checked runs answers false.
+class RunQueue {
+ public:
+  virtual ~RunQueue() = default;
+  // Takes the oldest pending run for checking; false when there is none. The run is this
+  // checker's until FinishRun: a checker that dies meanwhile leaves it pending.
+  virtual bool TakePendingRun(RunJob& job) {
+    (void)job;
+    return false;
+  }
+  // The verdict; a checked run raises its player's checked best (never lowers it). False when
+  // it was not stored (the run stays pending and is checked again).
+  virtual bool FinishRun(int64_t id, RunState state, const std::string& reason) {
+    (void)id, (void)state, (void)reason;
+    return false;
+  }
+  virtual bool CountRuns(RunCounts& out) {
+    (void)out;
+    return false;
+  }
 };
 
 enum class ListKind { world, country, multiplayer };
@@ -102,13 +127,14 @@ enum class ListKind { world, country, multiplayer };
 struct ListQuery {
   ListKind kind = ListKind::world;
   int game = 0;
-  std::string country;  // the country list's
-  std::string skipId;   // the player whose row is left out; none when empty
-  std::string markId;   // the player whose row ends in ";me"; none when empty
+  std::string country;    // the country list's
+  std::string skipId;     // the player whose row is left out; none when empty
+  std::string markId;     // the player whose row ends in ";me"; none when empty
+  bool withRuns = false;  // each best's checked run as a last field ";run=ID", where there is one
   int limit = 0;
 };
 
-class ScoreStore {
+class ScoreStore : public RunQueue {
  public:
   struct Options {
     std::string db;             // a file path, or a postgresql:// (postgres://) URI
@@ -122,6 +148,9 @@ class ScoreStore {
     // A big table's lists touch pages all over the file; the default 2 MB cache misses most.
     int64_t readerCacheMb = 16;
     int64_t mmapMb = 1024;
+    // PostgreSQL: a checker's claim on a run lasts this long at most (a checker that hangs
+    // instead of dying loses it to another).
+    int64_t claimTimeoutS = 610;
   };
 
   static std::unique_ptr<ScoreStore> Open(const Options& options, std::string& error);
@@ -138,7 +167,8 @@ class ScoreStore {
   virtual void Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned = {}) = 0;
 
   // Appends "name;avatar;value\n" rows, best first, at most `limit` (the markId row as
-  // "name;avatar;value;me\n"); false on a storage error.
+  // "name;avatar;value;me\n"; with withRuns a checked best then ends in ";run=ID"); false on a
+  // storage error.
   // Safe from any thread.
   virtual bool List(const ListQuery& query, std::string& out) = 0;
 
@@ -173,6 +203,11 @@ class ScoreStore {
   virtual SocialResult RemoveFriend(const std::string& idUser, const std::string& code);
   // The players waiting for this one to accept them, oldest first.
   virtual bool FriendRequests(const std::string& idUser, std::vector<SocialPlayer>& out);
+  // Answers the request of the player with that friend code: accepted, both are friends (the
+  // asker joined by this player's code); declined, the request is gone. unknownCode when that
+  // player asked nothing (or no player has the code: the two are not told apart).
+  virtual SocialResult AnswerRequest(const std::string& idUser, const std::string& code, bool accept,
+                                     SocialPlayer& askerOut);
   // A new code the player hands out, valid for a day (`expires`, Unix seconds); it replaces the
   // player's earlier one.
   virtual SocialResult ShareCode(const std::string& idUser, std::string& code, int64_t& expires);
@@ -211,16 +246,6 @@ class ScoreStore {
     (void)run, (void)id, (void)duplicate;
     return false;
   }
-  // Takes the oldest pending run for checking; false when there is none.
-  virtual bool TakePendingRun(RunJob& job) {
-    (void)job;
-    return false;
-  }
-  // The verdict; a checked run raises its player's checked best (never lowers it).
-  virtual bool FinishRun(int64_t id, RunState state, const std::string& reason) {
-    (void)id, (void)state, (void)reason;
-    return false;
-  }
   // A checked run of the game with its recording, for a race against it; false when there is
   // no such run or it is not (or not yet) checked.
   virtual bool CheckedRun(int game, int64_t id, RunJob& out) {
@@ -232,11 +257,6 @@ class ScoreStore {
     (void)game, (void)idUser, (void)limit, (void)out;
     return false;
   }
-  virtual bool CountRuns(RunCounts& out) {
-    (void)out;
-    return false;
-  }
-
   // Commits what is queued, stops the writer and refuses later posts.
   virtual void Close() = 0;
 

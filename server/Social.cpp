@@ -151,6 +151,35 @@ void RemoveFriend(RouteContext& ctx, const Form& form, const Abandoned& abandone
       });
 }
 
+void AnswerRequest(RouteContext& ctx, const Request& req, const Form& form, std::function<void(Reply)> done) {
+  const std::string *raw = form.Find("code"), *answer = form.Find("answer");
+  if (!raw || !answer) return done(Refused(400, std::string("missing field ") + (raw ? "answer" : "code")));
+  if (*answer != "accept" && *answer != "decline") return done(Refused(400, "bad answer"));
+  std::string code, error;
+  if (!CleanFriendCode(*raw, code, error)) return done(Refused(400, error));
+  WithLogin(
+      ctx, form, req.abandoned, std::move(done),
+      [store = ctx.store, limits = ctx.limits, code, accept = *answer == "accept", address = std::string(req.address)](
+          const std::string& idUser, const SocialPlayer&, std::function<void(Reply)>& done) {
+        SocialPlayer asker;
+        switch (store->AnswerRequest(idUser, code, accept, asker)) {
+          case SocialResult::ok: {
+            json reply = PlayerJson(asker);
+            reply["success"] = true;
+            reply["friends"] = accept;
+            return done(Json(reply));
+          }
+          case SocialResult::unknownCode:
+            // Only a code that asked nothing counts as a try: answering every request is never
+            // held back, and a miss tells nothing a code guess could use.
+            if (limits && !limits->AllowFriendTry(idUser, address))
+              return done(Refused(429, "too many friend codes tried: wait a few minutes"));
+            return done(Refused(404, "no request from that player"));
+          default: return done(StorageError());
+        }
+      });
+}
+
 void SignOut(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std::function<void(Reply)> done) {
   const std::string* who = form.Find("who");
   if (!who) return done(Refused(400, "missing field who"));
@@ -186,15 +215,22 @@ void Scores(RouteContext& ctx, const Form& form, const Abandoned& abandoned, std
   }
   limit = std::min<int64_t>(limit, ctx.maxRows);
   bool me = *who == "me";
+  // Games that race ghosts ask for each friend's checked best run; older ones get the old reply.
+  const std::string* runs = form.Find("runs");
+  if (runs && *runs != "1") return done(Refused(400, "bad runs"));
   WithLogin(ctx, form, abandoned, std::move(done),
-            [store = ctx.store, game, me, limit](const std::string& idUser, const SocialPlayer&,
-                                                 std::function<void(Reply)>& done) {
+            [store = ctx.store, game, me, limit, withRuns = runs != nullptr](
+                const std::string& idUser, const SocialPlayer&, std::function<void(Reply)>& done) {
               std::vector<FriendScore> rows;
               // The friends' read holds the player too, as a friends' leaderboard does.
               if (!store->FriendScores(game, idUser, true, !me, static_cast<int>(limit), rows))
                 return done(StorageError());
               json data = json::array();
-              for (const FriendScore& r : rows) data.push_back({{"score", r.score}, {"user", PlayerJson(r.player)}});
+              for (const FriendScore& r : rows) {
+                json row = {{"score", r.score}, {"user", PlayerJson(r.player)}};
+                if (withRuns && r.runId > 0) row["run"] = r.runId;
+                data.push_back(std::move(row));
+              }
               done(Json({{"data", data}}));
             });
 }
@@ -227,6 +263,8 @@ bool HandleSocial(RouteContext& ctx, const Request& req, const Form& form, std::
                 for (const SocialPlayer& p : players) data.push_back(PlayerJson(p));
                 done(Json({{"data", data}}));
               });
+  } else if (path == "/SocialAnswerRequest.php") {
+    AnswerRequest(ctx, req, form, std::move(done));
   } else if (path == "/SocialShareCode.php") {
     WithLogin(ctx, form, abandoned, std::move(done),
               [store = ctx.store](const std::string& idUser, const SocialPlayer&, std::function<void(Reply)>& done) {

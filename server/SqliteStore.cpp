@@ -81,6 +81,7 @@ CREATE TABLE IF NOT EXISTS checked(
   country TEXT NOT NULL,
   score INTEGER NOT NULL,
   score_time INTEGER NOT NULL,
+  run_id INTEGER NOT NULL DEFAULT 0, -- the checked run behind the best, raced as a ghost
   PRIMARY KEY (game, id_user)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS checked_world ON checked(game, score DESC, score_time, id_user);
@@ -100,6 +101,10 @@ INSERT INTO invites(joiner, inviter, paid, made)
 UPDATE friends SET invited = 0 WHERE invited = 1;
 )sql";
 
+// A run left "checking" by a server that stopped mid-check (only one process uses the file, so
+// nobody is checking it now) is checked again.
+constexpr const char* kRequeueChecks = "UPDATE runs SET state = 'pending' WHERE state = 'checking'";
+
 // Best score never goes down; on a tie the earlier holder ranks first (score_time).
 // Counters add up, capped where the game can still read them back.
 constexpr const char* kUpsert = R"sql(
@@ -118,11 +123,19 @@ ON CONFLICT(game, id_user) DO UPDATE SET
 
 // The lists of replayed bests (the multiplayer list counts races, checked or not).
 constexpr const char* kCheckedListSql[2] = {
-    "SELECT name, avatar, score, id_user FROM checked WHERE game = ?1 AND id_user <> ?4 "
+    "SELECT name, avatar, score, id_user, run_id FROM checked WHERE game = ?1 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
-    "SELECT name, avatar, score, id_user FROM checked WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
+    "SELECT name, avatar, score, id_user, run_id FROM checked WHERE game = ?1 AND country = ?3 AND id_user <> ?4 "
     "ORDER BY score DESC, score_time, id_user LIMIT ?2",
 };
+
+// Bests checked before they named their run: the column, and each best's earliest run of that
+// score (the one the best came from).
+constexpr const char* kAddCheckedRunId = R"sql(
+ALTER TABLE checked ADD COLUMN run_id INTEGER NOT NULL DEFAULT 0;
+UPDATE checked SET run_id = COALESCE((SELECT MIN(r.id) FROM runs r WHERE r.game = checked.game AND
+  r.id_user = checked.id_user AND r.state = 'checked' AND r.score = checked.score), 0);
+)sql";
 
 constexpr const char* kListSql[3] = {
     "SELECT name, avatar, score, id_user FROM scores WHERE game = ?1 AND id_user <> ?4 "
@@ -216,7 +229,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const Options& options, std::stri
   }
   if (!Exec(db, "BEGIN IMMEDIATE", error) || !Exec(db, kSchema, error) ||
       !Exec(db, SocialSchemaSql(false).c_str(), error) || !Exec(db, kMoveOldLogins, error) ||
-      !Exec(db, "PRAGMA user_version=1", error) || !Exec(db, "COMMIT", error))
+      !Exec(db, kRequeueChecks, error))
+    return nullptr;
+  sqlite3_stmt* runColumn = nullptr;
+  sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('checked') WHERE name = 'run_id'", -1, &runColumn, nullptr);
+  const bool hasRunId = sqlite3_step(runColumn) == SQLITE_ROW;
+  sqlite3_finalize(runColumn);
+  if ((!hasRunId && !Exec(db, kAddCheckedRunId, error)) || !Exec(db, "PRAGMA user_version=1", error) ||
+      !Exec(db, "COMMIT", error))
     return nullptr;
 
   // Checkpoints are the checkpointer's job (below), not the committing writer's.
@@ -422,6 +442,12 @@ bool SqliteStore::List(const ListQuery& q, std::string& out) {
     out.append(digits, end);
     // The asker's own row says so in a field older games do not read.
     if (!q.markId.empty() && q.markId == reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) out.append(";me");
+    // So does the checked run behind a best, for games that ask (lists of unchecked bests have none).
+    if (q.withRuns && sqlite3_column_count(s) > 4)
+      if (const int64_t run = sqlite3_column_int64(s, 4); run > 0) {
+        out.append(";run=");
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, run).ptr);
+      }
     out.push_back('\n');
   }
   sqlite3_reset(s);
@@ -476,14 +502,17 @@ bool SqliteStore::FriendScores(int game, const std::string& idUser, bool self, b
                                std::vector<FriendScore>& out) {
   std::lock_guard lock(socialMutex);
   Stmt list(socialDb,
-            "SELECT p.code, p.name, p.avatar, s.score FROM players p JOIN scores s "
-            "ON s.game = ?1 AND s.id_user = p.id_user WHERE (?4 AND p.id_user = ?2) OR "
+            "SELECT p.code, p.name, p.avatar, s.score, COALESCE(c.run_id, 0) FROM players p JOIN scores s "
+            "ON s.game = ?1 AND s.id_user = p.id_user LEFT JOIN checked c ON c.game = ?1 AND c.id_user = p.id_user "
+            "WHERE (?4 AND p.id_user = ?2) OR "
             "(?5 AND p.id_user IN (SELECT friend FROM friends WHERE id_user = ?2)) "
             "ORDER BY s.score DESC, s.score_time, p.code LIMIT ?3");
   list.Int(1, game).Text(2, idUser).Int(3, limit).Int(4, self ? 1 : 0).Int(5, friends ? 1 : 0);
   int rc;
   while ((rc = list.Step()) == SQLITE_ROW)
-    out.push_back({{list.Column(0), list.Column(1), list.Column(2)}, sqlite3_column_int64(list.s, 3)});
+    out.push_back({{list.Column(0), list.Column(1), list.Column(2)},
+                   sqlite3_column_int64(list.s, 3),
+                   sqlite3_column_int64(list.s, 4)});
   return rc == SQLITE_DONE;
 }
 
@@ -563,11 +592,12 @@ bool SqliteStore::FinishRun(int64_t id, RunState state, const std::string& reaso
   bool ok = set.Step() == SQLITE_DONE;
   if (ok && state == RunState::checked) {
     Stmt best(socialDb,
-              "INSERT INTO checked(game, id_user, name, avatar, country, score, score_time) "
-              "SELECT game, id_user, name, avatar, country, score, posted FROM runs WHERE id = ?1 "
+              "INSERT INTO checked(game, id_user, name, avatar, country, score, score_time, run_id) "
+              "SELECT game, id_user, name, avatar, country, score, posted, id FROM runs WHERE id = ?1 "
               "ON CONFLICT(game, id_user) DO UPDATE SET name = excluded.name, avatar = excluded.avatar, "
               "country = excluded.country, "
               "score_time = CASE WHEN excluded.score > score THEN excluded.score_time ELSE score_time END, "
+              "run_id = CASE WHEN excluded.score > score THEN excluded.run_id ELSE run_id END, "
               "score = MAX(score, excluded.score)");
     best.Int(1, id);
     ok = best.Step() == SQLITE_DONE;

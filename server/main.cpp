@@ -5,8 +5,11 @@
 //                   [--max-connections 4096] [--max-per-address 64] [--handle-timeout 5]
 //                   [--db-timeout 5] [--max-queue 1024] [--web DIR] [--cors-origins A,B]
 //                   [--token-idle 90] [--friend-tries 20] [--post-rate 30]
-//                   [--reader-cache 16] [--mmap 1024]
+//                   [--reader-cache 16] [--mmap 1024] [--verifier PATH] [--checkers 2]
+//                   [--check-timeout 600]
 // Prints "listening on HOST:PORT" on stdout once it accepts requests (--port 0 picks a free port).
+//   quorvane-server --checker-only --db URI --verifier PATH [--checkers 2] [--check-timeout 600]
+// only checks runs waiting in the PostgreSQL database (prints "checking with N checkers").
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include "Daily.h"
 #include "Fields.h"
 #include "HttpServer.h"
+#include "PgRuns.h"
 #include "RequestLog.h"
 #include "Routes.h"
 #include "RunChecker.h"
@@ -54,6 +58,8 @@ struct Flags {
   std::string corsOrigins;
   std::string verifier;  // quorvane-verify: runs are checked, lists show checked bests
   int64_t checkers = 2;
+  int64_t checkTimeout = scoresrv::kCheckTimeoutS;
+  bool checkerOnly = false;  // no web side: check runs from the shared database until stopped
   int64_t tokenIdleS = 90 * 86400;
   int64_t friendTries = 20;
   int64_t postRate = 30;
@@ -69,7 +75,9 @@ const char* kUsage =
     "                       [--handle-timeout SECONDS] [--db-timeout SECONDS] [--max-queue N]\n"
     "                       [--web DIR] [--cors-origins ORIGIN,ORIGIN...] [--token-idle DAYS|Ns]\n"
     "                       [--friend-tries N] [--post-rate N] [--verifier PATH] [--checkers N]\n"
-    "                       [--reader-cache MB] [--mmap MB]\n";
+    "                       [--reader-cache MB] [--mmap MB] [--check-timeout SECONDS]\n"
+    "       quorvane-server --checker-only --db postgresql://URI --verifier PATH [--checkers N]\n"
+    "                       [--check-timeout SECONDS] [--db-timeout SECONDS]\n";
 
 bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -77,6 +85,10 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
     if (name == "--help" || name == "-h") {
       error.clear();
       return false;
+    }
+    if (name == "--checker-only") {
+      f.checkerOnly = true;
+      continue;
     }
     if (i + 1 >= argc) {
       error = name + " needs a value";
@@ -144,6 +156,8 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       f.verifier = value;
     else if (name == "--checkers") {
       if (!number(0, 256, f.checkers)) return false;
+    } else if (name == "--check-timeout") {
+      if (!number(1, 86400, f.checkTimeout)) return false;
     } else if (name == "--sync") {
       if (value != "normal" && value != "full") {
         error = "--sync: normal or full";
@@ -154,6 +168,13 @@ bool ParseFlags(int argc, char** argv, Flags& f, std::string& error) {
       error = "unknown flag " + name;
       return false;
     }
+  }
+  if (f.checkerOnly) {
+    if (!scoresrv::ScoreStore::IsPostgresUri(f.db) || f.verifier.empty() || f.checkers < 1) {
+      error = "--checker-only needs a PostgreSQL --db, --verifier and one checker at least";
+      return false;
+    }
+    return true;
   }
   if (f.port < 0 || f.db.empty()) {
     error = "--port and --db are required";
@@ -171,6 +192,29 @@ void RaiseDescriptorLimit(int64_t connections) {
   if (limit.rlim_cur >= want) return;
   limit.rlim_cur = std::min(want, limit.rlim_max);
   setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A process of checkers alone, on the database the web processes share: the runs they take
+// are the oldest pending ones no other checker holds.
+int CheckOnly(const Flags& flags, const scoresrv::ScoreStore::Options& options, const sigset_t& stopSignals) {
+  std::string error;
+  auto runs = scoresrv::PgRuns::Open(options, error);
+  if (!runs) {
+    std::fprintf(stderr, "quorvane-server: PostgreSQL: %s\n", error.c_str());
+    return 1;
+  }
+  auto checker = std::make_unique<scoresrv::RunChecker>(*runs, flags.verifier, static_cast<int>(flags.checkers),
+                                                        flags.checkTimeout);
+  scoresrv::LogLine("checking runs with " + std::to_string(flags.checkers) + " checkers");
+  std::printf("checking with %lld checkers\n", static_cast<long long>(flags.checkers));
+  std::fflush(stdout);
+  int sig = 0;
+  sigwait(&stopSignals, &sig);
+  scoresrv::LogLine(sig == SIGINT ? "SIGINT: stopping" : "SIGTERM: stopping");
+  checker.reset();  // the checks under way finish and are stored
+  runs.reset();
+  scoresrv::LogLine("stopped");
+  return 0;
 }
 
 }  // namespace
@@ -199,6 +243,25 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  if (scoresrv::ScoreStore::HasPassword(flags.db)) {
+    scoresrv::LogLine(
+        "warning: --db carries a password, which other users see in the process list: put it in a "
+        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
+    // Hidden from the process list from here on, at least.
+    for (int i = 1; i + 1 < argc; ++i)
+      if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
+  }
+  // A claim outlives the longest check, so only a checker that stopped talking loses it.
+  const int64_t claimTimeoutS = flags.checkTimeout + 10;
+  if (flags.checkerOnly) {
+    // Nothing of the web side: a checker's machine needs the database and the verifier only.
+    scoresrv::ScoreStore::Options options;
+    options.db = flags.db;
+    options.dbTimeoutS = static_cast<int>(flags.dbTimeout);
+    options.claimTimeoutS = claimTimeoutS;
+    return CheckOnly(flags, options, stopSignals);
+  }
 
   scoresrv::RouteContext context;
   if (!flags.date.empty()) {
@@ -237,15 +300,8 @@ int main(int argc, char** argv) {
     for (const std::string& w : warnings) scoresrv::LogLine("warning: " + w);
   }
 
-  if (scoresrv::ScoreStore::HasPassword(flags.db)) {
-    scoresrv::LogLine(
-        "warning: --db carries a password, which other users see in the process list: put it in a "
-        "password file (PGPASSFILE) or a service file (PGSERVICEFILE, --db service=NAME)");
-    // Hidden from the process list from here on, at least.
-    for (int i = 1; i + 1 < argc; ++i)
-      if (std::strcmp(argv[i], "--db") == 0) std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
-  }
   scoresrv::ScoreStore::Options storeOptions;
+  storeOptions.claimTimeoutS = claimTimeoutS;
   storeOptions.db = flags.db;
   storeOptions.syncFull = flags.syncFull;
   storeOptions.maxQueue = static_cast<size_t>(flags.maxQueue);
@@ -264,7 +320,8 @@ int main(int argc, char** argv) {
   context.store = store.get();
   std::unique_ptr<scoresrv::RunChecker> checker;
   if (!flags.verifier.empty()) {
-    checker = std::make_unique<scoresrv::RunChecker>(*store, flags.verifier, static_cast<int>(flags.checkers));
+    checker = std::make_unique<scoresrv::RunChecker>(*store, flags.verifier, static_cast<int>(flags.checkers),
+                                                     flags.checkTimeout);
     context.verifier = flags.verifier;
     context.checksPerSecond = [c = checker.get()] { return c->checksPerSecond(); };
   }

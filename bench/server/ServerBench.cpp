@@ -85,9 +85,16 @@ struct Server {
 class Connection {
  public:
   ~Connection() { Close(); }
-  bool Open(int port) {
+  // source: the client's own loopback address (127.0.0.source), 0 for the kernel's choice.
+  bool Open(int port, int source = 0) {
     Close();
     fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && source > 0) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<uint32_t>(source));
+      if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) return false;
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -158,7 +165,9 @@ struct Result {
 enum class Kind { post, countryList };
 
 // Client c talks to ports[c % ports.size()].
-Result Run(const std::vector<int>& ports, Kind kind, bool keepAlive, int clients, double seconds) {
+// ownAddress: each client connects from an address of its own, as players' phones do; from one
+// address, the bench's own kernel spends the time hunting free ports among the closed ones.
+Result Run(const std::vector<int>& ports, Kind kind, bool keepAlive, bool ownAddress, int clients, double seconds) {
   std::atomic<bool> stop{false};
   std::atomic<long long> errors{0};
   std::vector<std::vector<uint32_t>> latencies(static_cast<size_t>(clients));
@@ -183,8 +192,8 @@ Result Run(const std::vector<int>& ports, Kind kind, bool keepAlive, int clients
                         std::string("table=useQuorvane&limit=30&country=") + kCountries[rng() % 20], keepAlive);
         }
         auto t0 = Clock::now();
-        bool ok =
-            (keepAlive && conn.Exchange(req, status, body)) || (conn.Open(port) && conn.Exchange(req, status, body));
+        bool ok = (keepAlive && conn.Exchange(req, status, body)) ||
+                  (conn.Open(port, ownAddress ? c + 1 : 0) && conn.Exchange(req, status, body));
         auto t1 = Clock::now();
         if (!keepAlive) conn.Close();
         if (!ok || status != 200 || (kind == Kind::post && body != "Done") ||
@@ -364,21 +373,23 @@ int main(int argc, char** argv) {
     Seed(ports[0]);
     struct Line {
       Kind kind;
-      bool keepAlive;
+      bool keepAlive, ownAddress;
       int clients;
     };
     const Line lines[] = {
-        {Kind::post, true, 16},
-        {Kind::post, false, 16},
-        {Kind::countryList, true, 16},
-        {Kind::countryList, false, 16},
+        {Kind::post, true, false, 16},         {Kind::post, false, false, 16},
+        {Kind::post, false, true, 16},         {Kind::countryList, true, false, 16},
+        {Kind::countryList, false, false, 16}, {Kind::countryList, false, true, 16},
     };
     for (const Line& l : lines) {
       if ((request == "post" && l.kind != Kind::post) || (request == "list" && l.kind == Kind::post)) continue;
-      Result r = Run(ports, l.kind, l.keepAlive, l.clients, seconds);
+      Result r = Run(ports, l.kind, l.keepAlive, l.ownAddress, l.clients, seconds);
       std::printf("%-10s %-5d %-7d %-13s %-11s %7d %10.0f %8.3f %8.3f %8.3f %7lld\n",
                   setup.pg ? "PostgreSQL" : "SQLite", setup.processes, setup.threads,
-                  l.kind == Kind::post ? "post score" : "country list", l.keepAlive ? "keep-alive" : "new each",
+                  l.kind == Kind::post ? "post score" : "country list",
+                  l.keepAlive    ? "keep-alive"
+                  : l.ownAddress ? "new, own ip"
+                                 : "new each",
                   l.clients, r.perSecond, r.p50, r.p99, r.max, r.errors);
       std::fflush(stdout);
     }

@@ -166,9 +166,10 @@ void TapClose(engine::GameObject* box) {
 bool AutoPlayer::CloseDialogs(PageMainGame* page, float dt) {
   // Top to bottom: the language list lies over the settings. The opponent search is left to
   // whoever started it: it ends on its own.
-  engine::GameObject* boxes[] = {page->listLanguageBox, page->mesSetting,   page->missionsBox, page->challengeBox,
-                                 page->rateBox,         page->getSkisBox,   page->getKeysBox,  page->shareFBBox,
-                                 page->inviteFBBox,     page->friendsFBBox, page->networkBox,  page->roomBox};
+  engine::GameObject* boxes[] = {page->listLanguageBox, page->mesSetting, page->missionsBox,  page->challengeBox,
+                                 page->rateBox,         page->getSkisBox, page->getKeysBox,   page->shareFBBox,
+                                 page->inviteFBBox,     page->signOutBox, page->friendsFBBox, page->networkBox,
+                                 page->roomBox};
   if (closingBox_ && !closingBox_->activeSelf()) closingBox_ = nullptr;  // gone: may come again
   engine::GameObject* open = nullptr;
   for (engine::GameObject* box : boxes)

@@ -1,6 +1,8 @@
 // --show NAME opens one of the screens around the run a moment after the menu is up, for
-// screenshots and manual checks: settings, languages, opponents, race, win, lose, advert, banner.
+// screenshots and manual checks: settings, languages, opponents, friends, signout, invite, race,
+// win, lose, advert, banner.
 // --lang CODE (EN, SA, KR, ...) picks the language for that run without saving it.
+#include <cstdlib>
 #include <string>
 
 #include "ads/ADSController.h"
@@ -35,6 +37,11 @@ void Open(const std::string& what) {
         s->ButtonLanguageClick();
   } else if (what == "opponents") {
     page->ButtonOnlineClick();
+  } else if (what == "friends" || what == "signout") {
+    page->ButtonFriendsClick();
+    if (what == "signout") PageMainGame::OpenBox(page->signOutBox);
+  } else if (what == "invite") {
+    page->ButtonInviteFacebook();
   } else if (what == "race" || what == "win" || what == "lose") {
     RunEffectViewEnemy::opponentScore = 250;
     const std::string rival = Option("rival");
@@ -67,11 +74,12 @@ void Later(const std::string& what) {
 }
 
 const bool kFlags = [] {
-  engine::App::DeclareFlag(
-      {"show", true,
-       "open a screen for a look (nothing is saved): settings, languages, opponents, race, win, lose, advert, banner",
-       true});
+  engine::App::DeclareFlag({"show", true,
+                            "open a screen for a look (nothing is saved): settings, languages, opponents, friends, "
+                            "signout, invite, race, win, lose, advert, banner",
+                            true});
   engine::App::DeclareFlag({"race", false, "race an opponent from the score server at the first menu"});
+  engine::App::DeclareFlag({"rematch", true, "with --race: answer the race's result with REMATCH N times, then OKAY"});
   engine::App::DeclareFlag({"rival", true, "the opponent's name for --show race, win or lose (any script)"});
   engine::App::DeclareFlag({"lang", true, "the interface language for this run (EN, RU, SA, KR, ...), not saved"});
   engine::App::AddPreFrameHook([] {
@@ -110,10 +118,18 @@ const bool kFlags = [] {
           find->ButtonRaceClick();
         }
       } else if (race == 2 && page->resultOnlineBox && page->resultOnlineBox->activeSelf()) {
+        static int rematches = std::atoi(Option("rematch").c_str());
         if (shownAt < 0) shownAt = t;
         if (t - shownAt > 1.0) {
-          race = 3;
-          if (auto* box = page->resultOnlineBox->GetComponent<MessageResultOnline>()) box->ButtonOkayClick();
+          shownAt = -1;
+          auto* box = page->resultOnlineBox->GetComponent<MessageResultOnline>();
+          if (rematches > 0) {
+            --rematches;
+            if (box) box->ButtonRematchClick();
+          } else {
+            race = 3;
+            if (box) box->ButtonOkayClick();
+          }
         }
       }
     }

@@ -24,7 +24,7 @@ namespace {
 // The flags a player's game may run with; anything else (power-ups given, pages shown) changes
 // the game and is no run of the shop's rules.
 bool FlagAllowed(const std::string& name) {
-  static const char* kAllowed[] = {"autoplay", "race", "server", "geocoder", "location", "lang"};
+  static const char* kAllowed[] = {"autoplay", "race", "rematch", "server", "geocoder", "location", "lang"};
   for (const char* a : kAllowed)
     if (name == a) return true;
   return false;

@@ -11,7 +11,7 @@
 
 namespace engine {
 class Animation;
-struct AnimationClip;
+class AnimationClip;
 }  // namespace engine
 
 namespace qv {

@@ -1,5 +1,6 @@
 #include "hero/GhostTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,17 @@ std::string GhostTrack::Encode() const {
   PutVar(o, static_cast<uint64_t>(std::max(coins, 0)));
   PutVar(o, clips.size());
   for (const std::string& c : clips) PutString(o, c);
+  PutSigned(o, start.typeTerrain);
+  PutSigned(o, start.runTerrain);
+  uint32_t point = 0;
+  std::memcpy(&point, &start.pointTerrain, 4);
+  PutVar(o, point);
+  PutString(o, start.codes);
+  o.push_back(start.lesson ? 1 : 0);
+  PutVar(o, pieces.size());
+  for (const engine::Random::Saved& p : pieces)
+    for (uint64_t w : p.s)
+      for (int i = 0; i < 8; ++i) o.push_back(static_cast<char>((w >> (8 * i)) & 0xff));
   PutVar(o, samples.size());
   int64_t t = 0, x = 0, y = 0, z = 0;
   for (const Sample& s : samples) {
@@ -145,6 +157,21 @@ bool GhostTrack::Decode(std::string_view bytes, GhostTrack& out, std::string& er
   const uint64_t nc = r.Var();
   if (!r.ok || nc > kMaxClips) return error = "bad ghost clips", false;
   for (uint64_t i = 0; i < nc && r.ok; ++i) out.clips.push_back(r.String(128));
+  out.start.typeTerrain = static_cast<int>(std::clamp<int64_t>(r.Signed(), -1, 1 << 16));
+  out.start.runTerrain = static_cast<int>(std::clamp<int64_t>(r.Signed(), -1, 1 << 16));
+  const uint32_t point = static_cast<uint32_t>(r.Var());
+  std::memcpy(&out.start.pointTerrain, &point, 4);
+  if (!std::isfinite(out.start.pointTerrain)) out.start.pointTerrain = 0;
+  out.start.codes = r.String(4096);
+  out.start.lesson = r.at < bytes.size() && bytes[r.at++] == 1;
+  const uint64_t np = r.Var();
+  if (!r.ok || np > kMaxPieces || r.at + np * 32 > bytes.size()) return error = "bad ghost layout", false;
+  out.pieces.resize(np);
+  for (engine::Random::Saved& p : out.pieces)
+    for (uint64_t& w : p.s) {
+      w = 0;
+      for (int i = 0; i < 8; ++i) w |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[r.at++])) << (8 * i);
+    }
   const uint64_t ns = r.Var();
   if (!r.ok || ns > kMaxSamples) return error = "bad ghost samples", false;
   out.samples.reserve(ns);
@@ -168,13 +195,18 @@ bool GhostTrack::Offered() const { return build == engine::Replay::BuildId() && 
 
 void GhostRecorder::Begin() {
   rec = RecorderState();
+  TrackLayout::BeginRecording();
   rec.track.samples.reserve(GhostTrack::kMaxSamples);
   rec.track.clips.reserve(GhostTrack::kMaxClips);
   rec.track.build = engine::Replay::BuildId();
   rec.active = true;
 }
 bool GhostRecorder::active() { return rec.active; }
-const GhostTrack& GhostRecorder::track() { return rec.track; }
+const GhostTrack& GhostRecorder::track() {
+  rec.track.start = TrackLayout::recordedStart();
+  rec.track.pieces = TrackLayout::recordedPieces();
+  return rec.track;
+}
 void GhostRecorder::ResetForTests() { rec = RecorderState(); }
 
 void GhostRecorder::Frame() {
@@ -187,6 +219,7 @@ void GhostRecorder::Frame() {
   }
   if (!rec.running) {  // a new run: the track is this one's
     rec.running = true;
+    TrackLayout::MarkRunBegun();
     rec.t = 0;
     rec.from = TerrainController::travelled;
     rec.track.samples.clear();
@@ -221,6 +254,7 @@ bool GhostRunner::Load(GhostTrack track) {
   if (!track.Offered()) return false;
   run.track = std::move(track);
   run.loaded = true;
+  TrackLayout::Play(run.track.start, run.track.pieces);
   return true;
 }
 bool GhostRunner::loaded() { return run.loaded; }
@@ -230,6 +264,7 @@ engine::GameObject* GhostRunner::ghost() { return run.ghost.get(); }
 void GhostRunner::Clear() {
   if (engine::GameObject* g = run.ghost.get()) engine::Destroy(g);
   run = RunnerState();
+  TrackLayout::Stop();
 }
 
 const GhostTrack::Sample* GhostRunner::At(const GhostTrack& track, double t, size_t& cursor) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Random.h"
+#include "track/TrackLayout.h"
 
 namespace engine {
 class AnimationClip;
@@ -19,9 +21,10 @@ class GameObject;
 namespace qv {
 
 struct GhostTrack {
-  static constexpr uint8_t kVersion = 1;
+  static constexpr uint8_t kVersion = 2;               // 2: the rival's track layout
   static constexpr size_t kMaxSamples = 60 * 60 * 10;  // ten minutes at 60 frames a second
   static constexpr size_t kMaxClips = 64;
+  static constexpr size_t kMaxPieces = 4096;
   static constexpr size_t kMaxBytes = 512 * 1024;
 
   struct Sample {
@@ -34,6 +37,10 @@ struct GhostTrack {
   int score = 0, coins = 0;
   std::vector<std::string> clips;
   std::vector<Sample> samples;
+  // The rival's track: where it started and the draws each piece was laid from (a race lays
+  // the same pieces).
+  TrackStart start;
+  std::vector<engine::Random::Saved> pieces;
 
   std::string Encode() const;
   static bool Decode(std::string_view bytes, GhostTrack& out, std::string& error);
@@ -56,11 +63,12 @@ class GhostRecorder {
 // The ghost on the track: made before the run, moved each frame by the run's own clock.
 class GhostRunner {
  public:
-  // Keeps a track for the next race; false (and nothing kept) when it is not offered.
+  // Keeps a track for the next race and lays the rival's track at the next resets; false (and
+  // nothing kept) when it is not offered.
   static bool Load(GhostTrack track);
   static bool loaded();
   static const GhostTrack& track();
-  static void Clear();
+  static void Clear();  // the ghost and the rival's track go
   // Puts the ghost on the track when a race run begins, follows it each frame, hides it at the end.
   static void Frame();
   static engine::GameObject* ghost();

@@ -146,6 +146,7 @@ class AllLanguages {
   static const LangText playWinXTimes;
   static const LangText playBonusTitle;
   static const LangText playBonusButton;
+  static const LangText playRematch;  // the race result's button: the same race again
   static const LangText playBonusContent;
   static const LangText playHighScore;
   static const LangText playToBeat;  // over the rival panel's number: the points still to go
@@ -177,6 +178,7 @@ class AllLanguages {
   static const LangText topLoading;
   static const LangText topLoadFailed;
   static const LangText topRetry;
+  static const LangText topRaceRun;  // a leaderboard row's button: race that checked run as a ghost
   static const LangText topThisRun;  // the results page's title after a run (TOP RUN shows the best)
   static const LangText topTopFriend;
   static const LangText topTopCountry;
@@ -230,6 +232,16 @@ class AllLanguages {
   static const LangText socialCodeLength;
   static const LangText socialFriendAdded;
   static const LangText socialFriendRequested;
+  static const LangText socialRequests;
+  static const LangText socialRequestsNote;
+  static const LangText socialNoRequests;
+  static const LangText socialDeclined;
+  static const LangText socialSignOut;
+  static const LangText socialSignOutNote;
+  static const LangText socialSignOutOthers;
+  static const LangText socialSignedOutOthers;
+  static const LangText menuInviteCopied;
+  static const LangText menuInviteUntil;
   // What the player is told about their saved progress.
   static const LangText saveNotSaved;
   static const LangText saveFolderInUse;

@@ -530,19 +530,120 @@ const LangText AllLanguages::socialFriendAdded = {
     "이제 친구입니다!",     "你们现在是好友了！",      "Giờ hai bạn là bạn bè!",
 };
 
-// Adding by a friend's code asks them: friends once they add this player's code too.
+// Adding by a friend's code asks them: friends once they accept (or add this player's code too).
 const LangText AllLanguages::socialFriendRequested = {
-    "Request sent: friends once they add you too",
-    "Запрос отправлен: вы станете друзьями, когда вас добавят в ответ",
-    "Demande envoyée : amis dès qu'il vous ajoute aussi",
-    "Anfrage gesendet: Freunde, sobald du auch hinzugefügt wirst",
-    "Solicitud enviada: seréis amigos cuando te añada también",
-    "Pedido enviado: serão amigos quando adicionarem você também",
-    "تم إرسال الطلب: تصبحان صديقين عندما يضيفك أيضًا",
-    "リクエストを送りました。相手が追加するとフレンドです",
-    "요청을 보냈습니다. 상대가 추가하면 친구가 됩니다",
-    "已发送请求：对方也添加你后即成为好友",
-    "Đã gửi lời mời: thành bạn bè khi họ thêm bạn",
+    "Request sent: friends once they accept",
+    "Запрос отправлен: вы станете друзьями, когда его примут",
+    "Demande envoyée : amis dès qu'elle est acceptée",
+    "Anfrage gesendet: Freunde, sobald sie angenommen wird",
+    "Solicitud enviada: seréis amigos cuando la acepte",
+    "Pedido enviado: serão amigos quando aceitarem",
+    "تم إرسال الطلب: تصبحان صديقين عندما يقبله",
+    "リクエストを送りました。承認されるとフレンドです",
+    "요청을 보냈습니다. 상대가 수락하면 친구가 됩니다",
+    "已发送请求：对方接受后即成为好友",
+    "Đã gửi lời mời: thành bạn bè khi họ chấp nhận",
+};
+
+// The friends dialog's list of players waiting for an answer.
+const LangText AllLanguages::socialRequests = {
+    "REQUESTS", "ЗАПРОСЫ",    "DEMANDES", "ANFRAGEN", "SOLICITUDES", "PEDIDOS",
+    "الطلبات",  "リクエスト", "요청",     "请求",     "LỜI MỜI",
+};
+
+const LangText AllLanguages::socialRequestsNote = {
+    "These players want to be your friends",
+    "Эти игроки хотят дружить с вами",
+    "Ces joueurs veulent être vos amis",
+    "Diese Spieler möchten deine Freunde sein",
+    "Estos jugadores quieren ser tus amigos",
+    "Estes jogadores querem ser seus amigos",
+    "هؤلاء اللاعبون يريدون مصادقتك",
+    "フレンド申請が届いています",
+    "친구 요청이 도착했습니다",
+    "这些玩家想和你成为好友",
+    "Những người chơi này muốn kết bạn",
+};
+
+const LangText AllLanguages::socialNoRequests = {
+    "No requests waiting",    "Нет ожидающих запросов",        "Aucune demande en attente",
+    "Keine offenen Anfragen", "No hay solicitudes pendientes", "Nenhum pedido pendente",
+    "لا توجد طلبات بانتظارك", "届いたリクエストはありません",  "받은 요청이 없습니다",
+    "没有待处理的请求",       "Không có lời mời nào",
+};
+
+const LangText AllLanguages::socialDeclined = {
+    "Request declined",    "Запрос отклонён", "Demande refusée",    "Anfrage abgelehnt",
+    "Solicitud rechazada", "Pedido recusado", "تم رفض الطلب",       "リクエストを断りました",
+    "요청을 거절했습니다", "已拒绝请求",      "Đã từ chối lời mời",
+};
+
+// Signing out keeps the saved progress; only the login on this device ends.
+const LangText AllLanguages::socialSignOut = {
+    "SIGN OUT",     "ВЫЙТИ",      "DÉCONNEXION", "ABMELDEN", "CERRAR SESIÓN", "SAIR",
+    "تسجيل الخروج", "ログアウト", "로그아웃",    "退出登录", "ĐĂNG XUẤT",
+};
+
+const LangText AllLanguages::socialSignOutNote = {
+    "Sign out on this device? Your progress stays saved here. Log in again to see friends and post scores.",
+    "Выйти на этом устройстве? Прогресс останется сохранён. Войдите снова, чтобы видеть друзей и отправлять рекорды.",
+    "Se déconnecter sur cet appareil ? Votre progression reste enregistrée. Reconnectez-vous pour voir vos amis et "
+    "envoyer vos scores.",
+    "Auf diesem Gerät abmelden? Dein Fortschritt bleibt gespeichert. Melde dich wieder an, um Freunde zu sehen und "
+    "Punkte zu senden.",
+    "¿Cerrar sesión en este dispositivo? Tu progreso sigue guardado. Vuelve a entrar para ver a tus amigos y enviar "
+    "puntuaciones.",
+    "Sair neste aparelho? Seu progresso continua salvo. Entre de novo para ver amigos e enviar pontuações.",
+    "تسجيل الخروج على هذا الجهاز؟ يبقى تقدمك محفوظًا هنا. سجّل الدخول مجددًا لرؤية أصدقائك وإرسال نتائجك.",
+    "この端末でログアウトしますか？進行状況は保存されたままです。フレンドとスコア送信には再ログインしてください。",
+    "이 기기에서 로그아웃할까요? 진행 상황은 그대로 저장됩니다. 친구와 점수 전송은 다시 로그인하면 됩니다.",
+    "要在此设备上退出登录吗？你的进度会保留。重新登录即可查看好友并上传分数。",
+    "Đăng xuất trên thiết bị này? Tiến trình vẫn được lưu. Đăng nhập lại để xem bạn bè và gửi điểm.",
+};
+
+const LangText AllLanguages::socialSignOutOthers = {
+    "SIGN OUT OTHER DEVICES",
+    "ВЫЙТИ НА ДРУГИХ УСТРОЙСТВАХ",
+    "DÉCONNECTER LES AUTRES APPAREILS",
+    "ANDERE GERÄTE ABMELDEN",
+    "CERRAR EN OTROS DISPOSITIVOS",
+    "SAIR NOS OUTROS APARELHOS",
+    "الخروج من الأجهزة الأخرى",
+    "他の端末をログアウト",
+    "다른 기기 로그아웃",
+    "退出其他设备",
+    "ĐĂNG XUẤT THIẾT BỊ KHÁC",
+};
+
+// Followed by the number of other devices signed out.
+const LangText AllLanguages::socialSignedOutOthers = {
+    "Other devices signed out:", "Выход на других устройствах:", "Autres appareils déconnectés :",
+    "Andere Geräte abgemeldet:", "Otros dispositivos cerrados:", "Outros aparelhos desconectados:",
+    "الأجهزة الأخرى التي خرجت:", "ログアウトした他の端末:",      "로그아웃된 다른 기기:",
+    "已退出的其他设备：",        "Thiết bị khác đã đăng xuất:",
+};
+
+// The invite, copied; followed by the day code's end.
+const LangText AllLanguages::menuInviteCopied = {
+    "Copied: paste it in a message.",
+    "Скопировано: вставьте в сообщение.",
+    "Copié : collez-le dans un message.",
+    "Kopiert: in eine Nachricht einfügen.",
+    "Copiado: pégalo en un mensaje.",
+    "Copiado: cole numa mensagem.",
+    "تم النسخ: الصقه في رسالة.",
+    "コピーしました。メッセージに貼り付けてください。",
+    "복사했습니다. 메시지에 붙여 넣으세요.",
+    "已复制：粘贴到消息中发送。",
+    "Đã sao chép: dán vào tin nhắn.",
+};
+
+// Followed by the local date and time the day's code stops working.
+const LangText AllLanguages::menuInviteUntil = {
+    "The code works until", "Код действует до",        "Le code est valable jusqu'au",
+    "Der Code gilt bis",    "El código vale hasta el", "O código vale até",
+    "يعمل الرمز حتى",       "コードの有効期限:",       "코드 유효 기한:",
+    "代码有效期至",         "Mã có hiệu lực đến",
 };
 
 }  // namespace qv

@@ -60,6 +60,11 @@ const LangText AllLanguages::playBonusButton = {
     "OKAY", "ХОРОШО", "D'ACCORD", "OK", "ACEPTAR", "OK", "حسنًا", "OK", "확인", "好的", "ĐỒNG Ý",
 };
 
+const LangText AllLanguages::playRematch = {
+    "REMATCH",      "РЕВАНШ", "REVANCHE", "REVANCHE", "REVANCHA", "REVANCHE",
+    "إعادة السباق", "再戦",   "재대결",   "再战",     "TÁI ĐẤU",
+};
+
 const LangText AllLanguages::playBonusContent = {
     "You get <color=orange>5000</color> coins and unlock the <color=green>Outspace SL</color> for the first time play.",
     "За первую игру ты получаешь <color=orange>5000</color> монет и открываешь <color=green>Outspace SL</color>.",

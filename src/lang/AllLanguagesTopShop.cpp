@@ -54,6 +54,10 @@ const LangText AllLanguages::topRetry = {
     "إعادة المحاولة", "再試行",    "다시 시도", "重试",   "THỬ LẠI",
 };
 
+const LangText AllLanguages::topRaceRun = {
+    "RACE", "ГОНКА", "COURSE", "RENNEN", "CARRERA", "CORRIDA", "سابِق", "レース", "레이스", "比赛", "ĐUA",
+};
+
 // The results page's title after a run: the figures are this run's, not the best.
 const LangText AllLanguages::topThisRun = {
     "THIS RUN",   "ЭТОТ ЗАБЕГ", "CETTE COURSE", "DIESER LAUF", "ESTA CARRERA", "ESTA CORRIDA",

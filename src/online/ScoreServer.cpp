@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -52,13 +53,15 @@ engine::WebClient::Fields ScoreServer::PostFields() {
   return f;
 }
 
-engine::WebClient::Fields ScoreServer::ListFields(bool withCountry, bool withoutOwnRow, bool markOwnRow) {
+engine::WebClient::Fields ScoreServer::ListFields(bool withCountry, bool withoutOwnRow, bool markOwnRow,
+                                                  bool withRuns) {
   engine::WebClient::Fields f{{"table", kTable}, {"limit", kLimit}};
   if (withCountry) f.emplace_back("country", SavedCountry());
   // A device without an identifier never posted, so it has no row to leave out or mark.
   const bool known = engine::Device::uniqueIdentifier() != "Null";
   if (withoutOwnRow && known) f.emplace_back("idUser", engine::Device::uniqueIdentifier());
   if (markOwnRow && known) f.emplace_back("me", engine::Device::uniqueIdentifier());
+  if (withRuns) f.emplace_back("runs", "1");
   return f;
 }
 
@@ -74,19 +77,29 @@ bool ScoreServer::ParseRows(std::string_view reply, std::vector<ScoreRow>& rows)
     start = end + 1;
     ++rank;
     if (line.empty()) continue;
-    // Fields at ";": name, avatar, score, then "me" on the asker's own row; any others are not read.
+    // Fields at ";": name, avatar, score, then tagged ones: "me" on the asker's own row,
+    // "run=ID" for a checked best; any others are not read.
     size_t a = line.find(';');
     size_t b = a == std::string_view::npos ? a : line.find(';', a + 1);
     if (b == std::string_view::npos) return false;
     size_t c = line.find(';', b + 1);
     std::string_view f[3] = {line.substr(0, a), line.substr(a + 1, b - a - 1),
                              line.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1)};
-    bool own = false;
-    if (c != std::string_view::npos) {
-      std::string_view rest = line.substr(c + 1);
-      own = rest.substr(0, rest.find(';')) == "me";
+    ScoreRow row{std::string(f[0]), std::string(f[1]), std::string(f[2]), rank};
+    while (c != std::string_view::npos) {
+      const size_t next = line.find(';', c + 1);
+      const std::string_view tag = line.substr(c + 1, next == std::string_view::npos ? next : next - c - 1);
+      c = next;
+      if (tag == "me") {
+        row.own = true;
+      } else if (tag.starts_with("run=")) {
+        long long id = 0;
+        const std::string_view digits = tag.substr(4);
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (ec == std::errc() && end == digits.data() + digits.size() && id > 0) row.runId = id;
+      }
     }
-    rows.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]), rank, own});
+    rows.push_back(std::move(row));
   }
   return true;
 }
@@ -206,6 +219,19 @@ engine::Task ScoreServer::FetchList(std::string path, engine::WebClient::Fields 
     co_return;
   }
   done(WebService::ReplyText(*request));
+}
+
+engine::Task ScoreServer::FetchGhost(long long runId, float requestTime, float maxTime,
+                                     std::function<void(const std::string&)> done) {
+  auto request = WebService::Client().Post(WebService::ScoreServerUrl(kGetRunPath),
+                                           {{"table", kTable}, {"run", std::to_string(runId)}});
+  co_await WebService::WaitReply(request, requestTime, maxTime);
+  // "null" (no such checked run) and refusals are text; a track is bytes.
+  if (!request->error().empty() || request->status() != 200 || request->text() == "null") {
+    done("");
+    co_return;
+  }
+  done(request->text());
 }
 
 engine::Picture ScoreServer::CropAvatar(const engine::Picture& p) {

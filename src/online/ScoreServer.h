@@ -17,10 +17,11 @@ namespace qv {
 
 struct ScoreRow {
   std::string name;
-  std::string avatar;  // "Null" = none
-  std::string score;   // as received
-  int rank = 0;        // position in the reply from 1, empty rows counted
-  bool own = false;    // the asker's own row (a fourth field "me", sent when asked for)
+  std::string avatar;   // "Null" = none
+  std::string score;    // as received
+  int rank = 0;         // position in the reply from 1, empty rows counted
+  bool own = false;     // the asker's own row (a field "me", sent when asked for)
+  long long runId = 0;  // the checked run behind the best (a field "run=ID", when asked for); 0 none
 };
 
 class ScoreServer {
@@ -40,7 +41,9 @@ class ScoreServer {
   // A list request; `withoutOwnRow` sends the device's identifier so the server leaves the
   // player's own row out (the rival list: nobody races themselves); `markOwnRow` asks the
   // server to mark it instead (the results page finds the player by identity, not by name).
-  static engine::WebClient::Fields ListFields(bool withCountry, bool withoutOwnRow = false, bool markOwnRow = false);
+  // `withRuns` asks for each best's checked run, a ghost to race.
+  static engine::WebClient::Fields ListFields(bool withCountry, bool withoutOwnRow = false, bool markOwnRow = false,
+                                              bool withRuns = false);
 
   // "null" or empty: no list.
   static bool IsNoList(std::string_view reply);
@@ -72,6 +75,12 @@ class ScoreServer {
   // given, hears of a request that got no list reply (no answer, a transfer error, a refusal).
   static engine::Task FetchList(std::string path, engine::WebClient::Fields fields, float requestTime, float maxTime,
                                 std::function<void(const std::string&)> done, std::function<void()> failed = nullptr);
+
+  // A checked run as a ghost track (the server replays it with its own build); `done` gets the
+  // reply's bytes, empty when there is none (no such run, an older server, no answer).
+  static constexpr const char* kGetRunPath = "/GetRunQV.php";
+  static engine::Task FetchGhost(long long runId, float requestTime, float maxTime,
+                                 std::function<void(const std::string&)> done);
 
   // Downloads the picture at a row's avatar address; `done` gets it as a sprite cut to the
   // avatar size when one arrived (nothing for "Null" or a failed download). One sprite per

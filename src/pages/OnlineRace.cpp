@@ -1,14 +1,17 @@
 #include "pages/OnlineRace.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Modules.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/anim/Animator.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "lang/LanguageFonts.h"
@@ -109,6 +112,7 @@ bool MessageFindOpponents::PickOpponent(const std::vector<ScoreRow>& multiplayer
     for (const ScoreRow& b : best)
       if (b.name == r.name && b.avatar == r.avatar) {
         out.score = scoreOf(b);
+        out.runId = b.runId;
         break;
       }
     return true;
@@ -118,7 +122,7 @@ bool MessageFindOpponents::PickOpponent(const std::vector<ScoreRow>& multiplayer
     if (!r.name.empty()) players.push_back(&r);
   if (players.empty()) return false;
   const ScoreRow& r = *players[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(players.size())))];
-  out = {r.name, r.avatar, scoreOf(r), 0};
+  out = {r.name, r.avatar, scoreOf(r), 0, r.runId};
   return true;
 }
 
@@ -128,12 +132,27 @@ engine::Task MessageFindOpponents::Search() {
   std::string multiplayerReply, bestReply;
   co_await ScoreServer::FetchList(Modules::linkGetDataMultiplayer, ScoreServer::ListFields(false, true), requestTime,
                                   maxTime, [&](const std::string& r) { multiplayerReply = r; });
-  co_await ScoreServer::FetchList(Modules::linkGet, ScoreServer::ListFields(false, true), requestTime, maxTime,
-                                  [&](const std::string& r) { bestReply = r; });
+  co_await ScoreServer::FetchList(Modules::linkGet, ScoreServer::ListFields(false, true, false, true), requestTime,
+                                  maxTime, [&](const std::string& r) { bestReply = r; });
   std::vector<ScoreRow> multiplayer, best;
   if (!ScoreServer::IsNoList(multiplayerReply)) ScoreServer::ParseRows(multiplayerReply, multiplayer);
   if (!ScoreServer::IsNoList(bestReply)) ScoreServer::ParseRows(bestReply, best);
   found_ = PickOpponent(multiplayer, best, opponent_);
+  // The opponent's best as a ghost, before the race is offered: a missing or foreign one leaves
+  // the race against the score.
+  hasGhost_ = false;
+  if (found_ && opponent_.runId > 0) {
+    std::string bytes;
+    co_await ScoreServer::FetchGhost(opponent_.runId, requestTime, maxTime, [&](const std::string& b) { bytes = b; });
+    std::string error;
+    hasGhost_ = !bytes.empty() && GhostTrack::Decode(bytes, ghost_, error) && ghost_.Offered();
+    engine::Log::Info(
+        "race: %s",
+        hasGhost_ ? "the opponent's ghost came"
+        : bytes.empty()
+            ? "no ghost of the opponent's run"
+            : ("the opponent's ghost is not raced: " + (error.empty() ? std::string("another build") : error)).c_str());
+  }
   searching_ = false;
   avatarSprite_ = nullptr;
   Show();
@@ -182,13 +201,58 @@ void MessageFindOpponents::ButtonRaceClick() {
     return;
   }
   PageNav::Click();
-  RunEffectViewEnemy::opponentScore = opponent_.score;
-  RunEffectViewEnemy::opponentName = opponent_.name;
+  RaceStart::Begin(opponent_, avatarSprite_, hasGhost_ ? &ghost_ : nullptr, true);
+}
+
+// ---- starting a race ----
+
+bool RaceStart::Begin(const RaceOpponent& opponent, engine::ui::Sprite* avatar, const GhostTrack* ghost,
+                      bool fromMenu) {
+  PageMainGame* page = PageMainGame::instance();
+  if (!page) return false;
+  End();
+  last_ = opponent;
+  lastAvatar_ = avatar;
+  if (ghost && GhostRunner::Load(*ghost)) {
+    lastGhost_ = *ghost;
+    withGhost_ = true;
+  } else {
+    lastGhost_ = GhostTrack();
+  }
+  RunEffectViewEnemy::opponentScore = opponent.score;
+  RunEffectViewEnemy::opponentName = opponent.name;
   RunEffectViewEnemy::raceOn = true;
-  Modules::fbEnemyAvatar = avatarSprite_;
-  Modules::startViewOnline = true;
   RunEffectViewEnemy::lastOutcome = "none";
-  page->ClickPlayGame(false);
+  Modules::fbEnemyAvatar = avatar;
+  engine::Log::Info("race: %s against %s, %d to beat", withGhost_ ? "a ghost race" : "a race", opponent.name.c_str(),
+                    opponent.score);
+  if (fromMenu && !withGhost_) {
+    Modules::startViewOnline = true;
+    page->ClickPlayGame(false);
+    return true;
+  }
+  // The track laid again (the rival's, with a ghost) and the run started at once, as the
+  // results page's PLAY does. A race has no lesson, so the rival's pieces follow from the start.
+  if (withGhost_) Modules::gameGuide = "NO";
+  Modules::autoTapPlay = true;
+  page->ResetGame();
+  // The reset and the play in one frame: the start's clip must win, or the run waits on the menu.
+  if (Modules::containMainGame)
+    if (auto* a = Modules::containMainGame->GetComponent<engine::Animator>()) a->ResetTrigger("TriReset");
+  Modules::startViewOnline = true;  // the reset clears it
+  return true;
+}
+
+bool RaceStart::Again() {
+  if (last_.name.empty()) return false;
+  const RaceOpponent opponent = last_;
+  const GhostTrack ghost = lastGhost_;
+  return Begin(opponent, lastAvatar_, ghost.samples.empty() ? nullptr : &ghost, false);
+}
+
+void RaceStart::End() {
+  if (withGhost_) GhostRunner::Clear();
+  withGhost_ = false;
 }
 
 void MessageFindOpponents::ButtonCloseClick() {
@@ -215,15 +279,46 @@ void ColorBGWinLose::SetColor(bool winStatus) {
     if (auto* g = matGlow->GetComponent<engine::ui::Image>()) g->color = winStatus ? winGlow : loseGlow;
 }
 
-void MessageResultOnline::VisitFields(engine::FieldVisitor& v) { v.Field("textButOkay", textButOkay); }
+void MessageResultOnline::VisitFields(engine::FieldVisitor& v) {
+  v.Field("textButOkay", textButOkay);
+  v.Field("textButRematch", textButRematch);
+}
 
-void MessageResultOnline::Awake() { Routine("ButtonOkayClick", &MessageResultOnline::ButtonOkayClick); }
+void MessageResultOnline::Awake() {
+  Routine("ButtonOkayClick", &MessageResultOnline::ButtonOkayClick);
+  Routine("ButtonRematchClick", &MessageResultOnline::ButtonRematchClick);
+}
 
 void MessageResultOnline::ShowMessageBox() { UpdateLanguages(); }
 
-void MessageResultOnline::UpdateLanguages() { Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton)); }
+void MessageResultOnline::UpdateLanguages() {
+  Say(textButOkay, AllLanguages::Text(AllLanguages::playBonusButton));
+  Say(textButRematch, AllLanguages::Text(AllLanguages::playRematch));
+  // The two buttons in reading order: OKAY first, on the right for a right-to-left language.
+  const bool rtl = AllLanguages::RightToLeft(AllLanguages::CurrentIndex());
+  int side = 0;
+  for (engine::GameObject* label : {textButOkay, textButRematch}) {
+    engine::Transform* button = label ? label->transform.parent() : nullptr;
+    auto* r = button ? button->gameObject->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (r) r->anchoredPosition.x = std::fabs(r->anchoredPosition.x) * ((side == 0) == rtl ? 1.0f : -1.0f);
+    ++side;
+  }
+}
+
+void MessageResultOnline::ButtonRematchClick() {
+  FinishRun();
+  // The same opponent again (the same ghost on the same track); with no race to repeat, the menu.
+  if (!RaceStart::Again())
+    if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
+}
 
 void MessageResultOnline::ButtonOkayClick() {
+  FinishRun();
+  RaceStart::End();
+  if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
+}
+
+void MessageResultOnline::FinishRun() {
   Modules::CheckShowAds();
   Modules::UpdateIndexRunTerrain();
   if (Modules::scorePlayer > Modules::totalScore) {
@@ -235,7 +330,6 @@ void MessageResultOnline::ButtonOkayClick() {
   gameObject()->SetActive(false);
   Modules::autoTapPlay = false;
   RunEffectViewEnemy::raceOn = false;
-  if (PageMainGame* page = PageMainGame::instance()) page->ResetGame();
 }
 
 }  // namespace qv

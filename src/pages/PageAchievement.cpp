@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "behaviours/RowLayout.h"
 #include "core/Modules.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -23,6 +24,7 @@
 #include "online/RewardedVideo.h"
 #include "online/ScoreServer.h"
 #include "pages/EffectUpScore.h"
+#include "pages/OnlineRace.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
 #include "social/FacebookController.h"
@@ -159,6 +161,11 @@ FriendScores* PageAchievement::Friends() {
     for (auto& c : Modules::facebookController->components())
       if (auto* f = dynamic_cast<FriendScores*>(c.get())) {
         fbController_ = f;
+        // The friends' rows race their checked bests from this page.
+        if (auto* fb = dynamic_cast<FacebookController*>(f))
+          fb->onRaceRun = [this](const FriendScoreEntry& e, engine::ui::Sprite* picture) {
+            if (!racing_) StartTask(RaceRun(e.name, e.picture, static_cast<int>(e.score), e.run, picture));
+          };
         break;
       }
   return fbController_;
@@ -382,6 +389,11 @@ void PageAchievement::Update() {
 
 void PageAchievement::OnDisable() { CancelInvoke(); }
 
+void PageAchievement::OnDestroy() {
+  // The social controller outlives the scene: it must not call into a page that is gone.
+  if (auto* fb = dynamic_cast<FacebookController*>(fbController_)) fb->onRaceRun = nullptr;
+}
+
 // ---------- the score server ----------
 
 engine::Task PageAchievement::PostScore() {
@@ -413,7 +425,8 @@ engine::Task PageAchievement::GetList(Tab tab) {
                                            : Modules::linkGetDataMultiplayer;
   // The server marks the player's own row: a namesake with the same score is someone else.
   co_await ScoreServer::FetchList(
-      path, ScoreServer::ListFields(tab == country, false, true), Modules::requestTime, Modules::maxTime,
+      path, ScoreServer::ListFields(tab == country, false, true, tab != multiplayer), Modules::requestTime,
+      Modules::maxTime,
       [this, tab](const std::string& reply) {
         if (!FillList(tab, reply) && tab != multiplayer)
           if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(true);
@@ -468,6 +481,25 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
     SetLabel(TextIn(g, "Score"), row.score, a);
     SetLabel(TextIn(g, "Index"), std::to_string(k + 1), a);
     listAvatar_[tab].push_back(nullptr);
+    // A best the server replayed can be raced: its runner on its track.
+    if (engine::GameObject* race = Modules::GetChildGameObject(g, "ButtonRace")) {
+      const bool offered = row.runId > 0 && !own && tab != multiplayer;
+      race->SetActive(offered);
+      if (offered) {
+        FitBeforeButton(Modules::GetChildGameObject(g, "Name"), race);
+        SetLabel(TextIn(race, "Label"), AllLanguages::Text(AllLanguages::topRaceRun),
+                 LangFont(AllLanguages::listFontLangA));
+        int score = 0;
+        ScoreServer::ParseScore(row.score, score);
+        if (auto* b = race->GetComponent<engine::ui::Button>())
+          b->AddListener([this, name = row.name, avatar = row.avatar, score, id = row.runId, tab,
+                          at = listAvatar_[tab].size() - 1] {
+            if (!racing_)
+              StartTask(
+                  RaceRun(name, avatar, score, id, at < listAvatar_[tab].size() ? listAvatar_[tab][at] : nullptr));
+          });
+      }
+    }
     engine::GameObject* av = Modules::GetChildGameObject(g, "Avatar");
     engine::ui::Image* avatar = av ? av->GetComponent<engine::ui::Image>() : nullptr;
     if (avatar && visible() && row.avatar != "Null") {
@@ -488,6 +520,23 @@ bool PageAchievement::FillList(Tab tab, const std::string& reply) {
   failed_[tab] = false;
   if (engine::GameObject* p = LoadingPanel(tab)) p->SetActive(false);
   return true;
+}
+
+engine::Task PageAchievement::RaceRun(std::string name, std::string avatar, int score, long long runId,
+                                      engine::ui::Sprite* picture) {
+  PageNav::Click();
+  racing_ = true;
+  std::string bytes;
+  co_await ScoreServer::FetchGhost(runId, Modules::requestTime, Modules::maxTime,
+                                   [&](const std::string& b) { bytes = b; });
+  racing_ = false;
+  if (!visible()) co_return;  // the player went elsewhere meanwhile
+  GhostTrack ghost;
+  std::string error;
+  const bool ok = !bytes.empty() && GhostTrack::Decode(bytes, ghost, error) && ghost.Offered();
+  if (!ok) engine::Log::Info("race: no ghost of run %lld: the race against its score", runId);
+  RaceOpponent rival{name, avatar, score, 0, runId};
+  RaceStart::Begin(rival, picture, ok ? &ghost : nullptr, false);
 }
 
 // ---------- the social network ----------

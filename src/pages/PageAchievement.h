@@ -76,6 +76,7 @@ class PageAchievement : public engine::Behaviour {
   void Awake() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   void CallStart();
   void ChangeAllLanguage();
@@ -113,6 +114,9 @@ class PageAchievement : public engine::Behaviour {
  private:
   engine::Task PostScore();
   engine::Task GetList(Tab tab);
+  // A row's "race this run": the run's ghost fetched, then the race (the plain one without it).
+  engine::Task RaceRun(std::string name, std::string avatar, int score, long long runId, engine::ui::Sprite* picture);
+  bool racing_ = false;
   void ShowTab(Tab tab);
   void PaintDoubleCoin(bool b);
   void SetDoubleCoinEnabled(bool on);

@@ -152,6 +152,9 @@ void PageMainGame::VisitFields(engine::FieldVisitor& v) {
   v.Field("shareFBBox", shareFBBox);
   v.Field("inviteFBBox", inviteFBBox);
   v.Field("friendsFBBox", friendsFBBox);
+  v.Field("signOutBox", signOutBox);
+  v.Field("badgeFriends", badgeFriends);
+  v.Field("textBadgeFriends", textBadgeFriends);
   v.Field("networkBox", networkBox);
   v.Field("roomBox", roomBox);
   v.Field("bonusFirstBox", bonusFirstBox);
@@ -436,6 +439,8 @@ void PageMainGame::ResetGame() {
     fog->SetEnabled(false);
   }
   CreateCharacters();
+  // Back at the menu: who asked to be a friend meanwhile.
+  if (auto* fb = FacebookController::instance(); fb && fb->IsLoggedIn() && resets_ > 1) fb->FetchRequests();
   // The menu looks at the runner from the track ahead of it and swings round it as the run
   // starts: what the run's start would clear (often the barrier that ended the last run) goes
   // now, not in that view.
@@ -613,6 +618,16 @@ void PageMainGame::SetupCharacterStart() {
 void PageMainGame::HideCarPolice() { SetActive(carPolice, false); }
 
 void PageMainGame::Update() {
+  // Someone asked to be a friend: the friends button says how many wait (read, never searched).
+  if (auto* fb = FacebookController::instance(); badgeFriends) {
+    // The list is emptied at a sign-out: no login read here, every frame.
+    int waiting = fb ? static_cast<int>(fb->requests().size()) : 0;
+    if (waiting != requestsShown_) {
+      requestsShown_ = waiting;
+      badgeFriends->SetActive(waiting > 0);
+      SetLabel(textBadgeFriends, waiting > 9 ? "9+" : std::to_string(waiting));
+    }
+  }
   // The screen stays on from a run's start until it is back at the menu.
   if (const bool running = Modules::statusGame != StatusGame::menu; running != screenKeptOn_) {
     screenKeptOn_ = running;
@@ -899,9 +914,9 @@ void PageMainGame::InputButtonUp() { TouchUp(); }
 
 bool PageMainGame::CheckNoMessageShow() const {
   for (engine::GameObject* box :
-       {mesSaveMeBox, mesPauseGame, mesCountTime, mesNotEnoughKey, mesSetting, getSkisBox, getKeysBox, missionsBox,
-        challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, friendsFBBox, networkBox, roomBox,
-        bonusFirstBox, findOpponentsBox, resultOnlineBox})
+       {mesSaveMeBox, mesPauseGame, mesCountTime,    mesNotEnoughKey, mesSetting,       getSkisBox,     getKeysBox,
+        missionsBox,  challengeBox, listLanguageBox, rateBox,         shareFBBox,       inviteFBBox,    friendsFBBox,
+        signOutBox,   networkBox,   roomBox,         bonusFirstBox,   findOpponentsBox, resultOnlineBox})
     if (box && box->activeSelf()) return false;
   return true;
 }
@@ -1051,7 +1066,7 @@ void PageMainGame::ButtonInviteFacebook() {
   if (Modules::coinMaxInvite >= 1 && inviteFBBox)
     StartBox(inviteFBBox);
   else
-    SocialShare::WriteInvite();
+    SocialShare::MakeInvite(nullptr);
 }
 
 void PageMainGame::ButtonFriendsClick() {

@@ -86,7 +86,7 @@ class PageMainGame : public engine::Behaviour {
                      *mesNotEnoughKey = nullptr, *mesSetting = nullptr, *getSkisBox = nullptr, *getKeysBox = nullptr,
                      *missionsBox = nullptr, *challengeBox = nullptr, *listLanguageBox = nullptr, *rateBox = nullptr,
                      *shareFBBox = nullptr, *inviteFBBox = nullptr, *friendsFBBox = nullptr, *networkBox = nullptr,
-                     *roomBox = nullptr, *bonusFirstBox = nullptr, *findOpponentsBox = nullptr,
+                     *signOutBox = nullptr, *roomBox = nullptr, *bonusFirstBox = nullptr, *findOpponentsBox = nullptr,
                      *resultOnlineBox = nullptr;
   MissionsController* missions = nullptr;
   ChallengeController* challenge = nullptr;
@@ -108,6 +108,9 @@ class PageMainGame : public engine::Behaviour {
                    *textButFriends = nullptr, *textButApply = nullptr, *textButCancel = nullptr,
                    *textButUpVideo = nullptr, *textFindOpponents = nullptr, *textTitleBonusFirst = nullptr,
                    *textContentBonusFirst = nullptr, *textButtonBonusFirst = nullptr, *textNoteGetFree = nullptr;
+  // The count of friend requests waiting for this player's answer, on the friends button.
+  engine::GameObject* badgeFriends = nullptr;
+  engine::ui::Text* textBadgeFriends = nullptr;
   // Input: the thresholds in use and before the sensitivity setting.
   float minSwipeDistX = 50, minSwipeDistY = 50;
   float originSwipeDistX = 50, originSwipeDistY = 50;
@@ -214,6 +217,7 @@ class PageMainGame : public engine::Behaviour {
   int oldValueSkis_ = 0, oldValueKeys_ = 0, oldValueCoin_ = 0;
   int maxTime_ = 5, runtime_ = 0;
   int resets_ = 0;
+  int requestsShown_ = -1;  // the count the friends button shows
   struct Effect {
     engine::GameObject* object;
     double until;

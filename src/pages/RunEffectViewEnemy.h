@@ -11,7 +11,7 @@ namespace engine::ui {
 class Image;
 }
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class GameObject;
 }  // namespace engine
 

@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "behaviours/ButtonStatus.h"
+#include "behaviours/RowLayout.h"
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/App.h"
+#include "engine/Clock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 #include "online/ScoreServer.h"
 #include "online/WebService.h"
 #include "social/ScoreCard.h"
@@ -39,6 +42,13 @@ constexpr const char* kMeScript = "/SocialMe.php";
 constexpr const char* kScoresScript = "/SocialScores.php";
 constexpr const char* kAddFriendScript = "/SocialAddFriend.php";
 constexpr const char* kClaimInvitesScript = "/SocialClaimInvites.php";
+constexpr const char* kRequestsScript = "/SocialRequests.php";
+constexpr const char* kAnswerScript = "/SocialAnswerRequest.php";
+constexpr const char* kShareCodeScript = "/SocialShareCode.php";
+constexpr const char* kSignOutScript = "/SocialSignOut.php";
+// A day's code in hand is handed out again while it works this much longer: a friend who types
+// it tomorrow morning still gets in. A new one would end the old one for everybody holding it.
+constexpr int64_t kShareCodeReuseS = 6 * 3600;
 
 std::string Token() { return SaveLoadData::LoadData(ScoreServer::kNameVarSocialToken, true); }
 
@@ -52,6 +62,12 @@ json ReplyJson(const engine::WebRequest& r) {
 std::string Text(const json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The server's "Error: why", or the transfer's error.
+std::string Why(const engine::WebRequest& r) {
+  std::string why = r.text().starts_with("Error: ") ? r.text().substr(7) : r.error();
+  return why.empty() ? "no reply" : why;
 }
 
 // The name up to its first blank, as the rows and the rivals show it.
@@ -170,7 +186,153 @@ engine::Task FacebookController::ProfileTask(std::function<void(bool)> done) {
   }
   if (auto it = j.find("invited"); it != j.end() && it->is_number_integer())
     StartTask(ClaimInvitesTask(it->get<int>()));
+  // Who asked meanwhile: the menu's friends button shows the count.
+  FetchRequests();
   if (done) done(true);
+}
+
+void FacebookController::FetchRequests(std::function<void(bool)> done) { StartTask(RequestsTask(std::move(done))); }
+
+engine::Task FacebookController::RequestsTask(std::function<void(bool)> done) {
+  auto fields = LoginFields();
+  if (fields.empty()) {
+    requests_.clear();
+    if (done) done(false);
+    co_return;
+  }
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kRequestsScript), fields);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  auto data = j.is_null() ? j.end() : j.find("data");
+  if (data == j.end() || !data->is_array()) {
+    if (done) done(false);  // a failed read leaves the list shown
+    co_return;
+  }
+  requests_.clear();
+  for (const json& p : *data) {
+    if (!p.is_object() || Text(p, "id").empty()) continue;
+    std::string picture = Text(p, "picture");
+    requests_.push_back({Text(p, "id"), Text(p, "name"), picture.empty() ? "Null" : picture});
+  }
+  if (done) done(true);
+}
+
+void FacebookController::AnswerRequest(std::string code, bool accept, std::function<void(bool, std::string)> done) {
+  StartTask(AnswerTask(std::move(code), accept, std::move(done)));
+}
+
+engine::Task FacebookController::AnswerTask(std::string code, bool accept,
+                                            std::function<void(bool, std::string)> done) {
+  auto f = LoginFields();
+  if (f.empty()) {
+    done(false, "not logged in");
+    co_return;
+  }
+  f.emplace_back("code", code);
+  f.emplace_back("answer", accept ? "accept" : "decline");
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kAnswerScript), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  bool ok = !j.is_null() && j.value("success", false);
+  // Answered, or answered already elsewhere (the request is gone): off the list either way.
+  if (ok || r->status() == 404) std::erase_if(requests_, [&](const FriendRequest& q) { return q.code == code; });
+  if (!ok) {
+    done(false, Why(*r));
+    co_return;
+  }
+  if (accept) getEnemy = true;  // the next friends' read races the new friend too
+  done(true, Text(j, "name"));
+}
+
+void FacebookController::FetchShareCode(std::function<void(std::string, int64_t)> done) {
+  StartTask(ShareCodeTask(std::move(done)));
+}
+
+engine::Task FacebookController::ShareCodeTask(std::function<void(std::string, int64_t)> done) {
+  auto f = LoginFields();
+  if (f.empty()) {
+    done("", 0);
+    co_return;
+  }
+  auto& store = engine::KeyValueStore::Get();
+  std::string kept = store.GetString(kShareCodeKey);
+  int64_t keptEnd = std::strtoll(store.GetString(kShareExpiresKey).c_str(), nullptr, 10);
+  if (!kept.empty() && keptEnd - engine::Clock::UtcSeconds() >= kShareCodeReuseS) {
+    done(kept, keptEnd);
+    co_return;
+  }
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kShareCodeScript), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  std::string code = j.is_null() ? std::string() : Text(j, "code");
+  auto end = j.is_null() ? j.end() : j.find("expires");
+  if (code.empty() || end == j.end() || !end->is_number_integer()) {
+    done("", 0);
+    co_return;
+  }
+  // Handed out, it may be typed any time today: kept for the next invite.
+  store.SetString(kShareCodeKey, code);
+  store.SetString(kShareExpiresKey, std::to_string(end->get<int64_t>()));
+  store.Flush();
+  done(code, end->get<int64_t>());
+}
+
+void FacebookController::SignOut(bool others, std::function<void(bool, int)> done) {
+  StartTask(SignOutTask(others, std::move(done)));
+}
+
+engine::Task FacebookController::SignOutTask(bool others, std::function<void(bool, int)> done) {
+  auto f = LoginFields();
+  if (f.empty()) {
+    done(!others, 0);  // signed out already
+    co_return;
+  }
+  auto signedOutHere = [this] {
+    SaveLoadData::DeleteVar(ScoreServer::kNameVarSocialToken);
+    engine::KeyValueStore::Get().DeleteKey(kShareCodeKey);
+    engine::KeyValueStore::Get().DeleteKey(kShareExpiresKey);
+    engine::KeyValueStore::Get().Flush();
+    requests_.clear();
+    scoresList_.clear();
+  };
+  if (!others) {
+    // Logged in once more first, with the secret: a login an older game made without one gets
+    // it now, so signing out never leaves a player who cannot log in again.
+    engine::WebClient::Fields login{{"idUser", engine::Device::uniqueIdentifier()},
+                                    {"name", Modules::fbName},
+                                    {"avatar", Modules::fbLinkAvatar.empty() ? "Null" : Modules::fbLinkAvatar},
+                                    {"token", f[1].second}};
+    if (std::string secret = Secret(); !secret.empty()) login.emplace_back("secret", secret);
+    auto r = WebService::Client().Post(WebService::ScoreServerUrl(kLoginScript), login);
+    co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+    json j = ReplyJson(*r);
+    if (r->status() == 403) {
+      // This token is no login any more: there is nothing left to end on the server.
+      signedOutHere();
+      done(true, 0);
+      co_return;
+    }
+    if (j.is_null() || Text(j, "token").empty()) {
+      done(false, 0);  // no answer: still logged in, nothing lost
+      co_return;
+    }
+    SaveLoadData::SaveData(ScoreServer::kNameVarSocialToken, Text(j, "token"), true);
+    f = LoginFields();
+  }
+  f.emplace_back("who", others ? "others" : "me");
+  auto r = WebService::Client().Post(WebService::ScoreServerUrl(kSignOutScript), f);
+  co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
+  json j = ReplyJson(*r);
+  bool ok = !j.is_null() && j.value("success", false);
+  if (!others && (ok || r->status() == 403)) {
+    signedOutHere();
+    done(true, 0);
+    co_return;
+  }
+  int dropped = 0;
+  if (auto it = j.is_null() ? j.end() : j.find("signedOut"); it != j.end() && it->is_number_integer())
+    dropped = it->get<int>();
+  done(ok, dropped);
 }
 
 engine::Task FacebookController::ClaimInvitesTask(int invited) {
@@ -261,6 +423,7 @@ engine::Task FacebookController::GetTask(bool own) {
   f.emplace_back("table", ScoreServer::kTable);
   f.emplace_back("who", own ? "me" : "friends");
   f.emplace_back("limit", ScoreServer::kLimit);
+  if (!own) f.emplace_back("runs", "1");  // each friend's checked best, to race
   auto r = WebService::Client().Post(WebService::ScoreServerUrl(kScoresScript), f);
   co_await WebService::WaitReply(r, Modules::requestTime, Modules::maxTime);
   if (!r->error().empty()) co_return;  // the previous values stay
@@ -284,6 +447,8 @@ std::vector<FriendScoreEntry> FacebookController::DeserializeScores(const std::s
     entry.id = Text(*user, "id");
     entry.picture = Text(*user, "picture");
     if (entry.picture.empty()) entry.picture = "Null";
+    if (auto run = e.find("run"); run != e.end() && run->is_number_integer() && run->get<long long>() > 0)
+      entry.run = run->get<long long>();
     out.push_back(std::move(entry));
   }
   return out;
@@ -358,6 +523,22 @@ void FacebookController::FillPanel() {
         else
           StartTask(ScoreServer::LoadAvatar(e.picture, [image](engine::ui::Sprite* s) { image->sprite = s; }));
       }
+    if (auto* race = row->transform.Find("ButtonRace")) {
+      const bool offered = onRaceRun && e.run > 0 && e.id != code_;
+      race->gameObject->SetActive(offered);
+      if (offered)
+        if (auto* name = row->transform.Find("Name")) FitBeforeButton(name->gameObject, race->gameObject);
+      if (auto* b = race->gameObject->GetComponent<engine::ui::Button>(); b && offered) {
+        engine::ui::Image* picture = nullptr;
+        if (auto* a = row->transform.Find("Avatar")) picture = a->gameObject->GetComponent<engine::ui::Image>();
+        b->AddListener([this, e, picture] { onRaceRun(e, picture ? picture->sprite : nullptr); });
+        if (auto* l = race->Find("Label"))
+          if (auto* t = l->gameObject->GetComponent<engine::ui::Text>()) {
+            t->SetText(AllLanguages::Text(AllLanguages::topRaceRun));
+            if (engine::Font* f = LanguageFont(LangFont::title)) t->font = f;
+          }
+      }
+    }
   }
 }
 
@@ -382,9 +563,7 @@ engine::Task FacebookController::AddFriendTask(std::string code, std::function<v
     done(true, Text(j, "name"));
     co_return;
   }
-  // The server's "Error: why", or the transfer's error.
-  std::string why = r->text().starts_with("Error: ") ? r->text().substr(7) : r->error();
-  done(false, why.empty() ? "no reply" : why);
+  done(false, Why(*r));
 }
 
 std::string FacebookController::GetPictureURL(const std::string& id, int width, int height, const std::string& type) {
@@ -475,17 +654,39 @@ bool Modules::CheckReceivedFB() {
   return std::find(l.begin(), l.end(), Modules::codeHeroReward) != l.end();
 }
 
-bool SocialShare::WriteInvite(std::string* textOut) {
-  auto* fb = FacebookController::instance();
-  std::string code = fb ? fb->friendCode() : std::string();
+bool SocialShare::WriteInvite(const std::string& code, int64_t expires, std::string* textOut) {
   if (code.empty()) return false;
   int lang = Modules::indexLanguage;
-  std::string text = AllLanguages::menuMessageInvite[lang] + " " + code + "\n" + StoreLink() + "\n";
+  std::string text = AllLanguages::menuMessageInvite[lang] + " " + code;
+  if (expires > 0) text += "\n" + AllLanguages::menuInviteUntil[lang] + " " + LocalTimeText(expires);
+  text += "\n" + StoreLink() + "\n";
   std::error_code ec;
   std::filesystem::create_directories(ShareFolder(), ec);
   std::ofstream(ShareFolder() + "/invite.txt", std::ios::trunc) << text;
   if (textOut) *textOut = text;
   return true;
+}
+
+void SocialShare::MakeInvite(std::function<void(bool, const std::string&, const std::string&, int64_t)> done) {
+  auto* fb = FacebookController::instance();
+  if (!fb || !fb->IsLoggedIn()) {
+    if (done) done(false, "", "", 0);
+    return;
+  }
+  fb->FetchShareCode([done](std::string code, int64_t expires) {
+    std::string text;
+    bool ok = WriteInvite(code, expires, &text);
+    // Ready to paste into any message; invite.txt keeps it too.
+    if (ok) engine::os::SetClipboardText(text);
+    if (done) done(ok, text, code, expires);
+  });
+}
+
+std::string SocialShare::LocalTimeText(int64_t utcSeconds) {
+  engine::Clock::Civil c = engine::Clock::LocalOf(utcSeconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", c.year, c.month, c.day, c.hour, c.minute);
+  return text;
 }
 
 bool SocialShare::OpenStorePage() { return engine::App::OpenURL(StoreLink()); }

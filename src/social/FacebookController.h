@@ -17,11 +17,21 @@
 #include "engine/Task.h"
 #include "online/FriendScores.h"
 
+namespace engine::ui {
+struct Sprite;
+}
+
 namespace qv {
+
+// A player waiting for this one to accept them as a friend.
+struct FriendRequest {
+  std::string code, name, picture;  // picture: an address or "Null"
+};
 
 struct FriendScoreEntry {
   float score = 0;
   std::string name, id, picture;  // id: the friend code; picture: an address or "Null"
+  long long run = 0;              // the friend's checked best run (a ghost to race); 0 none
 };
 
 class FacebookController : public engine::Behaviour, public FriendScores {
@@ -41,6 +51,9 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   // with it a login whose reply was lost is simply made again.
   static constexpr const char* kSecretKey = "SocialSecret";
   static constexpr int kLoginGift = 10000;
+  // The day's code last handed out and when it stops working: invites made the same day share it.
+  static constexpr const char* kShareCodeKey = "SocialShareCode";
+  static constexpr const char* kShareExpiresKey = "SocialShareCodeEnd";
 
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
@@ -61,6 +74,20 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   // the other side first answers with a request (lastAddPending()).
   void AddFriend(std::string code, std::function<void(bool, std::string)> done);
   bool lastAddPending() const { return lastAddPending_; }
+  // The players waiting for this one's answer, read from the server (oldest first); `done(ok)`.
+  void FetchRequests(std::function<void(bool)> done = nullptr);
+  const std::vector<FriendRequest>& requests() const { return requests_; }
+  // Accepts (friends both ways) or declines the request of the player with that code; `done(ok,
+  // message)`: the asker's name, or why not. Answered, it leaves requests().
+  void AnswerRequest(std::string code, bool accept, std::function<void(bool, std::string)> done);
+  // The day's code the player hands out in invites (anyone who types it is a friend at once),
+  // with when it stops working (Unix seconds); the one in hand while it has hours left, else a
+  // new one from the server. `done(code, expires)`: an empty code when there was none to get.
+  void FetchShareCode(std::function<void(std::string, int64_t)> done);
+  // Signs this device out (`others` false): its token ends on the server and here; saved
+  // progress, the name and the login secret stay, so a later login is the same player. With
+  // `others`, every other device's login ends and this one stays. `done(ok, devices signed out)`.
+  void SignOut(bool others, std::function<void(bool, int)> done);
 
   static std::vector<FriendScoreEntry> DeserializeScores(const std::string& response);
   static std::string GetPictureURL(const std::string& facebookID, int width = -1, int height = -1,
@@ -82,6 +109,8 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   static std::vector<std::pair<std::string, std::string>> LoginFields();
   // Test seam: the picture fetch for a friend's row, by address.
   std::function<void(const std::string&)> onPicture;
+  // A friend's row with a checked best offers RACE when this is set: the row and its picture.
+  std::function<void(const FriendScoreEntry&, engine::ui::Sprite*)> onRaceRun;
 
  private:
   bool lastAddPending_ = false;
@@ -91,6 +120,10 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   engine::Task GetTask(bool own);
   engine::Task AddFriendTask(std::string code, std::function<void(bool, std::string)> done);
   engine::Task ClaimInvitesTask(int invited);
+  engine::Task RequestsTask(std::function<void(bool)> done);
+  engine::Task AnswerTask(std::string code, bool accept, std::function<void(bool, std::string)> done);
+  engine::Task ShareCodeTask(std::function<void(std::string, int64_t)> done);
+  engine::Task SignOutTask(bool others, std::function<void(bool, int)> done);
   void OnGetScore(const std::string& reply, bool own);
   void FillPanel();
 
@@ -99,6 +132,7 @@ class FacebookController : public engine::Behaviour, public FriendScores {
   float oldScore_ = 0;
   bool postNewScore_ = true;
   std::vector<FriendScoreEntry> scoresList_;
+  std::vector<FriendRequest> requests_;
   std::string code_;
 };
 
@@ -108,8 +142,14 @@ class FacebookController : public engine::Behaviour, public FriendScores {
 struct SocialShare {
   // The store link: the "store" setting, else the link script of the link host.
   static std::string StoreLink();
-  // Writes invite.txt with the message and the friend code; false when there is no code.
-  static bool WriteInvite(std::string* text = nullptr);
+  // Writes invite.txt with the message, the day's code (FetchShareCode) and until when it works
+  // (`expires`, Unix seconds; 0: not said); false when there is no code.
+  static bool WriteInvite(const std::string& code, int64_t expires, std::string* text = nullptr);
+  // Fetches the day's code and writes the invite with it, copied for pasting into a message;
+  // `done(ok, text, code, expires)` afterwards. Without a login or a code, ok is false.
+  static void MakeInvite(std::function<void(bool, const std::string&, const std::string&, int64_t)> done);
+  // A moment as the player's clock shows it: "2027-01-04 18:05".
+  static std::string LocalTimeText(int64_t utcSeconds);
   // Whether a page opened.
   static bool OpenStorePage();
   static std::string ShareFolder();

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
+#include "online/ScoreServer.h"
 #include "pages/PageMainGame.h"
 #include "pages/PageNav.h"
 #include "social/FacebookController.h"
@@ -134,21 +135,35 @@ void MessageInviteFB::Awake() {
 void MessageInviteFB::StartShowMessage() {
   SetCaptions(AllLanguages::Text(AllLanguages::menuInvite), AllLanguages::Text(AllLanguages::menuNoteInvite),
               AllLanguages::Text(AllLanguages::menuButtonInvite));
-  auto* fb = FacebookController::instance();
-  // Without a login there is no code yet: the friends dialog logs in.
-  std::string code = fb && fb->IsLoggedIn() ? fb->friendCode() : std::string();
-  SetLatin(textCode, code.empty() ? "- - - -" : code);
+  // The code comes with the invite: the day's one, made when the player invites.
+  SetLatin(textCode, "- - - -");
+  busy_ = false;
 }
 
 void MessageInviteFB::ButtonInviteClick() {
-  std::string text;
-  if (SocialShare::WriteInvite(&text)) {
-    // Ready to paste into any message; invite.txt keeps it too.
-    engine::os::SetClipboardText(text);
-  } else if (auto* fb = FacebookController::instance()) {
-    fb->FBlogin();
+  auto* fb = FacebookController::instance();
+  if (busy_) return;
+  PageNav::Click();
+  if (!fb || !fb->IsLoggedIn()) {
+    // Without a login there is no code: the friends dialog logs in.
+    if (fb) fb->FBlogin();
+    Close(false);
+    return;
   }
-  Close(true);
+  busy_ = true;
+  Set(textNote, AllLanguages::Text(AllLanguages::menuPleaseWait), true);
+  SocialShare::MakeInvite([this](bool ok, const std::string&, const std::string& code, int64_t expires) {
+    busy_ = false;
+    if (!ok) {
+      Set(textNote, AllLanguages::Text(AllLanguages::socialNoConnection), true);
+      return;
+    }
+    SetLatin(textCode, code);
+    Set(textNote,
+        AllLanguages::Text(AllLanguages::menuInviteCopied) + "\n" + AllLanguages::Text(AllLanguages::menuInviteUntil) +
+            " " + SocialShare::LocalTimeText(expires),
+        true);
+  });
 }
 
 // ---- rate ----
@@ -185,6 +200,11 @@ void MessageFriendsFB::VisitFields(engine::FieldVisitor& v) {
   v.Field("imageAvatar", imageAvatar);
   v.Field("keys", keys);
   v.Field("nameKeys", nameKeys);
+  v.Field("requests", requests);
+  v.Field("textRequestsNote", textRequestsNote);
+  v.Field("badgeRequests", badgeRequests);
+  v.Field("textBadgeRequests", textBadgeRequests);
+  v.Field("signOutBox", signOutBox);
 }
 
 void MessageFriendsFB::Awake() {
@@ -193,6 +213,25 @@ void MessageFriendsFB::Awake() {
   Routine("ButtonAddClick", &MessageFriendsFB::ButtonAddClick);
   Routine("ButtonBackspaceClick", &MessageFriendsFB::ButtonBackspaceClick);
   Routine("ButtonNameClick", &MessageFriendsFB::ButtonNameClick);
+  Routine("ButtonMainClick", &MessageFriendsFB::ButtonMainClick);
+  Routine("ButtonRequestsClick", &MessageFriendsFB::ButtonRequestsClick);
+  Routine("ButtonEntryClick", &MessageFriendsFB::ButtonEntryClick);
+  if (requests)
+    for (size_t i = 0;; ++i) {
+      engine::Transform* row = requests->transform.Find("R" + std::to_string(i));
+      if (!row) break;
+      auto answer = [&](const char* name, bool accept) {
+        if (engine::Transform* t = row->Find(name))
+          if (auto* b = t->gameObject->GetComponent<engine::ui::Button>())
+            b->AddListener([this, i, accept] { AnswerRow(i, accept); });
+      };
+      answer("ButtonAccept", true);
+      answer("ButtonDecline", false);
+      engine::Transform* a = row->Find("Avatar");
+      auto* image = a ? a->gameObject->GetComponent<engine::ui::Image>() : nullptr;
+      rowFaces_.push_back(image ? image->sprite : nullptr);
+    }
+  rowCodes_.assign(rowFaces_.size(), std::string());
   auto wire = [this](engine::GameObject* pad, const char* prefix, std::string_view letters, auto type) {
     if (!pad) return;
     for (size_t i = 0; i < letters.size(); ++i) {
@@ -212,7 +251,107 @@ void MessageFriendsFB::StartShowMessage() {
   entry_.clear();
   status_.clear();
   naming_ = false;
+  auto* fb = FacebookController::instance();
+  // Someone asked (the menu's count said so): their requests first.
+  requesting_ = fb && fb->IsLoggedIn() && !fb->requests().empty();
   Refresh();
+  if (fb && fb->IsLoggedIn())
+    fb->FetchRequests([this, fb](bool ok) {
+      if (!ok || !gameObject()->activeInHierarchy()) return;
+      // New requests while nothing was typed yet: shown at once.
+      if (!fb->requests().empty() && !naming_ && entry_.empty() && status_.empty()) requesting_ = true;
+      Refresh();
+    });
+}
+
+void MessageFriendsFB::ButtonMainClick() {
+  auto* fb = FacebookController::instance();
+  if (!fb || busy_) return;
+  if (!fb->IsLoggedIn()) {
+    ButtonLoginClick();
+    return;
+  }
+  PageNav::Click();
+  PageMainGame::OpenBox(signOutBox);
+}
+
+void MessageFriendsFB::ButtonRequestsClick() {
+  auto* fb = FacebookController::instance();
+  if (!fb || busy_) return;
+  PageNav::Click();
+  if (!fb->IsLoggedIn()) {
+    status_ = AllLanguages::Text(AllLanguages::socialNoteLogIn);
+    Refresh();
+    return;
+  }
+  requesting_ = !requesting_;
+  naming_ = false;
+  status_.clear();
+  Refresh();
+  if (requesting_) fb->FetchRequests([this](bool) { Refresh(); });
+}
+
+void MessageFriendsFB::ButtonEntryClick() {
+  if (!requesting_ || busy_) return;
+  PageNav::Click();
+  requesting_ = false;
+  Refresh();
+}
+
+void MessageFriendsFB::AnswerRow(size_t row, bool accept) {
+  auto* fb = FacebookController::instance();
+  if (!fb || busy_ || !requesting_ || row >= fb->requests().size()) return;
+  PageNav::Click();
+  busy_ = true;
+  status_ = AllLanguages::Text(AllLanguages::menuPleaseWait);
+  Refresh();
+  fb->AnswerRequest(fb->requests()[row].code, accept, [this, accept](bool ok, std::string message) {
+    busy_ = false;
+    if (!ok)
+      status_ = message;
+    else if (accept)
+      status_ = message + ": " + AllLanguages::Text(AllLanguages::socialFriendAdded);
+    else
+      status_ = AllLanguages::Text(AllLanguages::socialDeclined);
+    Refresh();
+  });
+}
+
+void MessageFriendsFB::ShowRequestRows(bool in) {
+  auto* fb = FacebookController::instance();
+  static const std::vector<FriendRequest> kNone;
+  const std::vector<FriendRequest>& list = in && fb ? fb->requests() : kNone;
+  size_t count = list.size();
+  if (badgeRequests) badgeRequests->SetActive(count > 0);
+  SetLatin(textBadgeRequests, count > 9 ? "9+" : std::to_string(count));
+  if (requests) requests->SetActive(requesting_);
+  if (!requesting_ || !requests) return;
+  Set(textRequestsNote, AllLanguages::Text(count ? AllLanguages::socialRequestsNote : AllLanguages::socialNoRequests),
+      true);
+  for (size_t i = 0; i < rowFaces_.size(); ++i) {
+    engine::Transform* row = requests->transform.Find("R" + std::to_string(i));
+    if (!row) continue;
+    row->gameObject->SetActive(i < count);
+    if (i >= count) {
+      rowCodes_[i].clear();
+      continue;
+    }
+    const FriendRequest& q = list[i];
+    if (engine::Transform* t = row->Find("Name")) SetName(t->gameObject->GetComponent<engine::ui::Text>(), q.name);
+    engine::Transform* a = row->Find("Avatar");
+    auto* image = a ? a->gameObject->GetComponent<engine::ui::Image>() : nullptr;
+    engine::Transform* initials = a ? a->Find("Initials") : nullptr;
+    auto* initialsText = initials ? initials->gameObject->GetComponent<engine::ui::Text>() : nullptr;
+    if (rowCodes_[i] == q.code) continue;  // the same player: the picture is drawn already
+    rowCodes_[i] = q.code;
+    bool picture = q.picture != "Null" && !q.picture.empty();
+    SetName(initialsText, picture ? std::string() : ScoreCard::Initials(q.name));
+    if (image) image->sprite = rowFaces_[i];
+    if (picture && image)
+      StartTask(ScoreServer::LoadAvatar(q.picture, [this, image, i, code = q.code](engine::ui::Sprite* s) {
+        if (s && rowCodes_[i] == code) image->sprite = s;  // still that player's row
+      }));
+  }
 }
 
 void MessageFriendsFB::Update() {
@@ -229,6 +368,7 @@ void MessageFriendsFB::ButtonNameClick() {
   if (busy_) return;
   PageNav::Click();
   naming_ = !naming_;
+  requesting_ = false;
   name_ = IsNoName(Modules::fbName) ? std::string() : Modules::fbName;
   status_.clear();
   Refresh();
@@ -285,10 +425,16 @@ void MessageFriendsFB::Refresh() {
   std::string name = Modules::fbName == "Null" ? std::string() : Modules::fbName;
   SetName(textName, name);
   SetName(textInitials, ScoreCard::Initials(name));
-  Set(textButton, AL::Text(in ? AL::socialLoggedIn : AL::socialLogIn));
+  // Logged in, the button signs out (after asking).
+  Set(textButton, AL::Text(in ? AL::socialSignOut : AL::socialLogIn));
   SetLatin(textMyCode, in ? fb->friendCode() : "- - - -");
-  if (keys) keys->SetActive(!naming_);
-  if (nameKeys) nameKeys->SetActive(naming_);
+  if (!in) requesting_ = false;
+  // The list has nothing to take back: the backspace goes with the pads.
+  if (engine::Transform* back = gameObject()->transform.Find("Box/ButtonBack"))
+    back->gameObject->SetActive(!requesting_);
+  if (keys) keys->SetActive(!naming_ && !requesting_);
+  if (nameKeys) nameKeys->SetActive(naming_ && !requesting_);
+  ShowRequestRows(in);
   if (naming_) {
     // The end of the name as it grows, with a cursor while there is room for more.
     std::string shown = name_;
@@ -380,9 +526,68 @@ void MessageFriendsFB::ButtonAddClick() {
   });
 }
 
+// ---- sign out ----
+
+void MessageSignOut::VisitFields(engine::FieldVisitor& v) {
+  SocialDialog::VisitFields(v);
+  v.Field("textOthers", textOthers);
+  v.Field("textCancel", textCancel);
+  v.Field("textStatus", textStatus);
+  v.Field("friendsBox", friendsBox);
+}
+
+void MessageSignOut::Awake() {
+  SocialDialog::Awake();
+  Routine("ButtonSignOutClick", &MessageSignOut::ButtonSignOutClick);
+  Routine("ButtonSignOutOthersClick", &MessageSignOut::ButtonSignOutOthersClick);
+}
+
+void MessageSignOut::StartShowMessage() {
+  using AL = AllLanguages;
+  SetCaptions(AL::Text(AL::socialSignOut), AL::Text(AL::socialSignOutNote), AL::Text(AL::socialSignOut));
+  Set(textOthers, AL::Text(AL::socialSignOutOthers));
+  Set(textCancel, AL::Text(AL::menuCancel));
+  Set(textStatus, "");
+  busy_ = false;
+}
+
+void MessageSignOut::ButtonSignOutClick() {
+  auto* fb = FacebookController::instance();
+  if (!fb || busy_) return;
+  PageNav::Click();
+  busy_ = true;
+  Set(textStatus, AllLanguages::Text(AllLanguages::menuPleaseWait), true);
+  fb->SignOut(false, [this](bool ok, int) {
+    busy_ = false;
+    if (!ok) {
+      Set(textStatus, AllLanguages::Text(AllLanguages::socialNoConnection), true);
+      return;
+    }
+    if (friendsBox)
+      if (auto* friends = friendsBox->GetComponent<MessageFriendsFB>()) friends->Refresh();
+    Close(false);
+  });
+}
+
+void MessageSignOut::ButtonSignOutOthersClick() {
+  auto* fb = FacebookController::instance();
+  if (!fb || busy_) return;
+  PageNav::Click();
+  busy_ = true;
+  Set(textStatus, AllLanguages::Text(AllLanguages::menuPleaseWait), true);
+  fb->SignOut(true, [this](bool ok, int dropped) {
+    busy_ = false;
+    Set(textStatus,
+        ok ? AllLanguages::Text(AllLanguages::socialSignedOutOthers) + " " + std::to_string(dropped)
+           : AllLanguages::Text(AllLanguages::socialNoConnection),
+        true);
+  });
+}
+
 }  // namespace qv
 
 QV_REGISTER_COMPONENT_AS(qv::MessageShareFB, "MessageShareFB")
 QV_REGISTER_COMPONENT_AS(qv::MessageInviteFB, "MessageInviteFB")
 QV_REGISTER_COMPONENT_AS(qv::MessageRate, "MessageRate")
 QV_REGISTER_COMPONENT_AS(qv::MessageFriendsFB, "MessageFriendsFB")
+QV_REGISTER_COMPONENT_AS(qv::MessageSignOut, "MessageSignOut")

@@ -3,6 +3,7 @@
 // Each sets its captions in the language's fonts when it opens ("CallStart").
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
@@ -11,6 +12,7 @@
 namespace engine::ui {
 class Text;
 class Image;
+class Sprite;
 }  // namespace engine::ui
 
 namespace qv {
@@ -43,11 +45,15 @@ class MessageShareFB : public SocialDialog {
 class MessageInviteFB : public SocialDialog {
   QV_COMPONENT(MessageInviteFB)
  public:
-  engine::ui::Text* textCode = nullptr;  // the friend code to hand out
+  engine::ui::Text* textCode = nullptr;  // the day's code the invite hands out
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void StartShowMessage() override;
+  // Fetches the day's code, writes and copies the invite, and shows the code and until when it works.
   void ButtonInviteClick();
+
+ private:
+  bool busy_ = false;
 };
 
 class MessageRate : public SocialDialog {
@@ -69,12 +75,26 @@ class MessageFriendsFB : public SocialDialog {
   engine::ui::Image* imageAvatar = nullptr;
   engine::GameObject* keys = nullptr;      // children K0.. with a Button each, in the code alphabet's order
   engine::GameObject* nameKeys = nullptr;  // children N0.. with a Button each, in kNameKeys' order
-  static constexpr size_t kMaxName = 64;   // code points, as the server keeps them
+  // The players waiting for an answer: rows R0.. with "Avatar" (and "Initials"), "Name",
+  // "ButtonAccept" and "ButtonDecline"; the first requests shown, the next as these are answered.
+  engine::GameObject* requests = nullptr;
+  engine::ui::Text* textRequestsNote = nullptr;
+  engine::GameObject* badgeRequests = nullptr;  // the count on the requests button
+  engine::ui::Text* textBadgeRequests = nullptr;
+  engine::GameObject* signOutBox = nullptr;  // asks before signing out
+  static constexpr size_t kMaxName = 64;     // code points, as the server keeps them
   static constexpr std::string_view kNameKeys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ -.'";
   void VisitFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void StartShowMessage() override;
   void ButtonLoginClick();
+  // Logged in: asks to sign out; else logs in.
+  void ButtonMainClick();
+  // Shows the waiting requests in the pad's place, or the pad again.
+  void ButtonRequestsClick();
+  void ButtonEntryClick();
+  // Accepts or declines the request shown in row `row`.
+  void AnswerRow(size_t row, bool accept);
   void ButtonAddClick();
   void ButtonBackspaceClick();
   void Update() override;
@@ -87,12 +107,36 @@ class MessageFriendsFB : public SocialDialog {
   const std::string& entry() const { return entry_; }
   const std::string& nameEntry() const { return name_; }
   bool naming() const { return naming_; }
+  bool showingRequests() const { return requesting_; }
+  // Rewrites every caption and row (the login changed under the dialog, a reply came).
+  void Refresh();
 
  private:
-  void Refresh();
   void TypeNameKey(char c);
+  void ShowRequestRows(bool in);
   std::string entry_, status_, name_;
-  bool busy_ = false, naming_ = false;
+  bool busy_ = false, naming_ = false, requesting_ = false;
+  // Which requests' pictures the rows show: a row is drawn again only when its player changes.
+  std::vector<std::string> rowCodes_;
+  std::vector<engine::ui::Sprite*> rowFaces_;  // each row's own circle, for a player with no picture
+};
+
+// Asks before the login on this device ends: the saved progress, the name and the login's secret
+// stay (a later login is the same player); offers to end the logins of other devices instead.
+class MessageSignOut : public SocialDialog {
+  QV_COMPONENT(MessageSignOut)
+ public:
+  engine::ui::Text *textOthers = nullptr, *textCancel = nullptr, *textStatus = nullptr;
+  engine::GameObject* friendsBox = nullptr;  // told when the login ended
+  void VisitFields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void StartShowMessage() override;
+  void ButtonSignOutClick();
+  void ButtonSignOutOthersClick();
+  bool busy() const { return busy_; }
+
+ private:
+  bool busy_ = false;
 };
 
 }  // namespace qv

@@ -21,6 +21,7 @@
 #include "online/ScoreServer.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/TerrainInformation.h"
+#include "track/TrackLayout.h"
 
 namespace qv {
 
@@ -163,8 +164,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     return;
   }
   // The tutorial's pieces follow the one the runner starts on, in order, once each.
-  if (Modules::guideTrack && Modules::gameGuide == "YES" && !listShowTerrain.empty() && runFront >= 1 &&
-      SceneValid(indexSceneGuide)) {
+  if (((Modules::guideTrack && Modules::gameGuide == "YES") || lessonPieces_) && !listShowTerrain.empty() &&
+      runFront >= 1 && SceneValid(indexSceneGuide)) {
     const auto& G = poolTerrains->listUseTerrain[static_cast<size_t>(indexSceneGuide)].listTerrain;
     if (guideNext_ < static_cast<int>(G.size()) && G[static_cast<size_t>(guideNext_)] &&
         !G[static_cast<size_t>(guideNext_)]->gameObject()->activeSelf()) {
@@ -180,6 +181,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
   }
   if (Modules::gameGuide == "YES" && runCodeTerrain >= maxShowTerrainFront) runCodeTerrain = 0;
 
+  // A raced rival's draws lay the rival's piece (the lesson's pieces are not counted: a race has none).
+  TrackLayout::LayPiece();
   const int i = runCodeTerrain;
   TerrainInformation* chosen = P[static_cast<size_t>(i)];
   if (runFront >= 1 && chosen) {
@@ -428,10 +431,15 @@ void TerrainController::ResetTerrain() {
   if (bonusBackdrop) bonusBackdrop->SetActive(false);
   maxShowTerrainFront = originMaxShowFront;
   maxShowTerrainBack = originMaxShowBack;
-  indexScenesNow = Modules::indexTypeTerrain;
-  runCodeTerrain = Modules::indexRunTerrain;
-  pointCodeTerrain = Modules::pointRunTerrain;
-  listCodeTerrain = Modules::listCodeTerrain;
+  TrackStart start{Modules::indexTypeTerrain, Modules::indexRunTerrain, Modules::pointRunTerrain,
+                   Modules::listCodeTerrain, Modules::gameGuide == "YES" && SceneValid(indexSceneGuide)};
+  TrackLayout::AtReset(start);  // a race lays the rival's track from where the rival's began
+  // A rival's first run had the lesson's pieces: a race lays them too (without the lesson).
+  lessonPieces_ = TrackLayout::playing() && start.lesson;
+  indexScenesNow = start.typeTerrain;
+  runCodeTerrain = start.runTerrain;
+  pointCodeTerrain = start.pointTerrain;
+  listCodeTerrain = start.codes;
   runFront = 1;
   // A saved point from other scene data (or a damaged save) falls back to the first scene's start.
   if (!SceneValid(indexScenesNow) ||

@@ -129,7 +129,8 @@ class TerrainController : public engine::Behaviour {
   };
   std::vector<Effect> effects_;
   int recycled_ = 0;
-  int guideNext_ = 0;  // the next tutorial piece to lay
+  bool lessonPieces_ = false;  // a raced rival's lesson pieces are laid
+  int guideNext_ = 0;          // the next tutorial piece to lay
   const TerrainInformation* guideAt_ = nullptr;
   int effectsMade_ = 0;
 };

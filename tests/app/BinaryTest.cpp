@@ -142,7 +142,7 @@ TEST_F(Binary, ScreensOpenedForALookSaveNothing) {
   ASSERT_EQ(qvtest::LaunchGame("--headless --frames 5 --data-dir " + data).code, 0);
   std::string before;
   ASSERT_TRUE(engine::ReadFile(data + "/progress.store", before));
-  for (const char* look : {"--show win", "--show race", "--show settings", "--page results-run",
+  for (const char* look : {"--show win", "--show race", "--show settings", "--show signout", "--page results-run",
                            "--page highscore --page-score 999999", "--power magnet --autoplay"}) {
     SCOPED_TRACE(look);
     Launched r = qvtest::LaunchGame(std::string("--headless --frames 400 ") + look + " --data-dir " + data);

@@ -1,7 +1,10 @@
-// A rival's run as a ghost: made from its recording by replaying it, raced beside the player
-// without changing the player's run, and refused when another build made it.
+// A rival's run as a ghost: made from its recording by replaying it, raced beside the player on
+// the rival's own track without touching anything else of the run, and refused when another
+// build made it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,7 +43,7 @@ class GhostRace : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(GhostRace, ARecordingMakesTheTrackItsReplayRanAndTheGhostLeavesTheRunAsItWas) {
+TEST_F(GhostRace, ARecordingMakesTheTrackItsReplayRanAndARaceLaysTheRivalsTrack) {
   // The rival: an autopiloted session, recorded.
   const std::string rec = dir + "/rival.qvr", ghost = dir + "/rival.ghost";
   qvtest::Launched rival =
@@ -70,14 +73,39 @@ TEST_F(GhostRace, ARecordingMakesTheTrackItsReplayRanAndTheGhostLeavesTheRunAsIt
   EXPECT_EQ(again.samples.size(), track.samples.size());
   EXPECT_NEAR(again.samples.back().at.z, track.samples.back().at.z, 0.006f);
 
-  // The player races it: the run goes exactly as without the ghost.
-  const std::string args = "--headless --autoplay --seed 11 --frames 2400 --data-dir ";
-  qvtest::Launched alone = LaunchGame(args + dir + "/alone");
-  qvtest::Launched raced = LaunchGame(args + dir + "/raced --ghost " + ghost, "QUORVANE_LOG=info");
+  // The rival's track came with it: where it started and a state for each piece laid.
+  EXPECT_GE(track.pieces.size(), 4u);
+  EXPECT_EQ(again.pieces.size(), track.pieces.size());
+  EXPECT_EQ(again.start.codes, track.start.codes);
+
+  // Racing one's own run changes nothing: the ghost has no colliders and draws nothing, and the
+  // track it lays is the one the seed laid.
+  const std::string args = "--headless --autoplay --frames 2400 --data-dir ";
+  qvtest::Launched self = LaunchGame(args + dir + "/self --seed 7 --ghost " + ghost, "QUORVANE_LOG=info");
+  ASSERT_EQ(self.code, 0) << self.out;
+  EXPECT_NE(self.out.find("ghost: "), std::string::npos) << self.out;
+  EXPECT_EQ(RunFields(rival.out), RunFields(self.out));
+
+  // Another player races it on the rival's track: every piece laid from the rival's draws,
+  // from the rival's start (the racer's own ghost track records what it laid).
+  const std::string raced = dir + "/raced.ghost";
+  qvtest::Launched other = LaunchGame(args + dir + "/other --seed 11 --ghost " + ghost + " --ghost-out " + raced);
+  ASSERT_EQ(other.code, 0) << other.out;
+  qv::GhostTrack racer;
+  ASSERT_TRUE(qv::GhostTrack::Decode(ReadAll(raced), racer, error)) << error;
+  EXPECT_EQ(racer.start.typeTerrain, track.start.typeTerrain);
+  EXPECT_EQ(racer.start.runTerrain, track.start.runTerrain);
+  const size_t laid = std::min(racer.pieces.size(), track.pieces.size());
+  ASSERT_GE(laid, 4u);
+  for (size_t i = 0; i < laid; ++i)
+    EXPECT_EQ(0, std::memcmp(racer.pieces[i].s, track.pieces[i].s, sizeof track.pieces[i].s)) << "piece " << i;
+  // Alone, the same seed lays its own pieces.
+  qvtest::Launched alone = LaunchGame(args + dir + "/alone --seed 11 --ghost-out " + dir + "/alone.ghost");
   ASSERT_EQ(alone.code, 0) << alone.out;
-  ASSERT_EQ(raced.code, 0) << raced.out;
-  EXPECT_NE(raced.out.find("ghost: "), std::string::npos) << raced.out;
-  EXPECT_EQ(RunFields(alone.out), RunFields(raced.out));
+  qv::GhostTrack own;
+  ASSERT_TRUE(qv::GhostTrack::Decode(ReadAll(dir + "/alone.ghost"), own, error)) << error;
+  ASSERT_GE(own.pieces.size(), 1u);
+  EXPECT_NE(0, std::memcmp(own.pieces[0].s, track.pieces[0].s, sizeof track.pieces[0].s));
 }
 
 TEST_F(GhostRace, TracksFromAnotherBuildOrBrokenAreNotOffered) {

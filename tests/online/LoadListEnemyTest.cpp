@@ -358,3 +358,39 @@ TEST_F(RunPost, TheRunGoesWithItsRecordingAndTicketAndAnOlderServerGetsTheBestSc
 }
 
 }  // namespace
+
+namespace {
+
+// The fields after the score are tags in any order: "me", "run=ID"; what a game does not know
+// it skips, and a score never swallows them.
+TEST(ScoreServerRows, TaggedFieldsAfterTheScore) {
+  struct {
+    const char* row;
+    const char* score;
+    bool own;
+    long long run;
+  } cases[] = {
+      {"Ann;Null;300", "300", false, 0},
+      {"Ann;Null;300;me", "300", true, 0},
+      {"Ann;Null;300;run=12", "300", false, 12},
+      {"Ann;Null;300;me;run=12", "300", true, 12},
+      {"Ann;Null;300;run=12;me", "300", true, 12},
+      {"Ann;Null;300;later;run=5", "300", false, 5},  // a tag from a newer server first
+      {"Ann;Null;300;run=", "300", false, 0},
+      {"Ann;Null;300;run=x7", "300", false, 0},
+      {"Ann;Null;300;run=-4", "300", false, 0},
+      {"Ann;Null;300;run=99999999999999999999", "300", false, 0},
+      {"Ann;Null;300;runner=3", "300", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<qv::ScoreRow> rows;
+    ASSERT_TRUE(qv::ScoreServer::ParseRows(std::string(c.row) + "\n", rows)) << c.row;
+    ASSERT_EQ(rows.size(), 1u) << c.row;
+    EXPECT_EQ(rows[0].name, "Ann") << c.row;
+    EXPECT_EQ(rows[0].score, c.score) << c.row;
+    EXPECT_EQ(rows[0].own, c.own) << c.row;
+    EXPECT_EQ(rows[0].runId, c.run) << c.row;
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "OnlineFixture.h"
 #include "ServerProcess.h"
 #include "TestEnv.h"
 #include "core/Modules.h"
@@ -15,6 +16,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/Settings.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "online/RewardedVideo.h"
 #include "online/ScoreServer.h"
@@ -184,6 +186,42 @@ TEST_F(ResultsPage, PostsTheBestAndFillsThreeTabsWithTheOwnRowMarked) {
   ASSERT_TRUE(RunUntil([&] { return page->statusPost(); }));
   Frames(200);
   EXPECT_EQ(Rows(PageAchievement::country).size(), 4u);
+}
+
+// A best the server replayed offers "race this run" on its row (not the player's own, not the
+// multiplayer list's race counts); the button fetches that run's ghost.
+TEST_F(ResultsPage, ACheckedBestsRowOffersRaceThisRunWhichFetchesItsGhost) {
+  qvtest::StandInServer web;
+  engine::Settings::Set("server", web.Base());
+  web.Set("/GetRunQV.php", {"null"});
+  auto raceButtons = [&](PageAchievement::Tab tab) {
+    std::vector<engine::GameObject*> out;
+    engine::GameObject* content = Modules::GetChildGameObject(page->list(tab), "Content");
+    for (engine::Transform* t : content->transform.children())
+      if (t->gameObject->activeSelf()) out.push_back(Modules::GetChildGameObject(t->gameObject, "ButtonRace"));
+    return out;
+  };
+  ASSERT_TRUE(page->FillList(PageAchievement::world, "Ana;Null;900;run=5\nMe;Null;450;me;run=6\nBo;Null;10\n"));
+  std::vector<engine::GameObject*> world = raceButtons(PageAchievement::world);
+  ASSERT_EQ(world.size(), 3u);
+  ASSERT_TRUE(world[0] && world[1] && world[2]);
+  EXPECT_TRUE(world[0]->activeSelf());
+  EXPECT_FALSE(world[1]->activeSelf()) << "nobody races themselves";
+  EXPECT_FALSE(world[2]->activeSelf()) << "an unchecked best has no run";
+  EXPECT_EQ(Modules::GetChildGameObject(world[0], "Label")->GetComponent<engine::ui::Text>()->text, "RACE");
+  ASSERT_TRUE(page->FillList(PageAchievement::multiplayer, "Ana;Null;9;run=5\n"));
+  EXPECT_FALSE(raceButtons(PageAchievement::multiplayer)[0]->activeSelf());
+
+  world[0]->GetComponent<engine::ui::Button>()->Click();
+  world[0]->GetComponent<engine::ui::Button>()->Click();  // a second tap while the first fetch runs
+  ASSERT_TRUE(RunUntil([&] { return web.Count("/GetRunQV.php") >= 1 && page->runningTasks() == 0; }));
+  Frames(30);
+  const std::vector<qvtest::SeenRequest> seen = web.Seen();
+  ASSERT_EQ(web.Count("/GetRunQV.php"), 1);
+  bool asked = false;
+  for (const auto& r : seen)
+    for (const auto& [k, v] : r.fields) asked |= r.path == "/GetRunQV.php" && k == "run" && v == "5";
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(ResultsPage, TheOwnRowIsTheCallersByIdentityNotANamesakesWithTheSameScore) {

@@ -46,6 +46,7 @@ TEST(RunJudge, ExitCodesAndReasons) {
   // A checker that crashed or printed nothing keeps the run for later, never refuses it.
   EXPECT_EQ(JudgeVerifier(-1, "", 1000).state, RunState::unchecked);
   EXPECT_EQ(JudgeVerifier(0, "garbage", 1000).state, RunState::unchecked);
+  EXPECT_EQ(JudgeVerifier(scoresrv::kVerifierTimedOut, "", 1000).reason, "the check took too long");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // impossible posts. Each refusal carries its reason.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -216,6 +217,86 @@ TEST_P(Abuse, AFriendCodeOnlyAsksAndAFriendCanBeRemoved) {
       200);
   EXPECT_EQ(Friends("dev-bob", bob["token"]), std::vector<std::string>{"dev-bob"});
   EXPECT_EQ(Friends("dev-ann", ann["token"]), std::vector<std::string>{"dev-ann"});
+}
+
+// Requests are answered by the one asked, and only requests: an answer cannot befriend anybody
+// who did not ask, and misses count as code tries.
+TEST_P(Abuse, ARequestIsAnsweredOnlyByThePlayerItAsks) {
+  server.Kill();
+  ASSERT_TRUE(StartServer({"--friend-tries", "3"}));
+  json ann = LogIn("dev-ann"), bob = LogIn("dev-bob"), cid = LogIn("dev-cid"), mal = LogIn("dev-mal");
+  for (auto* p : {&ann, &bob, &cid, &mal}) ASSERT_EQ(PostScore((*p)["first_name"], (*p)["token"], "10").body, "Done");
+  auto answer = [&](const json& who, const json& asker, const char* a) {
+    return Call("/SocialAnswerRequest.php",
+                {{"idUser", who["first_name"]}, {"token", who["token"]}, {"code", asker["id"]}, {"answer", a}});
+  };
+  // Names sorted: players asking in the same second, or with the same score, come in any order.
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto requests = [&](const json& who) {
+    std::vector<std::string> names;
+    json r = json::parse(Call("/SocialRequests.php", {{"idUser", who["first_name"]}, {"token", who["token"]}}).body);
+    for (const json& p : r["data"]) names.push_back(p["name"]);
+    return sorted(names);
+  };
+  auto friends = [&](const json& who) { return sorted(Friends(who["first_name"], who["token"])); };
+  ASSERT_EQ(Add("dev-bob", bob["token"], ann["id"]).status, 200);
+  ASSERT_EQ(Add("dev-cid", cid["token"], ann["id"]).status, 200);
+  EXPECT_EQ(requests(ann), (std::vector<std::string>{"dev-bob", "dev-cid"}));
+  // The asker cannot answer its own request, nor can a third player.
+  EXPECT_EQ(answer(bob, ann, "accept").body, "Error: no request from that player");
+  EXPECT_EQ(answer(mal, bob, "accept").status, 404);
+  EXPECT_EQ(friends(bob), std::vector<std::string>{"dev-bob"});
+
+  HttpReply accepted = answer(ann, bob, "accept");
+  ASSERT_EQ(accepted.status, 200) << accepted.body;
+  EXPECT_EQ(json::parse(accepted.body)["name"], "dev-bob");
+  EXPECT_EQ(json::parse(accepted.body)["friends"], true);
+  EXPECT_EQ(friends(ann), (std::vector<std::string>{"dev-ann", "dev-bob"}));
+  EXPECT_EQ(friends(bob), (std::vector<std::string>{"dev-ann", "dev-bob"}));
+  HttpReply declined = answer(ann, cid, "decline");
+  ASSERT_EQ(declined.status, 200) << declined.body;
+  EXPECT_EQ(json::parse(declined.body)["friends"], false);
+  EXPECT_EQ(friends(cid), std::vector<std::string>{"dev-cid"});
+  EXPECT_TRUE(requests(ann).empty());
+  // Answered once: the same answer again finds nothing, and a friend stays a friend.
+  EXPECT_EQ(answer(ann, bob, "decline").status, 404);
+  EXPECT_EQ(friends(ann), (std::vector<std::string>{"dev-ann", "dev-bob"}));
+
+  struct Case {
+    const char* what;
+    Fields f;
+    int status;
+    std::string body;
+  } bad[] = {
+      {"a wrong token",
+       {{"idUser", "dev-ann"}, {"token", std::string(64, 'a')}, {"code", cid["id"]}, {"answer", "accept"}},
+       403,
+       "Error: wrong token"},
+      {"no answer",
+       {{"idUser", "dev-ann"}, {"token", ann["token"]}, {"code", cid["id"]}},
+       400,
+       "Error: missing field answer"},
+      {"another answer",
+       {{"idUser", "dev-ann"}, {"token", ann["token"]}, {"code", cid["id"]}, {"answer", "yes"}},
+       400,
+       "Error: bad answer"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.what);
+    HttpReply r = Call("/SocialAnswerRequest.php", c.f);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.body, c.body);
+  }
+  // Misses are code tries: guessing through answers meets the same limit as through adds.
+  // Ann's third miss (the answer repeated above was the first), then the limit of 3 a login.
+  EXPECT_EQ(answer(ann, cid, "accept").status, 404);
+  EXPECT_EQ(answer(ann, mal, "accept").status, 404);
+  HttpReply over = answer(ann, mal, "accept");
+  EXPECT_EQ(over.status, 429);
+  EXPECT_EQ(over.body, "Error: too many friend codes tried: wait a few minutes");
 }
 
 TEST_P(Abuse, InviteCoinsCountPlayedJoinersOnceWithinTheServersDailyBudget) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "app/AutoPlayer.h"
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
@@ -127,7 +128,8 @@ TEST_F(SocialDialogs, InviteAndFriendsOpenAndThePadTypesACode) {
   ButtonAt(page->friendsFBBox, "Box/ButtonBack")->Click();
   EXPECT_EQ(dialog->entry(), "A9JBCDE");
   // Every button of the social dialogs is big enough for a finger: 44 reference units or more.
-  for (engine::GameObject* box : {page->shareFBBox, page->inviteFBBox, page->rateBox, page->friendsFBBox}) {
+  for (engine::GameObject* box :
+       {page->shareFBBox, page->inviteFBBox, page->rateBox, page->friendsFBBox, page->signOutBox}) {
     std::vector<engine::ui::Button*> buttons;
     box->GetComponentsInChildren<engine::ui::Button>(buttons, true);
     for (auto* b : buttons) {
@@ -139,6 +141,26 @@ TEST_F(SocialDialogs, InviteAndFriendsOpenAndThePadTypesACode) {
       }
     }
   }
+}
+
+// The sign-out dialog lies over the friends dialog: the autopilot answers it first (its close
+// button, which cancels), then the friends dialog, and is back at the menu.
+TEST_F(SocialDialogs, TheAutopilotClosesTheSignOutDialogThenTheFriends) {
+  ASSERT_NE(page->signOutBox, nullptr);
+  page->ButtonFriendsClick();
+  qv::PageMainGame::OpenBox(page->signOutBox);
+  Frames(30);
+  ASSERT_TRUE(page->signOutBox->activeSelf());
+  // The autopilot as the game adds it: it answers what is open over the menu, then plays.
+  scene->CreateObject("Autopilot")->AddComponent<qv::AutoPlayer>();
+  std::vector<std::string> closed;
+  for (int i = 0; i < 600 && closed.size() < 2; ++i) {
+    bool signOutWasOpen = page->signOutBox->activeSelf(), friendsWasOpen = page->friendsFBBox->activeSelf();
+    Frames(1);
+    if (signOutWasOpen && !page->signOutBox->activeSelf()) closed.push_back("signout");
+    if (friendsWasOpen && !page->friendsFBBox->activeSelf()) closed.push_back("friends");
+  }
+  EXPECT_EQ(closed, (std::vector<std::string>{"signout", "friends"}));
 }
 
 TEST_F(SocialDialogs, TheNamePadAndTheKeyboardTypeANameThatOkSavesAcrossARelaunch) {

@@ -49,6 +49,14 @@ TEST(SocialDecode, ScoreRepliesKeepWellFormedEntriesOnly) {
   EXPECT_EQ(e[0].id, "ABCDEFGH");
   EXPECT_EQ(e[1].score, 12.5f);
   EXPECT_EQ(e[1].picture, "Null");
+  EXPECT_EQ(e[0].run, 0);
+  // A friend's checked best names its run; anything but a positive whole number is none.
+  auto runs = qv::FacebookController::DeserializeScores(
+      R"({"data":[{"score":9,"run":42,"user":{"name":"A"}},{"score":8,"run":"42","user":{"name":"B"}},
+                  {"score":7,"run":-3,"user":{"name":"C"}},{"score":6,"run":1.5,"user":{"name":"D"}}]})");
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].run, 42);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(runs[i].run, 0) << runs[i].name;
 }
 
 TEST(SocialDecode, PicturePaths) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -13,16 +14,21 @@
 #include "core/Modules.h"
 #include "core/SaveLoadData.h"
 #include "engine/Assets.h"
+#include "engine/Clock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/Settings.h"
+#include "engine/os/System.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "lang/AllLanguages.h"
 #include "online/LoadListEnemy.h"
 #include "online/ScoreServer.h"
 #include "online/ServerProcess.h"
 #include "online/WebService.h"
 #include "pages/PageAchievement.h"
+#include "pages/PageMainGame.h"
 #include "social/FacebookController.h"
 #include "social/SocialDialogs.h"
 
@@ -45,6 +51,51 @@ class SocialServer : public qvtest::GameTest {
     qv::WebService::Reset({});
     engine::Settings::Reload();
     GameTest::TearDown();
+    if (!oldAssets_.empty()) {
+      engine::SceneLoader::ClearTemplates();
+      engine::Assets::SetRoots(oldAssets_, oldGenerated_);
+    }
+  }
+  // The game scene over this server, its social controller being the fixture's.
+  qv::PageMainGame* LoadGameScene() {
+    oldAssets_ = engine::Assets::assetsDir();
+    oldGenerated_ = engine::Assets::generatedDir();
+    const std::string bin = QUORVANE_BIN;
+    engine::Assets::SetRoots(QUORVANE_ASSETS, bin.substr(0, bin.rfind('/')) + "/generated");
+    engine::SceneLoader::ClearTemplates();
+    engine::SceneLoader::LoadTemplates();
+    engine::SceneLoader::LoadScene(*scene, "MainGame");
+    RunUntil([] { return false; }, 2);
+    qv::PageMainGame* page = qv::PageMainGame::instance();
+    // The day's dialogs out of the way.
+    if (page)
+      for (engine::GameObject* box : {page->missionsBox, page->challengeBox})
+        if (box) box->SetActive(false);
+    return page;
+  }
+  static engine::ui::Text* TextAt(engine::GameObject* root, const std::string& path) {
+    engine::Transform* t = root->transform.Find(path);
+    return t ? t->gameObject->GetComponent<engine::ui::Text>() : nullptr;
+  }
+  static void Click(engine::GameObject* root, const std::string& path) {
+    engine::Transform* t = root->transform.Find(path);
+    auto* b = t ? t->gameObject->GetComponent<engine::ui::Button>() : nullptr;
+    ASSERT_NE(b, nullptr) << path;
+    b->Click();
+  }
+  // A player's friends (with a score) and the requests waiting for it, as the server has them.
+  template <class Player>
+  std::vector<std::string> FriendsOf(const Player& o) {
+    auto j = nlohmann::json::parse(
+        Call("/SocialScores.php", {{"idUser", o.id}, {"token", o.token}, {"table", "useQuorvane"}, {"who", "friends"}})
+            .text());
+    std::vector<std::string> names;
+    for (const auto& e : j["data"]) names.push_back(e["user"]["name"]);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  long MeStatus(const std::string& id, const std::string& token) {
+    return Call("/SocialMe.php", {{"idUser", id}, {"token", token}}).status();
   }
   template <class F>
   bool RunUntil(F done, int maxFrames = 4000) {
@@ -94,6 +145,7 @@ class SocialServer : public qvtest::GameTest {
   qvtest::ServerProcess server;
   qv::FacebookController* fb = nullptr;
   std::vector<std::shared_ptr<engine::WebRequest>> kept;
+  std::string oldAssets_, oldGenerated_;
 };
 
 TEST_F(SocialServer, LoginAddFriendsByCodeAndRaceTheirScores) {
@@ -314,6 +366,196 @@ TEST_F(SocialServer, TheResultsPagesFriendsTabLogsInAndListsTheFriendsWithTheOwn
   Modules::containAchievement = nullptr;
   engine::SceneLoader::ClearTemplates();
   engine::Assets::SetRoots(oldAssets, oldGenerated);
+}
+
+// Two players ask by our code: the menu's friends button counts them, the dialog lists them,
+// accepting makes both friends on the server, declining leaves nobody waiting and no friend.
+TEST_F(SocialServer, WaitingRequestsAreCountedListedAcceptedAndDeclined) {
+  qv::PageMainGame* page = LoadGameScene();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(LogIn("Me"));
+  Other bob = OtherPlayer("device-bob", "Bob Smith", 900);
+  Other cid = OtherPlayer("device-cid", "Cid", 300);
+  Other me{engine::Device::uniqueIdentifier(), qv::FacebookController::LoginFields()[1].second, fb->friendCode()};
+  Modules::totalScore = 100;
+  for (const Other* o : {&bob, &cid})
+    ASSERT_EQ(
+        Call("/SocialAddFriend.php", {{"idUser", o->id}, {"token", o->token}, {"code", fb->friendCode()}}).status(),
+        200);
+
+  page->ButtonFriendsClick();
+  auto* dialog = page->friendsFBBox->GetComponent<qv::MessageFriendsFB>();
+  ASSERT_NE(dialog, nullptr);
+  engine::GameObject* box = page->friendsFBBox;
+  ASSERT_TRUE(RunUntil([&] { return fb->requests().size() == 2 && dialog->showingRequests(); }))
+      << "someone asked: the dialog opens on their requests";
+  RunUntil([] { return false; }, 3);
+  EXPECT_TRUE(page->badgeFriends->activeSelf());
+  EXPECT_EQ(page->textBadgeFriends->text, "2");
+  EXPECT_FALSE(box->transform.Find("Box/Keys")->gameObject->activeSelf()) << "the list takes the pad's place";
+  std::vector<std::string> names;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(box->transform.Find("Box/Requests/R" + std::to_string(i))->gameObject->activeSelf());
+    names.push_back(TextAt(box, "Box/Requests/R" + std::to_string(i) + "/Name")->text);
+  }
+  EXPECT_FALSE(box->transform.Find("Box/Requests/R2")->gameObject->activeSelf());
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Bob Smith", "Cid"}));
+  // Players with no picture show their initials.
+  size_t bobRow = names[0] == "Bob Smith" ? 0 : 1;
+  EXPECT_EQ(TextAt(box, "Box/Requests/R" + std::to_string(bobRow) + "/Avatar/Initials")->text, "BS");
+
+  Click(box, "Box/Requests/R" + std::to_string(bobRow) + "/ButtonAccept");
+  ASSERT_TRUE(RunUntil([&] { return fb->requests().size() == 1; }));
+  RunUntil([] { return false; }, 3);
+  EXPECT_EQ(TextAt(box, "Box/Status")->text.rfind("Bob Smith", 0), 0u) << TextAt(box, "Box/Status")->text;
+  EXPECT_EQ(page->textBadgeFriends->text, "1");
+  EXPECT_EQ(FriendsOf(bob), (std::vector<std::string>{"Bob Smith", "Me"})) << "friends both ways";
+  EXPECT_EQ(FriendsOf(me), (std::vector<std::string>{"Bob Smith", "Me"}));
+
+  EXPECT_EQ(TextAt(box, "Box/Requests/R0/Name")->text, "Cid");
+  Click(box, "Box/Requests/R0/ButtonDecline");
+  ASSERT_TRUE(RunUntil([&] { return fb->requests().empty(); }));
+  RunUntil([] { return false; }, 3);
+  EXPECT_FALSE(page->badgeFriends->activeSelf());
+  EXPECT_FALSE(box->transform.Find("Box/Requests/R0")->gameObject->activeSelf());
+  EXPECT_EQ(TextAt(box, "Box/Requests/Note")->text, qv::AllLanguages::Text(qv::AllLanguages::socialNoRequests));
+  EXPECT_EQ(FriendsOf(cid), std::vector<std::string>{"Cid"});
+  EXPECT_EQ(FriendsOf(me), (std::vector<std::string>{"Bob Smith", "Me"}));
+  // Read again from the server: nobody waits.
+  std::optional<bool> read;
+  fb->FetchRequests([&](bool ok) { read = ok; });
+  ASSERT_TRUE(RunUntil([&] { return read.has_value(); }));
+  EXPECT_TRUE(*read);
+  EXPECT_TRUE(fb->requests().empty());
+  // The entry line brings the pad back.
+  Click(box, "Box/EntryBack");
+  EXPECT_TRUE(box->transform.Find("Box/Keys")->gameObject->activeSelf());
+}
+
+// Signing out asks first, ends this device's login on the server and here, and keeps the saved
+// progress and the login's secret: a later login is the same player with no second gift.
+TEST_F(SocialServer, SignOutEndsThisLoginAndKeepsTheProgress) {
+  qv::PageMainGame* page = LoadGameScene();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(LogIn("Me"));
+  const std::string code = fb->friendCode(), secret = qv::FacebookController::Secret();
+  const std::string oldToken = qv::FacebookController::LoginFields()[1].second;
+  Modules::totalCoin = 4321;
+  Modules::SaveCoin();
+
+  page->ButtonFriendsClick();
+  RunUntil([] { return false; }, 30);
+  auto* dialog = page->friendsFBBox->GetComponent<qv::MessageFriendsFB>();
+  EXPECT_EQ(TextAt(page->friendsFBBox, "Box/ButtonMain/Label")->text,
+            qv::AllLanguages::Text(qv::AllLanguages::socialSignOut));
+  dialog->ButtonMainClick();
+  RunUntil([] { return false; }, 30);
+  ASSERT_TRUE(page->signOutBox->activeSelf()) << "it asks first";
+  EXPECT_TRUE(fb->IsLoggedIn());
+  // Cancel keeps the login.
+  Click(page->signOutBox, "Box/ButtonCancel");
+  ASSERT_TRUE(RunUntil([&] { return !page->signOutBox->activeSelf(); }));
+  EXPECT_TRUE(fb->IsLoggedIn());
+
+  dialog->ButtonMainClick();
+  RunUntil([] { return false; }, 30);
+  Click(page->signOutBox, "Box/ButtonMain");
+  ASSERT_TRUE(RunUntil([&] { return !fb->IsLoggedIn() && !page->signOutBox->activeSelf(); }));
+  EXPECT_EQ(TextAt(page->friendsFBBox, "Box/ButtonMain/Label")->text,
+            qv::AllLanguages::Text(qv::AllLanguages::socialLogIn));
+  EXPECT_EQ(qv::SaveLoadData::LoadData(qv::ScoreServer::kNameVarSocialToken, true), "");
+  EXPECT_EQ(MeStatus(engine::Device::uniqueIdentifier(), oldToken), 403) << "no token of this device still works";
+  // The progress read back as at the next start: all there.
+  Modules::SetDefaults();
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::totalCoin, 4321);
+  EXPECT_EQ(Modules::bonusFacebook, "Yes");
+  EXPECT_EQ(Modules::fbName, "Me");
+  EXPECT_EQ(qv::FacebookController::Secret(), secret);
+
+  ASSERT_TRUE(LogIn("Me"));
+  EXPECT_EQ(fb->friendCode(), code) << "the same player again";
+  EXPECT_EQ(Modules::totalCoin, 4321) << "the login gift is not given twice";
+}
+
+// Without an answer from the server nothing ends: the player is told and stays logged in.
+TEST_F(SocialServer, ASignOutTheServerNeverHeardLeavesTheLoginAsItWas) {
+  ASSERT_TRUE(LogIn("Me"));
+  const std::string token = qv::FacebookController::LoginFields()[1].second;
+  engine::Settings::Set("server", "http://127.0.0.1:1");
+  for (bool others : {false, true}) {
+    std::optional<bool> result;
+    fb->SignOut(others, [&](bool ok, int) { result = ok; });
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result) << (others ? "others" : "this device");
+    EXPECT_TRUE(fb->IsLoggedIn());
+  }
+  engine::Settings::Set("server", server.Base());
+  EXPECT_EQ(qv::FacebookController::LoginFields()[1].second, token);
+  EXPECT_EQ(MeStatus(engine::Device::uniqueIdentifier(), token), 200);
+}
+
+TEST_F(SocialServer, SigningOutOtherDevicesKeepsThisOne) {
+  ASSERT_TRUE(LogIn("Me"));
+  const std::string id = engine::Device::uniqueIdentifier();
+  // A copy of this login elsewhere (a restored backup): the same identity and secret.
+  auto copy = nlohmann::json::parse(
+      Call("/SocialLogin.php",
+           {{"idUser", id}, {"name", "Me"}, {"avatar", "Null"}, {"secret", qv::FacebookController::Secret()}})
+          .text());
+  const std::string theirs = copy.value("token", "");
+  ASSERT_FALSE(theirs.empty());
+  ASSERT_EQ(MeStatus(id, theirs), 200);
+  std::optional<std::pair<bool, int>> result;
+  fb->SignOut(true, [&](bool ok, int n) { result = {ok, n}; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, (std::pair<bool, int>{true, 1}));
+  EXPECT_EQ(MeStatus(id, theirs), 403);
+  EXPECT_TRUE(fb->IsLoggedIn());
+  EXPECT_EQ(MeStatus(id, qv::FacebookController::LoginFields()[1].second), 200);
+}
+
+// The invite hands out the day's code, not the lasting friend code, says until when it works,
+// and the same code again for the next invite of the day; whoever types it is a friend at once.
+TEST_F(SocialServer, TheInviteCarriesTheDaysCodeAndUntilWhenItWorks) {
+  ASSERT_TRUE(LogIn("Me"));
+  struct Made {
+    bool ok;
+    std::string text, code;
+    int64_t expires;
+  };
+  auto invite = [&] {
+    std::optional<Made> made;
+    qv::SocialShare::MakeInvite([&](bool ok, const std::string& text, const std::string& code, int64_t expires) {
+      made = Made{ok, text, code, expires};
+    });
+    EXPECT_TRUE(RunUntil([&] { return made.has_value(); }));
+    return made.value_or(Made{});
+  };
+  Made first = invite();
+  ASSERT_TRUE(first.ok);
+  EXPECT_EQ(first.code.size(), 8u);
+  EXPECT_NE(first.code, fb->friendCode());
+  EXPECT_EQ(first.text.find(fb->friendCode()), std::string::npos) << first.text;
+  EXPECT_NE(first.text.find(first.code), std::string::npos);
+  const int64_t now = engine::Clock::UtcSeconds();
+  EXPECT_GT(first.expires, now + 23 * 3600);
+  EXPECT_LE(first.expires, now + 24 * 3600 + 5);
+  EXPECT_NE(first.text.find(qv::AllLanguages::Text(qv::AllLanguages::menuInviteUntil) + " " +
+                            qv::SocialShare::LocalTimeText(first.expires)),
+            std::string::npos)
+      << first.text;
+  std::string file;
+  ASSERT_TRUE(engine::ReadFile(qv::SocialShare::ShareFolder() + "/invite.txt", file));
+  EXPECT_EQ(file, first.text);
+  EXPECT_EQ(invite().code, first.code) << "a second invite the same day must not end the first one's code";
+
+  Other joiner = OtherPlayer("device-joiner", "Jo", 10);
+  auto joined = nlohmann::json::parse(
+      Call("/SocialAddFriend.php", {{"idUser", joiner.id}, {"token", joiner.token}, {"code", first.code}}).text());
+  EXPECT_EQ(joined.value("pending", true), false);
 }
 
 }  // namespace

@@ -216,10 +216,13 @@ def versus():
 
 
 def result_dialog():
-    return ui("DialogResultOnline", rect((0, -260), (360, 120)), {"type": "MessageResultOnline",
-                                                                   "textButOkay": R + "/ButtonOkay/Label"},
-              active=False, comment="The race's end: one button back to the menu.",
-              children=[pill("ButtonOkay", "OKAY", (0, 0), (260, 84), "#43b649", R, "ButtonOkayClick", font=36)])
+    return ui("DialogResultOnline", rect((0, -260), (440, 120)), {"type": "MessageResultOnline",
+                                                                   "textButOkay": R + "/ButtonOkay/Label",
+                                                                   "textButRematch": R + "/ButtonRematch/Label"},
+              active=False, comment="The race's end: back to the menu, or the same race again.",
+              children=[pill("ButtonOkay", "OKAY", (-108, 0), (200, 84), "#43b649", R, "ButtonOkayClick", font=34),
+                        pill("ButtonRematch", "REMATCH", (108, 0), (200, 84), "#ff9f1a", R, "ButtonRematchClick",
+                             font=30)])
 
 
 def adverts():

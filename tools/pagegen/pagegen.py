@@ -215,6 +215,9 @@ def menu():
                             "#e64a8a", size=64, cap_w=88, cap_dx=8),
                round_button("ButtonFriends", "icon_friends.png", "Friends", (-40, -40), "ButtonFriendsClick", (1, 1),
                             "#16a9a0", size=64, cap_w=88, cap_dx=-8)]
+    # How many players wait for an answer to their friend request.
+    import social
+    buttons[-1]["children"].append(social.badge())
     for i, (n, icon, cap, routine, tint, _) in enumerate(left):
         buttons.append(round_button(n, icon, cap, (62, 150 - i * 128), routine, L, tint, cap_w=116))
     for i, (n, icon, cap, routine, tint, _) in enumerate(right):
@@ -566,7 +569,8 @@ def page_fields(captions):
         "textButShop": m + "/ButtonShop/Label", "textButOnline": m + "/ButtonOnline/Label",
         "textButSetting": m + "/ButtonSetting/Label",
         "textButShare": m + "/ButtonShare/Label", "textButInvite": m + "/ButtonInvite/Label",
-        "textButFriends": m + "/ButtonFriends/Label",
+        "textButFriends": m + "/ButtonFriends/Label", "badgeFriends": m + "/ButtonFriends/Badge",
+        "textBadgeFriends": m + "/ButtonFriends/Badge/Count",
         "textButApply": d + "/DialogNotEnoughKeys/Box/ButtonApply/Label",
         "textButCancel": d + "/DialogNotEnoughKeys/Box/ButtonCancel/Label",
         "textTitleBonusFirst": d + "/DialogBonusFirst/Box/Header/Title",

@@ -35,8 +35,13 @@ def list_template(name):
                  ui("Avatar", rect((-124, 0), (50, 50)), image("#ffffff", "avatar_null.png")),
                  label("Name", "", (4, 0), (188, 44), 24, color="#1a2a55", align=3),
                  label("Score", "0", (150, 0), (104, 44), 26, color="#1a2a55", align=5),
+                 # "Race this run", on a best the server replayed (the page shows it, binds it and
+                 # shortens the name to end before it).
+                 ui("ButtonRace", rect((88, 0), (74, 40)), image("#ff9f1a", "button.png", True, ray=True),
+                    {"type": "Button"}, active=False,
+                    children=[label("Label", "RACE", (0, 2), (64, 30), 18)]),
              ])
-    return {"name": name, "comment": "A leaderboard tab's list: rows of rank, avatar, name and score.",
+    return {"name": name, "comment": "A leaderboard tab's list: rows of rank, avatar, name, score and a race button.",
             "components": [rect((0, 0), (LIST_W, LIST_H), (0.5, 1), pivot=(0.5, 1)),
                            image([0, 0, 0, 0], ray=True), {"type": "RectMask"},
                            {"type": "ScrollRect", "vertical": True, "horizontal": False, "movementType": 2}],
