@@ -9,6 +9,7 @@
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Time.h"
+#include "hero/HeroController.h"
 #include "lang/AllLanguages.h"
 #include "pages/MessageSetting.h"
 #include "pages/OnlineRace.h"
@@ -61,6 +62,10 @@ void Later(const std::string& what) {
   if (what == "win" || what == "lose") {
     if (RunEffectViewEnemy* v = RunEffectViewEnemy::Current()) {
       if (what == "win") Modules::totalWin = 2;  // this win is the third: its bonus shows
+      // A race is lost only when its run ends: the runner stops here as it would have, so no
+      // crash and save-me dialog come up under the result screen of this look.
+      if (what == "lose" && Modules::mainCharacter)
+        if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>()) hero->SetStopGame();
       v->StartView(what == "win");
     }
   } else if (what == "banner") {

@@ -287,6 +287,12 @@ bool AllLanguages::RightToLeft(int language) {
          listLangShort[static_cast<size_t>(language)] == "SA";
 }
 
+float AllLanguages::CaptionScale(int language) {
+  // Noto Sans Arabic's letter bodies are about 0.45 em high with ascenders to 0.75; DejaVu's
+  // capitals 0.73 em.
+  return RightToLeft(language) ? 1.25f : 1.0f;
+}
+
 int AllLanguages::IndexOfShort(std::string_view code) {
   for (int i = 0; i < kLanguageCount; ++i)
     if (listLangShort[static_cast<size_t>(i)] == code) return i;

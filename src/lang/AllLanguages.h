@@ -65,6 +65,9 @@ class AllLanguages {
   static int IndexOfShort(std::string_view code);
   // Whether the language reads right to left (rows of tabs and buttons are mirrored for it).
   static bool RightToLeft(int language);
+  // How much larger a short caption (a tab, a button) is set in the language to read as large as
+  // a Latin one of the layout's size: Arabic letters sit small in their em.
+  static float CaptionScale(int language);
   // A new player's name until one is typed: the language's word and a number drawn from seed.
   static std::string DefaultName(int language, std::string_view seed);
 

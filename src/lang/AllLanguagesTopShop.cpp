@@ -64,24 +64,26 @@ const LangText AllLanguages::topThisRun = {
     "هذه الجولة", "今回のラン", "이번 달리기",  "本局成绩",    "LƯỢT NÀY",
 };
 
+// The results page's tabs. The Arabic ones are a word each, like the Japanese: a longer caption
+// shrinks to fit its tab and is hard to read on a phone.
 const LangText AllLanguages::topTopFriend = {
-    "TOP FRIEND",    "ТОП ДРУЗЕЙ", "TOP AMIS",  "TOP FREUNDE", "TOP AMIGOS", "TOP AMIGOS",
-    "أفضل الأصدقاء", "フレンド",   "친구 랭킹", "好友排行",    "TOP BẠN BÈ",
+    "TOP FRIEND", "ТОП ДРУЗЕЙ", "TOP AMIS",  "TOP FREUNDE", "TOP AMIGOS", "TOP AMIGOS",
+    "الأصدقاء",   "フレンド",   "친구 랭킹", "好友排行",    "TOP BẠN BÈ",
 };
 
 const LangText AllLanguages::topTopCountry = {
-    "TOP COUNTRY",      "ТОП СТРАНЫ", "TOP PAYS",  "TOP LAND", "TOP PAÍS",     "TOP PAÍS",
-    "الأفضل في الدولة", "国内",       "국가 랭킹", "国家排行", "TOP QUỐC GIA",
+    "TOP COUNTRY", "ТОП СТРАНЫ", "TOP PAYS",  "TOP LAND", "TOP PAÍS",     "TOP PAÍS",
+    "الدولة",      "国内",       "국가 랭킹", "国家排行", "TOP QUỐC GIA",
 };
 
 const LangText AllLanguages::topTopWorld = {
-    "TOP WORLD",     "ТОП МИРА", "TOP MONDE", "TOP WELT", "TOP MUNDIAL",  "TOP MUNDIAL",
-    "الأفضل عالميًا", "世界",     "세계 랭킹", "世界排行", "TOP THẾ GIỚI",
+    "TOP WORLD", "ТОП МИРА", "TOP MONDE", "TOP WELT", "TOP MUNDIAL",  "TOP MUNDIAL",
+    "العالم",    "世界",     "세계 랭킹", "世界排行", "TOP THẾ GIỚI",
 };
 
 const LangText AllLanguages::topTopMultiplayer = {
-    "MULTIPLAYER",    "МУЛЬТИПЛЕЕР",  "MULTIJOUEUR", "MEHRSPIELER", "MULTIJUGADOR",     "MULTIJOGADOR",
-    "متعدد اللاعبين", "マルチプレイ", "멀티플레이",  "多人对战",    "NHIỀU NGƯỜI CHƠI",
+    "MULTIPLAYER", "МУЛЬТИПЛЕЕР",  "MULTIJOUEUR", "MEHRSPIELER", "MULTIJUGADOR",     "MULTIJOGADOR",
+    "جماعي",       "マルチプレイ", "멀티플레이",  "多人对战",    "NHIỀU NGƯỜI CHƠI",
 };
 
 const LangText AllLanguages::topLoginFacebook = {

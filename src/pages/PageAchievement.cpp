@@ -606,10 +606,17 @@ void PageAchievement::OrderTabs() {
     }
   }
   // The row is centred on its parent: mirroring each place puts the first tab at the right.
-  const bool rtl = AllLanguages::RightToLeft(AllLanguages::CurrentIndex());
+  const int language = AllLanguages::CurrentIndex();
+  const bool rtl = AllLanguages::RightToLeft(language);
   for (size_t i = 0; i < tabButtons.size(); ++i)
     if (auto* r = tabButtons[i] ? tabButtons[i]->GetComponent<engine::ui::RectTransform>() : nullptr)
       r->anchoredPosition.x = rtl ? -tabHomeX_[i] : tabHomeX_[i];
+  if (tabLabelSize_.empty())
+    for (const auto* list : {&textTopFriend, &textTopCountry, &textTopWorld, &textTopMultiplayer})
+      for (engine::ui::Text* t : *list)
+        if (t) tabLabelSize_.emplace_back(t, t->fontSize);
+  const float scale = AllLanguages::CaptionScale(language);
+  for (auto& [t, size] : tabLabelSize_) t->fontSize = static_cast<int>(std::lround(size * scale));
 }
 
 void PageAchievement::ShowTab(Tab tab) {

@@ -138,6 +138,9 @@ class PageAchievement : public engine::Behaviour {
   bool failed_[kTabs] = {};
   // The tabs' places as laid out (left to right); a right-to-left language takes them mirrored.
   std::vector<float> tabHomeX_;
+  // The tab captions' sizes as laid out; a script whose letters are small for their size takes
+  // them larger (AllLanguages::CaptionScale).
+  std::vector<std::pair<engine::ui::Text*, int>> tabLabelSize_;
   void OrderTabs();
   int listGeneration_[kTabs] = {};
   std::vector<engine::ui::Sprite*> listAvatar_[kTabs];

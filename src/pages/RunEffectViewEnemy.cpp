@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "hero/HeroController.h"
 #include "lang/AllLanguages.h"
+#include "lang/LanguageFonts.h"
 #include "pages/OnlineRace.h"
 #include "pages/PageMainGame.h"
 
@@ -122,7 +123,10 @@ void RunEffectViewEnemy::StartView(bool gameWin) {
       anim->SetTrigger("TriLose");
     }
     if (text) {
-      text->SetText("YOU\nLOSE");
+      // The banner's two lines in the player's language (the table holds them for it).
+      SetLanguageLabel(
+          text, AllLanguages::Text(AllLanguages::playLoseTop) + "\n" + AllLanguages::Text(AllLanguages::playLoseDown),
+          LangFont::title);
       text->color = colorLose;
     }
     ++Modules::loseNow;
@@ -134,7 +138,9 @@ void RunEffectViewEnemy::StartView(bool gameWin) {
       anim->SetTrigger("TriWin");
     }
     if (text) {
-      text->SetText("YOU\nWIN");
+      SetLanguageLabel(
+          text, AllLanguages::Text(AllLanguages::playWinTop) + "\n" + AllLanguages::Text(AllLanguages::playWinDown),
+          LangFont::title);
       text->color = colorWin;
     }
     ++Modules::winNow;

@@ -2,6 +2,7 @@
 // bonuses around them.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "ads/ADSController.h"
 #include "chaser/EnemyController.h"
@@ -122,9 +123,20 @@ void Modules::ClearWayAround(engine::Vec3 center, float radius, bool items) {
   std::array<engine::Collider*, 512> hits{};
   const int n = engine::Physics::OverlapSphere(center, radius, engine::LayerMask::everything, hits,
                                                engine::QueryTriggers::collide);
+  std::vector<ItemInformation*> line;
   for (int i = 0; i < n; ++i) {
     engine::GameObject* o = hits[static_cast<size_t>(i)]->gameObject();
     if (!o || !o->activeInHierarchy()) continue;
+    // A line of coins in the air goes whole with the barrier it leads over, even where the
+    // pickups stay: its far coins would hang over the cleared track.
+    if (ItemInformation* coin = o->GetComponent<ItemInformation>()) {
+      coin->AirborneLine(line);
+      for (ItemInformation* c : line) {
+        c->ResetItem();
+        c->gameObject()->SetActive(false);
+      }
+      if (!line.empty()) continue;
+    }
     BarrierInformation* info = o->GetComponent<BarrierInformation>();
     for (engine::Transform* t = o->transform.parent(); t && !info; t = t->parent())
       info = t->gameObject->GetComponent<BarrierInformation>();

@@ -1,5 +1,7 @@
 #include "track/ItemInformation.h"
 
+#include <algorithm>
+
 #include "core/Modules.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -50,6 +52,34 @@ void ItemInformation::ResetItem() {
   if (meshShow) meshShow->transform.SetLocalRotation(engine::Quat(1, 0, 0, 0));
 }
 
+void ItemInformation::AirborneLine(std::vector<ItemInformation*>& out) const {
+  out.clear();
+  engine::Transform* line = transform()->parent();
+  if (typeItem != TypeItems::coin || heightItem || !line || line->gameObject->GetComponent<ItemInformation>()) return;
+  bool high = false;
+  for (engine::Transform* c : line->children())
+    if (auto* coin = c->gameObject->GetComponent<ItemInformation>(); coin && coin->typeItem == TypeItems::coin) {
+      out.push_back(coin);
+      high = high || c->localPosition().y > kGroundCoinTop;
+    }
+  if (!high) out.clear();
+}
+
+float ItemInformation::NearZ() const {
+  float z = transform()->position().z;
+  engine::Transform* line = transform()->parent();
+  if (typeItem != TypeItems::coin || heightItem || !line || line->gameObject->GetComponent<ItemInformation>()) return z;
+  // At placement only (never per frame): a line holds a dozen coins at most.
+  bool high = false;
+  float nearest = z;
+  for (engine::Transform* c : line->children())
+    if (auto* coin = c->gameObject->GetComponent<ItemInformation>(); coin && coin->typeItem == TypeItems::coin) {
+      high = high || c->localPosition().y > kGroundCoinTop;
+      nearest = std::min(nearest, c->position().z);
+    }
+  return high ? nearest : z;
+}
+
 void ItemInformation::CallStart() {
   if (Modules::gameGuide == "YES" && !TerrainInformation::showingGuide) return Hide();
   const StatusGame s = Modules::statusGame;
@@ -57,7 +87,7 @@ void ItemInformation::CallStart() {
   if (!noDistanceTest) {
     const bool nearTest =
         s == StatusGame::menu || s == StatusGame::start || s == StatusGame::flyScene || s == StatusGame::bonusEffect;
-    if (!nearTest || transform()->position().z <= Modules::rangeTakeOff) return Hide();
+    if (!nearTest || NearZ() <= Modules::rangeTakeOff) return Hide();
   }
   if ((Modules::useRocket || Modules::useCable) && !heightItem) return Hide();
   // Mission items and letters only appear while a mission or a challenge runs.

@@ -3,6 +3,7 @@
 // placement it decides whether it shows, stays hidden or gives way to its stand-by object; coin
 // holders stay invisible until they come within range.
 #include <string>
+#include <vector>
 
 #include "core/TypeItems.h"
 #include "engine/Behaviour.h"
@@ -40,6 +41,15 @@ class ItemInformation : public engine::Behaviour {
   void FixedUpdate() override;
   // A coin, or a pickup in the air: it carries the reveal effect while it shows.
   bool IsHolder() const { return typeItem == TypeItems::coin || heightItem; }
+  // A coin of a line in the air (an arc over a low block, a line up a ramp and along a train's
+  // roof) is decided whole, as the barrier it belongs to is: the z of the line's nearest coin.
+  // Otherwise the pickup's own z. Deciding each coin by its own z left the far half of an arc
+  // hanging over the track where its block had been cleared for the run's start.
+  float NearZ() const;
+  // The coins of this coin's line when the line is in the air (empty otherwise).
+  void AirborneLine(std::vector<ItemInformation*>& out) const;
+  // A coin higher than this over its piece is in the air (the generator's ground coins are lower).
+  static constexpr float kGroundCoinTop = 2.0f;
 
  private:
   void Hide();

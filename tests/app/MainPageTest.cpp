@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TestEnv.h"
+#include "app/AutoPlayer.h"
 #include "behaviours/RunFeedback.h"
 #include "chaser/EnemyController.h"
 #include "core/Modules.h"
@@ -33,6 +34,7 @@
 #include "pages/PageNav.h"
 #include "pages/PanelShowUseItem.h"
 #include "pages/RunDialogs.h"
+#include "track/BarrierController.h"
 #include "track/BarrierInformation.h"
 #include "track/CreatePoolTerrains.h"
 #include "track/ItemInformation.h"
@@ -1138,27 +1140,73 @@ TEST_F(MainPage, TheMenusCoinBalanceFollowsTheSavedCoins) {
   }
 }
 
-// The chaser stands wholly inside the menu's view, beside the runner, on narrow and wide screens.
-TEST_F(MainPage, TheMenusChaserIsInFrameAtEverySize) {
-  const struct { int w, h; } sizes[] = {{480, 800}, {1080, 1920}, {800, 480}};
+// The chaser stands wholly inside the menu's view and clear of the menu's buttons and their
+// captions, on narrow and wide screens, through its idle: every drawn part of it, as the camera
+// projects it, against the buttons' rects as the canvas lays them out.
+TEST_F(MainPage, TheMenusChaserIsInFrameAndClearOfTheButtonsAtEverySize) {
+  struct Box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void Add(engine::Vec2 p) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
   engine::GameObject* chaser = page->createEnemyLeft;
   ASSERT_NE(chaser, nullptr);
+  engine::GameObject* menu = scene->Find("MainGameRoot");
+  ASSERT_NE(menu, nullptr);
+  menu = menu->transform.Find("MainUI/Menu") ? menu->transform.Find("MainUI/Menu")->gameObject : nullptr;
+  ASSERT_NE(menu, nullptr);
+  std::vector<engine::ui::RectTransform*> blocks;  // every button and its caption
+  for (const char* b :
+       {"ButtonInvite", "ButtonFriends", "ButtonMissions", "ButtonChallenge", "ButtonTopRun", "ButtonShare",
+        "ButtonHero", "ButtonShop", "ButtonOnline", "ButtonSetting", "Boards", "Keys", "Coins"}) {
+    engine::Transform* t = menu->transform.Find(b);
+    ASSERT_NE(t, nullptr) << b;
+    blocks.push_back(t->gameObject->GetComponent<engine::ui::RectTransform>());
+    if (engine::Transform* l = t->Find("Label"))
+      blocks.push_back(l->gameObject->GetComponent<engine::ui::RectTransform>());
+  }
+  const struct { int w, h; } sizes[] = {{480, 800}, {1080, 1920}, {800, 480}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     engine::Input::SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
     Frames(1);
     engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    const engine::Vec3 feet = chaser->transform.position();
-    // Its shoulders' width and height (the body is about 3.5 tall).
-    for (const engine::Vec3 corner : {feet + engine::Vec3(-0.8f, 0, 0), feet + engine::Vec3(0.8f, 0, 0),
-                                      feet + engine::Vec3(-0.8f, 3.6f, 0), feet + engine::Vec3(0.8f, 3.6f, 0)}) {
-      const engine::Vec3 s = cam->WorldToScreenPoint(corner);
-      EXPECT_GT(s.z, 0);
-      EXPECT_GT(s.x, 0.02f * size.w);
-      EXPECT_LT(s.x, 0.98f * size.w);
-      EXPECT_GT(s.y, 0);
-      EXPECT_LT(s.y, size.h);
+    std::vector<Box> buttons;
+    for (engine::ui::RectTransform* rt : blocks) {
+      engine::Vec2 c[4];
+      rt->GetScreenCorners(c);
+      Box b;
+      for (const engine::Vec2& p : c) b.Add(p);
+      buttons.push_back(b);
+    }
+    // Through the idle (breathing, looking round) and the menu's other poses.
+    for (int sample = 0; sample < 12; ++sample) {
+      Seconds(0.5f);
+      std::vector<engine::MeshRenderer*> parts;
+      chaser->GetComponentsInChildren(parts);
+      ASSERT_FALSE(parts.empty());
+      Box body;
+      for (engine::MeshRenderer* r : parts) {
+        const engine::Mat4 m = r->ShapeMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+          const engine::Vec3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                   (corner & 4) ? 0.5f : -0.5f);
+          const engine::Vec3 s = cam->WorldToScreenPoint(engine::Vec3(m * engine::Vec4(local, 1.0f)));
+          ASSERT_GT(s.z, 0);
+          body.Add({s.x, s.y});
+        }
+      }
+      EXPECT_GT(body.x0, 0.02f * size.w);
+      EXPECT_LT(body.x1, 0.98f * size.w);
+      EXPECT_GT(body.y0, 0);
+      EXPECT_LT(body.y1, size.h);
+      for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_FALSE(body.Meets(buttons[i])) << blocks[i]->gameObject()->name << " at " << sample << ": chaser "
+                                             << body.x0 << ".." << body.x1 << " x " << body.y0 << ".." << body.y1;
+      if (HasFailure()) break;
     }
   }
 }
@@ -1178,6 +1226,109 @@ TEST_F(MainPage, TheRivalPanelLabelsItsNumberInTheLanguage) {
   }
   Modules::indexLanguage = saved;
   page->ChangeAllLanguage();
+}
+
+}  // namespace
+
+namespace {
+
+// No coin is shown in the air with nothing under it: a coin higher than the ground coins stands
+// over a barrier of its lane (an arc over a low block, a line up a ramp and along the roof), at
+// the start of a run from every spot of the four city scenes and after a revival's clearing.
+// Each coin deciding by its own distance left the far half of an arc over a block the start
+// had hidden; clearing around a revived runner left the coins beyond the cleared sphere.
+TEST_F(MainPageOnTrack, NoCoinHangsInTheAirWithoutItsBarrier) {
+  Modules::LoadDataSave();
+  Modules::gameGuide = "NO";
+  // Steered as a player would, so that runs go on past the first barriers.
+  page->gameObject()->AddComponent<qv::AutoPlayer>();
+  std::vector<qv::ItemInformation*> items;
+  std::vector<qv::BarrierController*> bars;
+  int checked = 0, failures = 0, revivals = 0;
+  auto check = [&](const std::string& where) {
+    items.clear();
+    bars.clear();
+    for (engine::GameObject* r : scene->roots()) {
+      r->GetComponentsInChildren(items);
+      r->GetComponentsInChildren(bars);
+    }
+    for (qv::ItemInformation* it : items) {
+      engine::GameObject* g = it->gameObject();
+      if (it->typeItem != qv::TypeItems::coin || it->heightItem || !g->activeInHierarchy()) continue;
+      if (g->transform.childCount() == 0 || !g->transform.GetChild(0)->gameObject->activeInHierarchy()) continue;
+      const engine::Vec3 p = g->transform.position();
+      if (p.z < 0 || p.y - Modules::pointHeroTerrain <= qv::ItemInformation::kGroundCoinTop + 0.5f) continue;
+      ++checked;
+      bool under = false;
+      for (qv::BarrierController* b : bars) {
+        const engine::Vec3 q = b->transform()->position();
+        if (b->gameObject()->activeInHierarchy() && std::abs(q.x - p.x) < 2.5f &&
+            std::abs(q.z - p.z) < b->lengthBarrier / 2 + 9)
+          under = true;
+      }
+      if (!under && ++failures <= 10)
+        ADD_FAILURE() << where << ": a coin at (" << p.x << ", " << p.y << ", " << p.z << ") over nothing, "
+                      << g->transform.Path();
+    }
+  };
+  for (int cityScene = 0; cityScene < 4; ++cityScene)
+    for (int spot = 0; spot < 16; ++spot) {
+      Modules::indexTypeTerrain = cityScene;
+      Modules::indexRunTerrain = spot;
+      Modules::pointRunTerrain = 0;
+      page->ResetGame();
+      Seconds(0.5f);
+      page->ClickPlayGame(true);
+      const std::string where = "scene " + std::to_string(cityScene) + " spot " + std::to_string(spot);
+      for (int f = 0; f < 240; ++f) {
+        Frames(1);
+        if (f % 10 == 0 && Modules::statusGame == StatusGame::play) check(where + " start");
+      }
+      // The way a revival clears (the runner's own pickups aside), at several places on the way.
+      // The sphere reaches beyond where coins show (50 ahead): what it leaves shows a second later.
+      for (int revival = 0; revival < 6 && Modules::statusGame == StatusGame::play; ++revival) {
+        Modules::ClearWayAround(Modules::mainCharacter->transform.position(), Modules::rangeReborn * Modules::speedGame,
+                                true);
+        ++revivals;
+        for (int f = 0; f < 90; ++f) {
+          Frames(1);
+          if (f % 10 == 0 && Modules::statusGame == StatusGame::play) check(where + " revival");
+        }
+      }
+      if (Modules::statusGame == StatusGame::play) {
+        page->ButtonPauseGameClick();
+        Modules::mesPauseGame->GetComponent<qv::MessagePauseGame>()->ButtonHomeClick();
+      }
+    }
+  EXPECT_GT(checked, 100) << "coins in the air seen at all";
+  EXPECT_GT(revivals, 200);
+}
+
+// A revival's clearing whose edge falls on an arc: the block and the near coins are inside, the
+// far coins outside (left, they hung over the cleared track); they go too.
+TEST_F(MainPageOnTrack, ARevivalsClearingTakesTheWholeArcWithItsBlock) {
+  Modules::LoadDataSave();
+  Modules::gameGuide = "NO";
+  Modules::indexTypeTerrain = 0;
+  Modules::indexRunTerrain = 0;  // S01: a low block in the middle lane, with its arc
+  page->ResetGame();
+  Seconds(0.5f);
+  Play();
+  std::vector<qv::ItemInformation*> items;
+  qv::ItemInformation* far = nullptr;
+  for (engine::GameObject* r : scene->roots()) r->GetComponentsInChildren(items);
+  for (qv::ItemInformation* it : items)
+    if (it->gameObject()->activeInHierarchy() && it->gameObject()->name == "Coin6" &&
+        it->transform()->parent()->gameObject->name.starts_with("Arc") && it->transform()->position().z > 30 &&
+        (!far || it->transform()->position().z < far->transform()->position().z))
+      far = it;
+  ASSERT_NE(far, nullptr) << "an arc ahead";
+  const engine::Vec3 runner = Modules::mainCharacter->transform.position();
+  // The arc's last two coins (4.1 and 2.0 high) are 5.2 and 7.8 past its block's centre: the
+  // sphere ends between the block and them.
+  Modules::ClearWayAround(runner, far->transform()->position().z - runner.z - 4.6f, true);
+  for (engine::Transform* c : far->transform()->parent()->children())
+    EXPECT_FALSE(c->gameObject->activeInHierarchy()) << c->Path();
 }
 
 }  // namespace

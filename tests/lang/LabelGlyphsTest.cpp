@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,9 @@ engine::GameObject* FindAny(const engine::Scene& scene, std::string_view name) {
 }
 
 // The results page's tab row reads in the language's direction: friends first, at the left, or
-// at the right in Arabic. Each caption fits its tab at a size still readable.
+// at the right in Arabic. Each caption fits its tab and reads as large as the English one of its
+// tab: its size over the script's caption scale (Arabic letters sit small in their em) is no
+// smaller than the English caption's size; English again gets back its own sizes.
 TEST_F(LabelGlyphs, ResultsTabsFollowTheReadingDirection) {
   const std::vector<std::string> ltr = {"TabFriend", "TabCountry", "TabWorld", "TabMultiplayer"};
   const std::vector<std::string> rtl(ltr.rbegin(), ltr.rend());
@@ -163,8 +166,10 @@ TEST_F(LabelGlyphs, ResultsTabsFollowTheReadingDirection) {
     const char* lang;
     const std::vector<std::string>* leftToRight;
   } cases[] = {{"EN", &ltr}, {"SA", &rtl}, {"JP", &ltr}, {"CN", &ltr}, {"EN", &ltr}};  // and back
+  std::map<std::string, int> english;  // each tab's caption size in English
   for (const auto& c : cases) {
-    Show("MainGame", qv::AllLanguages::IndexOfShort(c.lang));
+    const int language = qv::AllLanguages::IndexOfShort(c.lang);
+    Show("MainGame", language);
     // The page writes its texts when it is shown (hidden at the start: not yet awake).
     std::vector<qv::PageAchievement*> pages;
     for (engine::GameObject* root : scene->roots()) root->GetComponentsInChildren<qv::PageAchievement>(pages, true);
@@ -180,7 +185,15 @@ TEST_F(LabelGlyphs, ResultsTabsFollowTheReadingDirection) {
       auto* text = label->gameObject->GetComponent<engine::ui::Text>();
       text->Rebuild(1.0f);
       EXPECT_EQ(text->layoutResult().quadsNeeded, text->layoutResult().quadCount) << c.lang << " " << name;
-      EXPECT_GE(text->layoutResult().fontSize, 12) << c.lang << " " << name << ": " << text->text;
+      const int size = text->layoutResult().fontSize;
+      EXPECT_GE(size, 12) << c.lang << " " << name << ": " << text->text;
+      if (std::string_view(c.lang) == "EN") {
+        if (english.count(name)) EXPECT_EQ(size, english[name]) << name << " back in English";
+        english[name] = size;
+      } else {
+        EXPECT_GE(size / qv::AllLanguages::CaptionScale(language), english[name] - 0.01f)
+            << c.lang << " " << name << ": " << text->text << " at " << size;
+      }
     }
     std::sort(row.begin(), row.end());
     std::vector<std::string> order;

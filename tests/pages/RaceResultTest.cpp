@@ -115,6 +115,28 @@ TEST_F(RaceResult, OneResultPerRaceAndLossesPayNothing) {
   EXPECT_EQ(Modules::winNow, 1);
 }
 
+// The banner over the race says who won in the player's language, on two lines.
+TEST_F(RaceResult, TheBannerSpeaksThePlayersLanguage) {
+  auto* text = scene->CreateObject("TextMessage")->AddComponent<engine::ui::Text>();
+  view->textMessage = text->gameObject();
+  const struct {
+    int language;  // EN, SA, JP, CN
+    bool won;
+    const char* says;
+  } cases[] = {{0, true, "YOU\nWIN"},
+               {0, false, "YOU\nLOSE"},
+               {6, true, "لقد\nفزت"},
+               {7, false, "あなたの\n負け"},
+               {9, true, "你\n赢了"}};
+  for (const auto& c : cases) {
+    Modules::indexLanguage = c.language;
+    view->ResetView();
+    view->StartView(c.won);
+    EXPECT_EQ(text->text, c.says) << c.language;
+  }
+  Modules::indexLanguage = 0;
+}
+
 TEST_F(RaceResult, TheViewDecidesTheRunningRace) {
   RunEffectViewEnemy::opponentScore = 300;
   Modules::startViewOnline = true;

@@ -19,6 +19,8 @@ JUMP_TOP = 5.0        # jumpNormalHeight: the runner's feet at the top of a jump
 FLIGHT_Y = 20.0       # jumpRocketHeight, jumpCableHeight: the runner's feet in a jetpack or hoverbike flight
 RUNNER_H = 3.4        # standing height; a roll halves it
 ROOF_Y = 7.2          # a standing train's roof
+GROUND_TOP = 2.0      # a coin no higher is on the ground (the game decides higher ones by their line)
+ARC_REACH = 8.6       # half the length of a jump's arc of coins, from its top over the block
 CODE = {"coin": 0, "key": 1, "sneaker": 2, "magnet": 3, "jetpack": 4, "trampoline": 5, "xpoint": 6,
         "hoverboard": 7, "scoreBooster": 8, "headStart": 9, "mysteryBox": 10, "hoverbike": 11, "balloon": 12,
         "missions": 13, "challenge": 14, "roadBonus": 16, "boxBonus": 17}
@@ -582,7 +584,7 @@ def reachable(p, blocks, length):
                 elif how == "ramp":
                     if z > z1 - 32 and y - COIN_R < ROOF_Y:
                         return "inside the train of %s" % what
-    if y <= 2.0:
+    if y <= GROUND_TOP:
         return None  # on the ground: a run or a roll takes it
     if y <= JUMP_TOP + RUNNER_H * 0.6:
         # Over a low block or a roof: something to stand on or jump from must be close below.
@@ -594,7 +596,14 @@ def reachable(p, blocks, length):
                     floor = ROOF_Y
                 if how == "ramp" and z0 <= z <= z1:
                     floor = max(floor, min(ROOF_Y, (z - z0) * 0.6))
-        return None if y - floor <= JUMP_TOP + RUNNER_H * 0.6 else "out of a jump's reach"
+        if y - floor > JUMP_TOP + RUNNER_H * 0.6:
+            return "out of a jump's reach"
+        # Over the bare track a coin in the air marks a jump over a block of its lane: with none
+        # near, nothing explains it.
+        if floor == 0.0 and not any(BAR[what][1] == "jump" and z0 - ARC_REACH <= z <= z1 + ARC_REACH
+                                    for l2 in lanes for z0, z1, what in blocks[l2]):
+            return "in the air over nothing (no block to jump within %.1f)" % ARC_REACH
+        return None
     # On a roof: the ramp leads there.
     for l2 in lanes:
         for z0, z1, what in blocks[l2]:

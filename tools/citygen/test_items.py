@@ -33,6 +33,10 @@ class CoinChecker(unittest.TestCase):
             ("on the roof a ramp leads to", ramp, (0.0, 8.4, 10), None),
             ("between lanes beside a train", train, (2.5, 1.2, 5), "inside TrainStand40"),
             ("in the sky", low, (0.0, 30.0, 20), "out of"),
+            ("on an arc's way down past its block", low, (-5.0, 4.1, 5.2), None),
+            ("in the air over a free lane", low, (0.0, 4.0, 0), "in the air over nothing"),
+            ("in the air well past the block", low, (-5.0, 4.0, 14), "in the air over nothing"),
+            ("in the air beside a high bar (no jump there)", bar, (0.0, 4.6, 6), "in the air over nothing"),
         ]
         for name, blocks, p, why in cases:
             with self.subTest(name):

@@ -557,9 +557,10 @@ def page_fields(captions):
         "mesNotEnoughKey": d + "/DialogNotEnoughKeys", "bonusFirstBox": d + "/DialogBonusFirst",
         "missionsBox": "Dialogs/DialogMissions", "challengeBox": "Dialogs/DialogChallenge",
         "missions": "MainPage/Missions", "challenge": "MainPage/Challenge",
-        # Beside the runner, far enough back to stay inside a narrow portrait frame (480x800: the
-        # view is 4.5 units either side at this depth) and clear of the runner's arms.
-        "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-2.8, 0, -5],
+        # Behind the runner's shoulder: the free band between the runner and the right-hand
+        # buttons is narrow on a tall phone (at 1080x1920 the buttons start at 0.75 of the width),
+        # so the chaser stands back where it is small enough to fit there.
+        "enemyLeft": "ChaserEnemy", "pointStartEnemyLeft": [-1.8, 0, -9],
         "policeCar": "PoliceCar", "pointPoliceCar": [4, 0, -16],
         "musicOn": CAM, "terrain": CAM, "touchArea": "MainGameRoot/MainUI/TouchInput",
         "textTapToPlay": m + "/TapToPlay",
