@@ -66,7 +66,7 @@ void MeshRenderer::Refresh() {
   resolved_ = Mesh::Get(p, segments, aspect, fullCells, hidden);
   const bool round =
       p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
-  if (!round) {
+  if (p == Primitive::box || p == Primitive::plane) {
     // Flat faces are lit alike all over and the fog is near linear in depth: the cells are there
     // for the bend alone, and far off a longer chord strays from it by under a pixel.
     glm::ivec3 last = fullCells;
