@@ -103,10 +103,13 @@ def template(name, root):
 
 def track_bed(length, solid=True):
     """solid: with the colliders the runner needs and the fence lamps (False: drawn parts only)."""
-    kids = [shape("Ballast", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "ballast", collide=solid, layer="QRX-Terrain")]
+    # Undersides on the ground or in the ballast are never seen (the camera stays above the bed):
+    # left out of the meshes, the colliders keep their boxes.
+    kids = [shape("Ballast", (0, -0.5, 0), (LANE * 3 + 3.6, 1.0, length), "ballast", collide=solid, layer="QRX-Terrain",
+                  hide="-y")]
     for li, x in enumerate(LANES):
-        kids.append(shape("RailL%d" % li, (x - 1.44, 0.16, 0), (0.24, 0.32, length), "rail"))
-        kids.append(shape("RailR%d" % li, (x + 1.44, 0.16, 0), (0.24, 0.32, length), "rail"))
+        kids.append(shape("RailL%d" % li, (x - 1.44, 0.16, 0), (0.24, 0.32, length), "rail", hide="-y"))
+        kids.append(shape("RailR%d" % li, (x + 1.44, 0.16, 0), (0.24, 0.32, length), "rail", hide="-y"))
     n = int(length / 3.2)
     sleepers = []
     for i in range(n):
@@ -115,8 +118,10 @@ def track_bed(length, solid=True):
     kids.append(obj("Sleepers", children=sleepers))
     # Side walls: a swipe outward from an outer lane (toward lane 2, x = 10) runs into them.
     wx = WALL_X
-    kids.append(shape("SideWallL", (-wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=solid, layer="QRX-Terrain", hide="+y"))
-    kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=solid, layer="QRX-Terrain", hide="+y"))
+    kids.append(shape("SideWallL", (-wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=solid, layer="QRX-Terrain",
+                      hide="+y -y"))
+    kids.append(shape("SideWallR", (wx, 1.2, 0), (0.8, 2.4, length), "wall", collide=solid, layer="QRX-Terrain",
+                      hide="+y -y"))
     kids.append(shape("SideTopL", (-wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     kids.append(shape("SideTopR", (wx, 2.5, 0), (1.0, 0.2, length), "wallTop"))
     if solid:

@@ -40,6 +40,7 @@ void MeshRenderer::OnCreated() {
 void MeshRenderer::Refresh() {
   flatAxis_ = -1;
   far_[0] = far_[1] = nullptr;
+  farCell_[0] = farCell_[1] = 0;
   if (meshAsset) {
     resolved_ = meshAsset;
     return;
@@ -62,10 +63,23 @@ void MeshRenderer::Refresh() {
   if (!hideFaces.empty() && !Mesh::ParseFaces(hideFaces, hidden))
     Log::Error("%s: MeshRenderer hideFaces '%s' is not a list of +x -x +y -y +z -z",
                gameObject() ? gameObject()->transform.Path().c_str() : "?", hideFaces.c_str());
-  resolved_ = Mesh::Get(p, segments, aspect, Mesh::CellsFor(world, std::max(bendCell, 1.0f)), hidden);
+  const glm::ivec3 fullCells = Mesh::CellsFor(world, std::max(bendCell, 1.0f));
+  resolved_ = Mesh::Get(p, segments, aspect, fullCells, hidden);
   const bool round =
       p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
-  if (round && segments >= 10) {
+  if (p == Primitive::box || p == Primitive::plane) {
+    // Flat faces are lit alike all over and the fog is near linear in depth: the cells are there
+    // for the bend alone, and far off a longer chord strays from it by under a pixel.
+    glm::ivec3 last = fullCells;
+    for (int level = 0, div = 2; level < 2; ++level, div *= 2) {
+      glm::ivec3 c((fullCells.x + div - 1) / div, 1, (fullCells.z + div - 1) / div);
+      if (c == last) break;
+      far_[level] = Mesh::Get(p, segments, aspect, c, hidden);
+      farCell_[level] =
+          std::max(std::abs(world.x) / static_cast<float>(c.x), std::abs(world.z) / static_cast<float>(c.z));
+      last = c;
+    }
+  } else if (segments >= 10) {
     // A chord of n segments strays from its circle by r * (1 - cos(pi / n)). Half the segments
     // where that is under kFarMeshErrorPixels, a quarter (four at least) where that is too.
     const glm::ivec3 cells = Mesh::CellsFor(world, std::max(bendCell, 1.0f));
@@ -77,8 +91,19 @@ void MeshRenderer::Refresh() {
   }
 }
 
-const Mesh* MeshRenderer::MeshAt(const Mat4& m, float depth, float pixelsPerUnit) const {
+const Mesh* MeshRenderer::MeshAt(const Mat4& m, float depth, float pixelsPerUnit, float bend, float radius) const {
   if (!far_[0] || depth <= 0) return resolved_;
+  if (farCell_[0] > 0) {
+    // A chord of length c across y = b d^2 strays from it by b c^2 / 4 at its middle; judged at
+    // the shape's nearest depth, where a stray shows the most.
+    const float nearest = depth - radius;
+    if (nearest <= 0) return resolved_;
+    for (int level = 1; level >= 0; --level)
+      if (far_[level] &&
+          bend * farCell_[level] * farCell_[level] * 0.25f * pixelsPerUnit <= kFarMeshErrorPixels * nearest)
+        return far_[level];
+    return resolved_;
+  }
   // The widest round section: x and z of a cylinder, cone or capsule; all three of a sphere.
   float r = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
   if (roundY_) r = std::max(r, glm::length(Vec3(m[1])));

@@ -81,9 +81,12 @@ class MeshRenderer : public Renderer {
   // The mesh to draw for this ShapeMatrix at this view depth, where a unit at depth 1 spans
   // pixelsPerUnit pixels. A round shape (cylinder, cone, sphere, capsule) of 10 or more segments
   // small on the screen draws with half its segments, and smaller still (16 or more) with a
-  // quarter: its outline strays from the true one by under kFarMeshErrorPixels there.
-  const Mesh* MeshAt(const Mat4& shape, float depth, float pixelsPerUnit) const;
-  // The meshes of fewer segments: 0 half, 1 a quarter (null: none).
+  // quarter: its outline strays from the true one by under kFarMeshErrorPixels there. A box or
+  // plane cut into cells for the bend (bend: the sum of the world's two bend factors) draws with
+  // half or a quarter of the cells where the coarser cells follow the bend as closely, judged at
+  // its nearest depth (depth less radius).
+  const Mesh* MeshAt(const Mat4& shape, float depth, float pixelsPerUnit, float bend = 0, float radius = 0) const;
+  // The meshes of fewer segments or cells: 0 half, 1 a quarter (null: none).
   const Mesh* farMesh(int level = 0) const { return far_[level]; }
   static constexpr float kFarMeshErrorPixels = 0.75f;
   // Object-to-world of the shape (the object's matrix times centre and size).
@@ -100,8 +103,9 @@ class MeshRenderer : public Renderer {
   const Mesh* resolved_ = nullptr;
   const Mesh* far_[2] = {nullptr, nullptr};
   float farPixels_[2] = {0, 0};
-  bool roundY_ = false;  // a sphere is round along y too
-  int flatAxis_ = -1;    // the axis a plane or quad has no extent along
+  float farCell_[2] = {0, 0};  // the longest cell of each coarser mesh of a flat-faced shape, world units
+  bool roundY_ = false;        // a sphere is round along y too
+  int flatAxis_ = -1;          // the axis a plane or quad has no extent along
   int liveIndex_ = -1;
 };
 

@@ -770,7 +770,8 @@ void GlRenderer::Gather(Scene& scene, const Mat4& view, float tanX, float tanY, 
       ++stats_.culled;
       continue;
     }
-    mesh = r->MeshAt(m, depth, pixelsPerUnit);  // fewer segments where a round shape is small
+    // Fewer segments where a round shape is small, fewer cells where the bend allows.
+    mesh = r->MeshAt(m, depth, pixelsPerUnit, std::abs(bend_.x) + std::abs(bend_.y), lr * s);
     push(mesh, m, mat, mat.color, depth, lr * s, !DrawnOpaque(mat, *mesh));
   }
 

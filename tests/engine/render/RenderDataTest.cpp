@@ -2,7 +2,9 @@
 // blob shadows, materials and the camera's conventions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -543,6 +545,59 @@ TEST_F(RenderScene, LongBoxesAreCutByTheirBendCell) {
   EXPECT_EQ(big->GetComponent<MeshRenderer>()->resolvedMesh(), a);
   EXPECT_GT(fine->GetComponent<MeshRenderer>()->resolvedMesh()->indices.size(), a->indices.size())
       << "8-unit cells by default";
+}
+
+// Far off a long box draws with half or a quarter of its bend cells, where the longer chords
+// still follow the bent curve to within a pixel; never nearer, never one reaching the camera.
+// What is checked is the drawn mesh's own cell length, bent, in pixels at its nearest depth.
+TEST_F(RenderScene, LongShapesFarOffDrawWithFewerBendCells) {
+  auto renderer = [&](const char* mesh, const char* size) {
+    return Load(std::string(R"({"name": "L", "components": [{"type": "MeshRenderer", "mesh": ")") + mesh +
+                R"(", "size": )" + size + "}]}")
+        ->GetComponent<MeshRenderer>();
+  };
+  // The game's run: 693 px a unit at depth 1 (800 px high, 60 degrees), bends 0.0008 + 0.0004.
+  const float ppu = 693, bend = 0.0012f;
+  struct Case {
+    const char* what;
+    const char* mesh;
+    const char* size;
+    float depth, radius, bend;
+    int level;  // -1 the full mesh, 0 half the cells, 1 a quarter
+  } cases[] = {
+      {"a rail reaching back to the runner", "box", "[0.2, 0.2, 120]", 70, 60, bend, -1},
+      {"the next piece's rail", "box", "[0.2, 0.2, 120]", 210, 60, bend, 0},
+      {"the last piece's rail", "box", "[0.2, 0.2, 120]", 360, 60, bend, 1},
+      {"a ballast plane as far", "plane", "[10, 0, 120]", 360, 60, bend, 1},
+      {"cut across as well as along", "box", "[64, 1, 64]", 200, 45, bend, 0},
+      {"a flat world needs no cells", "box", "[0.2, 0.2, 120]", 70, 60, 0, 1},
+      {"one through the camera's plane", "box", "[0.2, 0.2, 120]", 40, 60, 0, -1},
+      {"a box of one cell", "box", "[4, 4, 4]", 300, 3.5f, bend, -1},
+  };
+  for (const Case& c : cases) {
+    MeshRenderer* r = renderer(c.mesh, c.size);
+    const Mesh* full = r->resolvedMesh();
+    ASSERT_NE(full, nullptr) << c.what;
+    const Mesh* drawn = r->MeshAt(r->ShapeMatrix(), c.depth, ppu, c.bend, c.radius);
+    ASSERT_EQ(drawn, c.level < 0 ? full : r->farMesh(c.level)) << c.what;
+    if (drawn == full) continue;
+    EXPECT_LT(drawn->indices.size(), (c.level == 1 ? r->farMesh(0) : full)->indices.size()) << c.what;
+    // The same box: culled by the same bounds, batched by its own mesh.
+    EXPECT_EQ(drawn->boundsMin, full->boundsMin) << c.what;
+    EXPECT_EQ(drawn->boundsMax, full->boundsMax) << c.what;
+    // The longest gap between cut points along x or z, in world units (the size is the scale).
+    const Vec3 size = Vec3(r->ShapeMatrix() * Vec4(1, 1, 1, 0));
+    float longest = 0;
+    for (int axis : {0, 2}) {
+      std::vector<float> cuts;
+      for (const MeshVertex& v : drawn->vertices) cuts.push_back(v.position[axis] * std::abs(size[axis]));
+      std::sort(cuts.begin(), cuts.end());
+      for (size_t i = 1; i < cuts.size(); ++i) longest = std::max(longest, cuts[i] - cuts[i - 1]);
+    }
+    // y = b d^2 against its chord over that gap, at the nearest depth.
+    const float strayPx = c.bend * longest * longest * 0.25f * ppu / (c.depth - c.radius);
+    EXPECT_LE(strayPx, MeshRenderer::kFarMeshErrorPixels) << c.what;
+  }
 }
 
 }  // namespace
