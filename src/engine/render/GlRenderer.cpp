@@ -106,25 +106,23 @@ void main() {
 }
 )";
 
-// The sky is a grid over the screen, drawn behind everything: each vertex looks back along its
-// pixel's direction and works out the gradient, the sun's glow and the clouds there, so a pixel
-// only blends its corners' colours. Looking the clouds up per pixel cost a software rasteriser
-// (and a phone's fill rate) most of the sky's time; at a vertex every 12 pixels they look the same.
+// The sky is a dome of directions around the camera, drawn behind everything. Its gradient and
+// the sun's glow are worked out per vertex (the dome is fine enough for them); each pixel only
+// looks up the clouds.
 const char* kSkyVs = R"(
-layout(location = 0) in vec2 aPos;  // clip space, on the far plane
-uniform mat4 uInvViewProj;          // of the rotation-only view
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;  // rotation only
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uSun;  // toward the light
 uniform vec3 uSunColor;
-uniform vec4 uCloud;  // coverage threshold (> 1 = none), cos and sin of the turn, horizon drop
-uniform vec3 uCloudColor;
-uniform sampler2D uClouds;  // tiling cloud noise, made once
+uniform vec4 uCloud;  // unused, cos and sin of the turn, horizon drop
 out vec3 vColor;
+out vec2 vUV;
+out float vCloud;
 void main() {
-  vec4 far = uInvViewProj * vec4(aPos, 1.0, 1.0);
-  vec3 d = normalize(far.xyz / far.w);
+  vec3 d = aDir;
   // The bend pulls the far ground below the horizon; the sky's horizon comes down to meet it.
   float h = d.y + uCloud.w;
   float t = clamp(h * 1.6, 0.0, 1.0);
@@ -132,21 +130,28 @@ void main() {
   vec3 col = h > 0.0 ? mix(uHorizon, uTop, t) : mix(uHorizon, uBottom, clamp(-h * 4.0, 0.0, 1.0));
   float s = max(dot(d, uSun), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-  col += uSunColor * (s8 * s4 * 0.22 + s8 * s8 * s8 * s8 * 0.3);
+  vColor = col + uSunColor * (s8 * s4 * 0.22 + s8 * s8 * s8 * s8 * 0.3);
   vec2 xz = vec2(uCloud.y * d.x - uCloud.z * d.z, uCloud.z * d.x + uCloud.y * d.z);
-  vec2 uv = xz / (max(h, 0.0) + 0.12) * 0.18;
-  float n = textureLod(uClouds, uv, 0.0).r;
-  float cov = clamp((n - uCloud.x) * 4.5, 0.0, 1.0) * clamp(h * 4.0, 0.0, 1.0);
-  vColor = mix(col, uCloudColor, cov * 0.85);
-  gl_Position = vec4(aPos, 1.0, 1.0);
+  vUV = xz / (max(h, 0.0) + 0.12) * 0.18;
+  vCloud = clamp(h * 4.0, 0.0, 1.0);
+  gl_Position = (uViewProj * vec4(d, 1.0)).xyww;  // on the far plane
 }
 )";
 
 const char* kSkyFs = R"(
 precision mediump float;
 in vec3 vColor;
+in vec2 vUV;
+in float vCloud;
+uniform highp vec4 uCloud;  // coverage threshold (> 1 = none)
+uniform vec3 uCloudColor;
+uniform sampler2D uClouds;  // tiling cloud noise, made once
 out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
+void main() {
+  float n = texture(uClouds, vUV).r;
+  float cov = clamp((n - uCloud.x) * 4.5, 0.0, 1.0) * vCloud;
+  oColor = vec4(mix(vColor, uCloudColor, cov * 0.85), 1.0);
+}
 )";
 
 // Fog per corner, as for meshes: a billboard is small, and a phone's mediump fragment maths
@@ -258,7 +263,7 @@ struct Uniforms {
   GLint view, proj, bend, tex, lightDir, lightColor, ambSky, ambGround, fogColor, fog, mode;
 };
 struct SkyUniforms {
-  GLint invViewProj, top, horizon, bottom, sun, sunColor, cloud, clouds, cloudColor;
+  GLint viewProj, top, horizon, bottom, sun, sunColor, cloud, clouds, cloudColor;
 };
 struct ParticleUniforms {
   GLint view, proj, bend, tex, fogColor, fog;
@@ -334,19 +339,55 @@ bool GlRenderer::Init(int samples, std::string& error) {
                u(p, "uLightDir"), u(p, "uLightColor"), u(p, "uAmbSky"), u(p, "uAmbGround"),
                u(p, "uFogColor"), u(p, "uFog"),        u(p, "uMode")};
   }
-  gSky = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uTop"),    u(skyProgram_, "uHorizon"),
-          u(skyProgram_, "uBottom"),      u(skyProgram_, "uSun"),    u(skyProgram_, "uSunColor"),
-          u(skyProgram_, "uCloud"),       u(skyProgram_, "uClouds"), u(skyProgram_, "uCloudColor")};
+  gSky = {u(skyProgram_, "uViewProj"), u(skyProgram_, "uTop"),    u(skyProgram_, "uHorizon"),
+          u(skyProgram_, "uBottom"),   u(skyProgram_, "uSun"),    u(skyProgram_, "uSunColor"),
+          u(skyProgram_, "uCloud"),    u(skyProgram_, "uClouds"), u(skyProgram_, "uCloudColor")};
   gPart = {u(particleProgram_, "uView"), u(particleProgram_, "uProj"),     u(particleProgram_, "uBend"),
            u(particleProgram_, "uTex"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFog")};
   gUiSize = u(uiProgram_, "uSize");
   gUiTex = u(uiProgram_, "uTex");
 
   glGenBuffers(2, instanceVbo_);
-  // The sky's grid is made for the size it is drawn at (EnsureSkyGrid).
   glGenVertexArrays(1, &skyVao_);
-  glGenBuffers(1, &skyVbo_);
-  glGenBuffers(1, &skyIbo_);
+  {
+    // Rings packed toward the horizon, where the gradient and the clouds change fastest, and a
+    // skirt below it for where the bent world drops away. Further down the sky is all its
+    // bottom colour, which the frame is cleared to: no need to draw it (it is mostly hidden).
+    std::vector<float> dirs;
+    std::vector<uint32_t> idx;
+    const int seg = 28;
+    std::vector<float> elev;
+    // The skirt's rings are close enough that the bands below the dropped horizon can be left out.
+    for (float e : {-40.0f, -30.0f, -23.0f, -18.0f}) elev.push_back(e);
+    elev.push_back(-14);
+    elev.push_back(-5);
+    for (int i = 0; i <= 10; ++i) elev.push_back(90.0f * std::pow(i / 10.0f, 1.6f));
+    skyRings_.clear();
+    for (float e : elev) skyRings_.push_back(glm::radians(e));
+    skyRingIndices_ = seg * 6;
+    for (float e : elev)
+      for (int j = 0; j <= seg; ++j) {
+        float a = 6.2831853f * j / seg, er = glm::radians(e);
+        dirs.insert(dirs.end(), {std::cos(er) * std::cos(a), std::sin(er), std::cos(er) * std::sin(a)});
+      }
+    for (size_t r = 0; r + 1 < elev.size(); ++r)
+      for (int j = 0; j < seg; ++j) {
+        uint32_t k = static_cast<uint32_t>(r * (seg + 1) + j), up = k + seg + 1;
+        idx.insert(idx.end(), {k, up, k + 1, k + 1, up, up + 1});
+      }
+    skyIndexCount_ = static_cast<int>(idx.size());
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+  }
   {
     const int n = 256;
     std::vector<uint8_t> clouds = CloudNoise(n);
@@ -873,61 +914,29 @@ void GlRenderer::DrawItems(const std::vector<uint32_t>& order, bool transparent)
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::EnsureSkyGrid(int w, int h) {
-  // A vertex about every 12 pixels: the clouds' finest detail spans a few of them at the horizon.
-  const int cols = std::clamp((w + 11) / 12, 4, 256), rows = std::clamp((h + 11) / 12, 4, 256);
-  if (cols == skyCols_ && rows == skyRows_) return;
-  skyCols_ = cols, skyRows_ = rows;
-  skyGrid_.clear();
-  for (int r = 0; r <= rows; ++r)
-    for (int c = 0; c <= cols; ++c) skyGrid_.emplace_back(-1.0f + 2.0f * c / cols, -1.0f + 2.0f * r / rows);
-  // Bands of cells from the bottom of the screen up, so a run of bottom bands can be left out.
-  std::vector<uint32_t> idx;
-  idx.reserve(static_cast<size_t>(rows) * cols * 6);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      uint32_t k = static_cast<uint32_t>(r * (cols + 1) + c), up = k + static_cast<uint32_t>(cols) + 1;
-      idx.insert(idx.end(), {k, k + 1, up + 1, k, up + 1, up});
-    }
-  glBindVertexArray(skyVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyGrid_.size() * sizeof(Vec2)), skyGrid_.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-               GL_STATIC_DRAW);
-  glBindVertexArray(0);
-}
-
-int GlRenderer::FirstSkyRow(const Mat4& invViewProj, float drop, const Vec3& sun, const Vec3& sunColor) const {
+size_t GlRenderer::FirstSkyBand(float drop, const Vec3& sun, const Vec3& sunColor) const {
   // Mirrors the sky's vertex shader: below h = -0.25 the gradient is all bottom colour (below 0
-  // already when the horizon has that colour too), and clouds start above h = 0; the sun's glow
-  // is s^12 * 0.22, nil below s = 0.5. A row of vertices all of that colour draws nothing the
-  // clear has not: the bands under it are left out.
+  // already when the horizon has that colour too), and clouds start above h = 0. The sun's glow
+  // still shows within about 60 degrees of it, so a band that near the sun is kept.
   Vec3 horizon(RenderSettings::skyHorizon), bottom(RenderSettings::skyBottom);
   const float cut = glm::all(glm::lessThan(glm::abs(horizon - bottom), Vec3(0.5f / 255))) ? 0.0f : -0.25f;
+  const float sunElev = std::asin(std::clamp(sun.y, -1.0f, 1.0f));
   const bool glow = std::max({sunColor.x, sunColor.y, sunColor.z}) > 0.0f;
-  int row = 0;
-  for (; row < skyRows_; ++row) {
-    bool plain = true;
-    for (int c = 0; c <= skyCols_ && plain; ++c) {
-      const Vec2 p = skyGrid_[static_cast<size_t>(row + 1) * (skyCols_ + 1) + c];
-      const Vec4 far = invViewProj * Vec4(p, 1, 1);
-      const Vec3 d = glm::normalize(Vec3(far) / far.w);
-      plain = d.y + drop <= cut && !(glow && glm::dot(d, sun) > 0.5f);
-    }
-    if (!plain) break;
+  size_t band = 0;
+  for (; band + 1 < skyRings_.size(); ++band) {
+    float lo = skyRings_[band], hi = skyRings_[band + 1];
+    if (std::sin(hi) + drop > cut) break;
+    // Nearest angle between the band and the sun; the glow is s^12 * 0.22, nil below s = 0.5.
+    float gap = sunElev < lo ? lo - sunElev : (sunElev > hi ? sunElev - hi : 0.0f);
+    if (glow && std::cos(gap) > 0.5f) break;
   }
-  return row;
+  return band;
 }
 
-void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj, int w, int h) {
-  EnsureSkyGrid(w, h);
-  const Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
+void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj) {
+  Mat4 vp = proj * Mat4(glm::mat3(view));
   glUseProgram(skyProgram_);
-  glUniformMatrix4fv(gSky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniformMatrix4fv(gSky.viewProj, 1, GL_FALSE, &vp[0][0]);
   Vec3 cloudColor = glm::mix(Vec3(1.0f), Vec3(RenderSettings::skyHorizon), 0.25f);
   glUniform3fv(gSky.cloudColor, 1, &cloudColor[0]);
   glUniform3fv(gSky.top, 1, &RenderSettings::skyTop[0]);
@@ -946,7 +955,7 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj, int w, int h) {
     drop = std::max(0.0f, -cw->OffsetAt(d).y) / d;
   }
   float threshold = RenderSettings::cloudAmount > 0 ? 0.66f - RenderSettings::cloudAmount * 0.3f : 2.0f;
-  // Capped: a strong bend would pull the whole sky down to its bottom colour.
+  // Kept within what the dome's skirt covers (see Init).
   glUniform4f(gSky.cloud, threshold, std::cos(glm::radians(rotation)), std::sin(glm::radians(rotation)),
               std::min(drop, 0.3f));
   glUniform1i(gSky.clouds, 0);
@@ -955,15 +964,14 @@ void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj, int w, int h) {
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  // Bands that come out all bottom colour, the colour the frame was cleared to, are left out:
-  // below the (dropped) horizon that is most of the screen, and on a software rasteriser every
-  // covered pixel costs even where the world hides it.
-  const size_t first = static_cast<size_t>(FirstSkyRow(inv, std::min(drop, 0.3f), sun, sunColor));
-  const size_t perRow = static_cast<size_t>(skyCols_) * 6;
+  // Bands of the dome that come out all bottom colour, the colour the frame was cleared to, are
+  // left out: below the (dropped) horizon that is most of the screen, and on a software
+  // rasteriser every covered pixel costs even where the world hides it.
+  size_t firstBand = FirstSkyBand(std::min(drop, 0.3f), sun, sunColor);
   glBindVertexArray(skyVao_);
-  if (first < static_cast<size_t>(skyRows_))
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((skyRows_ - first) * perRow), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(first * perRow * sizeof(uint32_t)));
+  if (firstBand + 1 < skyRings_.size())
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyIndexCount_ - firstBand * skyRingIndices_), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstBand * skyRingIndices_ * sizeof(uint32_t)));
   glBindVertexArray(0);
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
@@ -1156,7 +1164,7 @@ void GlRenderer::Render(Scene& scene, int w, int h) {
     glFrontFace(GL_CW);  // see Camera::ViewMatrix
     glDisable(GL_BLEND);
     DrawItems(opaque_, false);
-    if (cam->clearWithSky) DrawSky(view_, proj_, scaled ? sw : w, scaled ? sh : h);
+    if (cam->clearWithSky) DrawSky(view_, proj_);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

@@ -124,10 +124,9 @@ class GlRenderer {
               float pixelsPerUnit);
   void SetFrameUniforms(int program);
   void DrawItems(const std::vector<uint32_t>& order, bool transparent);
-  void DrawSky(const Mat4& view, const Mat4& proj, int width, int height);
-  void EnsureSkyGrid(int width, int height);
-  // The first band of the sky's grid, from the bottom, that is not all the cleared colour.
-  int FirstSkyRow(const Mat4& invViewProj, float drop, const Vec3& sun, const Vec3& sunColor) const;
+  void DrawSky(const Mat4& view, const Mat4& proj);
+  // The first band (between rings) of the sky dome that is not all the cleared colour.
+  size_t FirstSkyBand(float drop, const Vec3& sun, const Vec3& sunColor) const;
   void DrawParticles(Scene& scene, const Mat4& view);
   void Draw2D(int width, int height);  // the layers' quads, laid out before the frame began
 
@@ -143,8 +142,9 @@ class GlRenderer {
   uint32_t instanceVbo_[2] = {0, 0};  // opaque, blended
   size_t instanceCapacity_[2] = {0, 0};
   uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, cloudTex_ = 0;
-  int skyCols_ = 0, skyRows_ = 0;
-  std::vector<Vec2> skyGrid_;  // the grid's vertices, clip space, rows from the bottom
+  int skyIndexCount_ = 0;
+  std::vector<float> skyRings_;  // elevation of each ring of the dome, radians, bottom first
+  size_t skyRingIndices_ = 0;    // indices per band
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
   uint32_t uiVao_ = 0, uiVbo_ = 0;
