@@ -147,8 +147,19 @@ class GlRenderer {
   size_t skyRingIndices_ = 0;    // indices per band
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
-  uint32_t uiVao_ = 0, uiVbo_ = 0;
-  size_t uiCapacity_ = 0;
+  uint32_t uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  size_t uiCapacity_ = 0, uiIndexCapacity_ = 0;
+  // The 2D layer's draws: the canvas's runs joined by texture and clip (see Draw2D).
+  struct UiGroup {
+    TextureHandle texture;
+    Rect clip;
+    Vec2 lo, hi;  // bounds of what the group draws
+    uint32_t indexStart, indexCount;
+  };
+  static constexpr uint32_t kNoGroup = ~0u;
+  std::vector<UiGroup> uiGroups_;
+  std::vector<uint32_t> uiGroupOf_;  // per canvas run; kNoGroup when it draws nothing
+  std::vector<uint32_t> uiIndices_;
   uint32_t quadIbo_ = 0;
   size_t quadIndexQuads_ = 0;
   std::unordered_map<uint32_t, GpuMesh> meshes_;
