@@ -22,6 +22,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/render/Components.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlPresenter.h"
 
@@ -273,6 +274,37 @@ TEST_F(RenderPicture, LayerQuadsAndClipsOverTheScene) {
   ExpectNear(At(0.95f, 0.95f), {0, 255, 0}, 8, "inside the clip");
   ExpectNear(At(0.6f, 0.9f), {48, 96, 192}, 8, "outside the clip: sky");
   ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "the scene behind");
+}
+
+// Runs of one picture join an earlier draw only when nothing drawn between them overlaps; a
+// quad clear in every corner is no draw at all.
+TEST_F(RenderPicture, LayerRunsJoinOnlyWhereNothingBetweenOverlaps) {
+  Load("");
+  const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  render::TextureHandle a = render::Textures::Create(2, 2, white), b = render::Textures::Create(2, 2, white);
+  int id = Canvas2D::AddLayer(0, [a, b](Scene&, Canvas2D& c) {
+    // Bottom row, side by side: the second red joins the first.
+    c.DrawQuad({0, 0, 30, 30}, Color(1, 0, 0, 1), a);
+    c.DrawQuad({40, 0, 30, 30}, Color(0, 1, 0, 1), b);
+    c.DrawQuad({80, 0, 30, 30}, Color(1, 0, 0, 1), a);
+    // Top: yellow over blue must stay over it.
+    c.DrawQuad({0, 150, 60, 50}, Color(0, 0, 1, 1), b);
+    c.DrawQuad({30, 150, 60, 50}, Color(1, 1, 0, 1), a);
+    c.DrawQuad({0, 60, 120, 60}, Color(1, 1, 1, 0), b);
+    c.DrawQuad({0, 60, 120, 60}, Color(1, 1, 1, 0));
+  });
+  Draw();
+  Canvas2D::RemoveLayer(id);
+  render::Textures::Destroy(a);
+  render::Textures::Destroy(b);
+  EXPECT_EQ(render::GlRenderer::lastFrameStats().drawCalls2d, 3);
+  EXPECT_EQ(render::GlRenderer::lastFrameStats().quads2d, 5);
+  ExpectNear(At(0.1f, 0.95f), {255, 0, 0}, 8, "red, bottom left");
+  ExpectNear(At(0.45f, 0.95f), {0, 255, 0}, 8, "green between");
+  ExpectNear(At(0.8f, 0.95f), {255, 0, 0}, 8, "red, bottom right");
+  ExpectNear(At(0.1f, 0.1f), {0, 0, 255}, 8, "blue where nothing covers it");
+  ExpectNear(At(0.4f, 0.1f), {255, 255, 0}, 8, "yellow over blue");
+  ExpectNear(At(0.5f, 0.5f), {48, 96, 192}, 8, "clear quads leave the sky");
 }
 
 TEST_F(RenderPicture, WindowEventsBecomeTouchesAndKeys) {
