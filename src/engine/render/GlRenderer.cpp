@@ -326,6 +326,7 @@ GlRenderer::GlRenderer() {
   uiGroups_.reserve(256);
   uiGroupOf_.reserve(256);
   uiIndices_.reserve(6 * 4096);
+  uiVerts_.reserve(4 * 4096);
 }
 
 GlRenderer::~GlRenderer() { Shutdown(); }
@@ -465,6 +466,10 @@ void GlRenderer::Shutdown() {
   for (auto& t : textures_)
     if (t.tex) glDeleteTextures(1, &t.tex);
   glDeleteTextures(1, &cloudTex_);
+  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+  atlasTex_ = 0;
+  atlasSlots_.clear();
+  atlasShelfX_ = atlasShelfY_ = atlasShelfH_ = 0;
   textures_.clear();
   GLuint bufs[] = {instanceVbo_[0], instanceVbo_[1], particleVbo_, uiVbo_, uiIbo_, quadIbo_, skyVbo_, skyIbo_};
   glDeleteBuffers(8, bufs);
@@ -576,7 +581,11 @@ void GlRenderer::Prewarm(Scene& scene) {
   meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
   std::vector<TextureHandle> live;
   Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
-  for (TextureHandle h : live) Texture(h);
+  for (TextureHandle h : live) {
+    Texture(h);
+    AtlasPlace(h);
+  }
+  atlasSlots_.reserve(atlasSlots_.size() + 64);  // pictures made later (avatars) without a new table
   Log::Info("renderer: pre-warmed %zu meshes and %zu textures", meshes_.size() - meshes, live.size());
 }
 
@@ -1065,6 +1074,52 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
   glBindVertexArray(0);
 }
 
+const GlRenderer::AtlasSlot* GlRenderer::AtlasPlace(TextureHandle h) {
+  if (!Textures::Kept(h)) return nullptr;
+  if (atlasSlots_.size() <= h.id) atlasSlots_.resize(h.id + 1);
+  AtlasSlot& slot = atlasSlots_[h.id];
+  const uint32_t rev = Textures::Revision(h);
+  if (slot.revision == rev) return slot.placed ? &slot : nullptr;
+  slot.revision = rev;
+  slot.placed = false;
+  const int w = Textures::Width(h), ht = Textures::Height(h);
+  // White is read at its texel's centre, which is exact under either filter.
+  const bool white = h == Textures::White();
+  if (w > kAtlasLargest || ht > kAtlasLargest || (!white && Textures::Filter(h) != TextureFilter::linear))
+    return nullptr;
+  if (atlasShelfX_ + w + 2 > kAtlasSize) atlasShelfX_ = 0, atlasShelfY_ += atlasShelfH_, atlasShelfH_ = 0;
+  if (atlasShelfY_ + ht + 2 > kAtlasSize) return nullptr;  // full: this one keeps its own picture
+  if (!atlasTex_) {
+    glGenTextures(1, &atlasTex_);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  // The border repeats the edge texels: filtering at an edge reads what clamping to it would.
+  const int bw = w + 2, bh = ht + 2;
+  atlasScratch_.resize(static_cast<size_t>(bw) * bh * 4);
+  const uint8_t* px = Textures::Pixels(h);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) {
+      const int sx = std::clamp(x - 1, 0, w - 1), sy = std::clamp(y - 1, 0, ht - 1);
+      std::memcpy(&atlasScratch_[(static_cast<size_t>(y) * bw + x) * 4], px + (static_cast<size_t>(sy) * w + sx) * 4,
+                  4);
+    }
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, atlasShelfX_, atlasShelfY_, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE,
+                  atlasScratch_.data());
+  ++stats_.textureUploads;
+  slot.placed = true;
+  slot.x = atlasShelfX_ + 1, slot.y = atlasShelfY_ + 1;
+  atlasShelfX_ += bw;
+  atlasShelfH_ = std::max(atlasShelfH_, bh);
+  return &slot;
+}
+
 namespace {
 bool SameClip(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 }  // namespace
@@ -1078,8 +1133,28 @@ void GlRenderer::Draw2D(int w, int h) {
   // come out the same, in fewer draws. A quad clear in all four corners draws nothing and is left out.
   uiGroups_.clear();
   uiGroupOf_.clear();
+  uiVerts_.assign(verts.begin(), verts.end());
   size_t drawn = 0;
   for (const Batch2D& b : batches) {
+    // A run whose picture is in the atlas and whose corners stay inside the picture reads it there.
+    uint32_t glTexture = 0;
+    if (const AtlasSlot* slot = AtlasPlace(b.texture)) {
+      bool inside = true;
+      for (uint32_t v = b.firstVertex; v < b.firstVertex + b.vertexCount && inside; ++v)
+        inside = verts[v].uv.x >= 0 && verts[v].uv.x <= 1 && verts[v].uv.y >= 0 && verts[v].uv.y <= 1;
+      if (inside) {
+        const float tw = static_cast<float>(Textures::Width(b.texture)),
+                    th = static_cast<float>(Textures::Height(b.texture)), s = 1.0f / kAtlasSize;
+        const bool white = b.texture == Textures::White();
+        for (uint32_t v = b.firstVertex; v < b.firstVertex + b.vertexCount; ++v) {
+          Vec2& uv = uiVerts_[v].uv;
+          uv = white ? Vec2((slot->x + 0.5f) * s, (slot->y + 0.5f) * s)
+                     : Vec2((slot->x + uv.x * tw) * s, (slot->y + uv.y * th) * s);
+        }
+        glTexture = atlasTex_;
+      }
+    }
+    if (!glTexture) glTexture = Texture(b.texture);
     Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     uint32_t quads = 0;
     for (uint32_t q = b.firstVertex; q + 3 < b.firstVertex + b.vertexCount; q += 4) {
@@ -1100,7 +1175,7 @@ void GlRenderer::Draw2D(int w, int h) {
     uint32_t target = kNoGroup;
     for (size_t g = uiGroups_.size(); g-- > 0;) {
       UiGroup& u = uiGroups_[g];
-      if (u.texture == b.texture && SameClip(u.clip, b.clip)) {
+      if (u.glTexture == glTexture && SameClip(u.clip, b.clip)) {
         target = static_cast<uint32_t>(g);
         break;
       }
@@ -1109,7 +1184,7 @@ void GlRenderer::Draw2D(int w, int h) {
     }
     if (target == kNoGroup) {
       target = static_cast<uint32_t>(uiGroups_.size());
-      uiGroups_.push_back({b.texture, b.clip, lo, hi, 0, 0});
+      uiGroups_.push_back({glTexture, b.clip, lo, hi, 0, 0});
     } else {
       uiGroups_[target].lo = glm::min(uiGroups_[target].lo, lo);
       uiGroups_[target].hi = glm::max(uiGroups_[target].hi, hi);
@@ -1140,7 +1215,7 @@ void GlRenderer::Draw2D(int w, int h) {
   size_t bytes = verts.size() * sizeof(Vertex2D);
   if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVerts_.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
   size_t ibytes = uiIndices_.size() * sizeof(uint32_t);
   if (ibytes > uiIndexCapacity_) uiIndexCapacity_ = std::max(ibytes, uiIndexCapacity_ * 2);
@@ -1164,7 +1239,7 @@ void GlRenderer::Draw2D(int w, int h) {
       scissor = false;
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(u.texture));
+    glBindTexture(GL_TEXTURE_2D, u.glTexture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(u.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(u.indexStart) * sizeof(uint32_t)));
     ++stats_.drawCalls;
