@@ -581,10 +581,13 @@ void GlRenderer::Prewarm(Scene& scene) {
   meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
   std::vector<TextureHandle> live;
   Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
+  int inAtlas = 0;
   for (TextureHandle h : live) {
     Texture(h);
-    AtlasPlace(h);
+    inAtlas += AtlasPlace(h) != nullptr;
   }
+  Log::Info("renderer: %d pictures in the 2D atlas, filled to row %d of %d", inAtlas, atlasShelfY_ + atlasShelfH_,
+            kAtlasSize);
   atlasSlots_.reserve(atlasSlots_.size() + 64);  // pictures made later (avatars) without a new table
   Log::Info("renderer: pre-warmed %zu meshes and %zu textures", meshes_.size() - meshes, live.size());
 }

@@ -164,7 +164,7 @@ class GlRenderer {
     bool placed = false;    // false: no room, or not a picture for the atlas
     int x = 0, y = 0;       // of the picture's first texel (a one-texel copied border around it)
   };
-  static constexpr int kAtlasSize = 1024, kAtlasLargest = 256;
+  static constexpr int kAtlasSize = 1024, kAtlasLargest = 128;
   const AtlasSlot* AtlasPlace(TextureHandle t);
   std::vector<AtlasSlot> atlasSlots_;  // by texture id
   uint32_t atlasTex_ = 0;
