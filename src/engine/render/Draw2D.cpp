@@ -31,6 +31,7 @@ struct TextureData {
   int changedY0 = 0, changedY1 = -1;
   uint32_t opaqueAt = 0;  // the revision `opaque` was worked out for
   bool opaque = false;
+  bool kept = false;      // an asset's or a built-in picture: lives as long as the process
   uint32_t boundsAt = 0;  // the revision the visible box was worked out for
   int bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;
 };
@@ -166,6 +167,8 @@ bool Textures::VisibleBounds(TextureHandle h, int& x0, int& y0, int& x1, int& y1
   return d->bx1 >= 0;
 }
 
+bool Textures::Kept(TextureHandle h) { return Lookup(h) && Lookup(h)->kept; }
+
 TextureFilter Textures::Filter(TextureHandle h) { return Lookup(h) ? Lookup(h)->filter : TextureFilter::linear; }
 
 void Textures::ForEach(const std::function<void(TextureHandle, uint32_t)>& f) {
@@ -202,6 +205,7 @@ TextureHandle Textures::FromAsset(const std::string& assetName) {
     return {};
   }
   t.byAsset[assetName] = h;
+  Lookup(h)->kept = true;
   return h;
 }
 
@@ -210,6 +214,7 @@ TextureHandle Textures::White() {
   if (!t.white) {
     const uint8_t px[4] = {255, 255, 255, 255};
     t.white = Create(1, 1, px, TextureFilter::nearest);
+    Lookup(t.white)->kept = true;
   }
   return t.white;
 }
@@ -228,6 +233,7 @@ TextureHandle Textures::SoftDisc() {
         px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
       }
     t.disc = Create(n, n, px.data());
+    Lookup(t.disc)->kept = true;
   }
   return t.disc;
 }

@@ -59,6 +59,9 @@ class Textures {
   // The smallest box holding every texel that is not fully clear (x0..x1, y0..y1 inclusive,
   // y from the top); false when all are clear or the handle is unknown. Worked out once per change.
   static bool VisibleBounds(TextureHandle t, int& x0, int& y0, int& x1, int& y1);
+  // Loaded by FromAsset, or White/SoftDisc: kept for the life of the process (the presenter may
+  // share one GPU picture among them).
+  static bool Kept(TextureHandle t);
   // The pixels as last set (CPU copy), or null for an unknown handle.
   static const uint8_t* Pixels(TextureHandle t);
   // A decoded PNG (file bytes, e.g. a downloaded avatar); none on a broken picture.

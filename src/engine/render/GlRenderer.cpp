@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -148,9 +149,15 @@ uniform vec3 uCloudColor;
 uniform sampler2D uClouds;  // tiling cloud noise, made once
 out vec4 oColor;
 void main() {
-  float n = texture(uClouds, vUV).r;
-  float cov = clamp((n - uCloud.x) * 4.5, 0.0, 1.0) * vCloud;
-  oColor = vec4(mix(vColor, uCloudColor, cov * 0.85), 1.0);
+  // No lookup below the horizon or in a clear sky, where no cloud shows: a software rasteriser
+  // skips it for a whole block.
+  vec3 col = vColor;
+  if (vCloud > 0.0 && uCloud.x <= 1.0) {
+    float n = textureLod(uClouds, vUV, 0.0).r;  // level 0 is all the filter reads
+    float cov = clamp((n - uCloud.x) * 4.5, 0.0, 1.0) * vCloud;
+    col = mix(vColor, uCloudColor, cov * 0.85);
+  }
+  oColor = vec4(col, 1.0);
 }
 )";
 
@@ -316,6 +323,10 @@ GlRenderer::GlRenderer() {
   runs_.reserve(256);
   particleVerts_.reserve(4 * 2048);
   particleRuns_.reserve(64);
+  uiGroups_.reserve(256);
+  uiGroupOf_.reserve(256);
+  uiIndices_.reserve(6 * 4096);
+  uiVerts_.reserve(4 * 4096);
 }
 
 GlRenderer::~GlRenderer() { Shutdown(); }
@@ -431,7 +442,8 @@ bool GlRenderer::Init(int samples, std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
                         reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
   glBindVertexArray(0);
   EnsureQuadIndices(4096);
 
@@ -454,9 +466,13 @@ void GlRenderer::Shutdown() {
   for (auto& t : textures_)
     if (t.tex) glDeleteTextures(1, &t.tex);
   glDeleteTextures(1, &cloudTex_);
+  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+  atlasTex_ = 0;
+  atlasSlots_.clear();
+  atlasShelfX_ = atlasShelfY_ = atlasShelfH_ = 0;
   textures_.clear();
-  GLuint bufs[] = {instanceVbo_[0], instanceVbo_[1], particleVbo_, uiVbo_, quadIbo_, skyVbo_, skyIbo_};
-  glDeleteBuffers(7, bufs);
+  GLuint bufs[] = {instanceVbo_[0], instanceVbo_[1], particleVbo_, uiVbo_, uiIbo_, quadIbo_, skyVbo_, skyIbo_};
+  glDeleteBuffers(8, bufs);
   GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
   glDeleteVertexArrays(3, vaos);
   for (GLuint p : {litProgram_[0], litProgram_[1], skyProgram_, particleProgram_, uiProgram_}) glDeleteProgram(p);
@@ -565,7 +581,14 @@ void GlRenderer::Prewarm(Scene& scene) {
   meshes_.reserve(meshes_.size() + 64);  // room for the few made later (a particle, a shadow)
   std::vector<TextureHandle> live;
   Textures::ForEach([&](TextureHandle h, uint32_t) { live.push_back(h); });
-  for (TextureHandle h : live) Texture(h);
+  int inAtlas = 0;
+  for (TextureHandle h : live) {
+    Texture(h);
+    inAtlas += AtlasPlace(h) != nullptr;
+  }
+  Log::Info("renderer: %d pictures in the 2D atlas, filled to row %d of %d", inAtlas, atlasShelfY_ + atlasShelfH_,
+            kAtlasSize);
+  atlasSlots_.reserve(atlasSlots_.size() + 64);  // pictures made later (avatars) without a new table
   Log::Info("renderer: pre-warmed %zu meshes and %zu textures", meshes_.size() - meshes, live.size());
 }
 
@@ -1055,23 +1078,153 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view) {
   glBindVertexArray(0);
 }
 
+const GlRenderer::AtlasSlot* GlRenderer::AtlasPlace(TextureHandle h) {
+  if (!Textures::Kept(h)) return nullptr;
+  if (atlasSlots_.size() <= h.id) atlasSlots_.resize(h.id + 1);
+  AtlasSlot& slot = atlasSlots_[h.id];
+  const uint32_t rev = Textures::Revision(h);
+  if (slot.revision == rev) return slot.placed ? &slot : nullptr;
+  slot.revision = rev;
+  slot.placed = false;
+  const int w = Textures::Width(h), ht = Textures::Height(h);
+  // White is read at its texel's centre, which is exact under either filter.
+  const bool white = h == Textures::White();
+  if (w > kAtlasLargest || ht > kAtlasLargest || (!white && Textures::Filter(h) != TextureFilter::linear))
+    return nullptr;
+  if (atlasShelfX_ + w + 2 > kAtlasSize) atlasShelfX_ = 0, atlasShelfY_ += atlasShelfH_, atlasShelfH_ = 0;
+  if (atlasShelfY_ + ht + 2 > kAtlasSize) return nullptr;  // full: this one keeps its own picture
+  if (!atlasTex_) {
+    glGenTextures(1, &atlasTex_);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  // The border repeats the edge texels: filtering at an edge reads what clamping to it would.
+  const int bw = w + 2, bh = ht + 2;
+  atlasScratch_.resize(static_cast<size_t>(bw) * bh * 4);
+  const uint8_t* px = Textures::Pixels(h);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) {
+      const int sx = std::clamp(x - 1, 0, w - 1), sy = std::clamp(y - 1, 0, ht - 1);
+      std::memcpy(&atlasScratch_[(static_cast<size_t>(y) * bw + x) * 4], px + (static_cast<size_t>(sy) * w + sx) * 4,
+                  4);
+    }
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, atlasShelfX_, atlasShelfY_, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE,
+                  atlasScratch_.data());
+  ++stats_.textureUploads;
+  slot.placed = true;
+  slot.x = atlasShelfX_ + 1, slot.y = atlasShelfY_ + 1;
+  atlasShelfX_ += bw;
+  atlasShelfH_ = std::max(atlasShelfH_, bh);
+  return &slot;
+}
+
+namespace {
+bool SameClip(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+}  // namespace
+
 void GlRenderer::Draw2D(int w, int h) {
   const auto& verts = canvas_.vertices();
+  const auto& batches = canvas_.batches();
   if (verts.empty()) return;
-  stats_.quads2d = static_cast<int>(verts.size() / 4);
-  for (size_t q = 0; q + 3 < verts.size(); q += 4) {
-    Vec2 lo = verts[q].position, hi = lo;
-    for (size_t k = 1; k < 4; ++k) lo = glm::min(lo, verts[q + k].position), hi = glm::max(hi, verts[q + k].position);
-    lo = glm::max(lo, Vec2(0.0f)), hi = glm::min(hi, Vec2(static_cast<float>(w), static_cast<float>(h)));
-    if (hi.x > lo.x && hi.y > lo.y) stats_.pixels2d += (hi.x - lo.x) * (hi.y - lo.y);
+  // The canvas's runs change texture wherever widgets interleave pictures and text. A run joins an
+  // earlier group of its texture and clip when nothing drawn between them overlaps it: the pixels
+  // come out the same, in fewer draws. A quad clear in all four corners draws nothing and is left out.
+  uiGroups_.clear();
+  uiGroupOf_.clear();
+  uiVerts_.assign(verts.begin(), verts.end());
+  size_t drawn = 0;
+  for (const Batch2D& b : batches) {
+    // A run whose picture is in the atlas and whose corners stay inside the picture reads it there.
+    uint32_t glTexture = 0;
+    if (const AtlasSlot* slot = AtlasPlace(b.texture)) {
+      bool inside = true;
+      for (uint32_t v = b.firstVertex; v < b.firstVertex + b.vertexCount && inside; ++v)
+        inside = verts[v].uv.x >= 0 && verts[v].uv.x <= 1 && verts[v].uv.y >= 0 && verts[v].uv.y <= 1;
+      if (inside) {
+        const float tw = static_cast<float>(Textures::Width(b.texture)),
+                    th = static_cast<float>(Textures::Height(b.texture)), s = 1.0f / kAtlasSize;
+        const bool white = b.texture == Textures::White();
+        for (uint32_t v = b.firstVertex; v < b.firstVertex + b.vertexCount; ++v) {
+          Vec2& uv = uiVerts_[v].uv;
+          uv = white ? Vec2((slot->x + 0.5f) * s, (slot->y + 0.5f) * s)
+                     : Vec2((slot->x + uv.x * tw) * s, (slot->y + uv.y * th) * s);
+        }
+        glTexture = atlasTex_;
+      }
+    }
+    if (!glTexture) glTexture = Texture(b.texture);
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    uint32_t quads = 0;
+    for (uint32_t q = b.firstVertex; q + 3 < b.firstVertex + b.vertexCount; q += 4) {
+      if (((verts[q].rgba | verts[q + 1].rgba | verts[q + 2].rgba | verts[q + 3].rgba) >> 24) == 0) continue;
+      ++quads;
+      Vec2 qlo = verts[q].position, qhi = qlo;
+      for (uint32_t k = 1; k < 4; ++k)
+        qlo = glm::min(qlo, verts[q + k].position), qhi = glm::max(qhi, verts[q + k].position);
+      lo = glm::min(lo, qlo), hi = glm::max(hi, qhi);
+      qlo = glm::max(qlo, Vec2(0.0f)), qhi = glm::min(qhi, Vec2(static_cast<float>(w), static_cast<float>(h)));
+      if (qhi.x > qlo.x && qhi.y > qlo.y) stats_.pixels2d += (qhi.x - qlo.x) * (qhi.y - qlo.y);
+    }
+    if (quads == 0) {
+      uiGroupOf_.push_back(kNoGroup);
+      continue;
+    }
+    drawn += quads;
+    uint32_t target = kNoGroup;
+    for (size_t g = uiGroups_.size(); g-- > 0;) {
+      UiGroup& u = uiGroups_[g];
+      if (u.glTexture == glTexture && SameClip(u.clip, b.clip)) {
+        target = static_cast<uint32_t>(g);
+        break;
+      }
+      // Strictly inside: quads that only share an edge cover no pixel twice.
+      if (lo.x < u.hi.x && u.lo.x < hi.x && lo.y < u.hi.y && u.lo.y < hi.y) break;
+    }
+    if (target == kNoGroup) {
+      target = static_cast<uint32_t>(uiGroups_.size());
+      uiGroups_.push_back({glTexture, b.clip, lo, hi, 0, 0});
+    } else {
+      uiGroups_[target].lo = glm::min(uiGroups_[target].lo, lo);
+      uiGroups_[target].hi = glm::max(uiGroups_[target].hi, hi);
+    }
+    uiGroups_[target].indexCount += quads * 6;
+    uiGroupOf_.push_back(target);
   }
-  EnsureQuadIndices(verts.size() / 4);
+  if (drawn == 0) return;
+  stats_.quads2d = static_cast<int>(drawn);
+  uint32_t start = 0;
+  for (UiGroup& u : uiGroups_) u.indexStart = start, start += u.indexCount, u.indexCount = 0;
+  uiIndices_.resize(start);
+  for (size_t i = 0; i < batches.size(); ++i) {
+    if (uiGroupOf_[i] == kNoGroup) continue;
+    UiGroup& u = uiGroups_[uiGroupOf_[i]];
+    uint32_t* out = uiIndices_.data() + u.indexStart + u.indexCount;
+    const Batch2D& b = batches[i];
+    for (uint32_t q = b.firstVertex; q + 3 < b.firstVertex + b.vertexCount; q += 4) {
+      if (((verts[q].rgba | verts[q + 1].rgba | verts[q + 2].rgba | verts[q + 3].rgba) >> 24) == 0) continue;
+      const uint32_t quad[6] = {q, q + 1, q + 2, q, q + 2, q + 3};
+      std::memcpy(out, quad, sizeof quad);
+      out += 6;
+      u.indexCount += 6;
+    }
+  }
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   size_t bytes = verts.size() * sizeof(Vertex2D);
   if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVerts_.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  size_t ibytes = uiIndices_.size() * sizeof(uint32_t);
+  if (ibytes > uiIndexCapacity_) uiIndexCapacity_ = std::max(ibytes, uiIndexCapacity_ * 2);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), uiIndices_.data());
   glUseProgram(uiProgram_);
   glUniform2f(gUiSize, static_cast<float>(w), static_cast<float>(h));
   glUniform1i(gUiTex, 0);
@@ -1080,19 +1233,19 @@ void GlRenderer::Draw2D(int w, int h) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   bool scissor = false;
-  for (const Batch2D& b : canvas_.batches()) {
-    if (b.clip.w >= 0) {
+  for (const UiGroup& u : uiGroups_) {
+    if (u.clip.w >= 0) {
       if (!scissor) glEnable(GL_SCISSOR_TEST), scissor = true;
-      glScissor(static_cast<GLint>(std::floor(b.clip.x)), static_cast<GLint>(std::floor(b.clip.y)),
-                static_cast<GLsizei>(std::ceil(b.clip.w)), static_cast<GLsizei>(std::ceil(b.clip.h)));
+      glScissor(static_cast<GLint>(std::floor(u.clip.x)), static_cast<GLint>(std::floor(u.clip.y)),
+                static_cast<GLsizei>(std::ceil(u.clip.w)), static_cast<GLsizei>(std::ceil(u.clip.h)));
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(b.texture));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<size_t>(b.firstVertex) / 4 * 6 * sizeof(uint32_t)));
+    glBindTexture(GL_TEXTURE_2D, u.glTexture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(u.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(u.indexStart) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     ++stats_.drawCalls2d;
   }

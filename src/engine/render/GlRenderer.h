@@ -147,8 +147,33 @@ class GlRenderer {
   size_t skyRingIndices_ = 0;    // indices per band
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
-  uint32_t uiVao_ = 0, uiVbo_ = 0;
-  size_t uiCapacity_ = 0;
+  uint32_t uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  size_t uiCapacity_ = 0, uiIndexCapacity_ = 0;
+  // The 2D layer's draws: the canvas's runs joined by texture and clip (see Draw2D).
+  struct UiGroup {
+    uint32_t glTexture;
+    Rect clip;
+    Vec2 lo, hi;  // bounds of what the group draws
+    uint32_t indexStart, indexCount;
+  };
+  static constexpr uint32_t kNoGroup = ~0u;
+  // Small pictures kept for the whole run (the HUD's icons and panels, the white of solid fills)
+  // share one GPU picture, so the quads that show them can go in one draw.
+  struct AtlasSlot {
+    uint32_t revision = 0;  // of the picture placed; 0 = not seen
+    bool placed = false;    // false: no room, or not a picture for the atlas
+    int x = 0, y = 0;       // of the picture's first texel (a one-texel copied border around it)
+  };
+  static constexpr int kAtlasSize = 1024, kAtlasLargest = 128;
+  const AtlasSlot* AtlasPlace(TextureHandle t);
+  std::vector<AtlasSlot> atlasSlots_;  // by texture id
+  uint32_t atlasTex_ = 0;
+  int atlasShelfX_ = 0, atlasShelfY_ = 0, atlasShelfH_ = 0;
+  std::vector<uint8_t> atlasScratch_;
+  std::vector<Vertex2D> uiVerts_;  // the canvas's vertices, pointed into the atlas where they can be
+  std::vector<UiGroup> uiGroups_;
+  std::vector<uint32_t> uiGroupOf_;  // per canvas run; kNoGroup when it draws nothing
+  std::vector<uint32_t> uiIndices_;
   uint32_t quadIbo_ = 0;
   size_t quadIndexQuads_ = 0;
   std::unordered_map<uint32_t, GpuMesh> meshes_;

@@ -22,6 +22,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/render/Components.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlPresenter.h"
 
@@ -273,6 +274,89 @@ TEST_F(RenderPicture, LayerQuadsAndClipsOverTheScene) {
   ExpectNear(At(0.95f, 0.95f), {0, 255, 0}, 8, "inside the clip");
   ExpectNear(At(0.6f, 0.9f), {48, 96, 192}, 8, "outside the clip: sky");
   ExpectNear(At(0.5f, 0.5f), {200, 50, 50}, 8, "the scene behind");
+}
+
+// Runs of one picture join an earlier draw only when nothing drawn between them overlaps; a
+// quad clear in every corner is no draw at all.
+TEST_F(RenderPicture, LayerRunsJoinOnlyWhereNothingBetweenOverlaps) {
+  Load("");
+  const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  render::TextureHandle a = render::Textures::Create(2, 2, white), b = render::Textures::Create(2, 2, white);
+  int id = Canvas2D::AddLayer(0, [a, b](Scene&, Canvas2D& c) {
+    // Bottom row, side by side: the second red joins the first.
+    c.DrawQuad({0, 0, 30, 30}, Color(1, 0, 0, 1), a);
+    c.DrawQuad({40, 0, 30, 30}, Color(0, 1, 0, 1), b);
+    c.DrawQuad({80, 0, 30, 30}, Color(1, 0, 0, 1), a);
+    // Top: yellow over blue must stay over it.
+    c.DrawQuad({0, 150, 60, 50}, Color(0, 0, 1, 1), b);
+    c.DrawQuad({30, 150, 60, 50}, Color(1, 1, 0, 1), a);
+    c.DrawQuad({0, 60, 120, 60}, Color(1, 1, 1, 0), b);
+    c.DrawQuad({0, 60, 120, 60}, Color(1, 1, 1, 0));
+  });
+  Draw();
+  Canvas2D::RemoveLayer(id);
+  render::Textures::Destroy(a);
+  render::Textures::Destroy(b);
+  EXPECT_EQ(render::GlRenderer::lastFrameStats().drawCalls2d, 3);
+  EXPECT_EQ(render::GlRenderer::lastFrameStats().quads2d, 5);
+  ExpectNear(At(0.1f, 0.95f), {255, 0, 0}, 8, "red, bottom left");
+  ExpectNear(At(0.45f, 0.95f), {0, 255, 0}, 8, "green between");
+  ExpectNear(At(0.8f, 0.95f), {255, 0, 0}, 8, "red, bottom right");
+  ExpectNear(At(0.1f, 0.1f), {0, 0, 255}, 8, "blue where nothing covers it");
+  ExpectNear(At(0.4f, 0.1f), {255, 255, 0}, 8, "yellow over blue");
+  ExpectNear(At(0.5f, 0.5f), {48, 96, 192}, 8, "clear quads leave the sky");
+}
+
+// The HUD's pictures and solid fills share one GPU picture: they draw together, texel for texel
+// as a picture of their own draws (a copy made at run time keeps its own).
+TEST_F(RenderPicture, KeptPicturesShareOneDrawAndLookTheSame) {
+  Load("");
+  // Six by four texels, every one different, the bottom row half clear.
+  qvtest::ScratchDir scratch("render-atlas");
+  const std::filesystem::path& dir = scratch.path();
+  std::filesystem::create_directories(dir / "textures");
+  std::vector<uint8_t> px;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      px.insert(px.end(), {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(60 * y),
+                           static_cast<uint8_t>(200 - 30 * x), static_cast<uint8_t>(y == 3 ? 128 : 255)});
+  std::string error;
+  ASSERT_TRUE(render::WritePng((dir / "textures/atlas-check.png").string(), 6, 4, px.data(), false, error)) << error;
+  std::string oldA = Assets::assetsDir(), oldG = Assets::generatedDir();
+  Assets::SetRoots(dir.string(), "");
+  render::TextureHandle icon = render::Textures::FromAsset("textures/atlas-check.png");
+  Assets::SetRoots(oldA, oldG);
+  ASSERT_TRUE(icon);
+  ASSERT_TRUE(render::Textures::Kept(icon));
+  render::TextureHandle copy = render::Textures::Create(render::Textures::Width(icon), render::Textures::Height(icon),
+                                                        render::Textures::Pixels(icon));
+  ASSERT_FALSE(render::Textures::Kept(copy));
+  int id = Canvas2D::AddLayer(0, [icon, copy](Scene&, Canvas2D& c) {
+    c.DrawQuad({0, 0, 120, 30}, Color(1, 0, 0, 1));
+    c.DrawQuad({5, 140, 50, 50}, Color(1), icon);
+    c.DrawQuad({65, 140, 50, 50}, Color(1), copy);
+    c.DrawQuad({5, 80, 25, 50}, Color(1), icon, {0.5f, 0, 0.5f, 1});  // its right half
+    c.DrawQuad({65, 80, 25, 50}, Color(1), copy, {0.5f, 0, 0.5f, 1});
+  });
+  Draw();
+  Canvas2D::RemoveLayer(id);
+  render::Textures::Destroy(copy);
+  EXPECT_EQ(render::GlRenderer::lastFrameStats().drawCalls2d, 2);
+  ExpectNear(At(0.5f, 0.95f), {255, 0, 0}, 0, "solid fill");
+  int differ = 0, shown = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const float fy = static_cast<float>(200 - 190 + y) / 200, ly = static_cast<float>(200 - 130 + y) / 200;
+      Rgb a = At((5 + x + 0.5f) / 120, fy), b = At((65 + x + 0.5f) / 120, fy);
+      differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3;
+      shown += a.r != 48 || a.g != 96 || a.b != 192;
+      if (x < 25) {
+        Rgb c = At((5 + x + 0.5f) / 120, ly), d = At((65 + x + 0.5f) / 120, ly);
+        differ += std::abs(c.r - d.r) + std::abs(c.g - d.g) + std::abs(c.b - d.b) > 3;
+      }
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(shown, 500) << "the picture shows";
 }
 
 TEST_F(RenderPicture, WindowEventsBecomeTouchesAndKeys) {
