@@ -361,10 +361,10 @@ const SHOP = [418, 370];
 const BUY = [400, 292];  // the hoverboard, 300 coins
 const SETTINGS = [418, 605];
 // In the settings dialog, and the page's own button once the game is closed.
-const REDUCE_MOTION = [352, 518];
-const QUIT = [334, 644];
-const EXPORT = [146, 708];
-const IMPORT = [334, 708];
+const REDUCE_MOTION = [352, 498];
+const QUIT = [334, 678];
+const EXPORT = [146, 742];
+const IMPORT = [334, 742];
 const AGAIN = [240, 503];
 // In a run: the pause button, and the pause dialog's way home.
 const PAUSE = [42, 42];
