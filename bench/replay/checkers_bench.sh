@@ -59,7 +59,11 @@ for n in 1 2 4; do
   URL=http://127.0.0.1:$(grep -o '[0-9]*$' "$W/web$n.out")
   for seed in $(seq "$RUNS"); do
     line=$(cat "$W/r$seed.line")
-    curl -s -X POST "$URL/PostRunQV.php" --data "table=useQuorvane&idUser=BENCH$seed&name=B&avatar=Null&country=US&score=$(echo "$line" | field score)&coins=$(echo "$line" | field coins)&end=none&win=0&lose=0&fail=0" \
+    # The end of the run the session is in: a session's first run says how it ended; after a
+    # death the autopilot plays on, and the run under way has not ended.
+    end=none
+    [ "$(echo "$line" | field runs)" = 1 ] && end=$(echo "$line" | field end)
+    curl -s -X POST "$URL/PostRunQV.php" --data "table=useQuorvane&idUser=BENCH$seed&name=B&avatar=Null&country=US&score=$(echo "$line" | field score)&coins=$(echo "$line" | field coins)&end=$end&win=0&lose=0&fail=0" \
       --data-urlencode "recording@$W/r$seed.qvr" >/dev/null
   done
   t0=$(now)

@@ -217,9 +217,11 @@ int Batch() {
       at = tab + 1;
     }
     std::fflush(stdout);
+    const pid_t batch = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);  // a check outlives no batch
+      if (getppid() != batch) _exit(2);  // (nor one that ended before the line above)
       const int code = CheckRun(args);
       std::fflush(stdout);
       _exit(code);
