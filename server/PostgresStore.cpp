@@ -62,7 +62,7 @@ INSERT INTO invites(joiner, inviter, paid, made)
 UPDATE friends SET invited = false WHERE invited;
 )sql";
 
-// The social statements, prepared on the social connection.
+// The social statements, prepared on every pooled connection.
 constexpr std::pair<const char*, const char*> kSocialSql[] = {
     {"friend_scores",
      "SELECT p.code, p.name, p.avatar, s.score, COALESCE(c.run_id, 0) FROM players p JOIN scores s "
@@ -152,15 +152,11 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
   // Before any reader: the checked lists read its table.
   store->runs = PgRuns::Open(options, error);
   if (!store->runs) return nullptr;
-  // One reader up front proves the read path works before the server says it is ready.
+  // One pooled connection up front proves the read path works before the server says it is ready.
   PGconn* reader = store->Connect(false, error);
   if (!reader) return nullptr;
   store->idleReaders.push_back(reader);
   for (PGconn* db : store->writeDbs) store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
-  store->socialDb = store->Connect(false, error);
-  if (!store->socialDb) return nullptr;
-  for (const auto& [name, sql] : kSocialSql)
-    if (!Ok(PQprepare(store->socialDb, name, sql, 0, nullptr), &error, store->socialDb)) return nullptr;
   for (int i = 0; i < kReaders; ++i) store->readers.emplace_back([s = store.get()] { s->ReaderLoop(); });
   return store;
 }
@@ -173,6 +169,8 @@ bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
     if (!Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db)) return false;
   for (int i = 0; i < 2; ++i)
     if (!Ok(PQprepare(db, kCheckedListNames[i], kCheckedListSql[i], 4, types), &error, db)) return false;
+  for (const auto& [name, sql] : kSocialSql)
+    if (!Ok(PQprepare(db, name, sql, 0, nullptr), &error, db)) return false;
   return true;
 }
 
@@ -217,7 +215,6 @@ PostgresStore::~PostgresStore() {
   Close();
   for (PGconn* db : idleReaders) PQfinish(db);
   for (PGconn* db : writeDbs) PQfinish(db);
-  if (socialDb) PQfinish(socialDb);
 }
 
 void PostgresStore::Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned) {
@@ -417,49 +414,35 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
       }
     }
     PQclear(r);
-    if (PQstatus(db) != CONNECTION_OK) {
-      PQfinish(db);
-      if (ok) return true;
-      // The link broke: the idle ones most likely went with it (a restart drops them all).
-      std::vector<PGconn*> stale;
-      {
-        std::lock_guard lock(readersMutex);
-        stale.swap(idleReaders);
-      }
-      for (PGconn* s : stale) PQfinish(s);
-      continue;
-    }
-    std::lock_guard lock(readersMutex);
-    idleReaders.push_back(db);
-    return ok;
+    if (GiveBack(db)) return ok;
+    if (ok) return true;
   }
   return false;
 }
 
-void PostgresStore::PgResultFree::operator()(PGresult* r) const { PQclear(r); }
-
-PostgresStore::Result PostgresStore::Social(const char* name, std::initializer_list<const char*> values,
-                                            std::string& error) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
-      if (socialDb) PQfinish(socialDb);
-      socialDb = Connect(false, error);
-      if (!socialDb) return nullptr;
-      for (const auto& [n, sql] : kSocialSql)
-        if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) return nullptr;
-    }
-    Result r(PQexecPrepared(socialDb, name, static_cast<int>(values.size()), values.begin(), nullptr, nullptr, 0));
-    ExecStatusType s = PQresultStatus(r.get());
-    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return r;
-    error = PQerrorMessage(socialDb);
-    if (PQstatus(socialDb) == CONNECTION_OK) return nullptr;  // the statement failed, not the link
+bool PostgresStore::GiveBack(PGconn* db) {
+  // Only a sound link outside any transaction goes back: the next user starts clean.
+  if (PQstatus(db) == CONNECTION_OK && PQtransactionStatus(db) == PQTRANS_IDLE) {
+    std::lock_guard lock(readersMutex);
+    idleReaders.push_back(db);
+    return true;
   }
-  return nullptr;
+  bool broken = PQstatus(db) != CONNECTION_OK;
+  PQfinish(db);
+  if (!broken) return true;
+  // The link broke: the idle ones most likely went with it (a restart drops them all).
+  std::vector<PGconn*> stale;
+  {
+    std::lock_guard lock(readersMutex);
+    stale.swap(idleReaders);
+  }
+  for (PGconn* s : stale) PQfinish(s);
+  return false;
 }
 
 namespace {
 
-// The social connection, as the shared social rules use it: ?N becomes $N, every value is sent
+// A pooled connection, as the shared social rules use it: ?N becomes $N, every value is sent
 // as text and typed by the statement.
 class PgSocial final : public SocialSql {
  public:
@@ -493,40 +476,37 @@ class PgSocial final : public SocialSql {
 }  // namespace
 
 SocialResult PostgresStore::WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) {
-  std::lock_guard lock(socialMutex);
-  // A dropped link (a database restart) shows at its first statement: made again, and the work
-  // tried once more from its start, never resumed in the middle.
+  // On any pooled connection: every post checks its token here, and one shared link made
+  // them all wait in line. A dropped link (a database restart) shows at its first statement:
+  // the work is tried once more from its start on a fresh connection, never resumed in the middle.
   for (int attempt = 0;; ++attempt) {
-    if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
-      std::string error;
-      if (socialDb) PQfinish(socialDb);
-      socialDb = Connect(false, error);
-      if (!socialDb) return SocialResult::error;
-      for (const auto& [n, sql] : kSocialSql)
-        if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) {
-          PQfinish(socialDb);
-          socialDb = nullptr;
-          return SocialResult::error;
-        }
-    }
-    PgSocial db(socialDb);
-    SocialResult r = body(db);
-    if (r != SocialResult::error || attempt > 0 || PQstatus(socialDb) == CONNECTION_OK) return r;
+    std::string error;
+    PGconn* db = attempt == 0 ? TakeReader() : nullptr;
+    if (!db && !(db = Connect(false, error))) return SocialResult::error;
+    PgSocial sql(db);
+    SocialResult r = body(sql);
+    if (GiveBack(db) || r != SocialResult::error || attempt > 0) return r;
   }
 }
 
 bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                                  std::vector<FriendScore>& out) {
-  std::lock_guard lock(socialMutex);
-  std::string error, g = std::to_string(game), l = std::to_string(limit);
-  Result r =
-      Social("friend_scores", {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f", friends ? "t" : "f"}, error);
-  if (!r) return false;
-  for (int row = 0, rows = PQntuples(r.get()); row < rows; ++row)
-    out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1), PQgetvalue(r.get(), row, 2)},
-                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10),
-                   std::strtoll(PQgetvalue(r.get(), row, 4), nullptr, 10)});
-  return true;
+  std::string g = std::to_string(game), l = std::to_string(limit);
+  const char* values[5] = {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f", friends ? "t" : "f"};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string error;
+    PGconn* db = attempt == 0 ? TakeReader() : nullptr;
+    if (!db && !(db = Connect(false, error))) return false;
+    PGresult* r = PQexecPrepared(db, "friend_scores", 5, values, nullptr, nullptr, 0);
+    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    for (int row = 0, rows = ok ? PQntuples(r) : 0; row < rows; ++row)
+      out.push_back({{PQgetvalue(r, row, 0), PQgetvalue(r, row, 1), PQgetvalue(r, row, 2)},
+                     std::strtoll(PQgetvalue(r, row, 3), nullptr, 10),
+                     std::strtoll(PQgetvalue(r, row, 4), nullptr, 10)});
+    PQclear(r);
+    if (GiveBack(db) || ok) return ok;
+  }
+  return false;
 }
 
 }  // namespace scoresrv

@@ -99,15 +99,16 @@ TEST_F(PostgresStalls, AFrozenDatabaseGets503AtTheDeadlineAndServiceComesBack) {
   {
     Pause pause(OtherBackends(pgUri));
     ASSERT_FALSE(pause.pids.empty());
-    // A list after this one would be served: it takes a fresh connection, and only the
-    // backends are frozen here, not the whole database.
+    // The list takes the one pooled connection, frozen. The post's token check then opens a
+    // fresh one (only the backends are frozen here, not the whole database), and its commit
+    // waits on a frozen writer.
     Player b{"frozen-b", "Bob", "Null", "FR", "20"};
     auto t0 = Clock::now();
-    HttpReply post = Post(b);
-    EXPECT_EQ(post.status, 503) << post.body;
     HttpReply list = Country("FR");
     EXPECT_EQ(list.status, 503) << list.body;
     EXPECT_EQ(list.body.rfind("Error: ", 0), 0u) << list.body;
+    HttpReply post = Post(b);
+    EXPECT_EQ(post.status, 503) << post.body;
     EXPECT_LT(Clock::now() - t0, 8s) << "two 1 s deadlines";
     EXPECT_EQ(Mission().status, 200);
   }
@@ -116,8 +117,9 @@ TEST_F(PostgresStalls, AFrozenDatabaseGets503AtTheDeadlineAndServiceComesBack) {
   EXPECT_EQ(Rows(Country("FR").body)[0], (std::vector<std::string>{"Ann", "Null", "30"}));
 }
 
-// The store's queue is bounded: with the database frozen, 40 posts at once hold at most the
-// eight reader threads and the two queued places; all the others are refused at once.
+// The store's queues are bounded: with the database's backends frozen, 40 posts at once hold
+// at most the frozen pooled connection, the writers' batches and the two queued places; all the
+// others are refused at once (by the token checks' queue or the writers').
 TEST_F(PostgresStalls, TheQueueOfStoreJobsIsBounded) {
   Start({"--handle-timeout", "3", "--max-queue", "2"});
   ASSERT_EQ(Post({"queue-warm", "Warm", "Null", "FR", "1"}).body, "Done");
@@ -134,10 +136,10 @@ TEST_F(PostgresStalls, TheQueueOfStoreJobsIsBounded) {
   for (const auto& r : replies) {
     EXPECT_EQ(r.status, 503) << r.body;
     timedOut += r.body == "Error: timed out";
-    refused += r.body == "Error: storage";
+    refused += r.body == "Error: storage" || r.body == "Error: not stored";
   }
   EXPECT_EQ(timedOut + refused, 40);
-  EXPECT_LE(timedOut, 10);
+  EXPECT_LE(timedOut, 11);
   // Back once the stalled jobs have drained.
   EXPECT_TRUE(WaitFor([&] { return Post({"queue-after", "After", "Null", "FR", "2"}).body == "Done"; }));
 }
