@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "ScoreStore.h"
@@ -63,13 +64,20 @@ class PostgresStore final : public ScoreStore {
   void WriterLoop(pg_conn* db);
   bool CommitBatch(pg_conn* db, const std::vector<Job>& batch, size_t first, size_t count);
   pg_conn* Connect(bool writer, std::string& error);
-  // An idle pooled connection (lists and the social statements), checked first: one the
-  // database has closed meanwhile (a restart) is dropped here rather than failing a list.
-  // Null when none is left.
-  pg_conn* TakeReader();
+  // A pooled connection (lists and the social statements), with the social statements
+  // prepared on it so far, by their text.
+  struct Pooled {
+    explicit Pooled(pg_conn* db) : db(db) {}
+    pg_conn* db;
+    std::unordered_map<std::string, std::string> statements;
+  };
+  // An idle one, checked first: one the database has closed meanwhile (a restart) is dropped
+  // here rather than failing a list. A fresh connection when none is left, or when asked;
+  // null when that fails.
+  std::unique_ptr<Pooled> TakeReader(bool fresh = false);
   // Back into the pool when sound and outside a transaction, else closed. False when the link
   // broke: the idle ones are dropped with it, and the caller may try once more on a fresh one.
-  bool GiveBack(pg_conn* db);
+  bool GiveBack(std::unique_ptr<Pooled> p);
   static bool Prepare(pg_conn* db, bool writer, std::string& error);
 
   void ReaderLoop();
@@ -87,7 +95,7 @@ class PostgresStore final : public ScoreStore {
   std::vector<std::thread> writers;
 
   std::mutex readersMutex;
-  std::vector<pg_conn*> idleReaders;
+  std::vector<std::unique_ptr<Pooled>> idleReaders;
 
   std::mutex listMutex;
   std::condition_variable listCv;
