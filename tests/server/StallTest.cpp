@@ -144,9 +144,11 @@ TEST_F(PostgresStalls, TheQueueOfStoreJobsIsBounded) {
   EXPECT_TRUE(WaitFor([&] { return Post({"queue-after", "After", "Null", "FR", "2"}).body == "Done"; }));
 }
 
-// After a restart every pooled reader is dead. With all eight made (eight lists held at once
-// behind a table lock), the lists after the restart are all answered.
-TEST_F(PostgresStalls, ListsAfterARestartAreServedOnFreshConnections) {
+// After a restart every pooled connection is dead. With all eight made (eight lists held at
+// once behind a table lock), the lists after the restart are all answered, and so are the posts,
+// whose token checks run on the same pool (statements prepared on the dead connections are made
+// again on the fresh ones).
+TEST_F(PostgresStalls, ListsAndPostsAfterARestartAreServedOnFreshConnections) {
   Start({});
   ASSERT_EQ(Post({"pool-a", "Ann", "Null", "FR", "10"}).body, "Done");
   {
@@ -164,7 +166,10 @@ TEST_F(PostgresStalls, ListsAfterARestartAreServedOnFreshConnections) {
                      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
   ASSERT_TRUE(WaitFor([&] { return OtherBackends(pgUri).empty(); }));
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Country("FR").body, "Ann;Null;10\n") << i;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Country("FR").body, "Ann;Null;10\n") << i;
+    EXPECT_EQ(Post({Named("pool-b", i), "Bob", "Null", "DE", "5"}).body, "Done") << i;
+  }
 }
 
 // --db service=NAME: the address (and a password, when the database wants one) comes from a
