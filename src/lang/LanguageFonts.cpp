@@ -22,8 +22,8 @@ namespace {
 // Scripts players write their names in that no language of the game uses (fonts-noto-core).
 // Cyrillic, Greek, Hebrew and Arabic come with DejaVu; Hangul, kana and Han with WenQuanYi.
 constexpr const char* kScriptFonts[] = {
-    "Thai",    "Devanagari", "Bengali", "Tamil",   "Telugu",   "Gujarati", "Gurmukhi", "Kannada", "Malayalam",
-    "Sinhala", "Khmer",      "Lao",     "Myanmar", "Georgian", "Armenian", "Ethiopic", "Hebrew",
+    "Thai",  "Devanagari", "Bengali", "Tamil",    "Telugu",   "Gujarati", "Gurmukhi", "Kannada", "Malayalam", "Sinhala",
+    "Khmer", "Lao",        "Myanmar", "Georgian", "Armenian", "Ethiopic", "Hebrew",   "Syriac",  "Thaana",    "NKo",
 };
 
 void AddOnce(std::vector<std::string>& chain, const std::string& name) {

@@ -25,13 +25,15 @@ void TextLayout::BuildElements() {
       elems_.push_back(e);
       continue;
     }
-    if (utf8::IsArabic(sc.cp)) {
-      // One Arabic word (of one colour) is one shaped run.
+    if (utf8::IsRtl(sc.cp)) {
+      // One right-to-left word (of one script and colour) is one shaped run.
       e.kind = Elem::run;
       e.rtl = true;
       e.runBegin = static_cast<uint32_t>(runText_.size());
+      const uint32_t script = utf8::RtlScript(sc.cp);
       size_t j = i;
-      while (j < chars_.size() && utf8::IsArabic(chars_[j].cp) && chars_[j].color == sc.color) {
+      while (j < chars_.size() && utf8::IsRtl(chars_[j].cp) && utf8::RtlScript(chars_[j].cp) == script &&
+             chars_[j].color == sc.color) {
         utf8::Append(runText_, chars_[j].cp);
         ++j;
       }

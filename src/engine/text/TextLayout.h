@@ -1,8 +1,9 @@
 #pragma once
 // Text layout: UTF-8 with colour markup -> positioned glyph quads in a caller's buffer.
 // Lines break at "\n" and, when wrapping, at spaces (between any two characters of Chinese,
-// Japanese and Korean); Arabic words are shaped right to left as whole runs and right-to-left
-// paragraphs are laid out from the right. Quads come out in the label's pixel space: origin at
+// Japanese and Korean); words of right-to-left scripts (Arabic, Hebrew, Syriac, Thaana, N'Ko)
+// are shaped right to left as whole runs and right-to-left paragraphs are laid out from the
+// right, numbers and Latin inside them kept left to right. Quads come out in the label's pixel space: origin at
 // the rect's bottom-left, y up, one unit per pixel of the font size.
 #include <span>
 #include <string>
