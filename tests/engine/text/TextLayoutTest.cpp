@@ -341,6 +341,41 @@ TEST_F(TextLayoutTest, HebrewLettersRunFromTheRight) {
   EXPECT_GT(firstInkColumn(4), firstInkColumn(y1 - y0) + 3);
 }
 
+// A soft hyphen is invisible until a line breaks at it; then it is drawn as a hyphen that fits.
+TEST_F(TextLayoutTest, SoftHyphensBreakLongWordsWithAHyphen) {
+  const char* word = "MULTI\xc2\xadPLAYER";  // MULTI + U+00AD + PLAYER
+  const float whole = Width("MULTIPLAYER"), head = Width("MULTI-"), tail = Width("PLAYER");
+  FontSize& fs = *latin->AtSize(32);
+  const AtlasRegion& dash = fs.Glyph(U'-', false).region;
+  TextStyle s;
+  EXPECT_FLOAT_EQ(Width(word), whole) << "unbroken, it takes no room";
+  Run(word, {whole + 2, 200}, s);
+  EXPECT_EQ(last.lineCount, 1);
+  EXPECT_EQ(last.quadCount, 11) << "and draws nothing";
+
+  Run(word, {std::max(head, tail) + 2, 200}, s);
+  ASSERT_EQ(last.lineCount, 2);
+  ASSERT_EQ(last.quadCount, 12);
+  EXPECT_TRUE(Shows(5, dash)) << "the first line ends with the hyphen";
+  EXPECT_EQ(LineOf(5), 0);
+  EXPECT_EQ(LineOf(6), 1);
+  EXPECT_FLOAT_EQ(last.extent.x, std::max(head, tail));
+
+  // Best fit keeps the size when the hyphenated lines fit, and shrinks when even "MULTI-" is
+  // too wide for the line rather than letting the hyphen stick out.
+  s.bestFit = true;
+  s.minSize = 8;
+  Run(word, {std::max(head, tail) + 2, 200}, s);
+  EXPECT_EQ(last.fontSize, 32);
+  Run(word, {head - 3, 200}, s);
+  EXPECT_LT(last.fontSize, 32);
+  EXPECT_LE(last.extent.x, head - 3);
+  // Nothing at the edges of a word to break at: a leading or trailing soft hyphen never shows.
+  s.bestFit = false;
+  Run("\xc2\xadAB\xc2\xad", {4, 200}, s);
+  for (int i = 0; i < last.quadCount; ++i) EXPECT_FALSE(Shows(i, dash)) << i;
+}
+
 TEST_F(TextLayoutTest, FontsTellWhichCharactersTheyLack) {
   char32_t missing = 0;
   EXPECT_TRUE(cjk->ProvidesAll("<color=green>点击</color>播放\n재생", &missing));
