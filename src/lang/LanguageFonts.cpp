@@ -34,8 +34,11 @@ std::vector<std::string> Chain(const std::vector<std::string>& same, const std::
   std::vector<std::string> chain;
   for (const std::string& n : same) AddOnce(chain, n);
   for (const std::string& n : other) AddOnce(chain, n);
-  for (const char* script : kScriptFonts)
-    AddOnce(chain, std::string("NotoSans") + script + (bold ? "-Bold.ttf" : "-Regular.ttf"));
+  // Some scripts (Syriac, N'Ko) have no bold face: the regular one stands in.
+  for (const char* script : kScriptFonts) {
+    if (bold) AddOnce(chain, std::string("NotoSans") + script + "-Bold.ttf");
+    AddOnce(chain, std::string("NotoSans") + script + "-Regular.ttf");
+  }
   return chain;
 }
 
