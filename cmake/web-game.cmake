@@ -28,6 +28,9 @@ foreach(script Thai Devanagari Bengali Tamil Telugu Gujarati Gurmukhi Kannada Ma
         Georgian Armenian Ethiopic Hebrew)
   list(APPEND QV_WEB_SCRIPT_FONTS NotoSans${script}-Regular.ttf NotoSans${script}-Bold.ttf)
 endforeach()
+# Right-to-left names beside Hebrew; Syriac and N'Ko have no bold face (the regular stands in).
+list(APPEND QV_WEB_SCRIPT_FONTS NotoSansThaana-Regular.ttf NotoSansThaana-Bold.ttf NotoSansSyriac-Regular.ttf
+     NotoSansNKo-Regular.ttf)
 set(QV_WEB_TEXT_FONTS NotoSansCJK-Bold.ttc)
 set(QV_WEB_FONT_FILES "")
 set(QV_WEB_WHOLE_FONT_FILES "")
