@@ -160,7 +160,9 @@ TEST_F(MainPage, TheMenusCaptionsStayOnScreenAndTheHudsPanelsApart) {
   for (size_t i = 0; i < hud.size(); ++i)
     for (size_t j = i + 1; j < hud.size(); ++j) {
       const bool never = hud[i].name.ends_with("PanelHighScoreNow") && hud[j].name.ends_with("RaceView");
-      if (!never) EXPECT_TRUE(apart(hud[i], hud[j])) << hud[i].name << " and " << hud[j].name;
+      if (!never) {
+        EXPECT_TRUE(apart(hud[i], hud[j])) << hud[i].name << " and " << hud[j].name;
+      }
     }
 }
 
@@ -757,7 +759,9 @@ TEST_F(MainPageOnTrack, TheResultsPageShowsItsRunnerOnTheGroundUpperLeftFacingTh
     // The leaderboard's top edge is at 380: the run's camera sees no ground higher than just under it.
     EXPECT_GT(s.y, 370) << "its feet at or above the leaderboard";
     EXPECT_LT(head.y, 720) << "its head under the counters";
-    if (page->carPolice) EXPECT_FALSE(page->carPolice->activeSelf()) << "no police car under its feet";
+    if (page->carPolice) {
+      EXPECT_FALSE(page->carPolice->activeSelf()) << "no police car under its feet";
+    }
     EXPECT_LT(glm::dot(runner->transform.forward(), cam->gameObject()->transform.forward()), -0.9f)
         << "faces the camera";
   };

@@ -159,7 +159,9 @@ TEST_F(HeroTest, JumpClearsALowBlockAndRollPassesUnderAHighBar) {
       EXPECT_LE(landedAt, 42) << "lands within 0.7 s";
       EXPECT_EQ(hero->statusHero, StatusHero::run);
     }
-    if (c.status == StatusGame::over) EXPECT_EQ(hero->statusHero, StatusHero::fallA);
+    if (c.status == StatusGame::over) {
+      EXPECT_EQ(hero->statusHero, StatusHero::fallA);
+    }
   }
 }
 
@@ -260,7 +262,9 @@ TEST_F(HeroTest, LeavingTheWorldEndsTheRunButFallingOffTheBonusRoadOnlyEndsTheRo
     EXPECT_EQ(Modules::statusGame, c.status);
     EXPECT_STREQ(hero->endName(), c.end);
     EXPECT_EQ(gameOvers, c.gameOvers);
-    if (c.bonus) EXPECT_TRUE(hero->overBonusRoad);
+    if (c.bonus) {
+      EXPECT_TRUE(hero->overBonusRoad);
+    }
   }
 }
 

@@ -188,7 +188,9 @@ TEST_F(PickupsTest, EachTimedPowerUpStartsWithItsModelAndPanelAndEndsWithThePane
     hero->RunFunctionItem(c.kind, 0, false);
     EXPECT_TRUE(*c.flag);
     ASSERT_NE(PanelOf(c.kind), nullptr);
-    if (c.model) EXPECT_TRUE(Wears(c.model));
+    if (c.model) {
+      EXPECT_TRUE(Wears(c.model));
+    }
     // A second pickup restarts the same panel and attaches no second model.
     PanelShowUseItem* first = PanelOf(c.kind);
     Frames(30);
@@ -205,7 +207,9 @@ TEST_F(PickupsTest, EachTimedPowerUpStartsWithItsModelAndPanelAndEndsWithThePane
     }
     EndPanel(c.kind);
     EXPECT_FALSE(*c.flag);
-    if (c.model) EXPECT_FALSE(Wears(c.model));
+    if (c.model) {
+      EXPECT_FALSE(Wears(c.model));
+    }
     EXPECT_EQ(PanelOf(c.kind), nullptr);
   }
   // The hoverboard from the stock: its panel shows the boards left and its end takes the board.
@@ -613,7 +617,9 @@ TEST_F(PickupsTest, EveryTimedPowerUpKindShowsItsTimerPanel) {
     Frames(5);
     PanelShowUseItem* p = PanelOf(c.kind);
     EXPECT_EQ(p != nullptr, c.panel);
-    if (p) EXPECT_GT(p->runTimeCool(), 0) << "and it counts down";
+    if (p) {
+      EXPECT_GT(p->runTimeCool(), 0) << "and it counts down";
+    }
   }
 }
 

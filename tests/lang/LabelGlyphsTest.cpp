@@ -188,7 +188,9 @@ TEST_F(LabelGlyphs, ResultsTabsFollowTheReadingDirection) {
       const int size = text->layoutResult().fontSize;
       EXPECT_GE(size, 12) << c.lang << " " << name << ": " << text->text;
       if (std::string_view(c.lang) == "EN") {
-        if (english.count(name)) EXPECT_EQ(size, english[name]) << name << " back in English";
+        if (english.count(name)) {
+          EXPECT_EQ(size, english[name]) << name << " back in English";
+        }
         english[name] = size;
       } else {
         EXPECT_GE(size / qv::AllLanguages::CaptionScale(language), english[name] - 0.01f)

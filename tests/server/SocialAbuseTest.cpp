@@ -311,7 +311,9 @@ TEST_P(Abuse, InviteCoinsCountPlayedJoinersOnceWithinTheServersDailyBudget) {
     std::string id = Named("dev-j", i);
     tokens.push_back(LogIn(id)["token"]);
     ASSERT_EQ(Add(id, tokens.back(), code).status, 200);
-    if (i < 17) ASSERT_EQ(PostScore(id, tokens.back(), "5").body, "Done");
+    if (i < 17) {
+      ASSERT_EQ(PostScore(id, tokens.back(), "5").body, "Done");
+    }
   }
   // A joiner who never played does not count; 17 who did are worth 5100, over the day's 5000:
   // 16 are paid today, whole, and one waits. The game's own clock is not asked.

@@ -248,7 +248,9 @@ TEST_F(TrackTest, SceneSwitchKeepsTheCounterAndWrapsPastTheEnd) {
   for (int s = 0; s < 3; ++s) {
     const int pieces = static_cast<int>(pool->listUseTerrain[static_cast<size_t>(s)].listTerrain.size());
     for (int i = 0; i < pieces; ++i)
-      if (s != now) EXPECT_FALSE(Built(s, i)->gameObject()->activeSelf()) << "scene " << s << " piece " << i;
+      if (s != now) {
+        EXPECT_FALSE(Built(s, i)->gameObject()->activeSelf()) << "scene " << s << " piece " << i;
+      }
   }
   // And the pieces shown are that scene's own.
   const auto& own = pool->listUseTerrain[static_cast<size_t>(now)].listTerrain;

@@ -450,8 +450,12 @@ TEST_F(FontFallbackTest, EveryCharacterOfAMixedNameComesFromSomeFont) {
       FontSize* src = fs.Source(cp);
       ASSERT_NE(src, nullptr) << "U+" << std::hex << static_cast<unsigned>(cp) << " would be a box";
       EXPECT_TRUE(fs.Glyph(cp, false).provided);
-      if (cp >= 0x80) EXPECT_EQ(src, c.from->AtSize(32)) << "U+" << std::hex << static_cast<unsigned>(cp);
-      if (cp < 0x80) EXPECT_EQ(src, c.font->Provides(cp) ? &fs : latin->AtSize(32));
+      if (cp >= 0x80) {
+        EXPECT_EQ(src, c.from->AtSize(32)) << "U+" << std::hex << static_cast<unsigned>(cp);
+      }
+      if (cp < 0x80) {
+        EXPECT_EQ(src, c.font->Provides(cp) ? &fs : latin->AtSize(32));
+      }
     }
   }
   // The fallback's picture, at the same size, on the same baseline: 二 sits on the line like K.
@@ -571,7 +575,9 @@ TEST_F(RtlOrderTest, WordsNumbersAndLatinInReadingOrder) {
       const char32_t first = utf8::Next(tok, k);
       const AtlasRegion& want = utf8::IsRtl(first) ? fs.Shaped(tok, false).region : fs.Glyph(first, false).region;
       EXPECT_TRUE(Shows(static_cast<int>(i), want)) << "position " << i << ": " << tok;
-      if (i > 0) EXPECT_GT(quads[i].v[0].pos.x, quads[i - 1].v[0].pos.x) << i;
+      if (i > 0) {
+        EXPECT_GT(quads[i].v[0].pos.x, quads[i - 1].v[0].pos.x) << i;
+      }
     }
   }
 }
