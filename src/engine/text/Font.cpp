@@ -74,6 +74,14 @@ bool CropCoverage(SDL_Surface* s, std::vector<uint8_t>& alpha, int& x0, int& y0,
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 
+// A glyph's alpha on its way to the atlas. One for every size (glyphs are drawn one at a time),
+// made big enough for the largest size when a size is made, so a first glyph mid-run does not
+// allocate.
+std::vector<uint8_t>& Coverage() {
+  static std::vector<uint8_t> scratch;
+  return scratch;
+}
+
 }  // namespace
 
 FontSize::FontSize(Font* owner, int pixelSize)
@@ -81,7 +89,8 @@ FontSize::FontSize(Font* owner, int pixelSize)
       size_(pixelSize),
       denseGlyphs_(kDenseCount),
       denseKerning_(static_cast<size_t>(kDenseCount * kDenseCount), kUnknownKerning) {
-  coverage_.reserve(static_cast<size_t>(pixelSize) * static_cast<size_t>(pixelSize) * 2);
+  const size_t need = static_cast<size_t>(pixelSize) * static_cast<size_t>(pixelSize) * 2;
+  if (Coverage().capacity() < need) Coverage().reserve(need);
   TTF_Font* f = Ltr();
   if (!f) return;
   ok_ = true;
@@ -218,7 +227,7 @@ const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
     TTF_Font* face = Ltr();
     TTF_GlyphMetrics32(face, cp, &minx, &maxx, &miny, &maxy, &adv);
     if (SDL_Surface* s = TTF_RenderGlyph32_Blended(face, cp, kWhite)) {
-      std::vector<uint8_t>& alpha = coverage_;
+      std::vector<uint8_t>& alpha = Coverage();
       int x0, y0, w, h;
       if (CropCoverage(s, alpha, x0, y0, w, h)) {
         // The surface puts the pen at x = max(0, -minx) and the baseline at max(ascent, maxy).

@@ -99,7 +99,6 @@ class FontSize {
   // SDL_ttf loads both glyphs for every kerning query: ask once per pair.
   std::vector<int16_t> denseKerning_;
   std::unordered_map<uint64_t, int> kerning_;
-  std::vector<uint8_t> coverage_;  // scratch for a glyph's alpha on its way to the atlas
   int rasterisations_ = 0;
 };
 
