@@ -73,7 +73,7 @@ void Scene::OnComponentAdded(Component* c) {
     b->order_ = ++gOrder;
     b->sceneSlot_ = behaviours_.size();
     behaviours_.push_back(b);
-    hooks_.push_back(kHookAll);
+    hooks_.push_back(kHookTimers | kHookTasks);  // its moments join when it starts
   }
 }
 
@@ -95,6 +95,8 @@ void Scene::RunStarts() {
     Behaviour* b = pendingStart_[i];
     if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    // Pooled objects that never go live (most of the track's) are not even looked at.
+    AddHook(b, kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
     b->Start();
   }
   // Behaviours that were not live keep waiting for their first live frame.

@@ -90,8 +90,7 @@ class Scene {
   void RemoveRoot(GameObject* obj);
   // A behaviour whose class leaves one of these moments empty is passed by from then on; one
   // without timers or tasks until it starts one.
-  static constexpr uint8_t kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookTimers = 8, kHookTasks = 16,
-                           kHookAll = 31;
+  static constexpr uint8_t kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookTimers = 8, kHookTasks = 16;
   void DropHook(Behaviour* b, uint8_t hook);
   void AddHook(Behaviour* b, uint8_t hook);
 
