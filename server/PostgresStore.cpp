@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "PgRuns.h"
 #include "Secret.h"
@@ -62,7 +63,7 @@ INSERT INTO invites(joiner, inviter, paid, made)
 UPDATE friends SET invited = false WHERE invited;
 )sql";
 
-// The social statements, prepared on the social connection.
+// The social statements, prepared on every pooled connection.
 constexpr std::pair<const char*, const char*> kSocialSql[] = {
     {"friend_scores",
      "SELECT p.code, p.name, p.avatar, s.score, COALESCE(c.run_id, 0) FROM players p JOIN scores s "
@@ -152,15 +153,11 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const Options& options, std::
   // Before any reader: the checked lists read its table.
   store->runs = PgRuns::Open(options, error);
   if (!store->runs) return nullptr;
-  // One reader up front proves the read path works before the server says it is ready.
+  // One pooled connection up front proves the read path works before the server says it is ready.
   PGconn* reader = store->Connect(false, error);
   if (!reader) return nullptr;
-  store->idleReaders.push_back(reader);
+  store->idleReaders.push_back(std::make_unique<Pooled>(reader));
   for (PGconn* db : store->writeDbs) store->writers.emplace_back([s = store.get(), db] { s->WriterLoop(db); });
-  store->socialDb = store->Connect(false, error);
-  if (!store->socialDb) return nullptr;
-  for (const auto& [name, sql] : kSocialSql)
-    if (!Ok(PQprepare(store->socialDb, name, sql, 0, nullptr), &error, store->socialDb)) return nullptr;
   for (int i = 0; i < kReaders; ++i) store->readers.emplace_back([s = store.get()] { s->ReaderLoop(); });
   return store;
 }
@@ -173,6 +170,8 @@ bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
     if (!Ok(PQprepare(db, kListNames[i], kListSql[i], 4, types), &error, db)) return false;
   for (int i = 0; i < 2; ++i)
     if (!Ok(PQprepare(db, kCheckedListNames[i], kCheckedListSql[i], 4, types), &error, db)) return false;
+  for (const auto& [name, sql] : kSocialSql)
+    if (!Ok(PQprepare(db, name, sql, 0, nullptr), &error, db)) return false;
   return true;
 }
 
@@ -215,9 +214,8 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
 
 PostgresStore::~PostgresStore() {
   Close();
-  for (PGconn* db : idleReaders) PQfinish(db);
+  for (auto& p : idleReaders) PQfinish(p->db);
   for (PGconn* db : writeDbs) PQfinish(db);
-  if (socialDb) PQfinish(socialDb);
 }
 
 void PostgresStore::Post(ScorePost post, std::function<void(bool)> done, Abandoned abandoned) {
@@ -369,20 +367,23 @@ void PostgresStore::ReaderLoop() {
   }
 }
 
-PGconn* PostgresStore::TakeReader() {
-  for (;;) {
-    PGconn* db = nullptr;
+std::unique_ptr<PostgresStore::Pooled> PostgresStore::TakeReader(bool fresh) {
+  while (!fresh) {
+    std::unique_ptr<Pooled> p;
     {
       std::lock_guard lock(readersMutex);
-      if (idleReaders.empty()) return nullptr;
-      db = idleReaders.back();
+      if (idleReaders.empty()) break;
+      p = std::move(idleReaders.back());
       idleReaders.pop_back();
     }
     // Reads what the server sent an idle connection without waiting: a closed one (the
     // server's goodbye, then the end) turns bad here.
-    if (PQconsumeInput(db) == 1 && PQstatus(db) == CONNECTION_OK && !PQisBusy(db)) return db;
-    PQfinish(db);
+    if (PQconsumeInput(p->db) == 1 && PQstatus(p->db) == CONNECTION_OK && !PQisBusy(p->db)) return p;
+    PQfinish(p->db);
   }
+  std::string error;
+  PGconn* db = Connect(false, error);
+  return db ? std::make_unique<Pooled>(db) : nullptr;
 }
 
 bool PostgresStore::List(const ListQuery& q, std::string& out) {
@@ -391,9 +392,9 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
   // A pooled connection the database has dropped (a restart, say) fails once: then a fresh one.
   for (int attempt = 0; attempt < 2; ++attempt) {
     // A second attempt never takes another pooled one: after a restart they are all gone.
-    PGconn* db = attempt == 0 ? TakeReader() : nullptr;
-    std::string error;
-    if (!db && !(db = Connect(false, error))) return false;
+    std::unique_ptr<Pooled> p = TakeReader(attempt > 0);
+    if (!p) return false;
+    PGconn* db = p->db;
     const int kind = static_cast<int>(q.kind);
     const char* name = options.checkedLists && kind < 2 ? kCheckedListNames[kind] : kListNames[kind];
     PGresult* r = PQexecPrepared(db, name, 4, values, nullptr, nullptr, 0);
@@ -417,63 +418,63 @@ bool PostgresStore::List(const ListQuery& q, std::string& out) {
       }
     }
     PQclear(r);
-    if (PQstatus(db) != CONNECTION_OK) {
-      PQfinish(db);
-      if (ok) return true;
-      // The link broke: the idle ones most likely went with it (a restart drops them all).
-      std::vector<PGconn*> stale;
-      {
-        std::lock_guard lock(readersMutex);
-        stale.swap(idleReaders);
-      }
-      for (PGconn* s : stale) PQfinish(s);
-      continue;
-    }
-    std::lock_guard lock(readersMutex);
-    idleReaders.push_back(db);
-    return ok;
+    if (GiveBack(std::move(p))) return ok;
+    if (ok) return true;
   }
   return false;
 }
 
-void PostgresStore::PgResultFree::operator()(PGresult* r) const { PQclear(r); }
-
-PostgresStore::Result PostgresStore::Social(const char* name, std::initializer_list<const char*> values,
-                                            std::string& error) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
-      if (socialDb) PQfinish(socialDb);
-      socialDb = Connect(false, error);
-      if (!socialDb) return nullptr;
-      for (const auto& [n, sql] : kSocialSql)
-        if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) return nullptr;
-    }
-    Result r(PQexecPrepared(socialDb, name, static_cast<int>(values.size()), values.begin(), nullptr, nullptr, 0));
-    ExecStatusType s = PQresultStatus(r.get());
-    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return r;
-    error = PQerrorMessage(socialDb);
-    if (PQstatus(socialDb) == CONNECTION_OK) return nullptr;  // the statement failed, not the link
+bool PostgresStore::GiveBack(std::unique_ptr<Pooled> p) {
+  // Only a sound link outside any transaction goes back: the next user starts clean.
+  PGconn* db = p->db;
+  if (PQstatus(db) == CONNECTION_OK && PQtransactionStatus(db) == PQTRANS_IDLE) {
+    std::lock_guard lock(readersMutex);
+    idleReaders.push_back(std::move(p));
+    return true;
   }
-  return nullptr;
+  bool broken = PQstatus(db) != CONNECTION_OK;
+  PQfinish(db);
+  if (!broken) return true;
+  // The link broke: the idle ones most likely went with it (a restart drops them all).
+  std::vector<std::unique_ptr<Pooled>> stale;
+  {
+    std::lock_guard lock(readersMutex);
+    stale.swap(idleReaders);
+  }
+  for (auto& s : stale) PQfinish(s->db);
+  return false;
 }
 
 namespace {
 
-// The social connection, as the shared social rules use it: ?N becomes $N, every value is sent
-// as text and typed by the statement.
+// A pooled connection, as the shared social rules use it: ?N becomes $N, every value is sent
+// as text and typed by the statement. Each statement is prepared on the connection the first
+// time it runs there (a post's token check is parsed and planned once, not every time); a
+// prepared statement outlives a rolled-back transaction, so what is prepared stays known.
 class PgSocial final : public SocialSql {
  public:
-  explicit PgSocial(PGconn* db) : db_(db) {}
+  // Past this many texts a statement simply runs unprepared.
+  static constexpr size_t kMaxPrepared = 64;
+
+  PgSocial(PGconn* db, std::unordered_map<std::string, std::string>& prepared) : db_(db), prepared_(prepared) {}
   bool Run(const char* sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows) override {
-    std::string text;
-    for (const char* c = sql; *c; ++c) text.push_back(*c == '?' ? '$' : *c);
+    text_.clear();
+    for (const char* c = sql; *c; ++c) text_.push_back(*c == '?' ? '$' : *c);
     std::vector<std::string> values;
     std::vector<const char*> pointers;
     values.reserve(params.size());
     for (const SqlValue& v : params) values.push_back(v.isInt ? std::to_string(v.i) : v.s);
     for (const std::string& v : values) pointers.push_back(v.c_str());
-    PGresult* r = PQexecParams(db_, text.c_str(), static_cast<int>(pointers.size()), nullptr, pointers.data(), nullptr,
-                               nullptr, 0);
+    const int n = static_cast<int>(pointers.size());
+    auto it = prepared_.find(text_);
+    // Inside a failed transaction a prepare fails too; the statement then fails as it would have.
+    if (it == prepared_.end() && prepared_.size() < kMaxPrepared && PQtransactionStatus(db_) != PQTRANS_INERROR) {
+      std::string name = "social_" + std::to_string(prepared_.size());
+      if (Ok(PQprepare(db_, name.c_str(), text_.c_str(), 0, nullptr))) it = prepared_.emplace(text_, name).first;
+    }
+    PGresult* r = it != prepared_.end()
+                      ? PQexecPrepared(db_, it->second.c_str(), n, pointers.data(), nullptr, nullptr, 0)
+                      : PQexecParams(db_, text_.c_str(), n, nullptr, pointers.data(), nullptr, nullptr, 0);
     ExecStatusType status = PQresultStatus(r);
     bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     if (ok && rows)
@@ -488,45 +489,42 @@ class PgSocial final : public SocialSql {
 
  private:
   PGconn* db_;
+  std::unordered_map<std::string, std::string>& prepared_;
+  std::string text_;
 };
 
 }  // namespace
 
 SocialResult PostgresStore::WithSocialSql(const std::function<SocialResult(SocialSql&)>& body) {
-  std::lock_guard lock(socialMutex);
-  // A dropped link (a database restart) shows at its first statement: made again, and the work
-  // tried once more from its start, never resumed in the middle.
+  // On any pooled connection: every post checks its token here, and one shared link made
+  // them all wait in line. A dropped link (a database restart) shows at its first statement:
+  // the work is tried once more from its start on a fresh connection, never resumed in the middle.
   for (int attempt = 0;; ++attempt) {
-    if (!socialDb || PQstatus(socialDb) != CONNECTION_OK) {
-      std::string error;
-      if (socialDb) PQfinish(socialDb);
-      socialDb = Connect(false, error);
-      if (!socialDb) return SocialResult::error;
-      for (const auto& [n, sql] : kSocialSql)
-        if (!Ok(PQprepare(socialDb, n, sql, 0, nullptr), &error, socialDb)) {
-          PQfinish(socialDb);
-          socialDb = nullptr;
-          return SocialResult::error;
-        }
-    }
-    PgSocial db(socialDb);
-    SocialResult r = body(db);
-    if (r != SocialResult::error || attempt > 0 || PQstatus(socialDb) == CONNECTION_OK) return r;
+    std::unique_ptr<Pooled> p = TakeReader(attempt > 0);
+    if (!p) return SocialResult::error;
+    PgSocial sql(p->db, p->statements);
+    SocialResult r = body(sql);
+    if (GiveBack(std::move(p)) || r != SocialResult::error || attempt > 0) return r;
   }
 }
 
 bool PostgresStore::FriendScores(int game, const std::string& idUser, bool self, bool friends, int limit,
                                  std::vector<FriendScore>& out) {
-  std::lock_guard lock(socialMutex);
-  std::string error, g = std::to_string(game), l = std::to_string(limit);
-  Result r =
-      Social("friend_scores", {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f", friends ? "t" : "f"}, error);
-  if (!r) return false;
-  for (int row = 0, rows = PQntuples(r.get()); row < rows; ++row)
-    out.push_back({{PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1), PQgetvalue(r.get(), row, 2)},
-                   std::strtoll(PQgetvalue(r.get(), row, 3), nullptr, 10),
-                   std::strtoll(PQgetvalue(r.get(), row, 4), nullptr, 10)});
-  return true;
+  std::string g = std::to_string(game), l = std::to_string(limit);
+  const char* values[5] = {g.c_str(), idUser.c_str(), l.c_str(), self ? "t" : "f", friends ? "t" : "f"};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<Pooled> p = TakeReader(attempt > 0);
+    if (!p) return false;
+    PGresult* r = PQexecPrepared(p->db, "friend_scores", 5, values, nullptr, nullptr, 0);
+    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    for (int row = 0, rows = ok ? PQntuples(r) : 0; row < rows; ++row)
+      out.push_back({{PQgetvalue(r, row, 0), PQgetvalue(r, row, 1), PQgetvalue(r, row, 2)},
+                     std::strtoll(PQgetvalue(r, row, 3), nullptr, 10),
+                     std::strtoll(PQgetvalue(r, row, 4), nullptr, 10)});
+    PQclear(r);
+    if (GiveBack(std::move(p)) || ok) return ok;
+  }
+  return false;
 }
 
 }  // namespace scoresrv

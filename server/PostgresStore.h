@@ -3,19 +3,19 @@
 // writer threads that commit queued posts in batches, one statement per batch (several at once,
 // so a batch is gathered while another one's commit is being flushed); every row is
 // kept by the database itself (best score = GREATEST of stored and sent), so posts from other
-// processes at the same moment never lose a higher score. Readers take connections from a pool.
+// processes at the same moment never lose a higher score. Lists and the social statements (every
+// post's token check among them) take connections from one pool.
 #include <condition_variable>
 #include <deque>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "ScoreStore.h"
 
 struct pg_conn;
-struct pg_result;
 
 namespace scoresrv {
 
@@ -64,19 +64,23 @@ class PostgresStore final : public ScoreStore {
   void WriterLoop(pg_conn* db);
   bool CommitBatch(pg_conn* db, const std::vector<Job>& batch, size_t first, size_t count);
   pg_conn* Connect(bool writer, std::string& error);
-  // An idle reader, checked first: one the database has closed meanwhile (a restart) is
-  // dropped here rather than failing a list. Null when none is left.
-  pg_conn* TakeReader();
+  // A pooled connection (lists and the social statements), with the social statements
+  // prepared on it so far, by their text.
+  struct Pooled {
+    explicit Pooled(pg_conn* db) : db(db) {}
+    pg_conn* db;
+    std::unordered_map<std::string, std::string> statements;
+  };
+  // An idle one, checked first: one the database has closed meanwhile (a restart) is dropped
+  // here rather than failing a list. A fresh connection when none is left, or when asked;
+  // null when that fails.
+  std::unique_ptr<Pooled> TakeReader(bool fresh = false);
+  // Back into the pool when sound and outside a transaction, else closed. False when the link
+  // broke: the idle ones are dropped with it, and the caller may try once more on a fresh one.
+  bool GiveBack(std::unique_ptr<Pooled> p);
   static bool Prepare(pg_conn* db, bool writer, std::string& error);
 
   void ReaderLoop();
-  // Runs a prepared social statement on the social connection (made again when dropped).
-  // The caller holds socialMutex.
-  struct PgResultFree {
-    void operator()(pg_result* r) const;
-  };
-  using Result = std::unique_ptr<pg_result, PgResultFree>;
-  Result Social(const char* name, std::initializer_list<const char*> values, std::string& error);
 
   static constexpr int kWriters = 4;
   static constexpr int kReaders = 8;
@@ -91,16 +95,13 @@ class PostgresStore final : public ScoreStore {
   std::vector<std::thread> writers;
 
   std::mutex readersMutex;
-  std::vector<pg_conn*> idleReaders;
+  std::vector<std::unique_ptr<Pooled>> idleReaders;
 
   std::mutex listMutex;
   std::condition_variable listCv;
   std::deque<ReadJob> listQueue;
   bool listClosing = false;
   std::vector<std::thread> readers;
-
-  std::mutex socialMutex;
-  pg_conn* socialDb = nullptr;
 
   std::unique_ptr<PgRuns> runs;
 };

@@ -27,16 +27,82 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at, line.find(' ', at) - at);
 }
 
+// Starts `argv` with its output on a pipe (and its input on one when `input` is given); the
+// child gets a clean signal mask, as the server blocks its stop signals and ignores SIGPIPE.
+pid_t Spawn(const std::vector<char*>& argv, int* input, int& output) {
+  int outFds[2], inFds[2] = {-1, -1};
+  if (pipe2(outFds, O_CLOEXEC) != 0) return -1;
+  if (input && pipe2(inFds, O_CLOEXEC) != 0) {
+    close(outFds[0]);
+    close(outFds[1]);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
+  if (input)
+    posix_spawn_file_actions_adddup2(&actions, inFds[0], 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(outFds[1]);
+  if (input) close(inFds[0]);
+  if (rc != 0) {
+    close(outFds[0]);
+    if (input) close(inFds[1]);
+    return -1;
+  }
+  output = outFds[0];
+  if (input) *input = inFds[1];
+  return pid;
+}
+
+void Reap(pid_t pid, int* status = nullptr) {
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  if (status) *status = st;
+}
+
+// Reads `fd` into `buf` until `done(buf)` holds: 1 then, 0 at the end of the output, -1 past
+// the deadline.
+template <class Done>
+int ReadUntil(int fd, std::string& buf, std::chrono::steady_clock::time_point deadline, Done done) {
+  char chunk[4096];
+  while (!done(buf)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return -1;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000)));
+    if (ready < 0 && errno != EINTR) return 0;
+    if (ready <= 0) continue;
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    if (buf.size() > (1u << 20)) return 0;  // no verifier says this much
+    buf.append(chunk, static_cast<size_t>(n));
+  }
+  return 1;
+}
+
 // Runs the verifier on `file` and gives its exit code and output (-1: it could not run;
 // kVerifierTimedOut: stopped after `timeoutS`).
 int RunVerifier(const std::string& verifier, const std::string& file, const RunJob& job, std::string& out,
                 const std::string& ghostOut = "", int64_t timeoutS = kCheckTimeoutS) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string score = std::to_string(job.score), coins = std::to_string(job.coins);
   std::vector<char*> argv = {const_cast<char*>(verifier.c_str()), const_cast<char*>(file.c_str()),
                              const_cast<char*>("--score"),        score.data(),
@@ -47,14 +113,10 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
     argv.push_back(const_cast<char*>(ghostOut.c_str()));
   }
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, verifier.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (rc != 0) {
-    close(pipeFds[0]);
-    return -1;
-  }
+  int output = -1;
+  const pid_t pid = Spawn(argv, nullptr, output);
+  if (pid < 0) return -1;
+  int pipeFds[1] = {output};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutS);
   bool late = false;
   char buf[4096];
@@ -76,11 +138,106 @@ int RunVerifier(const std::string& verifier, const std::string& file, const RunJ
   }
   close(pipeFds[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  Reap(pid, &status);
   if (late) return kVerifierTimedOut;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+}  // namespace
+
+// A verifier process that checks run after run (quorvane-verify --batch): the game's data is
+// loaded once, not once per run. A verifier that does not answer "verify batch ready" (an older
+// one) is started once per run instead.
+class BatchVerifier {
+ public:
+  explicit BatchVerifier(const std::string& verifier) : verifier_(verifier) {}
+  ~BatchVerifier() { Close(); }
+
+  // As RunVerifier; false when there is no batch process to ask (the caller starts one per run).
+  bool Check(const std::string& file, const RunJob& job, std::string& out, int64_t timeoutS, int& code) {
+    if (unsupported_) return false;
+    // Fields with a tab or a line break would read as other arguments: those go one per run.
+    for (const std::string* f : {&file, &job.end})
+      if (f->find_first_of("\t\r\n") != std::string::npos) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutS);
+    // A batch process that died between runs (or on this one, not by its fault) is started
+    // again once; a check that died in a live batch is the run's own.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (pid_ < 0) {
+        const int started = Start(deadline);
+        if (started == 0) return false;
+        if (started < 0) return code = kVerifierTimedOut, true;
+      }
+      const std::string request = file + "\t--score\t" + std::to_string(job.score) + "\t--coins\t" +
+                                  std::to_string(job.coins) + "\t--end\t" + job.end + "\n";
+      size_t off = 0;
+      while (off < request.size()) {
+        const ssize_t n = write(in_, request.data() + off, request.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        off += static_cast<size_t>(n);
+      }
+      if (off == request.size()) {
+        size_t at = std::string::npos;  // where the "verify exit=" line begins
+        const int got = ReadUntil(out_, buf_, deadline, [&at](const std::string& b) {
+          at = b.starts_with("verify exit=") ? 0 : b.find("\nverify exit=");
+          if (at == std::string::npos) return false;
+          if (at) ++at;
+          return b.find('\n', at) != std::string::npos;
+        });
+        if (got < 0) {
+          Close();
+          return code = kVerifierTimedOut, true;
+        }
+        if (got > 0) {
+          const size_t lineEnd = buf_.find('\n', at);
+          code = std::atoi(buf_.c_str() + at + 12);
+          out = buf_.substr(0, at);
+          buf_.erase(0, lineEnd + 1);
+          return true;
+        }
+      }
+      Close();
+    }
+    return code = -1, true;
+  }
+
+ private:
+  // 1 ready, 0 no batch form (or no process), -1 not ready by the deadline.
+  int Start(std::chrono::steady_clock::time_point deadline) {
+    std::vector<char*> argv = {const_cast<char*>(verifier_.c_str()), const_cast<char*>("--batch"), nullptr};
+    pid_ = Spawn(argv, &in_, out_);
+    if (pid_ < 0) return 0;
+    buf_.clear();
+    const int got =
+        ReadUntil(out_, buf_, deadline, [](const std::string& b) { return b.find('\n') != std::string::npos; });
+    if (got > 0 && buf_.starts_with("verify batch ready\n")) {
+      buf_.erase(0, std::string("verify batch ready\n").size());
+      return 1;
+    }
+    if (got > 0 || got == 0) unsupported_ = true;
+    Close();
+    return got < 0 ? -1 : 0;
+  }
+  void Close() {
+    if (pid_ < 0) return;
+    close(in_);  // its end of input: it exits between runs
+    close(out_);
+    kill(pid_, SIGKILL);
+    Reap(pid_);
+    pid_ = -1;
+    in_ = out_ = -1;
+    buf_.clear();
+  }
+
+  std::string verifier_;
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buf_;
+  bool unsupported_ = false;
+};
+
+namespace {
 
 // A temporary file of `bytes` (empty name: none could be made).
 std::string TempFile(const std::string& bytes) {
@@ -186,7 +343,9 @@ double RunChecker::checksPerSecond() const {
   return s > 0 ? static_cast<double>(done_.load()) / s : 0;
 }
 
-bool RunChecker::CheckOne() {
+bool RunChecker::CheckOne() { return CheckWith(nullptr); }
+
+bool RunChecker::CheckWith(BatchVerifier* batch) {
   RunJob job;
   if (!store_.TakePendingRun(job)) return false;
   std::string file = (std::filesystem::temp_directory_path() / "quorvane-run-XXXXXX").string();
@@ -201,8 +360,12 @@ bool RunChecker::CheckOne() {
     }
     close(fd);
     std::string out;
-    if (off == job.recording.size())
-      verdict = JudgeVerifier(RunVerifier(verifier_, file, job, out, "", timeoutS_), out, job.wallMs);
+    if (off == job.recording.size()) {
+      int code = -1;
+      if (!batch || !batch->Check(file, job, out, timeoutS_, code))
+        code = RunVerifier(verifier_, file, job, out, "", timeoutS_);
+      verdict = JudgeVerifier(code, out, job.wallMs);
+    }
     unlink(file.c_str());
   }
   // Not stored (the database lost this checker's claim): the run is pending, checked again.
@@ -214,8 +377,9 @@ bool RunChecker::CheckOne() {
 }
 
 void RunChecker::Work() {
+  BatchVerifier batch(verifier_);  // this worker's own verifier process
   while (!stop_)
-    if (!CheckOne())
+    if (!CheckWith(&batch))
       for (int i = 0; i < 5 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(40));
 }
 

@@ -2,7 +2,7 @@
 // Checks posted runs: worker threads take pending runs from the store (beside the server) or
 // from the shared PostgreSQL database (a process that only checks), play each recording again
 // with the game's verifier (a separate program, started with a fixed argument list, never
-// through a shell) and store the verdict.
+// through a shell; each worker keeps one running that checks run after run) and store the verdict.
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -35,16 +35,19 @@ inline constexpr size_t kMaxGhostBytes = 512 * 1024;
 // The longest a check may take: an hour's run replays in well under a minute.
 inline constexpr int64_t kCheckTimeoutS = 600;
 
+class BatchVerifier;
+
 class RunChecker {
  public:
   // A verifier still running after `timeoutS` is stopped: the run is kept unchecked.
   RunChecker(RunQueue& store, std::string verifier, int threads, int64_t timeoutS = kCheckTimeoutS);
   ~RunChecker();  // stops the workers (a check under way finishes first)
   double checksPerSecond() const;
-  // Runs one check in the calling thread; false when nothing was pending.
+  // Runs one check in the calling thread (a verifier started for it); false when nothing was pending.
   bool CheckOne();
 
  private:
+  bool CheckWith(BatchVerifier* batch);  // nullptr: a verifier started for this run
   void Work();
   RunQueue& store_;
   std::string verifier_;

@@ -37,6 +37,20 @@ for f in auto human; do
       f, s, ms, 1000 / ms, s * 1000 / ms }'
 done
 
+# Where a check's time goes: a process's start with the first scene (a replay of one frame),
+# and the same run checked ten times by one batch verifier (the data loaded once, each run in
+# a fresh child), which checkers use.
+t0=$(now)
+"$B/quorvane" --replay "$W/auto.qvr" --headless --frames 1 >/dev/null 2>&1
+echo "start of a check alone (process, data, first scene): $((($(now) - t0) / 1000000)) ms"
+secs=$("$B/quorvane-verify" "$W/auto.qvr" | field seconds)
+t0=$(now)
+for _ in $(seq 10); do printf '%s\n' "$W/auto.qvr"; done | "$B/quorvane-verify" --batch >/dev/null
+ms=$((($(now) - t0) / 10000000))
+awk -v ms="$ms" -v s="$secs" 'BEGIN {
+  printf "check (auto, batch): %.1f s of play in %d ms: %.2f checks per second per core, %.0f times real time\n",
+    s, ms, 1000 / ms, s * 1000 / ms }'
+
 "$B/quorvane-server" --port 0 --host 127.0.0.1 --db "$W/s.db" >"$W/out" 2>"$W/err" &
 SRV=$!
 for _ in $(seq 50); do grep -q listening "$W/out" && break; sleep 0.1; done

@@ -274,7 +274,12 @@ bool Fill(const std::string& dir, const std::string& db, bool pg, int rows) {
   std::fclose(f);
   std::string cmd = pg ? "psql -q -v ON_ERROR_STOP=1 '" + db + "' -f '" + file + "' >/dev/null && echo ok"
                        : "sqlite3 '" + db + "' < '" + file + "' >/dev/null && echo ok";
-  return Shell(cmd) == "ok";
+  if (Shell(cmd) != "ok") return false;
+  // The fill's own WAL sets off checkpoints that would run through the measured lines: one now,
+  // so the lines start from a finished one. Needs a superuser; a database given without one
+  // simply skips it.
+  if (pg) Shell("psql -q '" + db + "' -c CHECKPOINT >/dev/null 2>&1");
+  return true;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/TextLoading.h"
 
+#include "core/Modules.h"
+#include "engine/App.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "lang/LanguageFonts.h"
@@ -24,6 +26,11 @@ void TextLoading::OnEnable() {
 }
 
 void TextLoading::CallStart() {
+  // The loading scene has read the saved language (LoadDataGame wakes first); --lang, for this
+  // run only, must show from the first frame like the menu's.
+  const auto& flags = engine::App::options().values;
+  if (auto lang = flags.find("lang"); lang != flags.end())
+    if (const int i = AllLanguages::IndexOfShort(lang->second); i >= 0) Modules::indexLanguage = i;
   originText = AllLanguages::Text(AllLanguages::topLoading);
   CancelInvoke(kUpdateText);
   numDots = 0;

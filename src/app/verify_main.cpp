@@ -1,9 +1,20 @@
 // quorvane-verify: plays a session's recording again with the game's own code, headless and as
 // fast as it goes, and says whether the run it ends on is the one claimed.
 //   quorvane-verify FILE [--score N --coins N --end NAME] [--ghost-out TRACK]
+//   quorvane-verify --batch
+// The batch form says "verify batch ready" once the game's data is loaded, then takes one run
+// a line on its input (the same arguments, separated by tabs) and answers each with the lines
+// above and "verify exit=N" (-1: the check died). Each run is played in a child forked from
+// the loaded state, so nothing of one run reaches the next.
 // Prints "verify verdict=checked|refused|unchecked score= coins= end= frames= seconds=
 // ticketSeconds= reason=..." (the figures once the replay ran) and then the game's report line. Exit 0 checked, 1
 // refused, 3 unchecked (a build this program is not), 2 a usage error.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +27,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Replay.h"
+#include "engine/SceneLoader.h"
 #include "hero/ToHero.h"
 #include "pages/ShopRules.h"
 
@@ -82,16 +94,15 @@ int Verdict(const char* verdict, const std::string& reason, int code, const std:
   return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int CheckRun(const std::vector<std::string>& args) {
+  const int argc = static_cast<int>(args.size());
   std::string file;
   long long wantScore = -1, wantCoins = -1;
   std::string wantEnd;
   std::string ghostOut;  // the checked run's ghost track, for races against it
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+  for (int i = 0; i < argc; ++i) {
+    const std::string& a = args[static_cast<size_t>(i)];
+    auto value = [&]() -> const char* { return i + 1 < argc ? args[static_cast<size_t>(++i)].c_str() : nullptr; };
     const char* v = nullptr;
     if (a == "--score" && (v = value()))
       wantScore = std::atoll(v);
@@ -104,26 +115,16 @@ int main(int argc, char** argv) {
     else if (file.empty() && !a.starts_with("--"))
       file = a;
     else {
-      std::fprintf(stderr, "usage: quorvane-verify FILE [--score N --coins N --end NAME]\n");
+      std::fprintf(stderr,
+                   "usage: quorvane-verify FILE [--score N --coins N --end NAME] [--ghost-out TRACK] | --batch\n");
       return 2;
     }
   }
   if (file.empty()) {
-    std::fprintf(stderr, "usage: quorvane-verify FILE [--score N --coins N --end NAME]\n");
+    std::fprintf(stderr,
+                 "usage: quorvane-verify FILE [--score N --coins N --end NAME] [--ghost-out TRACK] | --batch\n");
     return 2;
   }
-  engine::AssetSearch where;
-  where.executable = argv[0];
-  where.sourceAssets = QUORVANE_SOURCE_ASSETS;
-  where.buildDir = QUORVANE_BUILD_DIR;
-  where.installData = QUORVANE_INSTALL_DATA;
-  where.installRel = QUORVANE_INSTALL_DATA_REL;
-  if (const char* env = std::getenv("QUORVANE_ASSETS")) where.environment = env;
-  if (!engine::Assets::Locate(where, nullptr)) {
-    std::fprintf(stderr, "quorvane-verify: cannot find the game's assets; set QUORVANE_ASSETS\n");
-    return 2;
-  }
-
   std::string bytes, error;
   engine::Replay::Data data;
   if (!engine::ReadFile(file, bytes)) {
@@ -189,4 +190,69 @@ int main(int argc, char** argv) {
   engine::App::Stop();                                                // prints the report line (and writes the ghost)
   if (code != 0 && !ghostOut.empty()) std::remove(ghostOut.c_str());  // no ghost of a refused run
   return code;
+}
+
+// Many runs, one process: the data is loaded once, each run forked from that state.
+int Batch() {
+  engine::Log::SetLevel(engine::LogLevel::warn);
+  try {
+    engine::App::PreloadTemplates();
+  } catch (const engine::SceneDataError& e) {
+    std::fprintf(stderr, "quorvane-verify: %s\n", e.what());
+    return 2;
+  }
+  std::printf("verify batch ready\n");
+  std::fflush(stdout);
+  char* line = nullptr;
+  size_t room = 0;
+  ssize_t n;
+  while ((n = getline(&line, &room, stdin)) > 0) {
+    std::string request(line, static_cast<size_t>(n));
+    while (!request.empty() && (request.back() == '\n' || request.back() == '\r')) request.pop_back();
+    std::vector<std::string> args;
+    for (size_t at = 0;;) {
+      const size_t tab = request.find('\t', at);
+      args.push_back(request.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    std::fflush(stdout);
+    const pid_t batch = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a check outlives no batch
+      if (getppid() != batch) _exit(2);  // (nor one that ended before the line above)
+      const int code = CheckRun(args);
+      std::fflush(stdout);
+      _exit(code);
+    }
+    int status = 0, code = -1;
+    if (pid > 0) {
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (WIFEXITED(status)) code = WEXITSTATUS(status);
+    }
+    std::printf("verify exit=%d\n", code);
+    std::fflush(stdout);
+  }
+  std::free(line);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::AssetSearch where;
+  where.executable = argv[0];
+  where.sourceAssets = QUORVANE_SOURCE_ASSETS;
+  where.buildDir = QUORVANE_BUILD_DIR;
+  where.installData = QUORVANE_INSTALL_DATA;
+  where.installRel = QUORVANE_INSTALL_DATA_REL;
+  if (const char* env = std::getenv("QUORVANE_ASSETS")) where.environment = env;
+  if (!engine::Assets::Locate(where, nullptr)) {
+    std::fprintf(stderr, "quorvane-verify: cannot find the game's assets; set QUORVANE_ASSETS\n");
+    return 2;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--batch") == 0) return Batch();
+  return CheckRun(std::vector<std::string>(argv + 1, argv + argc));
 }

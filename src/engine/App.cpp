@@ -48,6 +48,7 @@ struct State {
   uint64_t usedTicks = 0;                      // of it, handed to frames so far
   bool replay = false;                         // --replay: the recording is the outside world
   std::string replayDir;                       // the store folder made for a replay
+  bool templatesPreloaded = false;             // PreloadTemplates: Start does not read them again
 };
 State& S() {
   static State s;
@@ -376,7 +377,7 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
   s.scene = std::make_unique<Scene>("game");
   Scene::SetCurrent(s.scene.get());
   try {
-    SceneLoader::LoadTemplates();
+    if (!s.templatesPreloaded) SceneLoader::LoadTemplates();
     s.pendingScene = run.scene.empty() ? defaultScene : run.scene;
     SwitchScene(s);
   } catch (const SceneDataError& e) {
@@ -386,6 +387,11 @@ int App::Start(const AppOptions& options, const std::string& defaultScene) {
   }
   s.last = std::chrono::steady_clock::now();
   return 0;
+}
+
+void App::PreloadTemplates() {
+  SceneLoader::LoadTemplates();
+  S().templatesPreloaded = true;
 }
 
 bool App::Iterate() {

@@ -74,6 +74,9 @@ class App {
   static int Start(const AppOptions& options, const std::string& defaultScene);
   static bool Iterate();
   static int Stop();
+  // Reads and checks the template library ahead of Start, which then uses it as it is: for a
+  // process that forks one child per run from a state no run has touched. Throws SceneDataError.
+  static void PreloadTemplates();
   static constexpr float kVirtualStep = 1.0f / 60.0f;  // a virtual clock's frame, and the first real one
 
   static const AppOptions& options();

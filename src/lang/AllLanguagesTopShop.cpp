@@ -81,9 +81,20 @@ const LangText AllLanguages::topTopWorld = {
     "العالم",    "世界",     "세계 랭킹", "世界排行", "TOP THẾ GIỚI",
 };
 
+// Soft hyphens (U+00AD): the tab is two lines high, so the long words break there with a hyphen
+// rather than shrink to one small line.
 const LangText AllLanguages::topTopMultiplayer = {
-    "MULTIPLAYER", "МУЛЬТИПЛЕЕР",  "MULTIJOUEUR", "MEHRSPIELER", "MULTIJUGADOR",     "MULTIJOGADOR",
-    "جماعي",       "マルチプレイ", "멀티플레이",  "多人对战",    "NHIỀU NGƯỜI CHƠI",
+    "MULTI\u00ADPLAYER",
+    "МУЛЬТИ\u00ADПЛЕЕР",
+    "MULTI\u00ADJOUEUR",
+    "MEHR\u00ADSPIELER",
+    "MULTI\u00ADJUGADOR",
+    "MULTI\u00ADJOGADOR",
+    "جماعي",
+    "マルチプレイ",
+    "멀티플레이",
+    "多人对战",
+    "NHIỀU NGƯỜI CHƠI",
 };
 
 const LangText AllLanguages::topLoginFacebook = {

@@ -22,8 +22,8 @@ namespace {
 // Scripts players write their names in that no language of the game uses (fonts-noto-core).
 // Cyrillic, Greek, Hebrew and Arabic come with DejaVu; Hangul, kana and Han with WenQuanYi.
 constexpr const char* kScriptFonts[] = {
-    "Thai",    "Devanagari", "Bengali", "Tamil",   "Telugu",   "Gujarati", "Gurmukhi", "Kannada", "Malayalam",
-    "Sinhala", "Khmer",      "Lao",     "Myanmar", "Georgian", "Armenian", "Ethiopic", "Hebrew",
+    "Thai",  "Devanagari", "Bengali", "Tamil",    "Telugu",   "Gujarati", "Gurmukhi", "Kannada", "Malayalam", "Sinhala",
+    "Khmer", "Lao",        "Myanmar", "Georgian", "Armenian", "Ethiopic", "Hebrew",   "Syriac",  "Thaana",    "NKo",
 };
 
 void AddOnce(std::vector<std::string>& chain, const std::string& name) {
@@ -34,8 +34,11 @@ std::vector<std::string> Chain(const std::vector<std::string>& same, const std::
   std::vector<std::string> chain;
   for (const std::string& n : same) AddOnce(chain, n);
   for (const std::string& n : other) AddOnce(chain, n);
-  for (const char* script : kScriptFonts)
-    AddOnce(chain, std::string("NotoSans") + script + (bold ? "-Bold.ttf" : "-Regular.ttf"));
+  // Some scripts (Syriac, N'Ko) have no bold face: the regular one stands in.
+  for (const char* script : kScriptFonts) {
+    if (bold) AddOnce(chain, std::string("NotoSans") + script + "-Bold.ttf");
+    AddOnce(chain, std::string("NotoSans") + script + "-Regular.ttf");
+  }
   return chain;
 }
 

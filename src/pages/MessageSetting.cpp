@@ -50,6 +50,34 @@ const std::string& OnOff(int v) { return AllLanguages::Text(v == 1 ? AllLanguage
 
 using PageNav::Click;
 
+engine::ui::TextAnchor MirrorAnchor(engine::ui::TextAnchor a) {
+  using A = engine::ui::TextAnchor;
+  switch (a) {
+    case A::upperLeft: return A::upperRight;
+    case A::upperRight: return A::upperLeft;
+    case A::middleLeft: return A::middleRight;
+    case A::middleRight: return A::middleLeft;
+    case A::lowerLeft: return A::lowerRight;
+    case A::lowerRight: return A::lowerLeft;
+    default: return a;
+  }
+}
+
+// Mirrors an object and everything under it left to right in its parent: places, anchors,
+// pivots and text alignment. Twice is the original layout.
+void Mirror(engine::Transform& t) {
+  engine::GameObject* o = t.gameObject;
+  if (auto* r = o->GetComponent<engine::ui::RectTransform>()) {
+    const float minX = r->anchorMin.x;
+    r->anchorMin.x = 1.0f - r->anchorMax.x;
+    r->anchorMax.x = 1.0f - minX;
+    r->pivot.x = 1.0f - r->pivot.x;
+    r->anchoredPosition.x = -r->anchoredPosition.x;
+  }
+  if (auto* text = o->GetComponent<engine::ui::Text>()) text->alignment = MirrorAnchor(text->alignment);
+  for (engine::Transform* c : t.children()) Mirror(*c);
+}
+
 void Open(engine::GameObject* box) { PageMainGame::OpenBox(box); }
 
 // Closes with the dialog's animation (its end hides it), or at once without one.
@@ -167,6 +195,18 @@ void MessageSetting::StartShowMessage() {
       AllLanguages::Text(Modules::countryEnemy == 1 ? AllLanguages::menuCountry : AllLanguages::menuFriend));
   sliderValue = std::clamp(static_cast<float>(Modules::valueSensitivity) / 100.0f, 0.0f, 1.0f);
   ShowSlider();
+  FaceRows(AllLanguages::RightToLeft(lang));
+}
+
+void MessageSetting::FaceRows(bool rtl) {
+  if (rtl == rowsMirrored_) return;
+  rowsMirrored_ = rtl;
+  // Each row is a label's parent: its label, value button, flag or slider swap sides within it.
+  for (engine::GameObject* label :
+       {textLanguage, textBGMusic, textAGMusic, textLevelEffect, textSkyEffect, textCompetitor, textCurvedWorld,
+        textReduceMotion, textRenderScale, textSensitivity})
+    if (label && label->transform.parent())
+      for (engine::Transform* c : label->transform.parent()->children()) Mirror(*c);
 }
 
 void MessageSetting::ShowSlider() {

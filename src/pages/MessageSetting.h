@@ -59,7 +59,10 @@ class MessageSetting : public engine::Behaviour {
  private:
   void ShowSlider();
   void TakeImport();
+  // Rows laid out for the language's direction: mirrored (label at the right) for right to left.
+  void FaceRows(bool rtl);
   bool importAsked_ = false;
+  bool rowsMirrored_ = false;
 };
 
 class MessageListLanguage : public engine::Behaviour {

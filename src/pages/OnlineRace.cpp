@@ -92,7 +92,6 @@ void MessageFindOpponents::OnEnable() {
   if (reopening_) return;
   found_ = false;
   Say(textTitle, AllLanguages::Text(AllLanguages::menuFindOpponents));
-  Say(textButRace, AllLanguages::Text(RaceTexts::race));
   Show();
   StartTask(Search());
 }
@@ -174,22 +173,32 @@ void MessageFindOpponents::Show() {
   Say(textScore, found_ ? AllLanguages::Text(RaceTexts::bestScore) + ": " + std::to_string(opponent_.score) + "\n" +
                               std::to_string(opponent_.wins) + " " + AllLanguages::Text(RaceTexts::wins)
                         : "");
+  // With no opponent the card keeps its picture (the empty avatar) and offers the search again.
+  const bool done = !searching_;
   if (avatar) {
-    avatar->SetActive(found_);
-    if (engine::Transform* frame = avatar->transform.parent()) frame->gameObject->SetActive(found_);
+    avatar->SetActive(done);
+    if (engine::Transform* frame = avatar->transform.parent()) frame->gameObject->SetActive(done);
     if (auto* img = avatar->GetComponent<engine::ui::Image>()) {
       engine::ui::Sprite* s = avatarSprite_ ? avatarSprite_ : Modules::iconAvatarNull;
       if (s) img->sprite = s;  // else the scene's placeholder stays
     }
   }
   if (buttonRace) {
-    buttonRace->SetActive(found_);
-    if (auto* b = buttonRace->GetComponent<engine::ui::Selectable>()) b->SetInteractable(found_);
+    buttonRace->SetActive(done);
+    if (auto* b = buttonRace->GetComponent<engine::ui::Selectable>()) b->SetInteractable(done);
   }
+  Say(textButRace, AllLanguages::Text(found_ ? RaceTexts::race : AllLanguages::topRetry));
 }
 
 void MessageFindOpponents::ButtonRaceClick() {
-  if (!found_ || Modules::statusGame != StatusGame::menu) return;
+  if (!found_) {  // the button is RETRY: search again
+    if (!searching_) {
+      PageNav::Click();
+      StartTask(Search());
+    }
+    return;
+  }
+  if (Modules::statusGame != StatusGame::menu) return;
   PageMainGame* page = PageMainGame::instance();
   if (!page) return;
   // The run starts from the menu with no dialog over it: this one goes at once.

@@ -61,6 +61,9 @@ using PageNav::Click;
 // Where the shown runner's feet go on the screen, as fractions of its width and height from the
 // lower left: left of the figures, just above the leaderboard.
 constexpr float kFeetX = 110.0f / 480.0f, kFeetY = 388.0f / 800.0f;
+// The dazed pose after a run crouches with its feet spread below where standing feet are: it
+// stands higher, so that its feet stay clear of the tabs.
+constexpr float kDazedFeetY = 414.0f / 800.0f;
 // The runner keeps the size it has at this distance from the camera: the ground in view above
 // the leaderboard is far off.
 constexpr float kShowDistance = 8;
@@ -245,6 +248,7 @@ void PageAchievement::CallStart() {
   if (!hero && !Modules::listHeroUse.empty()) hero = Modules::listHeroUse.front();  // as the menu does
   engine::Transform* parent = Modules::containAchievement ? &Modules::containAchievement->transform : nullptr;
   const engine::Vec3 at = pointShowHero + engine::Vec3(0, Modules::pointHeroTerrain, 0);
+  feetY_ = kFeetY;
   if (hero) {
     engine::GameObject* copy = engine::Instantiate(hero, parent);
     if (copy && afterRun) {
@@ -255,6 +259,7 @@ void PageAchievement::CallStart() {
         engine::GameObject* pose = engine::Instantiate(stun, parent);
         engine::Destroy(copy);
         copy = pose;
+        feetY_ = kDazedFeetY;
         if (copy) copy->SetActive(true);
       } else {
         ToHero::SetupMenu(copy);
@@ -356,7 +361,7 @@ engine::Vec3 PageAchievement::GroundInView(float* yaw, float* distance) const {
     return p;
   };
   auto shown = [&](const engine::Vec3& p) { return cam->WorldToScreenPoint(p); };
-  const float wantY = kFeetY * screen.y, wantX = kFeetX * screen.x;
+  const float wantY = (feetY_ > 0 ? feetY_ : kFeetY) * screen.y, wantX = kFeetX * screen.x;
   // Nearest first; the curved world lowers the far ground again, so the highest one when none
   // reaches the mark.
   float d = 2, bestY = -1e9f;

@@ -147,6 +147,7 @@ class PageAchievement : public engine::Behaviour {
   engine::GameObject* mainCharacter_ = nullptr;
   engine::Vec3 heroAt_{0.0f};
   engine::Vec3 cameraAt_{0.0f};  // where the camera was when heroAt_ was found
+  float feetY_ = 0;              // the feet's height on the screen for the pose shown (fraction)
   FriendScores* fbController_ = nullptr;
 };
 

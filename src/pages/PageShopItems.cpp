@@ -22,12 +22,6 @@ const engine::Color kBuyOn{0.26f, 0.71f, 0.29f, 1}, kBuyOff{0.55f, 0.58f, 0.62f,
 const engine::Color kTabOn{1, 0.56f, 0.12f, 1}, kTabOff{0.14f, 0.34f, 0.77f, 1};
 const engine::Color kPriceOn{1, 0.89f, 0.48f, 1}, kPriceOff{1, 0.45f, 0.45f, 1};
 
-// The title and note keys of an upgrade code.
-const LangText* UpgradeTitle(int code) {
-  const LangText* keys[] = {&L::shopJetpack,      &L::shopSneaker,   &L::shopCoinMagnet,
-                            &L::shop2xMultiplier, &L::shopHoverbike, &L::shopHoverboard};
-  return code >= 0 && code < 6 ? keys[code] : nullptr;
-}
 TypeItems UpgradeItem(int code) {
   const TypeItems items[] = {TypeItems::jetpack, TypeItems::sneaker,   TypeItems::magnet,
                              TypeItems::xpoint,  TypeItems::hoverbike, TypeItems::hoverboard};

@@ -21,6 +21,7 @@
 #include "online/RewardedVideo.h"
 #include "online/ScoreServer.h"
 #include "online/WebService.h"
+#include "pages/OnlineRace.h"
 #include "pages/PageAchievement.h"
 
 using qv::Modules;
@@ -366,6 +367,37 @@ TEST_F(ResultsPage, DoubleCoinsIsGrantedOnceForAVideoWatchedToTheEnd) {
   page->CallStart();
   page->DoubleCoins();
   EXPECT_EQ(Modules::totalCoin, 1000);
+}
+
+// No opponent (the server down) leaves the card with a RETRY button, not an empty card; once the
+// server is back the retry finds one and the button becomes the race's.
+TEST_F(ResultsPage, FindOpponentsOffersARetryThatFindsOneOnceTheServerIsBack) {
+  engine::Settings::Set("server", "http://127.0.0.1:1");  // nothing listens there
+  engine::GameObject* box = scene->CreateObject("DialogFindOpponents", &root->transform);
+  box->SetActive(false);
+  auto* find = box->AddComponent<qv::MessageFindOpponents>();
+  find->requestTime = 0.2f;
+  find->maxTime = 0.5f;
+  find->buttonRace = scene->CreateObject("ButtonRace", &box->transform);
+  find->buttonRace->AddComponent<engine::ui::Button>();
+  find->textButRace = scene->CreateObject("Label", &find->buttonRace->transform);
+  find->textButRace->AddComponent<engine::ui::Text>();
+  auto label = [&] { return find->textButRace->GetComponent<engine::ui::Text>()->text; };
+  box->SetActive(true);
+  EXPECT_FALSE(find->buttonRace->activeSelf()) << "hidden while searching";
+  ASSERT_TRUE(RunUntil([&] { return !find->searching(); }));
+  EXPECT_FALSE(find->found());
+  EXPECT_TRUE(find->buttonRace->activeSelf());
+  EXPECT_EQ(label(), qv::AllLanguages::Text(qv::AllLanguages::topRetry));
+
+  StartServer();
+  OtherPlayer("device-a", "Ana", 900, "Null");
+  find->ButtonRaceClick();
+  EXPECT_TRUE(find->searching()) << "the retry searches again";
+  ASSERT_TRUE(RunUntil([&] { return !find->searching(); }));
+  EXPECT_TRUE(find->found());
+  EXPECT_EQ(find->opponent().name, "Ana");
+  EXPECT_EQ(label(), qv::AllLanguages::Text(qv::RaceTexts::race));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/SaveLoadData.h"
 #include "engine/Object.h"
 #include "engine/render/Components.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lang/AllLanguages.h"
 #include "pages/MessageSetting.h"
@@ -178,6 +179,47 @@ TEST_F(Settings, ChoosingALanguageChangesTheOpenDialogAndStays) {
   EXPECT_EQ(Label(setting->textTitle), AllLanguages::menuSetting[10]);
   Relaunch();
   EXPECT_EQ(Modules::indexLanguage, 10);
+}
+
+// Right to left, a row's label moves to the right and aligns right, its controls to the left,
+// the slider fills from the right; shown again it stays so, and a left-to-right language puts
+// everything back where the scene data has it.
+TEST_F(Settings, ArabicRowsAreMirroredAndPutBack) {
+  auto* row = scene->CreateObject("Row");
+  auto place = [&](const char* name, engine::Transform* parent, float x, float pivotX) {
+    auto* o = scene->CreateObject(name);
+    o->transform.SetParent(parent, false);
+    auto* r = o->AddComponent<engine::ui::RectTransform>();
+    r->anchoredPosition.x = x;
+    r->pivot.x = pivotX;
+    return o;
+  };
+  auto* label = place("Label", &row->transform, -70, 0.5f);
+  label->AddComponent<engine::ui::Text>()->alignment = engine::ui::TextAnchor::middleLeft;
+  auto* button = place("Button", &row->transform, 112, 0.5f);
+  auto* fill = place("Fill", &button->transform, -55, 0.0f);
+  setting->textLanguage = label;
+  auto x = [](engine::GameObject* o) { return o->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x; };
+  auto align = [&] { return label->GetComponent<engine::ui::Text>()->alignment; };
+
+  const int arabic = qv::AllLanguages::IndexOfShort("SA");
+  for (int shown = 0; shown < 2; ++shown) {
+    SCOPED_TRACE(shown ? "shown again" : "first show");
+    Modules::indexLanguage = arabic;
+    setting->StartShowMessage();
+    EXPECT_EQ(x(label), 70);
+    EXPECT_EQ(align(), engine::ui::TextAnchor::middleRight);
+    EXPECT_EQ(x(button), -112);
+    EXPECT_EQ(x(fill), 55);
+    EXPECT_EQ(fill->GetComponent<engine::ui::RectTransform>()->pivot.x, 1.0f);
+  }
+  Modules::indexLanguage = 0;
+  setting->StartShowMessage();
+  EXPECT_EQ(x(label), -70);
+  EXPECT_EQ(align(), engine::ui::TextAnchor::middleLeft);
+  EXPECT_EQ(x(button), 112);
+  EXPECT_EQ(x(fill), -55);
+  EXPECT_EQ(fill->GetComponent<engine::ui::RectTransform>()->pivot.x, 0.0f);
 }
 
 }  // namespace

@@ -99,15 +99,16 @@ TEST_F(PostgresStalls, AFrozenDatabaseGets503AtTheDeadlineAndServiceComesBack) {
   {
     Pause pause(OtherBackends(pgUri));
     ASSERT_FALSE(pause.pids.empty());
-    // A list after this one would be served: it takes a fresh connection, and only the
-    // backends are frozen here, not the whole database.
+    // The list takes the one pooled connection, frozen. The post's token check then opens a
+    // fresh one (only the backends are frozen here, not the whole database), and its commit
+    // waits on a frozen writer.
     Player b{"frozen-b", "Bob", "Null", "FR", "20"};
     auto t0 = Clock::now();
-    HttpReply post = Post(b);
-    EXPECT_EQ(post.status, 503) << post.body;
     HttpReply list = Country("FR");
     EXPECT_EQ(list.status, 503) << list.body;
     EXPECT_EQ(list.body.rfind("Error: ", 0), 0u) << list.body;
+    HttpReply post = Post(b);
+    EXPECT_EQ(post.status, 503) << post.body;
     EXPECT_LT(Clock::now() - t0, 8s) << "two 1 s deadlines";
     EXPECT_EQ(Mission().status, 200);
   }
@@ -116,8 +117,9 @@ TEST_F(PostgresStalls, AFrozenDatabaseGets503AtTheDeadlineAndServiceComesBack) {
   EXPECT_EQ(Rows(Country("FR").body)[0], (std::vector<std::string>{"Ann", "Null", "30"}));
 }
 
-// The store's queue is bounded: with the database frozen, 40 posts at once hold at most the
-// eight reader threads and the two queued places; all the others are refused at once.
+// The store's queues are bounded: with the database's backends frozen, 40 posts at once hold
+// at most the frozen pooled connection, the writers' batches and the two queued places; all the
+// others are refused at once (by the token checks' queue or the writers').
 TEST_F(PostgresStalls, TheQueueOfStoreJobsIsBounded) {
   Start({"--handle-timeout", "3", "--max-queue", "2"});
   ASSERT_EQ(Post({"queue-warm", "Warm", "Null", "FR", "1"}).body, "Done");
@@ -134,17 +136,19 @@ TEST_F(PostgresStalls, TheQueueOfStoreJobsIsBounded) {
   for (const auto& r : replies) {
     EXPECT_EQ(r.status, 503) << r.body;
     timedOut += r.body == "Error: timed out";
-    refused += r.body == "Error: storage";
+    refused += r.body == "Error: storage" || r.body == "Error: not stored";
   }
   EXPECT_EQ(timedOut + refused, 40);
-  EXPECT_LE(timedOut, 10);
+  EXPECT_LE(timedOut, 11);
   // Back once the stalled jobs have drained.
   EXPECT_TRUE(WaitFor([&] { return Post({"queue-after", "After", "Null", "FR", "2"}).body == "Done"; }));
 }
 
-// After a restart every pooled reader is dead. With all eight made (eight lists held at once
-// behind a table lock), the lists after the restart are all answered.
-TEST_F(PostgresStalls, ListsAfterARestartAreServedOnFreshConnections) {
+// After a restart every pooled connection is dead. With all eight made (eight lists held at
+// once behind a table lock), the lists after the restart are all answered, and so are the posts,
+// whose token checks run on the same pool (statements prepared on the dead connections are made
+// again on the fresh ones).
+TEST_F(PostgresStalls, ListsAndPostsAfterARestartAreServedOnFreshConnections) {
   Start({});
   ASSERT_EQ(Post({"pool-a", "Ann", "Null", "FR", "10"}).body, "Done");
   {
@@ -162,7 +166,10 @@ TEST_F(PostgresStalls, ListsAfterARestartAreServedOnFreshConnections) {
                      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
   ASSERT_TRUE(WaitFor([&] { return OtherBackends(pgUri).empty(); }));
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Country("FR").body, "Ann;Null;10\n") << i;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Country("FR").body, "Ann;Null;10\n") << i;
+    EXPECT_EQ(Post({Named("pool-b", i), "Bob", "Null", "DE", "5"}).body, "Done") << i;
+  }
 }
 
 // --db service=NAME: the address (and a password, when the database wants one) comes from a

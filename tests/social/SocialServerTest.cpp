@@ -378,6 +378,13 @@ TEST_F(SocialServer, WaitingRequestsAreCountedListedAcceptedAndDeclined) {
   Other cid = OtherPlayer("device-cid", "Cid", 300);
   Other me{engine::Device::uniqueIdentifier(), qv::FacebookController::LoginFields()[1].second, fb->friendCode()};
   Modules::totalScore = 100;
+  // The player's own score goes up on a request of its own after the login: on the server first.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto f = FriendsOf(me);
+        return std::find(f.begin(), f.end(), "Me") != f.end();
+      },
+      400));
   for (const Other* o : {&bob, &cid})
     ASSERT_EQ(
         Call("/SocialAddFriend.php", {{"idUser", o->id}, {"token", o->token}, {"code", fb->friendCode()}}).status(),

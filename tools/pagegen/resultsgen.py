@@ -164,11 +164,12 @@ def high_score():
     page = ui("HighScoreUI", full(), canvas(3), children=[
         ui("TapArea", full(), image([0.02, 0.06, 0.18, 0.25], ray=True), button(HCAM, "TapToContinue"),
            comment="A tap anywhere goes on."),
-        ui("Rays", rect((0, -230), (460, 460), (0.5, 1)), image([1, 0.85, 0.3, 0.35], "rays.png"),
+        # Title and score sit above the runner's head as it runs in and stands.
+        ui("Rays", rect((0, -150), (460, 460), (0.5, 1)), image([1, 0.85, 0.3, 0.35], "rays.png"),
            {"type": "RotateZModels", "speedRotate": 20, "startStatus": True}),
-        label("TextTitleHighScore", "NEW HIGH SCORE", (0, -150), (440, 110), 58, anchor=(0.5, 1),
+        label("TextTitleHighScore", "NEW HIGH SCORE", (0, -75), (440, 110), 58, anchor=(0.5, 1),
               grad=("#fff27a", "#ff7a1a")),
-        ui("ScorePanel", rect((0, -270), (360, 100), (0.5, 1)), image(PANEL, "panel.png", True), children=[
+        ui("ScorePanel", rect((0, -180), (360, 100), (0.5, 1)), image(PANEL, "panel.png", True), children=[
             label("TextHighScore", "0", (0, 0), (340, 84), 64, grad=("#ffffff", "#ffd54f"), best=False)]),
         # 400 wide: its pulse grows it by 12%, which must stay on the screen.
         ui("TextTapToContinue", rect((0, 90), (400, 60), (0.5, 0)), text("Tap to continue", 34),

@@ -65,8 +65,6 @@ void MeshRenderer::Refresh() {
                gameObject() ? gameObject()->transform.Path().c_str() : "?", hideFaces.c_str());
   const glm::ivec3 fullCells = Mesh::CellsFor(world, std::max(bendCell, 1.0f));
   resolved_ = Mesh::Get(p, segments, aspect, fullCells, hidden);
-  const bool round =
-      p == Primitive::cylinder || p == Primitive::cone || p == Primitive::sphere || p == Primitive::capsule;
   if (p == Primitive::box || p == Primitive::plane) {
     // Flat faces are lit alike all over and the fog is near linear in depth: the cells are there
     // for the bend alone, and far off a longer chord strays from it by under a pixel.

@@ -244,6 +244,16 @@ const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
   return g;
 }
 
+namespace {
+// The right-to-left font is shared by every run of its size: each run is shaped by its script.
+void ShapeAs(_TTF_Font* f, std::string_view run) {
+  size_t k = 0;
+  const uint32_t tag = utf8::RtlScript(run.empty() ? U'\0' : utf8::Next(run, k));
+  const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+  TTF_SetFontScriptName(f, name);
+}
+}  // namespace
+
 const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
   auto it = runs_.find(std::string(utf8));
   if (it == runs_.end()) {
@@ -252,13 +262,17 @@ const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
     for (size_t k = 0; all && k < utf8.size();) all = Provides(utf8::Next(utf8, k));
     if (!all) it->second.via = FallbackForAll(utf8);
     int w = 0, h = 0;
-    if (!it->second.via && ok_ && TTF_SizeUTF8(Rtl(), it->first.c_str(), &w, &h) == 0) it->second.advance = w;
+    if (!it->second.via && ok_) {
+      ShapeAs(Rtl(), utf8);
+      if (TTF_SizeUTF8(Rtl(), it->first.c_str(), &w, &h) == 0) it->second.advance = w;
+    }
   }
   ShapedRun& r = it->second;
   if (r.via) return r.via->Shaped(utf8, rasterise);
   if (rasterise && !r.rasterised && ok_) {
     r.rasterised = true;
     ++rasterisations_;
+    ShapeAs(Rtl(), utf8);
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(Rtl(), it->first.c_str(), kWhite)) {
       std::vector<uint8_t> alpha;
       int x0, y0, w, h;

@@ -33,7 +33,7 @@ struct GlyphInfo {
   FontSize* via = nullptr;  // in a font's own cache: the fallback size that draws it
 };
 
-// A right-to-left run (one Arabic word) shaped as a whole and kept as one picture.
+// A right-to-left run (one word of one script) shaped as a whole and kept as one picture.
 struct ShapedRun {
   int advance = 0;
   bool rasterised = false;

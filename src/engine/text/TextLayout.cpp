@@ -9,6 +9,7 @@
 namespace engine {
 namespace {
 bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= 0x0660 && c <= 0x0669); }
+constexpr char32_t kSoftHyphen = 0x00AD;
 }  // namespace
 
 void TextLayout::BuildElements() {
@@ -25,13 +26,15 @@ void TextLayout::BuildElements() {
       elems_.push_back(e);
       continue;
     }
-    if (utf8::IsArabic(sc.cp)) {
-      // One Arabic word (of one colour) is one shaped run.
+    if (utf8::IsRtl(sc.cp)) {
+      // One right-to-left word (of one script and colour) is one shaped run.
       e.kind = Elem::run;
       e.rtl = true;
       e.runBegin = static_cast<uint32_t>(runText_.size());
+      const uint32_t script = utf8::RtlScript(sc.cp);
       size_t j = i;
-      while (j < chars_.size() && utf8::IsArabic(chars_[j].cp) && chars_[j].color == sc.color) {
+      while (j < chars_.size() && utf8::IsRtl(chars_[j].cp) && utf8::RtlScript(chars_[j].cp) == script &&
+             chars_[j].color == sc.color) {
         utf8::Append(runText_, chars_[j].cp);
         ++j;
       }
@@ -44,7 +47,8 @@ void TextLayout::BuildElements() {
     e.space = utf8::IsSpace(sc.cp);
     if (sc.cp == U'\t') e.cp = U' ';
     e.cjk = utf8::IsCjk(sc.cp);
-    e.ltrish = utf8::IsStrongLtr(sc.cp) || IsDigit(sc.cp);
+    e.shy = sc.cp == kSoftHyphen;
+    e.ltrish = !e.shy && (utf8::IsStrongLtr(sc.cp) || IsDigit(sc.cp));
     elems_.push_back(e);
   }
 }
@@ -52,7 +56,7 @@ void TextLayout::BuildElements() {
 void TextLayout::Measure(FontSize& fs) {
   for (Elem& e : elems_) {
     if (e.kind == Elem::glyph)
-      e.advance = static_cast<float>(fs.Glyph(e.cp, false).advance);
+      e.advance = e.shy ? 0.0f : static_cast<float>(fs.Glyph(e.cp, false).advance);
     else if (e.kind == Elem::run)
       e.advance = static_cast<float>(fs.Shaped(std::string_view(runText_).substr(e.runBegin, e.runLen), false).advance);
     else
@@ -80,11 +84,12 @@ bool TextLayout::BreakLines(FontSize& fs, float maxWidth, bool wrap) {
   float x = 0;
   int lastBreak = -1;
   const float limit = maxWidth + 0.01f;
+  const float hyphen = static_cast<float>(fs.Glyph(U'-', false).advance);
   for (int j = 0; j < n; ++j) {
     if (!paraKnown) paragraphDirection(lineStart);
     const Elem& e = elems_[j];
     if (e.kind == Elem::newline) {
-      lines_.push_back({lineStart, j, paraRtl, 0});
+      lines_.push_back({lineStart, j, paraRtl, false, 0});
       lineStart = j + 1;
       x = 0;
       lastBreak = -1;
@@ -100,7 +105,7 @@ bool TextLayout::BreakLines(FontSize& fs, float maxWidth, bool wrap) {
         // A word wider than the line; scripts that break anywhere do not count as forced.
         if (!e.cjk && !elems_[j - 1].cjk) forced = true;
       }
-      lines_.push_back({lineStart, end, paraRtl, 0});
+      lines_.push_back({lineStart, end, paraRtl, elems_[end - 1].shy, 0});
       lineStart = end;
       while (lineStart < n && elems_[lineStart].space) ++lineStart;
       j = lineStart - 1;
@@ -111,6 +116,9 @@ bool TextLayout::BreakLines(FontSize& fs, float maxWidth, bool wrap) {
     x += adv;
     if (e.space) {
       lastBreak = j;
+    } else if (e.shy) {
+      // Only where the hyphen it becomes still fits, and inside a word.
+      if (j > lineStart && j + 1 < n && x + hyphen <= limit) lastBreak = j;
     } else if (j + 1 < n) {
       const Elem& next = elems_[j + 1];
       if (next.kind == Elem::glyph && !next.space && (e.cjk || next.cjk) && !utf8::IsNoLineStart(next.cp) &&
@@ -119,7 +127,7 @@ bool TextLayout::BreakLines(FontSize& fs, float maxWidth, bool wrap) {
     }
   }
   if (!paraKnown) paragraphDirection(lineStart);
-  lines_.push_back({lineStart, n, paraRtl, 0});
+  lines_.push_back({lineStart, n, paraRtl, false, 0});
   for (Line& l : lines_) l.width = LineWidth(fs, l);
   return !forced;
 }
@@ -133,6 +141,7 @@ float TextLayout::LineWidth(FontSize& fs, const Line& line) {
     if (k > line.begin && elems_[k].kind == Elem::glyph && elems_[k - 1].kind == Elem::glyph)
       w += static_cast<float>(fs.Kerning(elems_[k - 1].cp, elems_[k].cp));
   }
+  if (line.hyphen) w += static_cast<float>(fs.Glyph(U'-', false).advance);
   return w;
 }
 
@@ -264,9 +273,14 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
       prev = k;
       const AtlasRegion* region = nullptr;
       float left = 0, gtop = 0;
+      float advance = e.advance;
+      if (e.shy) {
+        if (!line.hyphen || k != line.end - 1) continue;
+        advance = static_cast<float>(fs.Glyph(U'-', false).advance);
+      }
       if (e.kind == Elem::glyph) {
         if (!e.space) {
-          const GlyphInfo& g = fs.Glyph(e.cp, true);
+          const GlyphInfo& g = fs.Glyph(e.shy ? U'-' : e.cp, true);
           region = &g.region;
           left = static_cast<float>(g.left);
           gtop = static_cast<float>(g.top);
@@ -289,7 +303,7 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
           q.v[3] = {{x0, y1}, {region->u0, region->v0}, e.color};
         }
       }
-      x += e.advance;
+      x += advance;
     }
   }
   res.quadCount = written;

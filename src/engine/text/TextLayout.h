@@ -1,9 +1,10 @@
 #pragma once
 // Text layout: UTF-8 with colour markup -> positioned glyph quads in a caller's buffer.
-// Lines break at "\n" and, when wrapping, at spaces (between any two characters of Chinese,
-// Japanese and Korean); Arabic words are shaped right to left as whole runs and right-to-left
-// paragraphs are laid out from the right. Quads come out in the label's pixel space: origin at
-// the rect's bottom-left, y up, one unit per pixel of the font size.
+// Lines break at "\n" and, when wrapping, at spaces and soft hyphens (U+00AD, shown as a hyphen
+// only there; between any two characters of Chinese, Japanese and Korean); words of right-to-left scripts (Arabic,
+// Hebrew, Syriac, Thaana, N'Ko) are shaped right to left as whole runs and right-to-left paragraphs are laid out from
+// the right, numbers and Latin inside them kept left to right. Quads come out in the label's pixel space: origin at the
+// rect's bottom-left, y up, one unit per pixel of the font size.
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,7 +60,7 @@ class TextLayout {
  private:
   struct Elem {
     enum Kind : uint8_t { glyph, run, newline } kind;
-    bool space, cjk, rtl, ltrish;
+    bool space, cjk, rtl, ltrish, shy;  // shy: a soft hyphen, drawn only where a line breaks at it
     char32_t cp;
     uint32_t runBegin, runLen;  // a run's text in runText_
     Color32 color;
@@ -68,6 +69,7 @@ class TextLayout {
   struct Line {
     int begin, end;  // elements [begin, end)
     bool rtl;
+    bool hyphen;  // broken at a soft hyphen: ends with a drawn hyphen
     float width;
   };
   void BuildElements();

@@ -1,5 +1,6 @@
 #pragma once
 // UTF-8 decoding and the few script classes that layout needs.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,31 @@ inline bool IsArabic(char32_t c) {
   return (c >= 0x0600 && c <= 0x06FF && !(c >= 0x0660 && c <= 0x0669) && c != 0x060C && c != 0x061B && c != 0x061F) ||
          (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
          (c >= 0xFE70 && c <= 0xFEFF);
+}
+// Letters of the other right-to-left scripts a player may write a name in. Hebrew's points
+// and the others' marks are inside these blocks, so they stay in their letter's run.
+inline bool IsOtherRtl(char32_t c) {
+  return (c >= 0x0590 && c <= 0x05FF) ||  // Hebrew
+         (c >= 0x0700 && c <= 0x074F) ||  // Syriac
+         (c >= 0x0780 && c <= 0x07BF) ||  // Thaana
+         (c >= 0x07C0 && c <= 0x07FF) ||  // N'Ko
+         (c >= 0x0800 && c <= 0x085F) ||  // Samaritan, Mandaic
+         (c >= 0xFB1D && c <= 0xFB4F);    // Hebrew presentation forms
+}
+inline bool IsRtl(char32_t c) { return IsArabic(c) || IsOtherRtl(c); }
+// The OpenType script of a right-to-left letter, its four letters packed first-high (HarfBuzz
+// picks each script's shaping rules, Syriac's and N'Ko's joining among them, by it).
+constexpr uint32_t ScriptTag(const char (&t)[5]) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+}
+inline uint32_t RtlScript(char32_t c) {
+  if ((c >= 0x0590 && c <= 0x05FF) || (c >= 0xFB1D && c <= 0xFB4F)) return ScriptTag("Hebr");
+  if (c >= 0x0700 && c <= 0x074F) return ScriptTag("Syrc");
+  if (c >= 0x0780 && c <= 0x07BF) return ScriptTag("Thaa");
+  if (c >= 0x07C0 && c <= 0x07FF) return ScriptTag("Nkoo");
+  if (c >= 0x0800 && c <= 0x083F) return ScriptTag("Samr");
+  if (c >= 0x0840 && c <= 0x085F) return ScriptTag("Mand");
+  return ScriptTag("Arab");
 }
 // Scripts written without spaces between words: a line may break between any two characters.
 inline bool IsCjk(char32_t c) {

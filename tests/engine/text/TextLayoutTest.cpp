@@ -322,6 +322,60 @@ TEST_F(TextLayoutTest, NumbersInsideArabicKeepTheirOrder) {
   for (int i = 1; i < 5; ++i) EXPECT_GT(quads[i].v[0].pos.x, quads[i - 1].v[0].pos.x) << i;
 }
 
+TEST_F(TextLayoutTest, HebrewLettersRunFromTheRight) {
+  // Lamed then vav: only lamed rises above the line, so the leftmost stroke must be vav's, with
+  // no ink in the picture's top rows (drawn left to right, lamed's ascender would be there).
+  Run("\xd7\x9c\xd7\x95", {1000, 200});  // לו
+  ASSERT_EQ(last.quadCount, 1) << "one shaped picture for the word";
+  const Bitmap& page = GlyphAtlas::Shared().page(quads[0].page);
+  const int x0 = static_cast<int>(quads[0].v[0].uv.x * page.width + 0.5f),
+            x1 = static_cast<int>(quads[0].v[2].uv.x * page.width + 0.5f);
+  const int y0 = static_cast<int>(quads[0].v[2].uv.y * page.height + 0.5f),
+            y1 = static_cast<int>(quads[0].v[0].uv.y * page.height + 0.5f);
+  auto firstInkColumn = [&](int rows) {
+    for (int x = x0; x < x1; ++x)
+      for (int y = y0; y < y0 + rows; ++y)
+        if (page.Row(y)[x * 4 + 3] > 100) return x;
+    return x1;
+  };
+  EXPECT_GT(firstInkColumn(4), firstInkColumn(y1 - y0) + 3);
+}
+
+// A soft hyphen is invisible until a line breaks at it; then it is drawn as a hyphen that fits.
+TEST_F(TextLayoutTest, SoftHyphensBreakLongWordsWithAHyphen) {
+  const char* word = "MULTI\xc2\xadPLAYER";  // MULTI + U+00AD + PLAYER
+  const float whole = Width("MULTIPLAYER"), head = Width("MULTI-"), tail = Width("PLAYER");
+  FontSize& fs = *latin->AtSize(32);
+  const AtlasRegion& dash = fs.Glyph(U'-', false).region;
+  TextStyle s;
+  EXPECT_FLOAT_EQ(Width(word), whole) << "unbroken, it takes no room";
+  Run(word, {whole + 2, 200}, s);
+  EXPECT_EQ(last.lineCount, 1);
+  EXPECT_EQ(last.quadCount, 11) << "and draws nothing";
+
+  Run(word, {std::max(head, tail) + 2, 200}, s);
+  ASSERT_EQ(last.lineCount, 2);
+  ASSERT_EQ(last.quadCount, 12);
+  EXPECT_TRUE(Shows(5, dash)) << "the first line ends with the hyphen";
+  EXPECT_EQ(LineOf(5), 0);
+  EXPECT_EQ(LineOf(6), 1);
+  EXPECT_FLOAT_EQ(last.extent.x, std::max(head, tail));
+
+  // Best fit keeps the size when the hyphenated lines fit, and shrinks when even "MULTI-" is
+  // too wide for the line rather than letting the hyphen stick out.
+  s.bestFit = true;
+  s.minSize = 8;
+  Run(word, {std::max(head, tail) + 2, 200}, s);
+  EXPECT_EQ(last.fontSize, 32);
+  Run(word, {head - 3, 200}, s);
+  EXPECT_LT(last.fontSize, 32);
+  EXPECT_LE(last.extent.x, head - 3);
+  // Nothing at the edges of a word to break at: a leading or trailing soft hyphen never shows.
+  s.bestFit = false;
+  Run("\xc2\xadAB\xc2\xad", {4, 200}, s);
+  for (int i = 0; i < last.quadCount; ++i) EXPECT_FALSE(Shows(i, dash)) << i;
+}
+
 TEST_F(TextLayoutTest, FontsTellWhichCharactersTheyLack) {
   char32_t missing = 0;
   EXPECT_TRUE(cjk->ProvidesAll("<color=green>点击</color>播放\n재생", &missing));
@@ -501,6 +555,90 @@ TEST_F(TextLayoutTest, SizesSharingAFaceDrawAsIfEachHadItsOwn) {
     EXPECT_TRUE(shared == alone) << "size " << sizes[i] << " char " << static_cast<int>(chars[i]);
     EXPECT_FALSE(shared.glyph.empty());
     EXPECT_FALSE(shared.run.empty());
+  }
+}
+
+// Right-to-left words of every script keep their reading order among numbers and Latin; the
+// paragraph's direction comes from its first strong letter.
+class RtlOrderTest : public FontFallbackTest {
+ protected:
+  void SetUp() override {
+    FontFallbackTest::SetUp();
+    if (IsSkipped()) return;
+    syriac = Font::LoadAsset("NotoSansSyriac-Regular.ttf");
+    thaana = Font::LoadAsset("NotoSansThaana-Regular.ttf");
+    if (!syriac || !thaana) QV_SKIP_WITHOUT_FONTS("Syriac and Thaana fonts missing (fonts-noto-core)");
+    Font::SetFallbacks(latin->name(), {arabic->name(), cjk->name(), syriac->name(), thaana->name()});
+  }
+  Font *syriac = nullptr, *thaana = nullptr;
+};
+
+TEST_F(RtlOrderTest, WordsNumbersAndLatinInReadingOrder) {
+  // Each case: the text, then what is drawn from the left: a word of a right-to-left script is one
+  // shaped picture, anything else one glyph.
+  struct Case {
+    const char* text;
+    std::vector<const char*> fromLeft;
+  } cases[] = {
+      {"\xd7\x93\xd7\xa0\xd7\x99", {"\xd7\x93\xd7\xa0\xd7\x99"}},  // דני
+      {"\xd7\x93\xd7\xa0\xd7\x99 \xd7\x9b\xd7\x94\xd7\x9f",        // דני כהן
+       {"\xd7\x9b\xd7\x94\xd7\x9f", "\xd7\x93\xd7\xa0\xd7\x99"}},
+      {"\xd7\x93\xd7\xa0\xd7\x99 23", {"2", "3", "\xd7\x93\xd7\xa0\xd7\x99"}},               // דני 23
+      {"\xd7\x93\xd7\xa0\xd7\x99 Dan 7", {"D", "a", "n", "7", "\xd7\x93\xd7\xa0\xd7\x99"}},  // דני Dan 7
+      {"Hi \xd7\x93\xd7\xa0\xd7\x99 \xd7\x9b\xd7\x94\xd7\x9f!",  // Hi דני כהן!: a Latin paragraph
+       {"H", "i", "\xd7\x9b\xd7\x94\xd7\x9f", "\xd7\x93\xd7\xa0\xd7\x99", "!"}},
+      {"7 \xd7\x93\xd7\xa0\xd7\x99", {"\xd7\x93\xd7\xa0\xd7\x99", "7"}},  // 7 דני: digits are not strong
+      // Hebrew next to Arabic: two runs, each shaped by its own script, both read from the right.
+      {"\xd8\xb9\xd9\x84\xd9\x8a \xd7\x93\xd7\xa0\xd7\x99",  // علي דני
+       {"\xd7\x93\xd7\xa0\xd7\x99", "\xd8\xb9\xd9\x84\xd9\x8a"}},
+      {"\xdc\xab\xdc\xa0\xdc\xa1\xdc\x90 5", {"5", "\xdc\xab\xdc\xa0\xdc\xa1\xdc\x90"}},  // Syriac ܫܠܡܐ 5
+      {"\xde\x89\xde\xa6\xde\x87\xde\xaa \xde\x8b\xde\xa8",                               // Thaana: two words
+       {"\xde\x8b\xde\xa8", "\xde\x89\xde\xa6\xde\x87\xde\xaa"}},
+      {"\xdf\x92\xdf\x9e\xdf\x8f 42",  // N'Ko (DejaVu has it) then a number
+       {"4", "2", "\xdf\x92\xdf\x9e\xdf\x8f"}},
+  };
+  FontSize& fs = *latin->AtSize(32);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextStyle s;
+    s.wrap = false;
+    Run(c.text, {4000, 200}, s);
+    ASSERT_EQ(last.quadCount, static_cast<int>(c.fromLeft.size()));
+    for (size_t i = 0; i < c.fromLeft.size(); ++i) {
+      const std::string_view tok(c.fromLeft[i]);
+      size_t k = 0;
+      const char32_t first = utf8::Next(tok, k);
+      const AtlasRegion& want = utf8::IsRtl(first) ? fs.Shaped(tok, false).region : fs.Glyph(first, false).region;
+      EXPECT_TRUE(Shows(static_cast<int>(i), want)) << "position " << i << ": " << tok;
+      if (i > 0) EXPECT_GT(quads[i].v[0].pos.x, quads[i - 1].v[0].pos.x) << i;
+    }
+  }
+}
+
+// One font object shapes every right-to-left run of its size: each must be shaped by its own
+// script's rules. Beth and beh join in their scripts, so a joined word is narrower than its
+// letters drawn alone; shaped by Hebrew's rules (the run before) they would stay apart.
+TEST_F(RtlOrderTest, EachRunIsShapedByItsOwnScript) {
+  struct Case {
+    Font* font;
+    const char* word;
+    char32_t letter;
+  } cases[] = {
+      {arabic, "\xd8\xa8\xd8\xa8\xd8\xa8\xd8\xa8", U'\u0628'},  // بببب
+      {syriac, "\xdc\x92\xdc\x92\xdc\x92\xdc\x92", U'\u0712'},  // ܒܒܒܒ
+  };
+  const char* hebrew = "\xd7\x93\xd7\xa0\xd7\x99";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    Font::SetFallbacks(c.font->name(), {});  // so that the Hebrew is shaped by this font too
+    FontSize& fs = *c.font->AtSize(32);
+    const float alone = 4.0f * static_cast<float>(fs.Glyph(c.letter, false).advance);
+    Font::ClearAllCaches();
+    fs.Shaped(hebrew, true);  // another script first, on the same font object
+    const float after = fs.Shaped(c.word, true).advance;
+    Font::ClearAllCaches();
+    EXPECT_FLOAT_EQ(fs.Shaped(c.word, true).advance, after);
+    EXPECT_LT(after, alone - 2.0f) << "the letters join";
   }
 }
 
