@@ -9,6 +9,16 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::Update() {
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->DropHook(this, Scene::kHookUpdate);
+}
+void Behaviour::FixedUpdate() {
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->DropHook(this, Scene::kHookFixedUpdate);
+}
+void Behaviour::LateUpdate() {
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->DropHook(this, Scene::kHookLateUpdate);
+}
+
 void Behaviour::Routine(std::string_view name, std::function<void()> fn) {
   int i = FindRoutine(name);
   if (i >= 0)
@@ -37,6 +47,7 @@ void Behaviour::Invoke(std::string_view routine, float delay) {
   int i = FindRoutine(routine);
   if (i < 0) return Unknown(this, "Invoke", routine);
   invokes_.push_back({i, std::max(0.0f, delay), -1.0f});
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->AddHook(this, Scene::kHookTimers);
 }
 
 void Behaviour::InvokeRepeating(std::string_view routine, float delay, float period) {
@@ -44,6 +55,7 @@ void Behaviour::InvokeRepeating(std::string_view routine, float delay, float per
   if (i < 0) return Unknown(this, "InvokeRepeating", routine);
   // A period of zero would fire every frame forever; treat it as once per frame at least.
   invokes_.push_back({i, std::max(0.0f, delay), std::max(period, 1e-4f)});
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->AddHook(this, Scene::kHookTimers);
 }
 
 void Behaviour::CancelInvoke(std::string_view routine) {
@@ -95,7 +107,9 @@ void Behaviour::StartTask(Task task) {
     return;
   }
   task.Begin();
-  if (!task.done()) tasks_.push_back(std::move(task));
+  if (task.done()) return;
+  tasks_.push_back(std::move(task));
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->AddHook(this, Scene::kHookTasks);
 }
 
 void Behaviour::StopAllTasks() {

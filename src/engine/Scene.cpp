@@ -73,7 +73,16 @@ void Scene::OnComponentAdded(Component* c) {
     b->order_ = ++gOrder;
     b->sceneSlot_ = behaviours_.size();
     behaviours_.push_back(b);
+    hooks_.push_back(kHookTimers | kHookTasks);  // its moments join when it starts
   }
+}
+
+void Scene::DropHook(Behaviour* b, uint8_t hook) {
+  if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b) hooks_[b->sceneSlot_] &= ~hook;
+}
+
+void Scene::AddHook(Behaviour* b, uint8_t hook) {
+  if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b) hooks_[b->sceneSlot_] |= hook;
 }
 
 void Scene::ScheduleStart(Behaviour* b) {
@@ -86,6 +95,8 @@ void Scene::RunStarts() {
     Behaviour* b = pendingStart_[i];
     if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    // Pooled objects that never go live (most of the track's) are not even looked at.
+    AddHook(b, kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
     b->Start();
   }
   // Behaviours that were not live keep waiting for their first live frame.
@@ -194,6 +205,7 @@ void Scene::FixedSteps() {
     Time::deltaTime = step;
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+      if (!(hooks_[i] & kHookFixedUpdate)) continue;
       Behaviour* b = behaviours_[i];
       if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
@@ -213,21 +225,35 @@ void Scene::Updates() {
   RunStarts();
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(hooks_[i] & kHookUpdate)) continue;
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
   }
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(hooks_[i] & kHookTimers)) continue;
     Behaviour* b = behaviours_[i];
-    if (b && !b->invokes_.empty() && b->gameObject()->activeInHierarchy()) b->TickTimers(dt);
+    if (!b) continue;
+    if (b->invokes_.empty()) {
+      hooks_[i] &= ~kHookTimers;  // until its next Invoke
+      continue;
+    }
+    if (b->gameObject()->activeInHierarchy()) b->TickTimers(dt);
   }
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(hooks_[i] & kHookTasks)) continue;
     Behaviour* b = behaviours_[i];
-    if (b && !b->tasks_.empty() && b->isActiveAndEnabled()) b->TickTasks(dt, udt);
+    if (!b) continue;
+    if (b->tasks_.empty()) {
+      hooks_[i] &= ~kHookTasks;  // until its next StartTask
+      continue;
+    }
+    if (b->isActiveAndEnabled()) b->TickTasks(dt, udt);
   }
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(hooks_[i] & kHookLateUpdate)) continue;
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
   }
@@ -268,8 +294,16 @@ void Scene::ForgetBehaviour(Behaviour* b) {
 
 void Scene::Compact() {
   if (!holes_) return;
-  std::erase(behaviours_, nullptr);
-  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
+  size_t kept = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (behaviours_[i]) {
+      behaviours_[kept] = behaviours_[i];
+      hooks_[kept] = hooks_[i];
+      behaviours_[kept]->sceneSlot_ = kept;
+      ++kept;
+    }
+  behaviours_.resize(kept);
+  hooks_.resize(kept);
   std::erase(pendingStart_, nullptr);
   holes_ = false;
 }

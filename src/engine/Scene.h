@@ -88,6 +88,11 @@ class Scene {
   void ScheduleStart(Behaviour* b);
   void AddRoot(GameObject* obj);
   void RemoveRoot(GameObject* obj);
+  // A behaviour whose class leaves one of these moments empty is passed by from then on; one
+  // without timers or tasks until it starts one.
+  static constexpr uint8_t kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookTimers = 8, kHookTasks = 16;
+  void DropHook(Behaviour* b, uint8_t hook);
+  void AddHook(Behaviour* b, uint8_t hook);
 
  private:
   void DestroyNow(GameObject* obj);
@@ -104,6 +109,9 @@ class Scene {
   std::vector<GameObject*> roots_;
   void ForgetBehaviour(Behaviour* b);
   std::vector<Behaviour*> behaviours_;  // registration order; null where destroyed
+  // Beside each behaviour, the moments its class fills (kHook*): the loading frames step every
+  // behaviour of the track, most of which have no Update or FixedUpdate.
+  std::vector<uint8_t> hooks_;
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponents_;  // removed this frame, freed at its end

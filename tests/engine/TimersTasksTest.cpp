@@ -46,6 +46,14 @@ class Timed : public engine::Behaviour {
   int ticks = 0;
 };
 
+class Stepped : public engine::Behaviour {
+  QV_COMPONENT(Stepped)
+ public:
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lates; }
+  int updates = 0, lates = 0;
+};
+
 class TimersTasks : public qvtest::GameTest {
  protected:
   void SetUp() override {
@@ -188,6 +196,29 @@ TEST(RandomSource, SeededAndInRange) {
   }
 }
 
+// The frame loops pass by a behaviour while it has no timer, no task and its class no Update; it
+// is stepped again from the frame it starts one, however long it sat idle; a class's own
+// moments keep running beside it.
+TEST_F(TimersTasks, AnIdleBehaviourIsSteppedAgainOnceItStartsATimerOrATask) {
+  auto* s = scene->CreateObject("S")->AddComponent<Stepped>();
+  Frames(5, kDt);
+  EXPECT_TRUE(gLog.empty());
+  t->Invoke("Ping", 0.1f);
+  Frames(3, kDt);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"ping@0.35"}));
+  Frames(5, kDt);
+  t->StartTask(t->Forever());
+  const int before = t->ticks;
+  Frames(4, kDt);
+  EXPECT_EQ(t->ticks, before + 4);
+  t->InvokeRepeating("Pong", 0, 0.1f);
+  Frames(2, kDt);
+  EXPECT_EQ(gLog.size(), 3u) << "a timer beside a running task";
+  EXPECT_EQ(s->updates, 19);
+  EXPECT_EQ(s->lates, 19);
+}
+
 }  // namespace
 
 QV_REGISTER_COMPONENT(Timed)
+QV_REGISTER_COMPONENT(Stepped)

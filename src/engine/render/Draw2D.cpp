@@ -26,6 +26,8 @@ struct TextureData {
   TextureFilter filter = TextureFilter::linear;
   uint32_t revision = 1;
   std::vector<uint8_t> pixels;
+  const uint8_t* view = nullptr;  // the caller's pixels, when not copied
+  const uint8_t* data() const { return view ? view : pixels.data(); }
   // Rows changed by Update since revision changesSince (y0 > y1: none).
   uint32_t changesSince = 1;
   int changedY0 = 0, changedY1 = -1;
@@ -56,8 +58,9 @@ TextureData* Lookup(TextureHandle h) {
 }
 }  // namespace
 
-TextureHandle Textures::Create(int width, int height, const uint8_t* rgba, TextureFilter filter) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+namespace {
+TextureHandle Add(int width, int height, const uint8_t* rgba, TextureFilter filter, bool view) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || (view && !rgba)) {
     Log::Error("texture size %dx%d out of range", width, height);
     return {};
   }
@@ -65,9 +68,13 @@ TextureHandle Textures::Create(int width, int height, const uint8_t* rgba, Textu
   d->width = width;
   d->height = height;
   d->filter = filter;
-  size_t n = static_cast<size_t>(width) * height * 4;
-  d->pixels.assign(n, 0);
-  if (rgba) std::memcpy(d->pixels.data(), rgba, n);
+  if (view) {
+    d->view = rgba;
+  } else {
+    size_t n = static_cast<size_t>(width) * height * 4;
+    d->pixels.assign(n, 0);
+    if (rgba) std::memcpy(d->pixels.data(), rgba, n);
+  }
   auto& t = T();
   // Revisions count across all textures, so a reused slot never looks unchanged (or changed
   // only in some rows) to a presenter that cached the old texture.
@@ -83,12 +90,22 @@ TextureHandle Textures::Create(int width, int height, const uint8_t* rgba, Textu
   }
   return TextureHandle{id};
 }
+}  // namespace
+
+TextureHandle Textures::Create(int width, int height, const uint8_t* rgba, TextureFilter filter) {
+  return Add(width, height, rgba, filter, false);
+}
+
+TextureHandle Textures::CreateView(int width, int height, const uint8_t* rgba, TextureFilter filter) {
+  return Add(width, height, rgba, filter, true);
+}
 
 bool Textures::Update(TextureHandle h, int x, int y, int width, int height, const uint8_t* rgba) {
   TextureData* d = Lookup(h);
   if (!d || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > d->width || y + height > d->height)
     return false;
-  for (int row = 0; row < height; ++row)
+  // A view's rows are already in place.
+  for (int row = 0; !d->view && row < height; ++row)
     std::memcpy(&d->pixels[(static_cast<size_t>(y + row) * d->width + x) * 4],
                 rgba + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
   d->revision = NextRevision();
@@ -130,7 +147,7 @@ void Textures::Destroy(TextureHandle h) {
 bool Textures::Valid(TextureHandle h) { return Lookup(h) != nullptr; }
 int Textures::Width(TextureHandle h) { return Lookup(h) ? Lookup(h)->width : 0; }
 int Textures::Height(TextureHandle h) { return Lookup(h) ? Lookup(h)->height : 0; }
-const uint8_t* Textures::Pixels(TextureHandle h) { return Lookup(h) ? Lookup(h)->pixels.data() : nullptr; }
+const uint8_t* Textures::Pixels(TextureHandle h) { return Lookup(h) ? Lookup(h)->data() : nullptr; }
 uint32_t Textures::Revision(TextureHandle h) { return Lookup(h) ? Lookup(h)->revision : 0; }
 
 bool Textures::Opaque(TextureHandle h) {
@@ -139,8 +156,9 @@ bool Textures::Opaque(TextureHandle h) {
   if (d->opaqueAt != d->revision) {
     d->opaqueAt = d->revision;
     d->opaque = true;
-    for (size_t i = 3; i < d->pixels.size(); i += 4)
-      if (d->pixels[i] != 255) {
+    const size_t n = static_cast<size_t>(d->width) * d->height * 4;
+    for (size_t i = 3; i < n; i += 4)
+      if (d->data()[i] != 255) {
         d->opaque = false;
         break;
       }
@@ -155,7 +173,7 @@ bool Textures::VisibleBounds(TextureHandle h, int& x0, int& y0, int& x1, int& y1
     d->boundsAt = d->revision;
     d->bx0 = d->width, d->by0 = d->height, d->bx1 = -1, d->by1 = -1;
     for (int y = 0; y < d->height; ++y) {
-      const uint8_t* row = d->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(d->width) * 4;
+      const uint8_t* row = d->data() + static_cast<size_t>(y) * static_cast<size_t>(d->width) * 4;
       for (int x = 0; x < d->width; ++x)
         if (row[x * 4 + 3] != 0) {
           d->bx0 = std::min(d->bx0, x), d->bx1 = std::max(d->bx1, x);

@@ -47,6 +47,11 @@ class Textures {
  public:
   // Pixels are RGBA8, straight alpha, rows from the top of the picture down. Null pixels = clear.
   static TextureHandle Create(int width, int height, const uint8_t* rgba, TextureFilter filter = TextureFilter::linear);
+  // A texture that reads the caller's pixels instead of copying them (a picture kept elsewhere,
+  // the glyph atlas's pages): they must stay where they are until Destroy. Changes are announced
+  // with Update, whose rgba then points at the changed rows in those same pixels.
+  static TextureHandle CreateView(int width, int height, const uint8_t* rgba,
+                                  TextureFilter filter = TextureFilter::linear);
   // Replaces a sub-rectangle (x, y from the top-left of the picture), e.g. a glyph in an atlas.
   static bool Update(TextureHandle t, int x, int y, int width, int height, const uint8_t* rgba);
   static void Destroy(TextureHandle t);

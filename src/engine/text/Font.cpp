@@ -74,51 +74,74 @@ bool CropCoverage(SDL_Surface* s, std::vector<uint8_t>& alpha, int& x0, int& y0,
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 
+// A glyph's alpha on its way to the atlas. One for every size (glyphs are drawn one at a time),
+// made big enough for the largest size when a size is made, so a first glyph mid-run does not
+// allocate.
+std::vector<uint8_t>& Coverage() {
+  static std::vector<uint8_t> scratch;
+  return scratch;
+}
+
 }  // namespace
 
-FontSize::FontSize(Font* owner, const std::string& path, int faceIndex, int pixelSize)
+FontSize::FontSize(Font* owner, int pixelSize)
     : owner_(owner),
-      path_(path),
-      face_(faceIndex),
       size_(pixelSize),
       denseGlyphs_(kDenseCount),
       denseKerning_(static_cast<size_t>(kDenseCount * kDenseCount), kUnknownKerning) {
-  coverage_.reserve(static_cast<size_t>(pixelSize) * static_cast<size_t>(pixelSize) * 2);
-  if (!EnsureTtf()) return;
-  ltr_ = TTF_OpenFontIndex(path.c_str(), pixelSize, faceIndex);
-  if (!ltr_) {
-    Log::Error("text: cannot open %s at %d px: %s", path.c_str(), pixelSize, TTF_GetError());
-    return;
-  }
-  TTF_SetFontKerning(ltr_, 1);
-  TTF_SetFontHinting(ltr_, TTF_HINTING_LIGHT);
-  ascent_ = TTF_FontAscent(ltr_);
-  descent_ = TTF_FontDescent(ltr_);
-  lineSkip_ = TTF_FontLineSkip(ltr_);
+  const size_t need = static_cast<size_t>(pixelSize) * static_cast<size_t>(pixelSize) * 2;
+  if (Coverage().capacity() < need) Coverage().reserve(need);
+  TTF_Font* f = Ltr();
+  if (!f) return;
+  ok_ = true;
+  ascent_ = TTF_FontAscent(f);
+  descent_ = TTF_FontDescent(f);
+  lineSkip_ = TTF_FontLineSkip(f);
 }
 
 std::string FontSize::FaceStyleName() const {
-  const char* style = ltr_ ? TTF_FontFaceStyleName(ltr_) : nullptr;
+  const char* style = ok_ ? TTF_FontFaceStyleName(owner_->AnyFace()) : nullptr;
   return style ? style : "";
 }
 
-FontSize::~FontSize() {
-  if (rtl_) TTF_CloseFont(rtl_);
-  if (ltr_) TTF_CloseFont(ltr_);
-}
+_TTF_Font* FontSize::Ltr() { return owner_->FaceAt(size_, false); }
 
 _TTF_Font* FontSize::Rtl() {
-  if (!rtl_ && ltr_) {
-    rtl_ = TTF_OpenFontIndex(path_.c_str(), size_, face_);
-    if (!rtl_) return ltr_;
-    TTF_SetFontHinting(rtl_, TTF_HINTING_LIGHT);
-    if (TTF_SetFontDirection(rtl_, TTF_DIRECTION_RTL) != 0 || TTF_SetFontScriptName(rtl_, "Arab") != 0)
-      Log::Warn("text: this SDL_ttf has no HarfBuzz; Arabic will not join");
-  }
-  return rtl_;
+  TTF_Font* f = owner_->FaceAt(size_, true);
+  return f ? f : Ltr();
 }
 
-bool FontSize::Provides(char32_t cp) { return ltr_ && TTF_GlyphIsProvided32(ltr_, cp) != 0; }
+_TTF_Font* Font::FaceAt(int pixelSize, bool rtl) {
+  OpenFace& face = rtl ? rtl_ : ltr_;
+  if (!face.tried) {
+    face.tried = true;
+    if (!EnsureTtf()) return nullptr;
+    face.font = TTF_OpenFontIndex(path_.c_str(), pixelSize, face_);
+    if (!face.font) {
+      if (!rtl) Log::Error("text: cannot open %s at %d px: %s", path_.c_str(), pixelSize, TTF_GetError());
+      return nullptr;
+    }
+    face.size = pixelSize;
+    if (rtl) {
+      TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+      if (TTF_SetFontDirection(face.font, TTF_DIRECTION_RTL) != 0 || TTF_SetFontScriptName(face.font, "Arab") != 0)
+        Log::Warn("text: this SDL_ttf has no HarfBuzz; Arabic will not join");
+    } else {
+      TTF_SetFontKerning(face.font, 1);
+      TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+    }
+  }
+  // Setting the size goes the same way as opening at it, so the pixels do not change.
+  if (face.font && face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) == 0) face.size = pixelSize;
+  return face.font && face.size == pixelSize ? face.font : nullptr;
+}
+
+Font::~Font() {
+  if (rtl_.font) TTF_CloseFont(rtl_.font);
+  if (ltr_.font) TTF_CloseFont(ltr_.font);
+}
+
+bool FontSize::Provides(char32_t cp) { return ok_ && TTF_GlyphIsProvided32(owner_->AnyFace(), cp) != 0; }
 
 // The chain is asked at the size fonts are registered with (the character map does not depend
 // on size), so a fallback opens at this size only when it has the character.
@@ -160,11 +183,11 @@ GlyphInfo& FontSize::Own(char32_t cp) {
     fresh = added;
   }
   GlyphInfo& g = *slot;
-  if (fresh && ltr_) {
-    g.provided = TTF_GlyphIsProvided32(ltr_, cp) != 0;
+  if (fresh && ok_) {
+    g.provided = Provides(cp);
     if (!g.provided) g.via = FallbackFor(cp);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-    if (!g.via && TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
+    if (!g.via && TTF_GlyphMetrics32(Ltr(), cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
   }
   return g;
 }
@@ -175,12 +198,12 @@ FontSize* FontSize::Source(char32_t cp) {
 }
 
 int FontSize::Kerning(char32_t previous, char32_t cp) {
-  if (!ltr_) return 0;
+  if (!ok_) return 0;
   auto ask = [&] {
     FontSize* a = Source(previous);
     if (!a || a != Source(cp)) return 0;
     if (a != this) return a->Kerning(previous, cp);
-    const int k = TTF_GetFontKerningSizeGlyphs32(ltr_, previous, cp);
+    const int k = TTF_GetFontKerningSizeGlyphs32(Ltr(), previous, cp);
     return k > -size_ && k < size_ ? k : 0;
   };
   if (Dense(previous) && Dense(cp)) {
@@ -196,14 +219,15 @@ int FontSize::Kerning(char32_t previous, char32_t cp) {
 const GlyphInfo& FontSize::Glyph(char32_t cp, bool rasterise) {
   GlyphInfo& g = Own(cp);
   if (g.via) return g.via->Glyph(cp, rasterise);
-  if (!ltr_) return g;
+  if (!ok_) return g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
   if (rasterise && !g.rasterised) {
     g.rasterised = true;
     ++rasterisations_;
-    TTF_GlyphMetrics32(ltr_, cp, &minx, &maxx, &miny, &maxy, &adv);
-    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(ltr_, cp, kWhite)) {
-      std::vector<uint8_t>& alpha = coverage_;
+    TTF_Font* face = Ltr();
+    TTF_GlyphMetrics32(face, cp, &minx, &maxx, &miny, &maxy, &adv);
+    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(face, cp, kWhite)) {
+      std::vector<uint8_t>& alpha = Coverage();
       int x0, y0, w, h;
       if (CropCoverage(s, alpha, x0, y0, w, h)) {
         // The surface puts the pen at x = max(0, -minx) and the baseline at max(ascent, maxy).
@@ -238,14 +262,14 @@ const ShapedRun& FontSize::Shaped(std::string_view utf8, bool rasterise) {
     for (size_t k = 0; all && k < utf8.size();) all = Provides(utf8::Next(utf8, k));
     if (!all) it->second.via = FallbackForAll(utf8);
     int w = 0, h = 0;
-    if (!it->second.via && ltr_) {
+    if (!it->second.via && ok_) {
       ShapeAs(Rtl(), utf8);
       if (TTF_SizeUTF8(Rtl(), it->first.c_str(), &w, &h) == 0) it->second.advance = w;
     }
   }
   ShapedRun& r = it->second;
   if (r.via) return r.via->Shaped(utf8, rasterise);
-  if (rasterise && !r.rasterised && ltr_) {
+  if (rasterise && !r.rasterised && ok_) {
     r.rasterised = true;
     ++rasterisations_;
     ShapeAs(Rtl(), utf8);
@@ -320,7 +344,7 @@ Font* Font::LoadAsset(const std::string& name) {
 FontSize* Font::AtSize(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   auto& slot = sizes_[pixelSize];
-  if (!slot) slot = std::make_unique<FontSize>(this, path_, face_, pixelSize);
+  if (!slot) slot = std::make_unique<FontSize>(this, pixelSize);
   return slot.get();
 }
 

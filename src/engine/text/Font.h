@@ -1,10 +1,10 @@
 #pragma once
 // Font assets. A Font is a font file (by name, from assets/ or the system's font folders); a
-// FontSize is that file opened at one pixel size, with its glyphs and shaped runs cached in the
-// shared GlyphAtlas. A character the font lacks is taken from the first font of its fallback
-// chain that has it, at the same pixel size and on the same baseline (players' names come in any
-// script); only when no font has it does the font's missing-glyph box show. Provides() asks the
-// font itself, so a language's texts can still be checked against the language's own font.
+// FontSize is that file at one pixel size, with its glyphs and shaped runs cached in the shared
+// GlyphAtlas; every size of a file shares the file's one open face (switched to the size asked). A character the font
+// lacks is taken from the first font of its fallback chain that has it, at the same pixel size and on the same baseline
+// (players' names come in any script); only when no font has it does the font's missing-glyph box show. Provides() asks
+// the font itself, so a language's texts can still be checked against the language's own font.
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -45,12 +45,11 @@ struct ShapedRun {
 
 class FontSize {
  public:
-  FontSize(Font* owner, const std::string& path, int faceIndex, int pixelSize);
-  ~FontSize();
+  FontSize(Font* owner, int pixelSize);
   FontSize(const FontSize&) = delete;
   FontSize& operator=(const FontSize&) = delete;
 
-  bool ok() const { return ltr_ != nullptr; }
+  bool ok() const { return ok_; }
   int pixelSize() const { return size_; }
   int ascent() const { return ascent_; }
   int descent() const { return descent_; }  // negative: below the baseline
@@ -75,15 +74,14 @@ class FontSize {
   void ClearCache();
 
  private:
+  _TTF_Font* Ltr();  // the file's face at this size
   _TTF_Font* Rtl();
   GlyphInfo& Own(char32_t cp);  // this font's cache slot, its source decided on first use
   FontSize* FallbackFor(char32_t cp);
   FontSize* FallbackForAll(std::string_view utf8);
   Font* owner_;
-  std::string path_;
-  int face_, size_;
-  _TTF_Font* ltr_ = nullptr;
-  _TTF_Font* rtl_ = nullptr;
+  int size_;
+  bool ok_ = false;
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
   // Printable ASCII (the HUD's digits and most texts) sits in tables made with the size, so a
   // text seen for the first time mid-run costs no allocation; other characters go to the maps.
@@ -101,7 +99,6 @@ class FontSize {
   // SDL_ttf loads both glyphs for every kerning query: ask once per pair.
   std::vector<int16_t> denseKerning_;
   std::unordered_map<uint64_t, int> kerning_;
-  std::vector<uint8_t> coverage_;  // scratch for a glyph's alpha on its way to the atlas
   int rasterisations_ = 0;
 };
 
@@ -145,10 +142,28 @@ class Font {
 
   Font(std::string name, std::string path, int faceIndex)
       : name_(std::move(name)), path_(std::move(path)), face_(faceIndex) {}
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
 
  private:
+  friend class FontSize;
+  // The file's face set to a pixel size, opened on first use; null when it cannot be opened.
+  // Left to right for glyphs, right to left (HarfBuzz, Arabic script) for shaped runs.
+  _TTF_Font* FaceAt(int pixelSize, bool rtl);
+  // The file's face whatever its size (the character map and names do not depend on it).
+  _TTF_Font* AnyFace() { return ltr_.font ? ltr_.font : FaceAt(16, false); }
+
   std::string name_, path_;
   int face_;
+  // One FreeType face (and HarfBuzz font) per file and direction instead of one per size: a
+  // face of a large font costs hundreds of kilobytes and its opening is most of a size's cost.
+  struct OpenFace {
+    _TTF_Font* font = nullptr;
+    int size = 0;
+    bool tried = false;
+  };
+  OpenFace ltr_, rtl_;
   std::unordered_map<int, std::unique_ptr<FontSize>> sizes_;
   struct FallbackFont {
     std::string name;

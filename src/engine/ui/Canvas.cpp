@@ -310,7 +310,9 @@ void UiSystem::SyncAtlas() {
   for (int i = 0; i < atlas.pageCount(); ++i) {
     Bitmap& b = atlas.page(i);
     if (i >= static_cast<int>(s.atlasTextures.size())) {
-      s.atlasTextures.push_back(render::Textures::Create(b.width, b.height, b.pixels.data()));
+      // The page's own pixels, not a copy: a page is 4 MB and is never moved or resized.
+      s.atlasTextures.push_back(b.pixels.empty() ? render::Textures::Create(b.width, b.height, nullptr)
+                                                 : render::Textures::CreateView(b.width, b.height, b.pixels.data()));
       b.ClearDirty();
     } else if (b.dirty()) {
       render::Textures::Update(s.atlasTextures[static_cast<size_t>(i)], 0, b.dirtyMin, b.width,

@@ -144,6 +144,34 @@ TEST(Textures, ChangedRowsSinceTheGpuCopy) {
   Textures::Destroy(again);
 }
 
+// A view reads the owner's pixels where they are: what the owner writes shows (opacity and the
+// visible box follow it once announced), and the announced rows go to the presenter.
+TEST(Textures, AViewReadsTheOwnersPixelsAndReportsTheirChanges) {
+  std::vector<uint8_t> px(4 * 8 * 4, 0);
+  TextureHandle t = Textures::CreateView(4, 8, px.data());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(Textures::Pixels(t), px.data());
+  int x0, y0, x1, y1;
+  EXPECT_FALSE(Textures::VisibleBounds(t, x0, y0, x1, y1)) << "all clear";
+  const uint32_t created = Textures::Revision(t);
+  uint8_t* row5 = px.data() + 5 * 4 * 4;
+  row5[2 * 4 + 3] = 200;  // the owner draws a texel, then says which rows changed
+  EXPECT_TRUE(Textures::Update(t, 0, 5, 4, 1, row5));
+  EXPECT_EQ(Textures::Pixels(t)[(5 * 4 + 2) * 4 + 3], 200);
+  ASSERT_TRUE(Textures::VisibleBounds(t, x0, y0, x1, y1));
+  EXPECT_EQ(x0, 2);
+  EXPECT_EQ(y0, 5);
+  EXPECT_EQ(x1, 2);
+  EXPECT_EQ(y1, 5);
+  EXPECT_FALSE(Textures::Opaque(t));
+  ASSERT_TRUE(Textures::ChangedRows(t, created, y0, y1));
+  EXPECT_EQ(y0, 5);
+  EXPECT_EQ(y1, 5);
+  EXPECT_FALSE(Textures::Update(t, 0, 8, 1, 1, row5)) << "past the bottom";
+  EXPECT_FALSE(Textures::CreateView(4, 8, nullptr)) << "a view of nothing";
+  Textures::Destroy(t);
+}
+
 TEST(Textures, UpdateBoundsAndReuse) {
   std::vector<uint8_t> px(4 * 4 * 4, 7);
   TextureHandle t = Textures::Create(4, 4, px.data());

@@ -523,6 +523,45 @@ TEST_F(FontFallbackTest, AnArabicWordTheFontLacksALetterOfIsShapedByAFallback) {
   EXPECT_EQ(GlyphAtlas::Shared().writes(), writes);
 }
 
+// The sizes of a file share one open face: whatever order sizes are asked in, each size's
+// metrics, kerning, glyph and shaped-run pictures are those of a face opened at that size alone.
+TEST_F(TextLayoutTest, SizesSharingAFaceDrawAsIfEachHadItsOwn) {
+  GlyphAtlas::Shared().SetKeepPixels(true);
+  auto pixels = [](const AtlasRegion& r) {
+    std::vector<uint8_t> out;
+    if (!r.valid()) return out;
+    const Bitmap& page = GlyphAtlas::Shared().page(r.page);
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) out.push_back(page.Row(r.y + y)[(r.x + x) * 4 + 3]);
+    return out;
+  };
+  struct Seen {
+    int ascent, descent, lineSkip, advance, left, top, kerning, runAdvance;
+    std::vector<uint8_t> glyph, run;
+    bool operator==(const Seen&) const = default;
+  };
+  const std::string arabicWord = "\xd8\xa7\xd9\x86\xd9\x82\xd8\xb1";  // انقر
+  auto look = [&](Font& latinFont, Font& arabicFont, int size, char32_t cp) {
+    FontSize& fs = *latinFont.AtSize(size);
+    const GlyphInfo& g = fs.Glyph(cp, true);
+    const ShapedRun& run = arabicFont.AtSize(size)->Shaped(arabicWord, true);
+    return Seen{fs.ascent(), fs.descent(),           fs.lineSkip(), g.advance,        g.left,
+                g.top,       fs.Kerning(U'A', U'V'), run.advance,   pixels(g.region), pixels(run.region)};
+  };
+  const int sizes[] = {13, 48, 20, 96, 13, 31};
+  const char32_t chars[] = {U'W', U'g', U'W', U'@', U'Q', U'g'};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    // Fresh fonts that only ever see this size, against the shared ones that saw every size.
+    Font aloneLatin("alone", latin->path(), latin->faceIndex());
+    Font aloneArabic("alone", arabic->path(), arabic->faceIndex());
+    const Seen shared = look(*latin, *arabic, sizes[i], chars[i]);
+    const Seen alone = look(aloneLatin, aloneArabic, sizes[i], chars[i]);
+    EXPECT_TRUE(shared == alone) << "size " << sizes[i] << " char " << static_cast<int>(chars[i]);
+    EXPECT_FALSE(shared.glyph.empty());
+    EXPECT_FALSE(shared.run.empty());
+  }
+}
+
 // Right-to-left words of every script keep their reading order among numbers and Latin; the
 // paragraph's direction comes from its first strong letter.
 class RtlOrderTest : public FontFallbackTest {
