@@ -145,28 +145,7 @@ PgRuns::~PgRuns() {
   for (auto& [id, db] : claims) PQfinish(db);  // rolled back: pending again
 }
 
-PGconn* PgRuns::Connect(std::string& error) {
-  // As the store's own connections: a database that stops answering holds nothing for ever.
-  std::string timeout = std::to_string(options.dbTimeoutS);
-  std::string settings = "-c statement_timeout=" + std::to_string(options.dbTimeoutS * 1000);
-  const char* keys[] = {"connect_timeout",  "keepalives",
-                        "keepalives_idle",  "keepalives_interval",
-                        "keepalives_count", "tcp_user_timeout",
-                        "options",          "application_name",
-                        "dbname",           nullptr};
-  const char* values[] = {timeout.c_str(),    "1",    "10", "5", "3", "30000", settings.c_str(), "quorvane-server",
-                          options.db.c_str(), nullptr};
-  PGconn* db = PQconnectdbParams(keys, values, 1);
-  if (PQstatus(db) != CONNECTION_OK) {
-    error = PQerrorMessage(db);
-    while (!error.empty() && error.back() == '\n') error.pop_back();
-    PQfinish(db);
-    return nullptr;
-  }
-  PQsetNoticeProcessor(
-      db, [](void*, const char*) {}, nullptr);
-  return db;
-}
+PGconn* PgRuns::Connect(std::string& error) { return ConnectPostgres(options, error); }
 
 PGconn* PgRuns::Take() {
   for (;;) {

@@ -175,22 +175,17 @@ bool PostgresStore::Prepare(PGconn* db, bool writer, std::string& error) {
   return true;
 }
 
-PGconn* PostgresStore::Connect(bool writer, std::string& error) {
-  // Ours come first, so what the address itself sets wins. A database that stops answering
-  // must not hold a connect, a statement or a dead link for ever.
+PGconn* ConnectPostgres(const ScoreStore::Options& options, std::string& error) {
   std::string timeout = std::to_string(options.dbTimeoutS);
   std::string statementTimeout = "-c statement_timeout=" + std::to_string(options.dbTimeoutS * 1000);
-  const char* keys[] = {"connect_timeout",
-                        "keepalives",
-                        "keepalives_idle",
-                        "keepalives_interval",
-                        "keepalives_count",
-                        "tcp_user_timeout",
-                        "options",
-                        "dbname",
-                        nullptr};
-  const char* values[] = {timeout.c_str(),    "1",    "10", "5", "3", "30000", statementTimeout.c_str(),
-                          options.db.c_str(), nullptr};
+  const char* keys[] = {"connect_timeout",  "keepalives",
+                        "keepalives_idle",  "keepalives_interval",
+                        "keepalives_count", "tcp_user_timeout",
+                        "options",          "application_name",
+                        "dbname",           nullptr};
+  const char* values[] = {
+      timeout.c_str(),    "1",    "10", "5", "3", "30000", statementTimeout.c_str(), "quorvane-server",
+      options.db.c_str(), nullptr};
   PGconn* db = PQconnectdbParams(keys, values, 1);
   if (PQstatus(db) != CONNECTION_OK) {
     error = PQerrorMessage(db);
@@ -198,9 +193,14 @@ PGconn* PostgresStore::Connect(bool writer, std::string& error) {
     PQfinish(db);
     return nullptr;
   }
-  // "already exists, skipping" and the like are not worth a line on stderr.
   PQsetNoticeProcessor(
       db, [](void*, const char*) {}, nullptr);
+  return db;
+}
+
+PGconn* PostgresStore::Connect(bool writer, std::string& error) {
+  PGconn* db = ConnectPostgres(options, error);
+  if (!db) return nullptr;
   bool ok = !writer || (Ok(PQexec(db, "BEGIN"), &error, db) && Ok(PQexec(db, kSchema), &error, db) &&
                         Ok(PQexec(db, SocialSchemaSql(true).c_str()), &error, db) &&
                         Ok(PQexec(db, kMoveOldLogins), &error, db) && Ok(PQexec(db, "COMMIT"), &error, db));

@@ -21,6 +21,11 @@ namespace scoresrv {
 
 class PgRuns;
 
+// A connection to the store's database with our timeouts first (what the address sets wins): a
+// database that stops answering holds no connect, statement or dead link for ever. Null and the
+// reason when it fails; its notices ("already exists, skipping") are dropped.
+pg_conn* ConnectPostgres(const ScoreStore::Options& options, std::string& error);
+
 class PostgresStore final : public ScoreStore {
  public:
   static std::unique_ptr<PostgresStore> Open(const Options& options, std::string& error);
