@@ -52,31 +52,31 @@ void ItemInformation::ResetItem() {
   if (meshShow) meshShow->transform.SetLocalRotation(engine::Quat(1, 0, 0, 0));
 }
 
-void ItemInformation::AirborneLine(std::vector<ItemInformation*>& out) const {
-  out.clear();
+template <class Visit>
+bool ItemInformation::WalkLine(Visit visit) const {
   engine::Transform* line = transform()->parent();
-  if (typeItem != TypeItems::coin || heightItem || !line || line->gameObject->GetComponent<ItemInformation>()) return;
+  if (typeItem != TypeItems::coin || heightItem || !line || line->gameObject->GetComponent<ItemInformation>())
+    return false;
+  // At placement only (never per frame): a line holds a dozen coins at most.
   bool high = false;
   for (engine::Transform* c : line->children())
     if (auto* coin = c->gameObject->GetComponent<ItemInformation>(); coin && coin->typeItem == TypeItems::coin) {
-      out.push_back(coin);
+      visit(coin);
       high = high || c->localPosition().y > kGroundCoinTop;
     }
-  if (!high) out.clear();
+  return high;
+}
+
+void ItemInformation::AirborneLine(std::vector<ItemInformation*>& out) const {
+  out.clear();
+  if (!WalkLine([&](ItemInformation* coin) { out.push_back(coin); })) out.clear();
 }
 
 float ItemInformation::NearZ() const {
-  float z = transform()->position().z;
-  engine::Transform* line = transform()->parent();
-  if (typeItem != TypeItems::coin || heightItem || !line || line->gameObject->GetComponent<ItemInformation>()) return z;
-  // At placement only (never per frame): a line holds a dozen coins at most.
-  bool high = false;
+  const float z = transform()->position().z;
   float nearest = z;
-  for (engine::Transform* c : line->children())
-    if (auto* coin = c->gameObject->GetComponent<ItemInformation>(); coin && coin->typeItem == TypeItems::coin) {
-      high = high || c->localPosition().y > kGroundCoinTop;
-      nearest = std::min(nearest, c->position().z);
-    }
+  const bool high =
+      WalkLine([&](ItemInformation* coin) { nearest = std::min(nearest, coin->transform()->position().z); });
   return high ? nearest : z;
 }
 

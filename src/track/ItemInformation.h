@@ -54,6 +54,10 @@ class ItemInformation : public engine::Behaviour {
  private:
   void Hide();
   void SetLook(const engine::Template* model);
+  // Calls visit for every coin of this coin's line and says whether the line is in the air;
+  // false, visiting nothing, for a pickup that is no loose coin of a line.
+  template <class Visit>
+  bool WalkLine(Visit visit) const;
 };
 
 }  // namespace qv

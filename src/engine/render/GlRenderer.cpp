@@ -1126,6 +1126,11 @@ const GlRenderer::AtlasSlot* GlRenderer::AtlasPlace(TextureHandle h) {
 
 namespace {
 bool SameClip(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+// A quad whose four corners are all clear draws nothing.
+template <class Vertex>
+bool ClearQuad(const Vertex* v) {
+  return ((v[0].rgba | v[1].rgba | v[2].rgba | v[3].rgba) >> 24) == 0;
+}
 }  // namespace
 
 void GlRenderer::Draw2D(int w, int h) {
@@ -1162,7 +1167,7 @@ void GlRenderer::Draw2D(int w, int h) {
     Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     uint32_t quads = 0;
     for (uint32_t q = b.firstVertex; q + 3 < b.firstVertex + b.vertexCount; q += 4) {
-      if (((verts[q].rgba | verts[q + 1].rgba | verts[q + 2].rgba | verts[q + 3].rgba) >> 24) == 0) continue;
+      if (ClearQuad(&verts[q])) continue;
       ++quads;
       Vec2 qlo = verts[q].position, qhi = qlo;
       for (uint32_t k = 1; k < 4; ++k)
@@ -1207,7 +1212,7 @@ void GlRenderer::Draw2D(int w, int h) {
     uint32_t* out = uiIndices_.data() + u.indexStart + u.indexCount;
     const Batch2D& b = batches[i];
     for (uint32_t q = b.firstVertex; q + 3 < b.firstVertex + b.vertexCount; q += 4) {
-      if (((verts[q].rgba | verts[q + 1].rgba | verts[q + 2].rgba | verts[q + 3].rgba) >> 24) == 0) continue;
+      if (ClearQuad(&verts[q])) continue;
       const uint32_t quad[6] = {q, q + 1, q + 2, q, q + 2, q + 3};
       std::memcpy(out, quad, sizeof quad);
       out += 6;
