@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetsHere.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -19,13 +20,7 @@ int main(int argc, char** argv) {
     std::printf("%s", engine::App::Help().c_str());
     return 0;
   }
-  engine::AssetSearch where;
-  where.executable = argv[0];
-  where.sourceAssets = QUORVANE_SOURCE_ASSETS;
-  where.buildDir = QUORVANE_BUILD_DIR;
-  where.installData = QUORVANE_INSTALL_DATA;
-  where.installRel = QUORVANE_INSTALL_DATA_REL;
-  if (const char* env = std::getenv("QUORVANE_ASSETS")) where.environment = env;
+  const engine::AssetSearch where = qv::AssetsHere(argv[0]);
   std::vector<std::string> tried;
   const bool found = engine::Assets::Locate(where, &tried);
   if (!options.assetsDir.empty()) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetsHere.h"
 #include "core/Modules.h"
 #include "engine/App.h"
 #include "engine/Assets.h"
@@ -242,13 +243,7 @@ int Batch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::AssetSearch where;
-  where.executable = argv[0];
-  where.sourceAssets = QUORVANE_SOURCE_ASSETS;
-  where.buildDir = QUORVANE_BUILD_DIR;
-  where.installData = QUORVANE_INSTALL_DATA;
-  where.installRel = QUORVANE_INSTALL_DATA_REL;
-  if (const char* env = std::getenv("QUORVANE_ASSETS")) where.environment = env;
+  const engine::AssetSearch where = qv::AssetsHere(argv[0]);
   if (!engine::Assets::Locate(where, nullptr)) {
     std::fprintf(stderr, "quorvane-verify: cannot find the game's assets; set QUORVANE_ASSETS\n");
     return 2;
